@@ -1,0 +1,46 @@
+# Two commands matter: `make run` and `make test`. Both install what is missing, build and build Content/.
+JOBS     ?= $(shell nproc)
+BUILD    ?= build
+ASAN     ?= build-asan
+FUZZ     ?= build-fuzz
+FUZZ_SECONDS ?= 60
+XVFB      = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
+
+.PHONY: all deps configure build run test test-unit test-asan fuzz bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD) && ./quillvane
+
+test: test-unit test-asan
+
+test-unit: build
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The sanitizer pass runs everything but the tests that need a GL context (the driver is not ours to check).
+test-asan: deps
+	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON > /dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) ctest --output-on-failure -j $(JOBS) -LE gl
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ) -j $(JOBS)
+	@scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS)
+
+bench: build
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)
