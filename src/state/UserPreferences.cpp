@@ -315,7 +315,7 @@ std::string UserPreferences::ToText() const {
         text += row.Key;
         text += '=';
         text += row.Write(*this);
-        text += '\n';
+        text += '\n';  // the platform's line break; the reader takes CR LF as well
     }
     return text;
 }

@@ -102,11 +102,9 @@ const std::string GermanDefaults =
 
 // The written line of one key.
 std::string LineOf(const UserPreferences& prefs, const std::string& key) {
-    std::string text = prefs.ToText();
-    size_t at = text.find(key + "=");
-    while (at != std::string::npos && at != 0 && text[at - 1] != '\n') at = text.find(key + "=", at + 1);
-    if (at == std::string::npos) return "<no line>";
-    return text.substr(at, text.find('\n', at) - at);
+    std::string text = "\n" + prefs.ToText();
+    size_t at = text.find("\n" + key + "=");
+    return at == std::string::npos ? "<no line>" : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
 }
 
 struct Recorder {
@@ -349,7 +347,7 @@ TEST_F(PreferencesTest, FailedWriteKeepsTheOldFileAndTheChangeForTheNextSave) {
     EXPECT_THAT(ReadText(FilePath()), ::testing::HasSubstr("\nGameSpeed=3\n"));
 }
 
-TEST_F(PreferencesTest, UnusableSaveFolderThrowsFromSave) {
+TEST_F(PreferencesTest, MissingFileInAnUnusableSaveFolderThrows) {
     ASSERT_TRUE(WriteFileAtomic(_folder.Path() / "save", std::string("a file where the folder should be")));
     UserPreferences prefs = Make();
     EXPECT_THROW(prefs.Load(), std::exception);
