@@ -21,7 +21,7 @@ public:
     // Opens an "https://" link in the browser; any other address is refused. False when refused or failed.
     static bool OpenUrl(std::string_view url);
 
-    // The pieces of the detection, each from the text the system gives.
+    // The steps of the detection, each from the text the system gives.
     // Windows: the system's version text ("Microsoft Windows NT 6.1.7601 Service Pack 1") and the bitness.
     static std::string WindowsName(std::string_view versionText, bool is64BitProcess);
     // Unix: the kernel's name (uname), the text of os-release and the text of macOS's SystemVersion.plist.
