@@ -1,9 +1,13 @@
+#include "app/Randomizer.h"
 #include "state/UserPreferences.h"
 
 namespace qv {
 
 // The subsystems the preferences reach are wired here as they arrive; until then each call is skipped.
-// Without the random source the Analytics default is off.
-PreferenceLinks DefaultPreferenceLinks() { return {}; }
+PreferenceLinks DefaultPreferenceLinks() {
+    PreferenceLinks links;
+    links.NextFloat = [] { return Randomizer::Instance().NextFloat(); };
+    return links;
+}
 
 }  // namespace qv
