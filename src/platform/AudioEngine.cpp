@@ -217,8 +217,10 @@ void MixLayer(InstanceData& inst, size_t layer, const VoiceGains& g, int outRate
         float s0 = data[k];
         float s1 = k + 1 < n ? data[k + 1] : (bl.Loop ? data[0] : 0.0f);
         float v = (s0 + (s1 - s0) * frac) * gain * fade;
-        out[2 * i] += v;
-        out[2 * i + 1] += v;
+        if (out) {
+            out[2 * i] += v;
+            out[2 * i + 1] += v;
+        }
         pos += step;
         if (pos >= double(n)) {
             if (!bl.Loop) { inst.LayerDone[layer] = 1; break; }
@@ -244,15 +246,16 @@ void MixInstance(Core& c, InstanceData& inst, float* out, size_t frames) {
     if (allDone) inst.State = PlaybackState::Stopped;
 }
 
-// Caller holds the lock. At most MaxChannels voices sound; the rest wait silently, in slot order.
+// Caller holds the lock. At most MaxChannels voices sound, in slot order; the others run on silently, so
+// their fades and one-shots still end in time.
 void MixLocked(Core& c, float* out, size_t frames) {
     std::fill(out, out + frames * 2, 0.0f);
     int voices = 0;
     c.Instances.ForEachLive([&](uint32_t, InstanceData& inst) {
-        bool audible = (inst.State == PlaybackState::Playing || inst.State == PlaybackState::Stopping) && !inst.Paused;
-        if (!audible || voices >= c.MaxChannels) return;
+        bool running = (inst.State == PlaybackState::Playing || inst.State == PlaybackState::Stopping) && !inst.Paused;
+        if (!running) return;
+        MixInstance(c, inst, voices < c.MaxChannels ? out : nullptr, frames);
         ++voices;
-        MixInstance(c, inst, out, frames);
     });
 }
 
