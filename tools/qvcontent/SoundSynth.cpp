@@ -118,9 +118,10 @@ std::vector<int16_t> MusicAmbience(uint64_t seed, float seconds) {
     float low = 0.0f;
     for (size_t i = 0; i < n; ++i) {
         double u = double(i) / double(n);
-        float sweep = float(0.5 - 0.5 * std::cos(2 * Pi * u));  // one breath per loop, silent at the seam
-        low += (noise.Next() - low) * (0.01f + 0.05f * sweep);
-        v[i] = low * (0.2f + sweep);
+        float sweep = float(0.5 - 0.5 * std::cos(2 * Pi * u));  // one breath per loop
+        float seam = std::min(1.0f, float(std::min(u, 1.0 - u) * seconds / 0.01));  // noise does not loop: dip, no click
+        low += (noise.Next() - low) * (0.02f + 0.05f * sweep);
+        v[i] = low * (0.6f + 0.4f * sweep) * seam;
     }
     return ToPcm(v, 0.3f);
 }
