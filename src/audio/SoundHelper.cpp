@@ -1,5 +1,7 @@
 #include "audio/SoundHelper.h"
 
+#include "state/UserPreferences.h"
+
 // The key our banks were built with: a build setting (-DQV_SOUND_BANK_KEY="..."), never written in the
 // source. Our own banks are plain, so the default is empty.
 #ifndef QV_SOUND_BANK_KEY
@@ -25,15 +27,6 @@ void Check(AudioResult result, const std::string& message) {
 
 const char* BankName(SoundBank bank) { return bank == SoundBank::Master ? "Master" : "MasterStrings"; }
 
-class DefaultPreferences final : public SoundPreferences {
-public:
-    int MusicVolume() const override { return 10; }
-    int SfxVolume() const override { return 10; }
-    MusicStyleType MusicStyle() const override { return MusicStyleType::Dynamic; }
-};
-
-const DefaultPreferences DefaultPreferenceValues;
-
 }  // namespace
 
 SoundHelper& SoundHelper::Instance() {
@@ -55,8 +48,7 @@ SoundHelper::SoundHelper()
       _rampParamName(Bytes("Ramp")),
       _torqueParamName(Bytes("Torque")),
       _musicBusPath(Bytes("bus:/Music")),
-      _sfxBusPath(Bytes("bus:/Sound Effects")),
-      _preferences(&DefaultPreferenceValues) {}
+      _sfxBusPath(Bytes("bus:/Sound Effects")) {}
 
 void SoundHelper::SetFilesLocation(std::filesystem::path folder) {
     std::lock_guard g(_mutex);
@@ -65,7 +57,7 @@ void SoundHelper::SetFilesLocation(std::filesystem::path folder) {
 
 void SoundHelper::SetPreferences(const SoundPreferences* preferences) {
     std::lock_guard g(_mutex);
-    _preferences = preferences ? preferences : &DefaultPreferenceValues;
+    _preferences = preferences;
 }
 
 void SoundHelper::SetOffline(bool offline) {
@@ -73,9 +65,16 @@ void SoundHelper::SetOffline(bool offline) {
     _offline = offline;
 }
 
-int SoundHelper::MusicVolumePreference() const { return _preferences->MusicVolume(); }
-int SoundHelper::SfxVolumePreference() const { return _preferences->SfxVolume(); }
-MusicStyleType SoundHelper::MusicStylePreference() const { return _preferences->MusicStyle(); }
+// Without an explicit source the player's preferences are read; they are only reached when first needed.
+int SoundHelper::MusicVolumePreference() const {
+    return _preferences ? _preferences->MusicVolume() : UserPreferences::Instance().MusicVolume();
+}
+int SoundHelper::SfxVolumePreference() const {
+    return _preferences ? _preferences->SfxVolume() : UserPreferences::Instance().SfxVolume();
+}
+MusicStyleType SoundHelper::MusicStylePreference() const {
+    return _preferences ? _preferences->MusicStyle() : UserPreferences::Instance().MusicStyle();
+}
 
 // ---- start-up and shutdown ----------------------------------------------------------------------------
 

@@ -68,7 +68,7 @@ public:
     void SetSfxVolume(float volume);         // 0 to 1
 
     // Wiring, set before Initialize: where "Content/Sounds" lives (default: the working folder), the
-    // preferences to read (default: full volumes, dynamic music), and offline mixing for tests.
+    // preferences to read (default: UserPreferences::Instance()), and offline mixing for tests.
     void SetFilesLocation(std::filesystem::path folder);
     void SetPreferences(const SoundPreferences* preferences);
     void SetOffline(bool offline);

@@ -12,6 +12,13 @@ using namespace qv;
 
 namespace {
 
+class FullVolume final : public SoundPreferences {
+public:
+    int MusicVolume() const override { return 10; }
+    int SfxVolume() const override { return 10; }
+    MusicStyleType MusicStyle() const override { return MusicStyleType::Dynamic; }
+};
+
 class BuiltBanksTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -19,6 +26,7 @@ protected:
         if (!std::filesystem::exists(content / "Sounds/Master.bank")) GTEST_SKIP() << "the content build made no sound banks";
         _sound.SetFilesLocation(content.parent_path());
         _sound.SetOffline(true);
+        _sound.SetPreferences(&_prefs);  // never the player's own settings
         _sound.Initialize();
         _sound.LoadBank(SoundBank::Master);
         for (int i = 0; i < 5000 && _sound.IsLoading(); ++i) {
@@ -47,6 +55,7 @@ protected:
         return out;
     }
 
+    FullVolume _prefs;
     SoundHelper _sound;
 };
 

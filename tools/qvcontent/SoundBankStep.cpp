@@ -1,14 +1,15 @@
-#include "SoundBankStep.h"
+#include "qvcontent/SoundBankStep.h"
 
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "SoundSynth.h"
 #include "audio/SoundEvent.h"
 #include "platform/BankFile.h"
 #include "platform/FileSystem.h"
+#include "qvcontent/ContentStep.h"
+#include "qvcontent/SoundSynth.h"
 
 namespace qv {
 
@@ -156,5 +157,9 @@ void BuildSoundBanks(const std::filesystem::path& contentOut) {
     Write(folder / "Master.bank", b.Master);
     Write(folder / "Master.strings.bank", strings);
 }
+
+namespace {
+tools::ContentStepRegistration registration("Sounds", [](const tools::ContentStepContext& ctx) { BuildSoundBanks(ctx.Output); });
+}  // namespace
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "SoundSynth.h"
+#include "qvcontent/SoundSynth.h"
 
 #include <algorithm>
 #include <cmath>
