@@ -270,10 +270,17 @@ void DeviceCallback(void* userdata, Uint8* stream, int len) {
     for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+// When the audio was SDL's last subsystem, SDL is shut down whole: only SDL_Quit releases what SDL set up
+// beside the subsystems (its D-Bus connection among them).
+void QuitAudioSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
 void CloseDevice(SDL_AudioDeviceID device) {
     if (device == 0) return;
     SDL_CloseAudioDevice(device);  // waits for a running callback; never called with the system locked
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    QuitAudioSubsystem();
 }
 
 // Takes every bank out of the system (under the lock), then waits for their loaders without the lock.
@@ -352,7 +359,10 @@ namespace {
 // Opens and starts the device. Called without the system's lock: SDL holds its own device lock around the
 // callback, and the callback takes ours.
 AudioResult OpenDevice(Core* c, int sampleRate, SDL_AudioDeviceID& device) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return AudioResult::ErrOutputInit;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (SDL_WasInit(0) == 0) SDL_Quit();
+        return AudioResult::ErrOutputInit;
+    }
     SDL_AudioSpec want{};
     want.freq = sampleRate;
     want.format = AUDIO_F32SYS;
@@ -363,7 +373,7 @@ AudioResult OpenDevice(Core* c, int sampleRate, SDL_AudioDeviceID& device) {
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to whatever the device wants
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuitAudioSubsystem();
         return AudioResult::ErrOutputInit;
     }
     SDL_PauseAudioDevice(device, 0);

@@ -153,10 +153,16 @@ std::vector<uint8_t> WriteBankFile(const BankFile& bank) {
 }
 
 std::vector<uint8_t> EncodeBankSamples(const std::vector<std::vector<int16_t>>& samples) {
-    BinaryWriter w;
-    for (const auto& s : samples)
-        for (int16_t v : s) w.WriteInt16(v);
-    return GzipCompress(w.Bytes());
+    std::vector<uint8_t> raw;
+    for (const auto& s : samples) {
+        size_t at = raw.size();
+        raw.resize(at + s.size() * 2);
+        for (size_t i = 0; i < s.size(); ++i) {  // little-endian, whatever the host
+            raw[at + 2 * i] = uint8_t(uint16_t(s[i]));
+            raw[at + 2 * i + 1] = uint8_t(uint16_t(s[i]) >> 8);
+        }
+    }
+    return GzipCompress(raw);
 }
 
 std::vector<std::vector<int16_t>> DecodeBankSamples(const BankFile& bank, const std::string& sourceName) {
@@ -166,11 +172,14 @@ std::vector<std::vector<int16_t>> DecodeBankSamples(const BankFile& bank, const 
     if (expected > 0 || !bank.SampleData.empty())
         raw = GzipDecompress(bank.SampleData, sourceName, expected);
     if (raw.size() != expected) throw FormatError(sourceName + ": sample data does not match the sample table");
-    BinaryReader r(raw, sourceName);
     std::vector<std::vector<int16_t>> out(bank.Samples.size());
+    size_t at = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         out[i].resize(bank.Samples[i].FrameCount);
-        for (auto& v : out[i]) v = r.ReadInt16();
+        for (auto& v : out[i]) {
+            v = int16_t(uint16_t(raw[at] | (raw[at + 1] << 8)));
+            at += 2;
+        }
     }
     return out;
 }

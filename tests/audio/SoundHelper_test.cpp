@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -13,6 +14,29 @@
 using namespace qv;
 
 namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+        else unsetenv(_name);
+    }
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+// SDL asks D-Bus for a real-time audio thread; the machine's bus is none of the test's business (and its
+// connection outlives SDL_Quit), so the tests that open a device point D-Bus nowhere.
+struct NoDBus {
+    ScopedEnv System{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qv-test"};
+    ScopedEnv Session{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qv-test"};
+};
 
 class FakePreferences final : public SoundPreferences {
 public:
@@ -304,13 +328,10 @@ TEST_F(SoundHelperTest, EngineFailuresRaiseTheirFixedTexts) {
 }
 
 TEST_F(SoundHelperTest, AnUnusableOutputDeviceFailsInitialisation) {
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    std::string restore = saved ? saved : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    NoDBus noDBus;
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     SoundHelper& s = Fresh();
     s.SetOffline(false);
     EXPECT_EQ(ErrorOf([&] { s.Initialize(); }), "Sound system couldn't be initialized: ERR_OUTPUT_INIT");
     EXPECT_FALSE(s.Play(SoundEvent::UIScroll).IsValid());  // still inert
-    if (saved) setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
 }

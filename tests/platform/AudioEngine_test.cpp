@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -15,6 +16,29 @@ using namespace qv;
 namespace {
 
 constexpr int Rate = 48000;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+        else unsetenv(_name);
+    }
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+// SDL asks D-Bus for a real-time audio thread; the machine's bus is none of the test's business (and its
+// connection outlives SDL_Quit), so the tests that open a device point D-Bus nowhere.
+struct NoDBus {
+    ScopedEnv System{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qv-test"};
+    ScopedEnv Session{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qv-test"};
+};
 
 std::vector<int16_t> Sine(int frames, float amplitude) {
     std::vector<int16_t> v(static_cast<size_t>(frames));
@@ -267,20 +291,18 @@ TEST_F(AudioEngineTest, PlayingFromAnotherThreadWhileMixing) {
 }
 
 TEST(AudioDevice, PlaysThroughTheDummyDriverAndReportsAMissingDriver) {
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    std::string restore = saved ? saved : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioSystem system;
-    ASSERT_EQ(AudioSystem::Create(system), AudioResult::Ok);
-    ASSERT_EQ(system.Initialize(32, AudioInitFlags::Normal), AudioResult::Ok);
-    EXPECT_EQ(system.RenderOffline(std::span<float>()), AudioResult::ErrUnsupported);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // let the callback run a few times
-    EXPECT_EQ(system.Release(), AudioResult::Ok);
-
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    NoDBus noDBus;
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        AudioSystem system;
+        ASSERT_EQ(AudioSystem::Create(system), AudioResult::Ok);
+        ASSERT_EQ(system.Initialize(32, AudioInitFlags::Normal), AudioResult::Ok);
+        EXPECT_EQ(system.RenderOffline(std::span<float>()), AudioResult::ErrUnsupported);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // let the callback run a few times
+        EXPECT_EQ(system.Release(), AudioResult::Ok);
+    }
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     AudioSystem broken;
     ASSERT_EQ(AudioSystem::Create(broken), AudioResult::Ok);
     EXPECT_EQ(broken.Initialize(32, AudioInitFlags::Normal), AudioResult::ErrOutputInit);
-    if (saved) setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
 }

@@ -34,7 +34,8 @@ std::vector<int16_t> ToPcm(const std::vector<float>& v, float peak) {
 float Envelope(double t, double length, double attack = 0.004) {
     if (t < attack) return float(t / attack);
     double rest = (t - attack) / std::max(1e-6, length - attack);
-    return float(std::pow(1.0 - std::min(1.0, rest), 2.0));
+    double left = 1.0 - std::min(1.0, rest);
+    return float(left * left);
 }
 
 float Note(int semitone) { return float(110.0 * std::pow(2.0, semitone / 12.0)); }
@@ -47,9 +48,10 @@ std::vector<int16_t> Render(const SoundSpec& spec) {
     Noise noise(spec.Seed);
     double phase = 0.0;
     float low = 0.0f;
-    for (size_t i = 0; i < n; ++i) {
-        double t = double(i) / SynthRate, u = double(i) / double(std::max<size_t>(1, n));
-        double f = spec.Frequency * std::pow(double(spec.EndFrequency) / spec.Frequency, u);  // exponential glide
+    double f = spec.Frequency;
+    const double glide = std::pow(double(spec.EndFrequency) / spec.Frequency, 1.0 / double(std::max<size_t>(1, n)));
+    for (size_t i = 0; i < n; ++i, f *= glide) {  // exponential glide from start to end frequency
+        double t = double(i) / SynthRate;
         phase += f / SynthRate;
         double s = std::sin(2.0 * Pi * phase);
         float x = 0.0f;
