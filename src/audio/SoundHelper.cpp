@@ -21,8 +21,13 @@ constexpr int MaxChannels = 1024;
 // allocates nothing.
 std::string Bytes(const char* text) { return std::string(text) + '\0'; }
 
-void Check(AudioResult result, const std::string& message) {
-    if (result != AudioResult::Ok) throw SoundError(message + AudioResultName(result));
+// The message is only put together on failure: the calls made every step (parameters, Play) allocate nothing.
+void Check(AudioResult result, const char* message) {
+    if (result != AudioResult::Ok) throw SoundError(message + std::string(AudioResultName(result)));
+}
+
+void Check(AudioResult result, const char* before, std::string_view name, const char* after) {
+    if (result != AudioResult::Ok) throw SoundError(before + std::string(name) + after + AudioResultName(result));
 }
 
 const char* BankName(SoundBank bank) { return bank == SoundBank::Master ? "Master" : "MasterStrings"; }
@@ -109,8 +114,8 @@ void SoundHelper::Dispose() {
 
 void SoundHelper::LoadBankFile(SoundBank bank) {
     size_t i = size_t(bank);
-    Check(_system.LoadBankFile(_filesLocation / _bankFiles[i], _bank[i]),
-          std::string("Sound system couldn't load bank ") + BankName(bank) + ": ");
+    Check(_system.LoadBankFile(_filesLocation / _bankFiles[i], _bank[i]), "Sound system couldn't load bank ",
+          BankName(bank), ": ");
     _isWorkingOnBanks = true;
     _bankStates[i] = SoundBankState::LoadingDescription;
 }
@@ -182,7 +187,7 @@ void SoundHelper::InitEvents(SoundBank bank) {
     if (!_bank[size_t(bank)].IsValid()) return;
     for (size_t n = 1; n < SoundEventPaths.size(); ++n) {
         std::string_view path = SoundEventPaths[n];
-        Check(_system.GetEvent(path, _events[n]), "Sound system couldn't get event " + std::string(path) + ": ");
+        Check(_system.GetEvent(path, _events[n]), "Sound system couldn't get event ", path, ": ");
     }
 }
 
@@ -225,8 +230,8 @@ void SoundHelper::SetMusicParameter(const std::string& name, const char* label, 
     std::lock_guard g(_mutex);
     int type = int(_musicType);
     if (type < first || type > last || !_musicInstance.IsValid()) return;
-    Check(_musicInstance.SetParameterByName(name.c_str(), value),
-          std::string("Sound event instance ") + label + " parameter couldn't be set: ");
+    Check(_musicInstance.SetParameterByName(name.c_str(), value), "Sound event instance ", label,
+          " parameter couldn't be set: ");
 }
 
 void SoundHelper::SetMusicTransition(float transition) {
@@ -265,8 +270,8 @@ void SoundHelper::SetMusicCredits(float credits) {
 
 void SoundHelper::SetInstanceParameter(EventInstance& sound, const std::string& name, const char* label, float value) {
     if (!sound.IsValid()) return;
-    Check(sound.SetParameterByName(name.c_str(), value),
-          std::string("Sound event instance ") + label + " parameter couldn't be set: ");
+    Check(sound.SetParameterByName(name.c_str(), value), "Sound event instance ", label,
+          " parameter couldn't be set: ");
 }
 
 void SoundHelper::SetHubBellImpact(EventInstance sound, float impact) {
