@@ -1,5 +1,6 @@
 #include "audio/SoundHelper.h"
 
+#include "app/SystemHelper.h"
 #include "state/UserPreferences.h"
 
 // The key our banks were built with: a build setting (-DQV_SOUND_BANK_KEY="..."), never written in the
@@ -114,7 +115,8 @@ void SoundHelper::Dispose() {
 
 void SoundHelper::LoadBankFile(SoundBank bank) {
     size_t i = size_t(bank);
-    Check(_system.LoadBankFile(_filesLocation / _bankFiles[i], _bank[i]), "Sound system couldn't load bank ",
+    std::filesystem::path folder = _filesLocation.empty() ? SystemHelper::FilesLocation() : _filesLocation;
+    Check(_system.LoadBankFile(folder / _bankFiles[i], _bank[i]), "Sound system couldn't load bank ",
           BankName(bank), ": ");
     _isWorkingOnBanks = true;
     _bankStates[i] = SoundBankState::LoadingDescription;

@@ -67,7 +67,7 @@ public:
     void SetMusicVolume(float volume);       // 0 to 1
     void SetSfxVolume(float volume);         // 0 to 1
 
-    // Wiring, set before Initialize: where "Content/Sounds" lives (default: the working folder), the
+    // Wiring, set before Initialize: where "Content/Sounds" lives (default: SystemHelper::FilesLocation()), the
     // preferences to read (default: UserPreferences::Instance()), and offline mixing for tests.
     void SetFilesLocation(std::filesystem::path folder);
     void SetPreferences(const SoundPreferences* preferences);
