@@ -335,3 +335,24 @@ TEST_F(SoundHelperTest, AnUnusableOutputDeviceFailsInitialisation) {
     EXPECT_EQ(ErrorOf([&] { s.Initialize(); }), "Sound system couldn't be initialized: ERR_OUTPUT_INIT");
     EXPECT_FALSE(s.Play(SoundEvent::UIScroll).IsValid());  // still inert
 }
+
+TEST_F(SoundHelperTest, ALoadingTaskPlaysAndSetsTheMusicWhileTheGameThreadUpdates) {
+    SoundHelper& s = Loaded();
+    std::thread levelLoad([&] {
+        for (int i = 0; i < 100; ++i) {
+            s.Play(i % 2 ? SoundEvent::MusicWorld2 : SoundEvent::MusicHub);
+            s.SetMusicTransition(0.5f);
+            s.SetMusicRoot(1.0f);
+            s.Play(SoundEvent::DeathScreenDeathScreen);
+        }
+    });
+    std::vector<float> out(960);
+    for (int step = 0; step < 100; ++step) {
+        s.Update();
+        s.System().RenderOffline(out);
+        (void)s.IsPlayingMusic();
+    }
+    levelLoad.join();
+    EXPECT_TRUE(s.IsPlayingMusic());
+    EXPECT_EQ(Parameter(s.MusicInstance(), "Transition"), 0.5f);  // the last music was a world music
+}
