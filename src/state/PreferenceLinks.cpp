@@ -1,4 +1,5 @@
 #include "app/Randomizer.h"
+#include "audio/SoundHelper.h"
 #include "state/UserPreferences.h"
 
 namespace qv {
@@ -7,6 +8,9 @@ namespace qv {
 PreferenceLinks DefaultPreferenceLinks() {
     PreferenceLinks links;
     links.NextFloat = [] { return Randomizer::Instance().NextFloat(); };
+    links.SetMusicVolume = [](float v) { SoundHelper::Instance().SetMusicVolume(v); };
+    links.SetSfxVolume = [](float v) { SoundHelper::Instance().SetSfxVolume(v); };
+    links.SetMusicTransition = [](float v) { SoundHelper::Instance().SetMusicTransition(v); };
     return links;
 }
 
