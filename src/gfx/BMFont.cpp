@@ -24,7 +24,6 @@ TextSeams& Seams() {
 }  // namespace
 
 BMFont::BMFont(std::string pathIdentifier) : _pathIdentifier(std::move(pathIdentifier)) {}
-BMFont::~BMFont() = default;
 
 void BMFont::SetSettingsSource(std::function<TextSettings()> source) { Seams().Settings = std::move(source); }
 void BMFont::SetShadowPixel(const Texture2D* texture, Rectangle whitePixel) {

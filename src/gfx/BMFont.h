@@ -59,7 +59,6 @@ public:
     static constexpr const char* UnsupportedCharacterText = "Character is not supported by the font.";
 
     explicit BMFont(std::string pathIdentifier);
-    ~BMFont();
 
     // Reads contentRoot/<path>.fnt, loads its pages through `content`, then merges the supplement if given.
     static std::unique_ptr<BMFont> Load(const std::string& pathIdentifier, const std::filesystem::path& contentRoot,

@@ -107,7 +107,7 @@ Vector2 BMFont::Measure(std::u16string_view text, Vector2 boundSize, int startIn
         penY += lineHeight * s;
         lineStart = true;
         lineBegin = begin;
-        width = extent;
+        if (!bufferForm) width = extent;  // the buffer form keeps the widest pen position of every line
     };
     for (int i = std::max(startIndex, 0); i < endIndex; ++i) {
         char16_t c = text[size_t(i)];
@@ -129,7 +129,7 @@ Vector2 BMFont::Measure(std::u16string_view text, Vector2 boundSize, int startIn
             }
         }
         if (c == u'\n') {
-            width = extent;
+            if (!bufferForm) width = extent;
             if (stopAtNewLine) break;
             newLine(i + 1);
             continue;
