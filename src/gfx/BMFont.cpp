@@ -5,6 +5,7 @@
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Graphics.h"
+#include "state/UserPreferences.h"
 
 namespace qv {
 
@@ -30,6 +31,13 @@ void BMFont::SetShadowPixel(const Texture2D* texture, Rectangle whitePixel) {
     Seams().ShadowTexture = texture;
     Seams().WhitePixel = whitePixel;
 }
+void BMFont::UseUserPreferences() {
+    SetSettingsSource([] {
+        const UserPreferences& preferences = UserPreferences::Instance();
+        return TextSettings{preferences.HDFont(), preferences.Language()};
+    });
+}
+
 TextSettings BMFont::CurrentSettings() { return Seams().Settings ? Seams().Settings() : TextSettings{}; }
 const Texture2D* ShadowTextureForFonts() { return Seams().ShadowTexture; }
 Rectangle ShadowWhitePixelForFonts() { return Seams().WhitePixel; }

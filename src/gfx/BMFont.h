@@ -108,6 +108,8 @@ public:
     static void SetSettingsSource(std::function<TextSettings()> source);
     static void SetShadowPixel(const Texture2D* texture, Rectangle whitePixel);  // common texture 0, its white pixel
     static TextSettings CurrentSettings();
+    // Points the settings source at UserPreferences::Instance() (its HDFont and Language, read at every call).
+    static void UseUserPreferences();
 
     static std::u16string ToUtf16(std::string_view utf8);  // invalid bytes become U+FFFD
 

@@ -66,7 +66,9 @@ TEST(FontContent, EveryCharacterOfEveryTableHasAGlyph) {
         bool cjk = language == Language::CN || language == Language::CHT || language == Language::JP ||
                    language == Language::KR;
         EXPECT_EQ(MissingGlyphs(*hd, texts), u"") << LanguageCodes[size_t(l)] << " high definition";
-        if (!cjk) EXPECT_EQ(MissingGlyphs(*pixel, texts), u"") << LanguageCodes[size_t(l)] << " pixel";
+        if (!cjk) {
+            EXPECT_EQ(MissingGlyphs(*pixel, texts), u"") << LanguageCodes[size_t(l)] << " pixel";
+        }
     }
     std::string japanese = strings[DialogsString::Intro_1];  // JP was loaded last
     strings.Load(Language::EN);
@@ -78,8 +80,9 @@ TEST(FontContent, EnglishNamesEveryNamedKey) {
     strings.Load(Language::EN);
     auto check = [&](auto names, auto key) {
         for (size_t k = 0; k < names.size(); ++k)
-            if (!names[k].empty())
+            if (!names[k].empty()) {
                 EXPECT_NE(strings[decltype(key)(int32_t(k))], Localization::_notLoadedString) << names[k];
+            }
     };
     check(ItemsStringNames, ItemsString{});
     check(SettingsStringNames, SettingsString{});

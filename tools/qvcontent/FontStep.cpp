@@ -205,8 +205,10 @@ void BuildFont(const ContentStepContext& ctx, const FontSpec& spec, const std::s
 }
 
 void Build(const ContentStepContext& ctx) {
+    if (!std::filesystem::exists(ctx.Source / "fonts" / "fonts.json")) return;  // a content folder without fonts
     std::vector<FontSpec> specs = LoadSpecs(ctx.Source / "fonts" / "fonts.json");
-    LanguageTables languages = LoadStringSources(ctx.Source / "strings");
+    LanguageTables languages;
+    if (std::filesystem::exists(ctx.Source / "strings")) languages = LoadStringSources(ctx.Source / "strings");
     std::set<char32_t> latin = TableCharacters(languages, false);
     std::set<char32_t> cjk = TableCharacters(languages, true);
     for (FontSpec& spec : specs)

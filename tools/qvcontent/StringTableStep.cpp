@@ -70,6 +70,7 @@ void ApplyTexts(StringTables& tables, const nlohmann::json& source, const std::s
 }
 
 void Build(const ContentStepContext& ctx) {
+    if (!std::filesystem::exists(ctx.Source / "strings")) return;  // a content folder without texts
     LanguageTables languages = LoadStringSources(ctx.Source / "strings");
     for (size_t l = 0; l < languages.size(); ++l)
         WriteOutput(ctx, std::filesystem::path("Localizations") / std::string(LanguageCodes[l]),
