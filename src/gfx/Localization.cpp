@@ -1,6 +1,7 @@
 #include "gfx/Localization.h"
 
 #include "platform/BinaryIO.h"
+#include "platform/ContentManager.h"
 #include "platform/FileSystem.h"
 
 namespace qv {
@@ -49,7 +50,7 @@ const std::array<WeaponsString, 20> Localization::_weaponDescritpions = [] {
 }();
 
 Localization& Localization::Instance() {
-    static Localization instance;
+    static Localization instance(ContentManager::TitleDirectory() / "Content");  // beside the executable
     return instance;
 }
 

@@ -35,7 +35,7 @@ class Localization {
 public:
     static constexpr const char* _notLoadedString = "NOT_LOADED_STRING";
 
-    static Localization& Instance();
+    static Localization& Instance();  // reads from "Content" beside the executable
     explicit Localization(std::filesystem::path contentRoot = "Content");
 
     // Makes `language` current, reading its file the first time; then tells the conversation box.
