@@ -112,6 +112,7 @@ public:
     static void UseUserPreferences();
 
     static std::u16string ToUtf16(std::string_view utf8);  // invalid bytes become U+FFFD
+    static void AppendUtf16(std::string_view utf8, std::u16string& out);
 
 private:
     friend class FontLayout;

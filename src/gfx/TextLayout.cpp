@@ -46,6 +46,16 @@ struct IntDigits {
     }
 };
 
+// The UTF-16 form of a text being measured or drawn, in a buffer reused from call to call, so that text drawn
+// every frame allocates nothing once the buffer has grown. Only the UTF-8 entry points fill it, and none of
+// them runs inside another.
+std::u16string_view Decode(std::string_view utf8) {
+    thread_local std::u16string buffer;
+    buffer.clear();
+    BMFont::AppendUtf16(utf8, buffer);
+    return buffer;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -70,7 +80,7 @@ float BMFont::KerningAmount(char16_t previous, char16_t c) const {
 Vector2 BMFont::MeasureString(std::string_view text, Vector2 boundSize, int startIndex, int endIndex,
                               bool stopAtNewLine, float scale) const {
     if (text.data() == nullptr) return {0, 0};
-    return Measure(ToUtf16(text), boundSize, startIndex, endIndex, stopAtNewLine, scale, false);
+    return Measure(Decode(text), boundSize, startIndex, endIndex, stopAtNewLine, scale, false);
 }
 
 Vector2 BMFont::MeasureString(std::u16string_view text, Vector2 boundSize, int startIndex, int endIndex,
@@ -396,7 +406,7 @@ private:
 void BMFont::DrawString(SpriteBatch&, std::string_view text, Vector2 position, Color color, Vector2 boundSize,
                         TextAlignment alignment, float time, float scrolling, float scale) const {
     if (text.data() == nullptr) return;
-    std::u16string units = ToUtf16(text);
+    std::u16string_view units = Decode(text);
     QueueSink sink(_pageTextures, color, scale);
     FontLayout(*this, units, {position, boundSize, alignment, time, scrolling, scale, false}, sink).Run();
 }
@@ -413,14 +423,14 @@ void BMFont::DrawStringShadow(SpriteBatch& spriteBatch, std::string_view text, V
                               Vector2 boundSize, TextAlignment alignment, float time, float scrolling,
                               float scale) const {
     if (text.data() == nullptr) return;
-    std::u16string units = ToUtf16(text);
+    std::u16string_view units = Decode(text);
     ShadowSink sink(spriteBatch, color, scale, float(_lineHeight), CurrentSettings().HDFont);
     FontLayout(*this, units, {position, boundSize, alignment, time, scrolling, scale, false}, sink).Run();
 }
 
 int BMFont::GetVisibleCharCount(std::string_view text, Vector2 boundSize, float scrolling, float scale) const {
     if (text.data() == nullptr) return 0;
-    std::u16string units = ToUtf16(text);
+    std::u16string_view units = Decode(text);
     CountSink sink;
     FontLayout(*this, units, {{0, 0}, boundSize, TextAlignment::Left, -1, scrolling, scale, false}, sink).Run();
     return sink.Count;
@@ -449,7 +459,11 @@ void BMFont::DrawInt32(SpriteBatch&, int value, Vector2 position, Color color, f
 
 std::u16string BMFont::ToUtf16(std::string_view utf8) {
     std::u16string out;
-    out.reserve(utf8.size());
+    AppendUtf16(utf8, out);
+    return out;
+}
+
+void BMFont::AppendUtf16(std::string_view utf8, std::u16string& out) {
     size_t i = 0;
     while (i < utf8.size()) {
         auto b = uint8_t(utf8[i]);
@@ -475,7 +489,6 @@ std::u16string BMFont::ToUtf16(std::string_view utf8) {
             out.push_back(char16_t(cp));
         }
     }
-    return out;
 }
 
 }  // namespace qv

@@ -122,5 +122,18 @@ TEST(TextMeasure, MissingCharactersMeasureAsQuestionMarks) {
     }
 }
 
+TEST(TextMeasure, Utf8DecodesToUtf16Units) {
+    struct Case { std::string utf8; std::u16string units; };
+    const Case cases[] = {
+        {"aé", u"a\u00E9"},
+        {"。", u"\u3002"},
+        {"😀", u"\xD83D\xDE00"},              // outside the basic plane: a surrogate pair
+        {"a\xFF" "b", u"a\uFFFDb"},            // a byte that starts nothing
+        {"\xE3\x80", u"\uFFFD\uFFFD"},        // cut short
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(BMFont::ToUtf16(c.utf8), c.units) << c.utf8;
+}
+
 }  // namespace
 }  // namespace qv
