@@ -221,9 +221,6 @@ void SpriteBatch::Draw(const Texture2D& texture, Rectangle destination, std::opt
           origin, effects, depth});
 }
 
-// A batch goes to the back end when End is called, when the next sprite's texture differs from the batch's,
-// when the batch holds `capacity` sprites, and after every sprite in Immediate mode: the back end draws
-// one texture per batch from one buffer of `capacity` quads.
 void SpriteBatch::Push(const SpriteItem& item) {
     CheckBegun("Draw");
     if (item.Texture->IsDisposed()) throw std::logic_error("Drawing disposed texture '" + item.Texture->Name() + "'");

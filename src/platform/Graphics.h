@@ -149,7 +149,9 @@ private:
 };
 
 // Batches textured quads. Begin/Draw/End must pair up (std::logic_error otherwise); drawing a disposed
-// texture throws. Sprites reach the back end in call order; see Push for when a batch is sent.
+// texture throws. Sprites reach the back end in call order. A batch is sent when End is called, when the
+// next sprite's texture differs, when it holds `capacity` sprites, and after each sprite in Immediate mode:
+// a back end draws one texture per batch from one buffer of `capacity` quads.
 class SpriteBatch {
 public:
     explicit SpriteBatch(GraphicsDevice& device, int capacity = 1024);
