@@ -1,6 +1,7 @@
 #include "platform/GlBackend.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -12,6 +13,8 @@ namespace {
 
 // Quads per draw call: 16-bit indices reach 65536 vertices.
 constexpr size_t MaxQuadsPerDraw = 16384;
+// Vertices the stream buffer holds before it is replaced: several frames of a busy scene.
+constexpr size_t StreamVertexCapacity = 1 << 18;
 
 const char* VertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -136,7 +139,8 @@ void GlBackend::CreatePipeline() {
     glBindVertexArray(_vao);
     glGenBuffers(1, &_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, MaxQuadsPerDraw * 4 * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+    _streamCapacity = StreamVertexCapacity;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_streamCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, X)));
     glEnableVertexAttribArray(1);
@@ -377,14 +381,31 @@ void GlBackend::FlushPending() {
     if (_pending.empty()) return;
     UseViewport();
     ApplyState(_pendingState, _pendingTexture);
-    // One upload per flush; the driver orphans the old storage, so it never waits for a draw still reading it.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_pending.size() * sizeof(Vertex)), _pending.data(), GL_STREAM_DRAW);
+    size_t first = StreamVertices(_pending.data(), _pending.size());
     size_t quads = _pending.size() / 4;
-    for (size_t first = 0; first < quads; first += MaxQuadsPerDraw) {
-        size_t count = std::min(MaxQuadsPerDraw, quads - first);
-        glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr, GLint(first * 4));
+    for (size_t q = 0; q < quads; q += MaxQuadsPerDraw) {
+        size_t count = std::min(MaxQuadsPerDraw, quads - q);
+        glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr, GLint(first + q * 4));
     }
     _pending.clear();
+}
+
+// Vertices are appended to one buffer that is only replaced when full: each write goes to a range no
+// queued draw reads, so it never waits for the GPU, and no frame allocates driver memory.
+size_t GlBackend::StreamVertices(const Vertex* vertices, size_t count) {
+    if (_streamUsed + count > _streamCapacity) {
+        _streamCapacity = std::max(_streamCapacity, count);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_streamCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+        _streamUsed = 0;
+    }
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(_streamUsed * sizeof(Vertex)), GLsizeiptr(count * sizeof(Vertex)),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!target) throw std::runtime_error("Cannot map the sprite vertex buffer");
+    std::memcpy(target, vertices, count * sizeof(Vertex));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    size_t first = _streamUsed;
+    _streamUsed += count;
+    return first;
 }
 
 std::vector<Color> GlBackend::ReadPixels(Rectangle area) {

@@ -63,6 +63,7 @@ private:
     void ApplyState(const SpriteBatchState& state, uint32_t texture);
     void WriteQuad(const SpriteItem& sprite, const Matrix& transform, Vertex* out) const;
     void FlushPending();
+    size_t StreamVertices(const Vertex* vertices, size_t count);  // returns the index of the first
 
     std::thread::id _thread;
     SDL_Window* _window = nullptr;
@@ -78,6 +79,7 @@ private:
     uint32_t _texture = 0;
     std::vector<Vertex> _pending;  // quads not yet drawn, all of one texture and state
     uint32_t _pendingTexture = 0;
+    size_t _streamCapacity = 0, _streamUsed = 0;  // in vertices
     SpriteBatchState _pendingState;
     int _maxTextureSize = 0;
 };
