@@ -129,7 +129,11 @@ void GraphicsDevice::DrawSprites(const SpriteBatchState& state, std::span<const 
 }
 
 void GraphicsDevice::MakeResident(const Texture2D& texture) {
-    if (texture.BackendHandle() != 0) return;
+    if (texture.BackendHandle() != 0) {
+        if (texture._owner.load(std::memory_order_acquire) != this)
+            throw std::logic_error("Texture '" + texture.Name() + "' belongs to another graphics device");
+        return;
+    }
     if (texture.IsDisposed()) throw std::logic_error("Drawing disposed texture '" + texture.Name() + "'");
     Adopt(texture, _backend->UploadTexture(texture));
 }

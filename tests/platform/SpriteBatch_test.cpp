@@ -264,3 +264,15 @@ TEST(GraphicsDevice, TexturesMayOutliveTheDevice) {
     texture->Dispose();
     EXPECT_TRUE(texture->IsDisposed());
 }
+
+TEST(GraphicsDevice, ATextureOnTheGpuOfOneDeviceIsRefusedByAnother) {
+    auto texture = Texture2D::SolidColor(2, 2, Color::White(), "shared");
+    Recorded first, second;
+    SpriteBatch a(*first.device), b(*second.device);
+    a.Begin();
+    a.Draw(*texture, Vector2(0, 0), Color::White());
+    a.End();
+    b.Begin();
+    b.Draw(*texture, Vector2(0, 0), Color::White());
+    EXPECT_THROW(b.End(), std::logic_error);
+}
