@@ -225,17 +225,7 @@ void Game::RunHeadless(std::initializer_list<double> frameTimes) {
 void Game::RunOn(std::unique_ptr<GameHost> host) {
     if (_host) throw std::logic_error("Game.Run called while the game runs");
     _host = std::move(host);
-    _device.reset();
-    _applied = WantedWindowSettings();
-    _resizingApplied = _applied.Resizable;
-    _device = std::make_unique<GraphicsDevice>(_host->CreateBackend(_applied));
-    auto* headless = dynamic_cast<HeadlessHost*>(_host.get());
-    _recorder = headless ? headless->Recorder() : nullptr;
-    _mouseVisibleApplied = !IsMouseVisible;
-    _exitRequested = false;
-    _active = true;
-    _time = {};
-    _accumulatedTicks = 0;
+    _recorder = nullptr;
     struct Release {  // the window goes whether the game ends or throws; a recorder stays for inspection
         Game& g;
         ~Release() {
@@ -243,6 +233,16 @@ void Game::RunOn(std::unique_ptr<GameHost> host) {
             g._host.reset();
         }
     } release{*this};
+    _device.reset();
+    _applied = WantedWindowSettings();
+    _resizingApplied = _applied.Resizable;
+    _device = std::make_unique<GraphicsDevice>(_host->CreateBackend(_applied));
+    if (auto* headless = dynamic_cast<HeadlessHost*>(_host.get())) _recorder = headless->Recorder();
+    _mouseVisibleApplied = !IsMouseVisible;
+    _exitRequested = false;
+    _active = true;
+    _time = {};
+    _accumulatedTicks = 0;
     Initialize();
     _previousTicks = _host->Now();
     while (!_exitRequested && Tick()) {}

@@ -1,6 +1,7 @@
 #include "platform/GlBackend.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -12,6 +13,8 @@ namespace {
 
 // Quads per draw call: 16-bit indices reach 65536 vertices.
 constexpr size_t MaxQuadsPerDraw = 16384;
+// Vertices the stream buffer holds before it is replaced: several frames of a busy scene.
+constexpr size_t StreamVertexCapacity = 1 << 18;
 
 const char* VertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -136,7 +139,8 @@ void GlBackend::CreatePipeline() {
     glBindVertexArray(_vao);
     glGenBuffers(1, &_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, MaxQuadsPerDraw * 4 * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+    _streamCapacity = StreamVertexCapacity;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_streamCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, X)));
     glEnableVertexAttribArray(1);
@@ -210,6 +214,7 @@ void GlBackend::MakeCurrent() {
 
 void GlBackend::Finish() {
     CheckThread();
+    FlushPending();
     glFinish();
 }
 
@@ -226,6 +231,7 @@ void GlBackend::UseViewport() {
 
 void GlBackend::SetRenderTarget(RenderTarget2D* target) {
     CheckThread();
+    FlushPending();
     _boundTexture = target ? target->BackendHandle() : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, _boundTexture ? _framebuffers.at(_boundTexture) : 0);
     _viewport = {-1, -1};
@@ -234,6 +240,7 @@ void GlBackend::SetRenderTarget(RenderTarget2D* target) {
 
 void GlBackend::Clear(Color color) {
     CheckThread();
+    FlushPending();
     UseViewport();
     glClearColor(color.R / 255.0f, color.G / 255.0f, color.B / 255.0f, color.A / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -246,6 +253,7 @@ Rectangle GlBackend::ViewportBounds() const {
 
 uint32_t GlBackend::UploadTexture(const Texture2D& texture) {
     CheckThread();
+    FlushPending();
     if (texture.Width() > _maxTextureSize || texture.Height() > _maxTextureSize)
         throw std::runtime_error("Texture '" + texture.Name() + "' is larger than the GPU allows");
     GLuint id = 0;
@@ -260,6 +268,7 @@ uint32_t GlBackend::UploadTexture(const Texture2D& texture) {
 
 uint32_t GlBackend::CreateRenderTarget(RenderTarget2D& target) {
     CheckThread();
+    FlushPending();
     if (target.Width() > _maxTextureSize || target.Height() > _maxTextureSize)
         throw std::runtime_error("Render target '" + target.Name() + "' is larger than the GPU allows");
     GLuint id = 0, fbo = 0;
@@ -290,6 +299,7 @@ uint32_t GlBackend::CreateRenderTarget(RenderTarget2D& target) {
 
 void GlBackend::ReleaseTexture(uint32_t handle) {
     CheckThread();
+    FlushPending();
     if (auto it = _framebuffers.find(handle); it != _framebuffers.end()) {
         glDeleteFramebuffers(1, &it->second);  // a bound framebuffer falls back to the back buffer
         _framebuffers.erase(it);
@@ -344,34 +354,63 @@ void GlBackend::WriteQuad(const SpriteItem& s, const Matrix& transform, Vertex* 
     }
 }
 
+// Consecutive batches with one texture and one state are drawn together: the sprite batch's batches of
+// `capacity` sprites cost one draw call until something else is drawn, bound, cleared, read or presented.
 void GlBackend::DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) {
     CheckThread();
     if (sprites.empty()) return;
-    UseViewport();
-    _vertices.resize(sprites.size() * 4);
     const bool identity = state.Transform == Matrix::Identity();
-    for (size_t i = 0; i < sprites.size(); ++i) WriteQuad(sprites[i], identity ? Matrix() : state.Transform, &_vertices[i * 4]);
-    size_t first = 0;
-    while (first < sprites.size()) {
-        // A run of sprites of one texture goes out in one draw call.
-        uint32_t texture = sprites[first].Texture->BackendHandle();
-        size_t end = first + 1;
-        while (end < sprites.size() && end - first < MaxQuadsPerDraw && sprites[end].Texture->BackendHandle() == texture) ++end;
-        ApplyState(state, texture);
-        DrawQuads(&_vertices[first * 4], end - first);
-        first = end;
+    size_t i = 0;
+    while (i < sprites.size()) {
+        uint32_t texture = sprites[i].Texture->BackendHandle();
+        if (!_pending.empty() && (texture != _pendingTexture || state.Blend != _pendingState.Blend ||
+                                  state.Sampler != _pendingState.Sampler))
+            FlushPending();
+        _pendingTexture = texture;
+        _pendingState = state;
+        size_t first = _pending.size();
+        _pending.resize(first + 4 * sprites.size());  // at most; trimmed below
+        size_t n = first;
+        for (; i < sprites.size() && sprites[i].Texture->BackendHandle() == texture; ++i, n += 4)
+            WriteQuad(sprites[i], identity ? Matrix() : state.Transform, &_pending[n]);
+        _pending.resize(n);
     }
 }
 
-void GlBackend::DrawQuads(const Vertex* vertices, size_t quads) {
-    // Orphan the buffer so the driver never waits for the previous draw still reading it.
-    glBufferData(GL_ARRAY_BUFFER, MaxQuadsPerDraw * 4 * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, quads * 4 * sizeof(Vertex), vertices);
-    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+void GlBackend::FlushPending() {
+    if (_pending.empty()) return;
+    UseViewport();
+    ApplyState(_pendingState, _pendingTexture);
+    size_t first = StreamVertices(_pending.data(), _pending.size());
+    size_t quads = _pending.size() / 4;
+    for (size_t q = 0; q < quads; q += MaxQuadsPerDraw) {
+        size_t count = std::min(MaxQuadsPerDraw, quads - q);
+        glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr, GLint(first + q * 4));
+    }
+    _pending.clear();
+}
+
+// Vertices are appended to one buffer that is only replaced when full: each write goes to a range no
+// queued draw reads, so it never waits for the GPU, and no frame allocates driver memory.
+size_t GlBackend::StreamVertices(const Vertex* vertices, size_t count) {
+    if (_streamUsed + count > _streamCapacity) {
+        _streamCapacity = std::max(_streamCapacity, count);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_streamCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+        _streamUsed = 0;
+    }
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(_streamUsed * sizeof(Vertex)), GLsizeiptr(count * sizeof(Vertex)),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!target) throw std::runtime_error("Cannot map the sprite vertex buffer");
+    std::memcpy(target, vertices, count * sizeof(Vertex));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    size_t first = _streamUsed;
+    _streamUsed += count;
+    return first;
 }
 
 std::vector<Color> GlBackend::ReadPixels(Rectangle area) {
     CheckThread();
+    FlushPending();
     std::vector<Color> pixels(size_t(area.Width) * size_t(area.Height));
     int y = _boundTexture ? area.Y : ViewportBounds().Height - area.Y - area.Height;
     glReadPixels(area.X, y, area.Width, area.Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -385,6 +424,7 @@ std::vector<Color> GlBackend::ReadPixels(Rectangle area) {
 
 void GlBackend::Present() {
     CheckThread();
+    FlushPending();
     SDL_GL_SwapWindow(_window);
 }
 

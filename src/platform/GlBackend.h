@@ -62,7 +62,8 @@ private:
     void UseViewport();
     void ApplyState(const SpriteBatchState& state, uint32_t texture);
     void WriteQuad(const SpriteItem& sprite, const Matrix& transform, Vertex* out) const;
-    void DrawQuads(const Vertex* vertices, size_t quads);
+    void FlushPending();
+    size_t StreamVertices(const Vertex* vertices, size_t count);  // returns the index of the first
 
     std::thread::id _thread;
     SDL_Window* _window = nullptr;
@@ -76,7 +77,10 @@ private:
     Point _viewport{0, 0};
     int _blend = -1, _sampler = -1;
     uint32_t _texture = 0;
-    std::vector<Vertex> _vertices;
+    std::vector<Vertex> _pending;  // quads not yet drawn, all of one texture and state
+    uint32_t _pendingTexture = 0;
+    size_t _streamCapacity = 0, _streamUsed = 0;  // in vertices
+    SpriteBatchState _pendingState;
     int _maxTextureSize = 0;
 };
 

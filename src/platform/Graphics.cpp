@@ -129,7 +129,11 @@ void GraphicsDevice::DrawSprites(const SpriteBatchState& state, std::span<const 
 }
 
 void GraphicsDevice::MakeResident(const Texture2D& texture) {
-    if (texture.BackendHandle() != 0) return;
+    if (texture.BackendHandle() != 0) {
+        if (texture._owner.load(std::memory_order_acquire) != this)
+            throw std::logic_error("Texture '" + texture.Name() + "' belongs to another graphics device");
+        return;
+    }
     if (texture.IsDisposed()) throw std::logic_error("Drawing disposed texture '" + texture.Name() + "'");
     Adopt(texture, _backend->UploadTexture(texture));
 }
@@ -221,9 +225,6 @@ void SpriteBatch::Draw(const Texture2D& texture, Rectangle destination, std::opt
           origin, effects, depth});
 }
 
-// A batch goes to the back end when End is called, when the next sprite's texture differs from the batch's,
-// when the batch holds `capacity` sprites, and after every sprite in Immediate mode: the back end draws
-// one texture per batch from one buffer of `capacity` quads.
 void SpriteBatch::Push(const SpriteItem& item) {
     CheckBegun("Draw");
     if (item.Texture->IsDisposed()) throw std::logic_error("Drawing disposed texture '" + item.Texture->Name() + "'");

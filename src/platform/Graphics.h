@@ -19,7 +19,8 @@
 
 namespace qv {
 
-// Mirroring of a sprite; bit flags, so FlipBoth = horizontal | vertical.
+// Mirroring of a sprite; bit flags, so FlipBoth = horizontal | vertical. The picture is mirrored inside its
+// quad: the quad, the origin and the rotation stay where the unmirrored sprite has them.
 enum class SpriteEffects : uint8_t { None = 0, FlipHorizontally = 1, FlipVertically = 2, FlipBoth = 3 };
 constexpr SpriteEffects operator|(SpriteEffects a, SpriteEffects b) { return SpriteEffects(uint8_t(a) | uint8_t(b)); }
 constexpr bool HasFlag(SpriteEffects e, SpriteEffects f) { return (uint8_t(e) & uint8_t(f)) != 0; }
@@ -149,7 +150,9 @@ private:
 };
 
 // Batches textured quads. Begin/Draw/End must pair up (std::logic_error otherwise); drawing a disposed
-// texture throws. Sprites reach the back end in call order; see Push for when a batch is sent.
+// texture throws. Sprites reach the back end in call order. A batch is sent when End is called, when the
+// next sprite's texture differs, when it holds `capacity` sprites, and after each sprite in Immediate mode:
+// a back end draws one texture per batch from one buffer of `capacity` quads.
 class SpriteBatch {
 public:
     explicit SpriteBatch(GraphicsDevice& device, int capacity = 1024);
@@ -159,16 +162,20 @@ public:
     void End();
     bool IsBegun() const { return _begun; }
 
+    // At a position: the origin (source pixels) lands on `position`; size = source size × scale.
     void Draw(const Texture2D& texture, Vector2 position, Color color);
     void Draw(const Texture2D& texture, Vector2 position, std::optional<Rectangle> source, Color color);
     void Draw(const Texture2D& texture, Vector2 position, std::optional<Rectangle> source, Color color,
               float rotation, Vector2 origin, Vector2 scale, SpriteEffects effects, float depth);
     void Draw(const Texture2D& texture, Vector2 position, std::optional<Rectangle> source, Color color,
               float rotation, Vector2 origin, float scale, SpriteEffects effects, float depth);
+    // Into a rectangle: the source is stretched to it; the origin (source pixels) lands on its top-left.
     void Draw(const Texture2D& texture, Rectangle destination, Color color);
     void Draw(const Texture2D& texture, Rectangle destination, std::optional<Rectangle> source, Color color);
     void Draw(const Texture2D& texture, Rectangle destination, std::optional<Rectangle> source, Color color,
               float rotation, Vector2 origin, SpriteEffects effects, float depth);
+    // `color` tints premultiplied: white draws the texture as it is, Color::White() * 0.5f at half opacity.
+    // `depth` is kept for the record; sprites always draw in call order.
 
     GraphicsDevice& Device() { return _device; }
 
