@@ -36,7 +36,7 @@ test-asan: deps
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON > /dev/null
-	@cmake --build $(FUZZ) -j $(JOBS)
+	@cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 	@scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS)
 
 bench: build

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace qv {
 
 BinaryReader::BinaryReader(std::span<const uint8_t> data, std::string sourceName)
@@ -74,6 +77,8 @@ std::string BinaryReader::ReadString() {
 }
 
 std::string BinaryReader::ReadCString() {
+    // memchr must not see the null pointer of an empty view, even with a zero length.
+    if (AtEnd()) Fail("unterminated string");
     const uint8_t* begin = _data.data() + _pos;
     const void* nul = std::memchr(begin, 0, Remaining());
     if (!nul) Fail("unterminated string");
@@ -91,7 +96,8 @@ std::span<const uint8_t> BinaryReader::ReadSpan(size_t count) { return {Take(cou
 
 size_t BinaryReader::CheckCount(int64_t count, size_t minElementBytes) {
     if (count < 0) Fail("negative count " + std::to_string(count));
-    if (minElementBytes > 0 && uint64_t(count) > Remaining() / minElementBytes)
+    if (minElementBytes == 0) minElementBytes = 1;
+    if (uint64_t(count) > Remaining() / minElementBytes)
         Fail("count " + std::to_string(count) + " exceeds the data left");
     return size_t(count);
 }
@@ -106,6 +112,7 @@ void BinaryWriter::Write7BitEncodedInt(int32_t value) {
 }
 
 void BinaryWriter::WriteString(const std::string& s) {
+    if (s.size() > size_t(INT32_MAX)) throw std::length_error("WriteString: longer than a 31-bit length");
     Write7BitEncodedInt(int32_t(s.size()));
     _bytes.insert(_bytes.end(), s.begin(), s.end());
 }
@@ -116,57 +123,98 @@ void BinaryWriter::WriteCString(const std::string& s) {
 }
 
 void BinaryWriter::PatchUInt32(size_t position, uint32_t v) {
-    if (position + 4 > _bytes.size()) throw std::out_of_range("PatchUInt32 beyond the written bytes");
+    if (position > _bytes.size() || _bytes.size() - position < 4)
+        throw std::out_of_range("PatchUInt32 beyond the written bytes");
     for (size_t i = 0; i < 4; ++i) _bytes[position + i] = uint8_t(v >> (8 * i));
 }
 
-std::vector<uint8_t> GzipCompress(std::span<const uint8_t> data) {
+namespace {
+
+// zlib counts in 32-bit units: large buffers are fed in slices of this size.
+constexpr size_t ZlibSlice = size_t(1) << 30;
+
+struct Deflater {
     z_stream zs{};
-    // windowBits 15 + 16 asks zlib for a gzip wrapper; its header carries no name and time 0.
-    if (deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("gzip: deflateInit2 failed");
-    std::vector<uint8_t> out(deflateBound(&zs, uLong(data.size())) + 32);
-    zs.next_in = const_cast<Bytef*>(data.data());
-    zs.avail_in = uInt(data.size());
-    zs.next_out = out.data();
-    zs.avail_out = uInt(out.size());
-    int rc = deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END) throw std::runtime_error("gzip: deflate failed");
+    Deflater() {
+        // windowBits 15 + 16 asks zlib for a gzip wrapper; its header carries no name and time 0, so the
+        // same input at the same level always gives the same bytes.
+        if (deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("gzip: cannot start compression");
+    }
+    ~Deflater() { deflateEnd(&zs); }
+};
+
+struct Inflater {
+    z_stream zs{};
+    explicit Inflater(const std::string& sourceName) {
+        if (inflateInit2(&zs, 15 + 16) != Z_OK) throw FormatError(sourceName + ": cannot start decompression");
+    }
+    ~Inflater() { inflateEnd(&zs); }
+};
+
+// Hands zlib the next slice once it has used up the previous one; `fed` counts the bytes handed over.
+void Refill(z_stream& zs, std::span<const uint8_t> data, size_t& fed) {
+    if (zs.avail_in != 0 || fed == data.size()) return;
+    size_t n = std::min(ZlibSlice, data.size() - fed);
+    zs.next_in = const_cast<Bytef*>(data.data() + fed);
+    zs.avail_in = uInt(n);
+    fed += n;
+}
+
+}  // namespace
+
+std::vector<uint8_t> GzipCompress(std::span<const uint8_t> data) {
+    Deflater d;
+    z_stream& zs = d.zs;
+    std::vector<uint8_t> out;
+    uint8_t chunk[1 << 15];
+    size_t fed = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        Refill(zs, data, fed);
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        rc = deflate(&zs, fed == data.size() ? Z_FINISH : Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) throw std::runtime_error("gzip: deflate failed");
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+    }
     return out;
+}
+
+static bool StartsAnotherMember(const z_stream& zs) {
+    return zs.avail_in >= 2 && zs.next_in[0] == 0x1F && zs.next_in[1] == 0x8B;
 }
 
 std::vector<uint8_t> GzipDecompress(std::span<const uint8_t> data, const std::string& sourceName,
                                     size_t maxOutput) {
-    z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK) throw FormatError(sourceName + ": cannot start decompression");
-    zs.next_in = const_cast<Bytef*>(data.data());
-    zs.avail_in = uInt(data.size());
+    Inflater inf(sourceName);
+    z_stream& zs = inf.zs;
     std::vector<uint8_t> out;
     uint8_t chunk[1 << 15];
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
+    size_t fed = 0;
+    for (;;) {
+        Refill(zs, data, fed);
         zs.next_out = chunk;
         zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&zs);
-            throw FormatError(sourceName + ": damaged gzip stream");
-        }
+        int rc = inflate(&zs, Z_NO_FLUSH);
         size_t produced = sizeof chunk - zs.avail_out;
-        if (out.size() + produced > maxOutput) {
-            inflateEnd(&zs);
-            throw FormatError(sourceName + ": decompressed data too large");
-        }
-        out.insert(out.end(), chunk, chunk + produced);
-        if (rc == Z_OK && produced == 0 && zs.avail_in == 0) {
-            inflateEnd(&zs);
+        // zlib says Z_BUF_ERROR when it needs input that is not there: the stream stops short.
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && fed == data.size())
             throw FormatError(sourceName + ": truncated gzip stream");
-        }
+        if (rc != Z_OK && rc != Z_STREAM_END) throw FormatError(sourceName + ": damaged gzip stream");
+        // Checked before the bytes are kept, so a small file cannot make us hold more than the limit.
+        if (produced > maxOutput - out.size())
+            throw FormatError(sourceName + ": decompressed data larger than " + std::to_string(maxOutput) +
+                              " bytes");
+        out.insert(out.end(), chunk, chunk + produced);
+        if (rc != Z_STREAM_END) continue;
+        Refill(zs, data, fed);
+        if (zs.avail_in == 0) return out;
+        // A gzip file may be several members one after the other; anything else after the end is damage.
+        if (!StartsAnotherMember(zs))
+            throw FormatError(sourceName + ": unexpected bytes after the gzip stream");
+        if (inflateReset(&zs) != Z_OK) throw FormatError(sourceName + ": damaged gzip stream");
     }
-    inflateEnd(&zs);
-    return out;
 }
 
 }  // namespace qv

@@ -20,6 +20,8 @@ public:
 class BinaryReader {
 public:
     BinaryReader(std::span<const uint8_t> data, std::string sourceName);
+    // The reader only views its bytes: reading straight from a temporary buffer would leave it dangling.
+    BinaryReader(std::vector<uint8_t>&&, std::string) = delete;
 
     const std::string& SourceName() const { return _name; }
     size_t Position() const { return _pos; }
@@ -47,7 +49,8 @@ public:
     std::span<const uint8_t> ReadSpan(size_t count);
 
     // A count read from the file, about to size `count` elements of at least `minElementBytes` each:
-    // throws unless that many bytes remain. Returns the count for convenience.
+    // throws unless that many bytes remain. Returns the count for convenience. An element is taken to
+    // be at least one byte even when 0 is passed, so that no count can ask for an unbounded allocation.
     size_t CheckCount(int64_t count, size_t minElementBytes);
 
     [[noreturn]] void Fail(const std::string& what) const;
@@ -77,7 +80,7 @@ public:
     void WriteSingle(float v) { uint32_t u; std::memcpy(&u, &v, 4); Put(u); }
     void WriteDouble(double v) { uint64_t u; std::memcpy(&u, &v, 8); Put(u); }
     void Write7BitEncodedInt(int32_t v);
-    void WriteString(const std::string& s);
+    void WriteString(const std::string& s);  // throws std::length_error past 2^31-1 bytes
     void WriteCString(const std::string& s);
     void WriteBytes(std::span<const uint8_t> b) { _bytes.insert(_bytes.end(), b.begin(), b.end()); }
     // Overwrites four bytes already written, e.g. a block size known only after its contents.
@@ -92,7 +95,8 @@ private:
 
 // gzip streams (RFC 1952). Compression is deterministic: no file name, modification time 0.
 std::vector<uint8_t> GzipCompress(std::span<const uint8_t> data);
-// Throws FormatError naming the source on a damaged stream or one that inflates past maxOutput bytes.
+// Throws FormatError naming the source on a damaged or truncated stream, on bytes after it that are not
+// another gzip member, and on one that inflates past maxOutput bytes (checked as it inflates).
 std::vector<uint8_t> GzipDecompress(std::span<const uint8_t> data, const std::string& sourceName,
                                     size_t maxOutput = size_t(256) << 20);
 

@@ -4,12 +4,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace qv {
 
 static std::atomic<bool> g_crashBeforeRename{false};
+// Every write of a path shares "<path>.tmp": two threads saving the same file at once would interleave
+// their bytes in it, so writes are taken one at a time.
+static std::mutex g_writeMutex;
 
 void SetAtomicWriteCrashBeforeRenameForTests(bool crash) { g_crashBeforeRename = crash; }
 
@@ -35,10 +39,8 @@ std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path) {
 static bool WriteAll(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
         p += w;
         n -= size_t(w);
     }
@@ -46,6 +48,7 @@ static bool WriteAll(int fd, const uint8_t* p, size_t n) {
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    std::lock_guard lock(g_writeMutex);
     std::filesystem::path tmp = path;
     tmp += ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

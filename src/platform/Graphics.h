@@ -7,16 +7,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/MathTypes.h"
 
 namespace qv {
 
-// Mirroring of a sprite; bit flags, so FlipBoth = horizontal | vertical.
+// Mirroring of a sprite; bit flags, so FlipBoth = horizontal | vertical. The picture is mirrored inside its
+// quad: the quad, the origin and the rotation stay where the unmirrored sprite has them.
 enum class SpriteEffects : uint8_t { None = 0, FlipHorizontally = 1, FlipVertically = 2, FlipBoth = 3 };
 constexpr SpriteEffects operator|(SpriteEffects a, SpriteEffects b) { return SpriteEffects(uint8_t(a) | uint8_t(b)); }
 constexpr bool HasFlag(SpriteEffects e, SpriteEffects f) { return (uint8_t(e) & uint8_t(f)) != 0; }
@@ -45,26 +49,28 @@ public:
     int Height() const { return _height; }
     Rectangle Bounds() const { return {0, 0, _width, _height}; }
     const std::string& Name() const { return _name; }
-    const std::vector<uint32_t>& Pixels() const { return _pixels; }  // CPU copy; empty for render targets
-    void Dispose();                                                  // game thread: frees the GPU copy too
+    const std::vector<uint32_t>& Pixels() const { return _pixels; }  // CPU copy (Color::PackedRGBA); empty for render targets and once disposed
+    void Dispose();                                                  // any thread; the GPU copy is freed on the game thread
     bool IsDisposed() const { return _disposed.load(std::memory_order_acquire); }
 
-    // Back-end bookkeeping, game thread only.
-    uint32_t BackendHandle() const { return _handle; }
-    void SetBackendHandle(uint32_t h, GraphicsDevice* owner) { _handle = h; _owner = owner; }
+    uint32_t BackendHandle() const { return _handle.load(std::memory_order_acquire); }  // 0 until on the GPU
     bool IsRenderTarget() const { return _isRenderTarget; }
 
 protected:
     Texture2D(int width, int height, std::string name, bool isRenderTarget);
 
 private:
+    friend class GraphicsDevice;
+    void Detach();  // the device is going away: forget the GPU copy without freeing it
+
     int _width, _height;
     std::vector<uint32_t> _pixels;
     std::string _name;
     std::atomic<bool> _disposed{false};
     bool _isRenderTarget = false;
-    uint32_t _handle = 0;
-    GraphicsDevice* _owner = nullptr;
+    // Written by the device on the game thread; Dispose may read them from another thread.
+    mutable std::atomic<uint32_t> _handle{0};
+    mutable std::atomic<GraphicsDevice*> _owner{nullptr};
 };
 
 // A colour target without depth that can be drawn into and then drawn as a texture.
@@ -96,38 +102,57 @@ struct SpriteBatchState {
     Matrix Transform;
 };
 
-// What a back end must do. The device calls it on the game thread only.
+// What a back end must do. The device calls it on the game thread only. Handles are the back end's own
+// non-zero names for textures and render targets.
 class IGraphicsBackend {
 public:
     virtual ~IGraphicsBackend() = default;
     virtual void SetRenderTarget(RenderTarget2D* target) = 0;   // nullptr: the window's back buffer
-    virtual void Clear(Color color) = 0;
+    virtual void Clear(Color color) = 0;                        // the whole bound target
     virtual Rectangle ViewportBounds() const = 0;               // bounds of the bound target or back buffer
-    virtual void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) = 0;
-    virtual void CreateRenderTarget(RenderTarget2D& target) = 0;
-    virtual void ReleaseTexture(Texture2D& texture) = 0;        // frees the GPU copy, if any
+    virtual uint32_t UploadTexture(const Texture2D& texture) = 0;   // pixels to the GPU; returns the handle
+    virtual void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) = 0;  // textures uploaded
+    virtual uint32_t CreateRenderTarget(RenderTarget2D& target) = 0;
+    virtual void ReleaseTexture(uint32_t handle) = 0;           // frees a texture's or render target's GPU copy
     virtual void Present() = 0;
 };
 
+// The game thread's door to the back end. Created on the game thread, which it then checks on every call
+// (std::logic_error otherwise), so that no drawing ever happens off it.
 class GraphicsDevice {
 public:
     explicit GraphicsDevice(std::unique_ptr<IGraphicsBackend> backend);
-    ~GraphicsDevice();
+    ~GraphicsDevice();  // textures still alive forget their GPU copy
 
     void SetRenderTarget(RenderTarget2D* target);  // nullptr: back buffer
     RenderTarget2D* CurrentRenderTarget() const { return _target; }
     void Clear(Color color);
     Rectangle ViewportBounds() const;               // the drawable area of the bound target, in pixels
     void Present();
+    void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites);  // uploads new textures first
     IGraphicsBackend& Backend() { return *_backend; }
 
 private:
+    friend class Texture2D;
+    friend class RenderTarget2D;
+    void CheckGameThread() const;
+    void MakeResident(const Texture2D& texture);
+    void Adopt(const Texture2D& texture, uint32_t handle);
+    void Forget(const Texture2D& texture, uint32_t handle);  // any thread
+    void ReleasePending();
+
     std::unique_ptr<IGraphicsBackend> _backend;
     RenderTarget2D* _target = nullptr;
+    std::thread::id _gameThread;
+    std::mutex _lock;                                // guards the two below
+    std::unordered_set<const Texture2D*> _resident;  // textures with a GPU copy
+    std::vector<uint32_t> _pendingRelease;           // GPU copies dropped off the game thread
 };
 
-// Batches textured quads. A batch is flushed to the back end, in call order, when: End is called, the
-// texture changes, the batch holds `capacity` sprites, or the sort mode is Immediate.
+// Batches textured quads. Begin/Draw/End must pair up (std::logic_error otherwise); drawing a disposed
+// texture throws. Sprites reach the back end in call order. A batch is sent when End is called, when the
+// next sprite's texture differs, when it holds `capacity` sprites, and after each sprite in Immediate mode:
+// a back end draws one texture per batch from one buffer of `capacity` quads.
 class SpriteBatch {
 public:
     explicit SpriteBatch(GraphicsDevice& device, int capacity = 1024);
@@ -137,20 +162,25 @@ public:
     void End();
     bool IsBegun() const { return _begun; }
 
+    // At a position: the origin (source pixels) lands on `position`; size = source size × scale.
     void Draw(const Texture2D& texture, Vector2 position, Color color);
     void Draw(const Texture2D& texture, Vector2 position, std::optional<Rectangle> source, Color color);
     void Draw(const Texture2D& texture, Vector2 position, std::optional<Rectangle> source, Color color,
               float rotation, Vector2 origin, Vector2 scale, SpriteEffects effects, float depth);
     void Draw(const Texture2D& texture, Vector2 position, std::optional<Rectangle> source, Color color,
               float rotation, Vector2 origin, float scale, SpriteEffects effects, float depth);
+    // Into a rectangle: the source is stretched to it; the origin (source pixels) lands on its top-left.
     void Draw(const Texture2D& texture, Rectangle destination, Color color);
     void Draw(const Texture2D& texture, Rectangle destination, std::optional<Rectangle> source, Color color);
     void Draw(const Texture2D& texture, Rectangle destination, std::optional<Rectangle> source, Color color,
               float rotation, Vector2 origin, SpriteEffects effects, float depth);
+    // `color` tints premultiplied: white draws the texture as it is, Color::White() * 0.5f at half opacity.
+    // `depth` is kept for the record; sprites always draw in call order.
 
     GraphicsDevice& Device() { return _device; }
 
 private:
+    void CheckBegun(const char* call) const;
     void Push(const SpriteItem& item);
     void Flush();
 

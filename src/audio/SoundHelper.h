@@ -1,0 +1,122 @@
+// The game's only door to the sound engine: starts it, loads the two banks, plays events by number,
+// keeps the one current music and its parameters, and sets the bus volumes from the preferences.
+// Until Initialize has succeeded (never, with "-noSound") every call does nothing and Play returns an
+// empty instance, so no caller has to test whether sound is on.
+//
+// Engine failures throw SoundError: a fixed text naming the failed step, then the engine's result name.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "audio/SoundEvent.h"
+#include "platform/AudioEngine.h"
+#include "state/PreferenceTypes.h"
+
+namespace qv {
+
+enum class SoundBank : int32_t { Master = 0, MasterStrings = 1, Count = 2 };
+enum class SoundBankState : int32_t { LoadingDescription = 0, LoadingSampleData = 1, Loaded = 2, Unloaded = 3 };
+
+class SoundError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the service reads of the player's preferences. Volumes are whole numbers 0 to 10.
+class SoundPreferences {
+public:
+    virtual ~SoundPreferences() = default;
+    virtual int MusicVolume() const = 0;
+    virtual int SfxVolume() const = 0;
+    virtual MusicStyleType MusicStyle() const = 0;
+};
+
+class SoundHelper {
+public:
+    static SoundHelper& Instance();
+    SoundHelper();
+    SoundHelper(const SoundHelper&) = delete;
+    SoundHelper& operator=(const SoundHelper&) = delete;
+
+    bool Initialize();                       // starts the engine; true once it runs
+    void LoadBank(SoundBank bank);           // Master also loads MasterStrings
+    void Update();                           // once per fixed step: engine update and bank polling
+    bool IsLoading() const;                  // from LoadBank until both banks are in and the buses found
+    void Dispose();                          // unloads and shuts the engine down
+
+    EventInstance Play(SoundEvent evt);      // started and released; empty when nothing played
+    void SetMusicTransition(float transition);  // world musics; the music-style preference may override
+    void SetMusicAmbience(float ambience);      // world musics
+    void SetMusicGetHit(float getHit);          // world musics
+    void SetMusicRoot(float root);              // hub music
+    void SetMusicMenu(float menu);              // main-menu music
+    void SetMusicExit(float exit);              // main-menu music
+    void SetMusicCredits(float credits);        // main-menu music
+    void SetHubBellImpact(EventInstance sound, float impact);
+    void SetRamp(EventInstance sound, float ramp);
+    void SetTorque(EventInstance sound, float torque);
+    EventInstance MusicInstance() const;
+    bool IsPlayingMusic() const;
+    void Stop(EventInstance instance, bool immediate);
+    void Pause(EventInstance instance);
+    void Resume(EventInstance instance);
+    void SetMusicVolume(float volume);       // 0 to 1
+    void SetSfxVolume(float volume);         // 0 to 1
+
+    // Wiring, set before Initialize: where "Content/Sounds" lives (default: SystemHelper::FilesLocation()), the
+    // preferences to read (default: UserPreferences::Instance()), and offline mixing for tests.
+    void SetFilesLocation(std::filesystem::path folder);
+    void SetPreferences(const SoundPreferences* preferences);
+    void SetOffline(bool offline);
+    AudioSystem& System() { return _system; }  // offline tests render through it
+
+private:
+    LoadingState GetBankLoadingState(SoundBank bank);
+    LoadingState GetBankDataLoadingState(SoundBank bank);
+    void LoadBankSampleData(SoundBank bank);
+    void InitEvents(SoundBank bank);
+    void InitBuses();
+    void LoadBankFile(SoundBank bank);
+    void SetMusicParameter(const std::string& name, const char* label, float value, int first, int last);
+    void SetInstanceParameter(EventInstance& sound, const std::string& name, const char* label, float value);
+    int MusicVolumePreference() const;
+    int SfxVolumePreference() const;
+    MusicStyleType MusicStylePreference() const;
+
+    // One lock for the whole service: the loading tasks play sounds and set music parameters while the game
+    // thread updates, and the current music is written from both.
+    mutable std::recursive_mutex _mutex;
+    bool _isEngineInitialized = false;
+    AudioSystem _system;
+    std::array<AudioBank, 2> _bank;
+    std::array<std::string, 2> _bankFiles;
+    std::array<SoundBankState, 2> _bankStates;
+    bool _isWorkingOnBanks = false;
+    std::array<EventDescription, 758> _events;
+    EventInstance _musicInstance;
+    SoundEvent _musicType = SoundEvent::None;
+    std::string _musicAmbienceParamName;
+    std::string _musicTransitionParamName;
+    std::string _musicMenuParamName;
+    std::string _musicExitParamName;
+    std::string _musicCreditsParamName;
+    std::string _musicGetHitParamName;
+    std::string _musicRootParamName;
+    std::string _hubBellImpactParamName;
+    std::string _rampParamName;
+    std::string _torqueParamName;
+    AudioBus _musicBus;
+    AudioBus _sfxBus;
+    std::string _musicBusPath;
+    std::string _sfxBusPath;
+
+    std::filesystem::path _filesLocation;
+    const SoundPreferences* _preferences = nullptr;
+    bool _offline = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,120 @@
+#include "platform/ContentManager.h"
+
+#include <fstream>
+
+#include <SDL.h>
+
+#include "platform/FileSystem.h"
+
+namespace qv {
+
+namespace {
+
+std::mutex g_titleLock;
+std::filesystem::path g_titleOverride;
+
+std::filesystem::path ExecutableDirectory() {
+    char* base = SDL_GetBasePath();
+    if (!base) return std::filesystem::current_path();
+    std::filesystem::path dir(base);
+    SDL_free(base);
+    return dir;
+}
+
+// Asset names come from code and data files; none may reach outside the content root.
+bool IsSafeName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    std::filesystem::path p(name);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path ContentManager::TitleDirectory() {
+    std::lock_guard lock(g_titleLock);
+    if (!g_titleOverride.empty()) return g_titleOverride;
+    static const std::filesystem::path executable = ExecutableDirectory();
+    return executable;
+}
+
+void ContentManager::SetTitleDirectory(std::filesystem::path directory) {
+    std::lock_guard lock(g_titleLock);
+    g_titleOverride = std::move(directory);
+}
+
+ContentManager::ContentManager(std::filesystem::path rootDirectory) : _root(std::move(rootDirectory)) {}
+
+ContentManager::~ContentManager() { Unload(); }
+
+void ContentManager::SetRootDirectory(std::filesystem::path root) {
+    std::lock_guard lock(_lock);
+    _root = std::move(root);
+}
+
+std::filesystem::path ContentManager::RootDirectory() const {
+    std::lock_guard lock(_lock);
+    return _root;
+}
+
+std::filesystem::path ContentManager::ResolvedRoot() const {
+    std::filesystem::path root = RootDirectory();
+    return root.is_absolute() ? root : TitleDirectory() / root;
+}
+
+std::filesystem::path ContentManager::PathOf(const std::string& name) const {
+    if (!IsSafeName(name)) throw ContentLoadException("Content name '" + name + "' is outside the content folder");
+    return ResolvedRoot() / name;
+}
+
+std::shared_ptr<Texture2D> ContentManager::LoadTexture(const std::string& assetName) {
+    {
+        std::lock_guard lock(_lock);
+        if (auto it = _textures.find(assetName); it != _textures.end()) return it->second;
+    }
+    std::filesystem::path path = PathOf(assetName);
+    path += ".png";
+    auto bytes = TryReadAllBytes(path);
+    if (!bytes) throw ContentLoadException("Content asset '" + assetName + "' not found (" + path.string() + ")");
+    std::shared_ptr<Texture2D> texture;
+    try {
+        texture = Texture2D::FromPngBytes(*bytes, assetName);
+    } catch (const std::exception& e) {
+        throw ContentLoadException("Content asset '" + assetName + "' is not a readable image: " + e.what());
+    }
+    // Decoded outside the lock; when two threads raced for one name, the first one stored wins.
+    std::lock_guard lock(_lock);
+    return _textures.try_emplace(assetName, std::move(texture)).first->second;
+}
+
+bool ContentManager::IsLoaded(const std::string& assetName) const {
+    std::lock_guard lock(_lock);
+    return _textures.contains(assetName);
+}
+
+void ContentManager::Unload() {
+    std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
+    {
+        std::lock_guard lock(_lock);
+        textures.swap(_textures);
+    }
+    for (auto& [name, texture] : textures) texture->Dispose();
+}
+
+std::vector<uint8_t> ContentManager::ReadFile(const std::string& name) const {
+    std::filesystem::path path = PathOf(name);
+    auto bytes = TryReadAllBytes(path);
+    if (!bytes) throw ContentLoadException("Content file '" + name + "' not found (" + path.string() + ")");
+    return std::move(*bytes);
+}
+
+std::unique_ptr<std::istream> ContentManager::OpenStream(const std::string& name) const {
+    std::filesystem::path path = PathOf(name);
+    auto stream = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*stream) throw ContentLoadException("Content file '" + name + "' not found (" + path.string() + ")");
+    return stream;
+}
+
+}  // namespace qv

@@ -1,0 +1,300 @@
+#include "platform/Game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+#include <SDL.h>
+
+#include "platform/RecordingBackend.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int64_t NanosPerSecond = 1'000'000'000;
+// A stall longer than this (a breakpoint, a dragged window) is not caught up.
+constexpr int64_t MaxElapsedTicks = NanosPerSecond / 2;
+
+int64_t ToTicks(double seconds) { return int64_t(std::llround(seconds * double(NanosPerSecond))); }
+double ToSeconds(int64_t ticks) { return double(ticks) / double(NanosPerSecond); }
+
+std::optional<GraphicsAdapter>& FixedAdapter() {
+    static std::optional<GraphicsAdapter> adapter;
+    return adapter;
+}
+
+}  // namespace
+
+// ---- hosts ----
+
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    virtual std::unique_ptr<IGraphicsBackend> CreateBackend(const WindowSettings& settings) = 0;
+    virtual void Apply(const WindowSettings& settings) = 0;
+    virtual void SetMouseVisible(bool visible) = 0;
+    // Handles the window system's events; false once there is no frame to run (the window was closed).
+    virtual bool PumpEvents(Game& game, bool& focused) = 0;
+    virtual int64_t Now() = 0;  // nanoseconds
+    virtual void Sleep(int64_t ticks) = 0;
+};
+
+// The real window over OpenGL.
+class SdlHost final : public GameHost {
+public:
+    std::unique_ptr<IGraphicsBackend> CreateBackend(const WindowSettings& settings) override {
+        auto backend = std::make_unique<GlBackend>(settings);
+        _backend = backend.get();
+        _start = std::chrono::steady_clock::now();
+        return backend;
+    }
+    void Apply(const WindowSettings& settings) override { _backend->ApplyWindowSettings(settings); }
+    void SetMouseVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    bool PumpEvents(Game& game, bool& focused) override {
+        SDL_Event e;
+        bool open = true;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) open = false;
+            if (e.type == SDL_WINDOWEVENT && e.window.windowID == _backend->WindowId()) {
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+            }
+            for (auto& listener : game._listeners) listener(e);
+        }
+        return open;
+    }
+    int64_t Now() override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start).count();
+    }
+    void Sleep(int64_t ticks) override {
+        // The system sleep overshoots by up to a millisecond or two; spin through the last two.
+        int64_t end = Now() + ticks;
+        if (ticks > 2'000'000) std::this_thread::sleep_for(std::chrono::nanoseconds(ticks - 2'000'000));
+        while (Now() < end) std::this_thread::yield();
+    }
+
+private:
+    GlBackend* _backend = nullptr;
+    std::chrono::steady_clock::time_point _start;
+};
+
+// No window: the recording back end and a clock that moves only by the script's frame times and the
+// loop's own sleeps.
+class HeadlessHost final : public GameHost {
+public:
+    HeadlessHost(std::vector<HeadlessFrame> frames, int width, int height)
+        : _frames(std::move(frames)), _width(width), _height(height) {}
+
+    std::unique_ptr<IGraphicsBackend> CreateBackend(const WindowSettings& settings) override {
+        auto backend = std::make_unique<RecordingBackend>(settings.Width, settings.Height);
+        _backend = backend.get();
+        Apply(settings);
+        return backend;
+    }
+    void Apply(const WindowSettings& settings) override {
+        Point size{settings.Width, settings.Height};
+        if (settings.FullScreen && !settings.HardwareModeSwitch) {
+            DisplayMode desktop = GraphicsAdapter::DefaultAdapter().CurrentDisplayMode();
+            size = {desktop.Width, desktop.Height};
+        }
+        if (_width > 0 && _height > 0) size = {_width, _height};
+        _backend->SetBackBufferSize(size.X, size.Y);
+    }
+    void SetMouseVisible(bool) override {}
+    bool PumpEvents(Game&, bool& focused) override {
+        if (_next >= _frames.size()) return false;
+        const HeadlessFrame& f = _frames[_next++];
+        _now += std::max<int64_t>(0, ToTicks(f.Elapsed));
+        focused = f.Focused;
+        return !f.CloseRequested;
+    }
+    RecordingBackend* Recorder() const { return _backend; }
+    int64_t Now() override { return _now; }
+    void Sleep(int64_t ticks) override { _now += std::max<int64_t>(ticks, 1); }
+
+private:
+    std::vector<HeadlessFrame> _frames;
+    size_t _next = 0;
+    int64_t _now = 0;
+    int _width, _height;
+    RecordingBackend* _backend = nullptr;
+};
+
+// ---- GraphicsAdapter ----
+
+GraphicsAdapter::GraphicsAdapter(std::vector<DisplayMode> supported, DisplayMode current)
+    : _supported(std::move(supported)), _current(current) {}
+
+void GraphicsAdapter::SetDefaultAdapter(std::optional<GraphicsAdapter> adapter) { FixedAdapter() = std::move(adapter); }
+
+GraphicsAdapter GraphicsAdapter::DefaultAdapter() {
+    if (FixedAdapter()) return *FixedAdapter();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+    std::vector<DisplayMode> modes;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+        DisplayMode mode{m.w, m.h};  // one entry per size, whatever the refresh rates
+        if (std::find(modes.begin(), modes.end(), mode) == modes.end()) modes.push_back(mode);
+    }
+    SDL_DisplayMode current{};
+    if (SDL_GetCurrentDisplayMode(0, &current) != 0) SDL_GetDesktopDisplayMode(0, &current);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return GraphicsAdapter(std::move(modes), {current.w, current.h});
+}
+
+// ---- GraphicsDeviceManager ----
+
+GraphicsDeviceManager::GraphicsDeviceManager(Game& game) : _game(game) {
+    if (_game._graphics) throw std::logic_error("A game has one graphics device manager");
+    _game._graphics = this;
+}
+
+GraphicsDeviceManager::~GraphicsDeviceManager() {
+    if (_game._graphics == this) _game._graphics = nullptr;
+}
+
+void GraphicsDeviceManager::ApplyChanges() {
+    if (_game._device) _game.ApplyWindowSettings();
+}
+
+GraphicsDevice* GraphicsDeviceManager::Device() const { return _game._device.get(); }
+
+// ---- Game ----
+
+Game::Game() = default;
+
+Game::~Game() = default;
+
+void Game::AddEventListener(std::function<void(const SDL_Event&)> listener) { _listeners.push_back(std::move(listener)); }
+
+void Game::Exit() { _exitRequested = true; }
+
+void Game::Initialize() { LoadContent(); }
+
+WindowSettings Game::WantedWindowSettings() const {
+    WindowSettings s;
+    s.Title = _window.Title;
+    s.Resizable = _window.AllowUserResizing;
+    if (_graphics) {
+        s.Width = _graphics->PreferredBackBufferWidth;
+        s.Height = _graphics->PreferredBackBufferHeight;
+        s.FullScreen = _graphics->IsFullScreen;
+        s.HardwareModeSwitch = _graphics->HardwareModeSwitch;
+        s.VSync = _graphics->SynchronizeWithVerticalRetrace;
+    }
+    return s;
+}
+
+void Game::ApplyWindowSettings() {
+    _applied = WantedWindowSettings();
+    _resizingApplied = _applied.Resizable;
+    _host->Apply(_applied);
+    ++_applyCount;
+}
+
+// Settings the game may change at any time without ApplyChanges.
+void Game::ApplyLiveSettings() {
+    if (IsMouseVisible != _mouseVisibleApplied) {
+        _mouseVisibleApplied = IsMouseVisible;
+        _host->SetMouseVisible(IsMouseVisible);
+    }
+    if (_window.AllowUserResizing != _resizingApplied) ApplyWindowSettings();
+}
+
+void Game::Run() { RunOn(std::make_unique<SdlHost>()); }
+
+void Game::RunHeadless(std::span<const HeadlessFrame> frames, int backBufferWidth, int backBufferHeight) {
+    auto host = std::make_unique<HeadlessHost>(std::vector<HeadlessFrame>(frames.begin(), frames.end()),
+                                               backBufferWidth, backBufferHeight);
+    RunOn(std::move(host));
+}
+
+void Game::RunHeadless(std::initializer_list<double> frameTimes) {
+    std::vector<HeadlessFrame> frames;
+    for (double t : frameTimes) frames.push_back({t, true, false});
+    RunHeadless(frames);
+}
+
+void Game::RunOn(std::unique_ptr<GameHost> host) {
+    if (_host) throw std::logic_error("Game.Run called while the game runs");
+    _host = std::move(host);
+    _recorder = nullptr;
+    struct Release {  // the window goes whether the game ends or throws; a recorder stays for inspection
+        Game& g;
+        ~Release() {
+            if (!g._recorder) g._device.reset();
+            g._host.reset();
+        }
+    } release{*this};
+    _device.reset();
+    _applied = WantedWindowSettings();
+    _resizingApplied = _applied.Resizable;
+    _device = std::make_unique<GraphicsDevice>(_host->CreateBackend(_applied));
+    if (auto* headless = dynamic_cast<HeadlessHost*>(_host.get())) _recorder = headless->Recorder();
+    _mouseVisibleApplied = !IsMouseVisible;
+    _exitRequested = false;
+    _active = true;
+    _time = {};
+    _accumulatedTicks = 0;
+    Initialize();
+    _previousTicks = _host->Now();
+    while (!_exitRequested && Tick()) {}
+    UnloadContent();
+}
+
+// One frame: events, pacing, Update(s), Draw, Present. False when the window has gone.
+bool Game::Tick() {
+    if (!_host->PumpEvents(*this, _active)) return false;
+    ApplyLiveSettings();
+    if (!_active && InactiveSleepTime > 0) _host->Sleep(ToTicks(InactiveSleepTime));
+    WaitForStep();
+    RunUpdates();
+    if (_exitRequested) return true;
+    Draw(_time);
+    _device->Present();
+    return true;
+}
+
+// Adds the real time since the last frame; under fixed pacing, first sleeps until one step is due.
+void Game::WaitForStep() {
+    int64_t target = std::max<int64_t>(1, ToTicks(TargetElapsedTime));
+    for (;;) {
+        int64_t now = _host->Now();
+        _accumulatedTicks += now - _previousTicks;
+        _previousTicks = now;
+        if (!IsFixedTimeStep || _accumulatedTicks >= target) break;
+        _host->Sleep(target - _accumulatedTicks);
+    }
+    _accumulatedTicks = std::min(_accumulatedTicks, MaxElapsedTicks);
+}
+
+void Game::RunUpdates() {
+    if (!IsFixedTimeStep) {
+        _time.ElapsedGameTime = ToSeconds(_accumulatedTicks);
+        _time.TotalGameTime += _time.ElapsedGameTime;
+        _time.IsRunningSlowly = false;
+        _accumulatedTicks = 0;
+        Update(_time);
+        return;
+    }
+    int64_t target = std::max<int64_t>(1, ToTicks(TargetElapsedTime));
+    int steps = 0;
+    while (_accumulatedTicks >= target && !_exitRequested) {
+        _accumulatedTicks -= target;
+        ++steps;
+        _time.ElapsedGameTime = TargetElapsedTime;
+        _time.TotalGameTime += TargetElapsedTime;
+        _time.IsRunningSlowly = steps > 1;
+        Update(_time);
+    }
+    _time.ElapsedGameTime = TargetElapsedTime * steps;  // what this frame's Draw covers
+}
+
+}  // namespace qv

@@ -1,0 +1,159 @@
+// The game host: the loop that drives a game object, its window and graphics settings, and the display.
+//
+//   class MyGame : public Game { ... override Initialize/LoadContent/UnloadContent/Update/Draw ... };
+//   MyGame game;  game.Run();                         // a window over OpenGL until Exit or the window closes
+//   MyGame game;  game.RunHeadless({{1.0 / 60}, ...}); // the same life with no window, for tests
+//
+// Order of calls: Initialize (whose base version calls LoadContent), then per frame one or more Update and
+// one Draw, then UnloadContent. Everything runs on the thread that called Run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/ContentManager.h"
+#include "platform/Graphics.h"
+#include "platform/GlBackend.h"
+
+union SDL_Event;
+
+namespace qv {
+
+class RecordingBackend;
+
+struct GameTime {
+    double ElapsedGameTime = 0;  // seconds since the previous Update (or covered by this Draw)
+    double TotalGameTime = 0;    // seconds of game time since Run began
+    bool IsRunningSlowly = false;  // fixed pacing had to run more than one Update this frame
+};
+
+struct DisplayMode {
+    int Width = 0, Height = 0;
+    bool operator==(const DisplayMode&) const = default;
+};
+
+// A display and the sizes it offers.
+class GraphicsAdapter {
+public:
+    GraphicsAdapter(std::vector<DisplayMode> supported, DisplayMode current);
+    // The primary display, asked of the window system at each call; a fixed adapter set by
+    // SetDefaultAdapter (tests, headless runs) answers instead when there is one. Game thread only.
+    static GraphicsAdapter DefaultAdapter();
+    static void SetDefaultAdapter(std::optional<GraphicsAdapter> adapter);
+
+    const std::vector<DisplayMode>& SupportedDisplayModes() const { return _supported; }  // the display's order, each size once
+    DisplayMode CurrentDisplayMode() const { return _current; }
+
+private:
+    std::vector<DisplayMode> _supported;
+    DisplayMode _current;
+};
+
+class Game;
+
+// The window's mode, size and vertical sync, as the game asks for them. Changes take effect at
+// ApplyChanges (or when Run opens the window).
+class GraphicsDeviceManager {
+public:
+    explicit GraphicsDeviceManager(Game& game);  // one per game
+    ~GraphicsDeviceManager();
+
+    bool IsFullScreen = false;
+    bool HardwareModeSwitch = true;             // full screen: true = exclusive with a display-mode change, false = borderless over the desktop
+    bool SynchronizeWithVerticalRetrace = true;
+    int PreferredBackBufferWidth = 800;
+    int PreferredBackBufferHeight = 480;
+
+    void ApplyChanges();
+    GraphicsDevice* Device() const;             // none before Run
+
+private:
+    Game& _game;
+};
+
+// The window the game runs in.
+struct GameWindow {
+    bool AllowUserResizing = false;
+    std::string Title = "Quillvane";
+};
+
+// One frame of a headless run: the time the clock advances before it, whether the window has the focus,
+// and whether the user closes the window during it.
+struct HeadlessFrame {
+    double Elapsed = 1.0 / 60.0;
+    bool Focused = true;
+    bool CloseRequested = false;
+};
+
+// What a host does for the loop: the real window system, or a script for tests (Game.cpp).
+class GameHost;
+
+class Game {
+public:
+    Game();
+    virtual ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void Run();                                          // opens the window; returns after Exit or the window closes
+    void RunHeadless(std::span<const HeadlessFrame> frames, int backBufferWidth = 0, int backBufferHeight = 0);
+    void RunHeadless(std::initializer_list<double> frameTimes);  // focused frames of these lengths
+    void Exit();                                         // the loop ends after the current frame
+    bool IsActive() const { return _active; }            // the window has the focus
+
+    bool IsFixedTimeStep = true;            // fixed pacing: Update runs once per TargetElapsedTime of real time
+    double TargetElapsedTime = 1.0 / 60.0;  // seconds
+    double InactiveSleepTime = 0.02;        // seconds slept per frame while the window lacks the focus
+    bool IsMouseVisible = false;            // the system pointer over the window
+
+    GameWindow& Window() { return _window; }
+    ContentManager& Content() { return _content; }
+    GraphicsDevice* Device() const { return _device.get(); }      // none before Run
+    RecordingBackend* Recorder() const { return _recorder; }        // during and after a headless run
+    WindowSettings AppliedWindowSettings() const { return _applied; }  // what the window was last set to
+    int ApplyCount() const { return _applyCount; }
+
+    // Raw window-system events, for the input layer; called on the game thread while the loop pumps them.
+    void AddEventListener(std::function<void(const SDL_Event&)> listener);
+
+protected:
+    virtual void Initialize();  // the base version calls LoadContent
+    virtual void LoadContent() {}
+    virtual void UnloadContent() {}
+    virtual void Update(const GameTime&) {}
+    virtual void Draw(const GameTime&) {}
+
+private:
+    friend class GraphicsDeviceManager;
+    friend class SdlHost;
+    void RunOn(std::unique_ptr<GameHost> host);
+    bool Tick();
+    void WaitForStep();
+    void RunUpdates();
+    WindowSettings WantedWindowSettings() const;
+    void ApplyWindowSettings();
+    void ApplyLiveSettings();
+
+    GraphicsDeviceManager* _graphics = nullptr;
+    GameWindow _window;
+    ContentManager _content{"Content"};
+    std::unique_ptr<GameHost> _host;
+    std::unique_ptr<GraphicsDevice> _device;
+    RecordingBackend* _recorder = nullptr;
+    WindowSettings _applied;
+    int _applyCount = 0;
+    bool _active = true;
+    bool _exitRequested = false;
+    bool _mouseVisibleApplied = true;
+    bool _resizingApplied = false;
+    int64_t _previousTicks = 0, _accumulatedTicks = 0;  // nanoseconds
+    GameTime _time;
+    std::vector<std::function<void(const SDL_Event&)>> _listeners;
+};
+
+}  // namespace qv

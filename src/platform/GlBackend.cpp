@@ -1,0 +1,431 @@
+#include "platform/GlBackend.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace qv {
+
+namespace {
+
+// Quads per draw call: 16-bit indices reach 65536 vertices.
+constexpr size_t MaxQuadsPerDraw = 16384;
+// Vertices the stream buffer holds before it is replaced: several frames of a busy scene.
+constexpr size_t StreamVertexCapacity = 1 << 18;
+
+const char* VertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+layout(location = 2) in vec4 aColor;
+uniform vec4 uScaleOffset;
+out vec2 vTexCoord;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPosition * uScaleOffset.xy + uScaleOffset.zw, 0.0, 1.0);
+    vTexCoord = aTexCoord;
+    vColor = aColor;
+}
+)";
+
+// The tint is premultiplied like the texels, so one multiply serves every blend mode.
+const char* FragmentShader = R"(#version 330 core
+in vec2 vTexCoord;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = texture(uTexture, vTexCoord) * vColor; }
+)";
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+GLuint CompileShader(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        throw std::runtime_error(std::string("Sprite shader does not compile: ") + log);
+    }
+    return shader;
+}
+
+void SetBlend(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::AlphaBlend: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BlendMode::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    case BlendMode::Opaque: glBlendFunc(GL_ONE, GL_ZERO); break;
+    case BlendMode::NonPremultiplied: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    }
+}
+
+}  // namespace
+
+GlBackend::GlBackend(const WindowSettings& settings) : _thread(std::this_thread::get_id()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+    try {
+        CreateContext(settings);
+        CreatePipeline();
+        ApplyWindowSettings(settings);
+        SetRenderTarget(nullptr);
+    } catch (...) {
+        if (_context) SDL_GL_DeleteContext(_context);
+        if (_window) SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
+    }
+}
+
+GlBackend::~GlBackend() {
+    SDL_GL_MakeCurrent(_window, _context);
+    for (auto [texture, fbo] : _framebuffers) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &texture);
+    }
+    glDeleteSamplers(2, _samplers);
+    glDeleteBuffers(1, &_vbo);
+    glDeleteBuffers(1, &_ibo);
+    glDeleteVertexArrays(1, &_vao);
+    glDeleteProgram(_program);
+    SDL_GL_DeleteContext(_context);
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlBackend::CheckThread() const {
+    if (std::this_thread::get_id() != _thread) throw std::logic_error("OpenGL called off the game thread");
+}
+
+void GlBackend::CreateContext(const WindowSettings& settings) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (settings.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    _window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.Width,
+                               settings.Height, flags);
+    if (!_window) Fail("Cannot open the window");
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) Fail("Cannot create an OpenGL 3.3 context");
+    MakeCurrent();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
+}
+
+void GlBackend::CreatePipeline() {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, VertexShader), fs = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
+    _program = glCreateProgram();
+    glAttachShader(_program, vs);
+    glAttachShader(_program, fs);
+    glLinkProgram(_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+    if (!ok) throw std::runtime_error("Sprite shader does not link");
+    glUseProgram(_program);
+    glUniform1i(glGetUniformLocation(_program, "uTexture"), 0);
+    _scaleOffsetUniform = glGetUniformLocation(_program, "uScaleOffset");
+
+    glGenVertexArrays(1, &_vao);
+    glBindVertexArray(_vao);
+    glGenBuffers(1, &_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    _streamCapacity = StreamVertexCapacity;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_streamCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, X)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, U)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Color)));
+
+    // Every quad is two triangles over its four vertices: top-left, top-right, bottom-left, bottom-right.
+    std::vector<uint16_t> indices(MaxQuadsPerDraw * 6);
+    for (size_t q = 0; q < MaxQuadsPerDraw; ++q) {
+        uint16_t v = uint16_t(q * 4);
+        uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 1), uint16_t(v + 3), uint16_t(v + 2)};
+        std::copy(quad, quad + 6, indices.begin() + q * 6);
+    }
+    glGenBuffers(1, &_ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
+
+    glGenSamplers(2, _samplers);
+    for (int i = 0; i < 2; ++i) {
+        GLint wrap = i == int(SamplerMode::PointClamp) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glSamplerParameteri(_samplers[i], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(_samplers[i], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(_samplers[i], GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(_samplers[i], GL_TEXTURE_WRAP_T, wrap);
+    }
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+void GlBackend::ApplyWindowSettings(const WindowSettings& settings) {
+    CheckThread();
+    SDL_SetWindowTitle(_window, settings.Title.c_str());
+    SDL_SetWindowResizable(_window, settings.Resizable ? SDL_TRUE : SDL_FALSE);
+    if (!settings.FullScreen) {
+        SDL_SetWindowFullscreen(_window, 0);
+        SDL_SetWindowSize(_window, settings.Width, settings.Height);
+        SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else if (settings.HardwareModeSwitch) {
+        SDL_DisplayMode wanted{}, closest{};
+        wanted.w = settings.Width;
+        wanted.h = settings.Height;
+        int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+        if (SDL_GetClosestDisplayMode(display, &wanted, &closest) == nullptr) Fail("No display mode near the asked size");
+        SDL_SetWindowFullscreen(_window, 0);
+        if (SDL_SetWindowDisplayMode(_window, &closest) != 0) Fail("Cannot set the display mode");
+        if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN) != 0) Fail("Cannot enter full screen");
+    } else if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Fail("Cannot enter borderless full screen");
+    }
+    // Some drivers refuse to change the swap interval; the frame pacing still holds without it.
+    SDL_GL_SetSwapInterval(settings.VSync ? 1 : 0);
+}
+
+Point GlBackend::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return {w, h};
+}
+
+uint32_t GlBackend::WindowId() const { return SDL_GetWindowID(_window); }
+
+void GlBackend::MakeCurrent() {
+    CheckThread();
+    if (SDL_GL_MakeCurrent(_window, _context) != 0) Fail("Cannot make the OpenGL context current");
+}
+
+void GlBackend::Finish() {
+    CheckThread();
+    FlushPending();
+    glFinish();
+}
+
+void GlBackend::UseViewport() {
+    Point size = _boundTexture ? _targetSizes.at(_boundTexture) : DrawableSize();
+    if (size == _viewport) return;
+    _viewport = size;
+    glViewport(0, 0, size.X, size.Y);
+    // Pixel (0, 0) is the top-left. A render target keeps its top row first in memory, as a loaded texture
+    // does, so it is drawn unflipped and reads back the right way up when drawn as a texture.
+    float sy = _boundTexture ? 2.0f / float(size.Y) : -2.0f / float(size.Y);
+    glUniform4f(_scaleOffsetUniform, 2.0f / float(size.X), sy, -1.0f, _boundTexture ? -1.0f : 1.0f);
+}
+
+void GlBackend::SetRenderTarget(RenderTarget2D* target) {
+    CheckThread();
+    FlushPending();
+    _boundTexture = target ? target->BackendHandle() : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundTexture ? _framebuffers.at(_boundTexture) : 0);
+    _viewport = {-1, -1};
+    UseViewport();
+}
+
+void GlBackend::Clear(Color color) {
+    CheckThread();
+    FlushPending();
+    UseViewport();
+    glClearColor(color.R / 255.0f, color.G / 255.0f, color.B / 255.0f, color.A / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+Rectangle GlBackend::ViewportBounds() const {
+    Point size = _boundTexture ? _targetSizes.at(_boundTexture) : DrawableSize();
+    return {0, 0, size.X, size.Y};
+}
+
+uint32_t GlBackend::UploadTexture(const Texture2D& texture) {
+    CheckThread();
+    FlushPending();
+    if (texture.Width() > _maxTextureSize || texture.Height() > _maxTextureSize)
+        throw std::runtime_error("Texture '" + texture.Name() + "' is larger than the GPU allows");
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.Pixels().data());
+    _texture = id;
+    return id;
+}
+
+uint32_t GlBackend::CreateRenderTarget(RenderTarget2D& target) {
+    CheckThread();
+    FlushPending();
+    if (target.Width() > _maxTextureSize || target.Height() > _maxTextureSize)
+        throw std::runtime_error("Render target '" + target.Name() + "' is larger than the GPU allows");
+    GLuint id = 0, fbo = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.Width(), target.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    _texture = id;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundTexture ? _framebuffers.at(_boundTexture) : 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &id);
+        throw std::runtime_error("Render target '" + target.Name() + "' cannot be drawn into");
+    }
+    _framebuffers[id] = fbo;
+    _targetSizes[id] = {target.Width(), target.Height()};
+    // New contents start transparent, as the framework's targets do.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundTexture ? _framebuffers.at(_boundTexture) : 0);
+    return id;
+}
+
+void GlBackend::ReleaseTexture(uint32_t handle) {
+    CheckThread();
+    FlushPending();
+    if (auto it = _framebuffers.find(handle); it != _framebuffers.end()) {
+        glDeleteFramebuffers(1, &it->second);  // a bound framebuffer falls back to the back buffer
+        _framebuffers.erase(it);
+        _targetSizes.erase(handle);
+        if (_boundTexture == handle) {
+            _boundTexture = 0;
+            _viewport = {-1, -1};
+        }
+    }
+    if (_texture == handle) _texture = 0;
+    glDeleteTextures(1, &handle);
+}
+
+void GlBackend::ApplyState(const SpriteBatchState& state, uint32_t texture) {
+    if (_blend != int(state.Blend)) {
+        _blend = int(state.Blend);
+        SetBlend(state.Blend);
+    }
+    if (_sampler != int(state.Sampler)) {
+        _sampler = int(state.Sampler);
+        glBindSampler(0, _samplers[_sampler]);
+    }
+    if (_texture != texture) {
+        _texture = texture;
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+}
+
+// Corners in order top-left, top-right, bottom-left, bottom-right of the unflipped quad; a flip swaps the
+// texture coordinates only, so the origin and the quad stay where the unflipped sprite would be.
+void GlBackend::WriteQuad(const SpriteItem& s, const Matrix& transform, Vertex* out) const {
+    float w = s.Destination ? float(s.Destination->Width) : float(s.Source.Width) * s.Scale.X;
+    float h = s.Destination ? float(s.Destination->Height) : float(s.Source.Height) * s.Scale.Y;
+    float ox = -s.Origin.X * s.Scale.X, oy = -s.Origin.Y * s.Scale.Y;
+    float tw = float(s.Texture->Width()), th = float(s.Texture->Height());
+    float u0 = float(s.Source.X) / tw, u1 = float(s.Source.X + s.Source.Width) / tw;
+    float v0 = float(s.Source.Y) / th, v1 = float(s.Source.Y + s.Source.Height) / th;
+    if (HasFlag(s.Effects, SpriteEffects::FlipHorizontally)) std::swap(u0, u1);
+    if (HasFlag(s.Effects, SpriteEffects::FlipVertically)) std::swap(v0, v1);
+    float sin = 0, cos = 1;
+    if (s.Rotation != 0) {
+        sin = std::sin(s.Rotation);
+        cos = std::cos(s.Rotation);
+    }
+    const float lx[4] = {ox, ox + w, ox, ox + w}, ly[4] = {oy, oy, oy + h, oy + h};
+    const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+    uint32_t color = s.Tint.PackedRGBA();
+    for (int i = 0; i < 4; ++i) {
+        Vector2 p(s.Position.X + lx[i] * cos - ly[i] * sin, s.Position.Y + lx[i] * sin + ly[i] * cos);
+        p = transform.Transform(p);
+        out[i] = {p.X, p.Y, us[i], vs[i], color};
+    }
+}
+
+// Consecutive batches with one texture and one state are drawn together: the sprite batch's batches of
+// `capacity` sprites cost one draw call until something else is drawn, bound, cleared, read or presented.
+void GlBackend::DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) {
+    CheckThread();
+    if (sprites.empty()) return;
+    const bool identity = state.Transform == Matrix::Identity();
+    size_t i = 0;
+    while (i < sprites.size()) {
+        uint32_t texture = sprites[i].Texture->BackendHandle();
+        if (!_pending.empty() && (texture != _pendingTexture || state.Blend != _pendingState.Blend ||
+                                  state.Sampler != _pendingState.Sampler))
+            FlushPending();
+        _pendingTexture = texture;
+        _pendingState = state;
+        size_t first = _pending.size();
+        _pending.resize(first + 4 * sprites.size());  // at most; trimmed below
+        size_t n = first;
+        for (; i < sprites.size() && sprites[i].Texture->BackendHandle() == texture; ++i, n += 4)
+            WriteQuad(sprites[i], identity ? Matrix() : state.Transform, &_pending[n]);
+        _pending.resize(n);
+    }
+}
+
+void GlBackend::FlushPending() {
+    if (_pending.empty()) return;
+    UseViewport();
+    ApplyState(_pendingState, _pendingTexture);
+    size_t first = StreamVertices(_pending.data(), _pending.size());
+    size_t quads = _pending.size() / 4;
+    for (size_t q = 0; q < quads; q += MaxQuadsPerDraw) {
+        size_t count = std::min(MaxQuadsPerDraw, quads - q);
+        glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr, GLint(first + q * 4));
+    }
+    _pending.clear();
+}
+
+// Vertices are appended to one buffer that is only replaced when full: each write goes to a range no
+// queued draw reads, so it never waits for the GPU, and no frame allocates driver memory.
+size_t GlBackend::StreamVertices(const Vertex* vertices, size_t count) {
+    if (_streamUsed + count > _streamCapacity) {
+        _streamCapacity = std::max(_streamCapacity, count);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_streamCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+        _streamUsed = 0;
+    }
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(_streamUsed * sizeof(Vertex)), GLsizeiptr(count * sizeof(Vertex)),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!target) throw std::runtime_error("Cannot map the sprite vertex buffer");
+    std::memcpy(target, vertices, count * sizeof(Vertex));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    size_t first = _streamUsed;
+    _streamUsed += count;
+    return first;
+}
+
+std::vector<Color> GlBackend::ReadPixels(Rectangle area) {
+    CheckThread();
+    FlushPending();
+    std::vector<Color> pixels(size_t(area.Width) * size_t(area.Height));
+    int y = _boundTexture ? area.Y : ViewportBounds().Height - area.Y - area.Height;
+    glReadPixels(area.X, y, area.Width, area.Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (!_boundTexture) {  // the back buffer's rows come bottom first
+        for (int r = 0; r < area.Height / 2; ++r)
+            std::swap_ranges(pixels.begin() + r * area.Width, pixels.begin() + (r + 1) * area.Width,
+                             pixels.end() - (r + 1) * area.Width);
+    }
+    return pixels;
+}
+
+void GlBackend::Present() {
+    CheckThread();
+    FlushPending();
+    SDL_GL_SwapWindow(_window);
+}
+
+}  // namespace qv

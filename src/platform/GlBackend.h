@@ -1,0 +1,87 @@
+// The back end for play: one window with an OpenGL 3.3 core context. Sprites are drawn as quads streamed
+// through one vertex buffer with a fixed index buffer; render targets are framebuffers with one colour
+// texture and no depth. Every call must come from the thread that created it (std::logic_error otherwise).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+struct SDL_Window;
+
+namespace qv {
+
+struct WindowSettings {
+    std::string Title = "Quillvane";
+    int Width = 800, Height = 480;   // windowed size and the display mode asked for in exclusive full screen
+    bool FullScreen = false;
+    bool HardwareModeSwitch = true;  // full screen only: true changes the display mode, false covers the desktop borderless
+    bool VSync = true;
+    bool Resizable = false;
+    bool Hidden = false;             // a window never shown (tests, benchmarks)
+    bool operator==(const WindowSettings&) const = default;
+};
+
+class GlBackend final : public IGraphicsBackend {
+public:
+    explicit GlBackend(const WindowSettings& settings);  // opens the window; throws naming what failed
+    ~GlBackend() override;
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+
+    void ApplyWindowSettings(const WindowSettings& settings);  // mode, size, vsync, resizing, title
+    Point DrawableSize() const;                                // the back buffer, in pixels
+    uint32_t WindowId() const;                                 // the window system's id, to match its events
+    void MakeCurrent();                                        // after another context was used on this thread
+    std::vector<Color> ReadPixels(Rectangle area);             // of the bound target, rows top first (tests)
+    void Finish();                                             // waits until the GPU is done (benchmarks)
+
+    // IGraphicsBackend
+    void SetRenderTarget(RenderTarget2D* target) override;
+    void Clear(Color color) override;
+    Rectangle ViewportBounds() const override;
+    uint32_t UploadTexture(const Texture2D& texture) override;
+    void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) override;
+    uint32_t CreateRenderTarget(RenderTarget2D& target) override;
+    void ReleaseTexture(uint32_t handle) override;
+    void Present() override;
+
+private:
+    struct Vertex {
+        float X, Y, U, V;
+        uint32_t Color;
+    };
+    void CheckThread() const;
+    void CreateContext(const WindowSettings& settings);
+    void CreatePipeline();
+    void UseViewport();
+    void ApplyState(const SpriteBatchState& state, uint32_t texture);
+    void WriteQuad(const SpriteItem& sprite, const Matrix& transform, Vertex* out) const;
+    void FlushPending();
+    size_t StreamVertices(const Vertex* vertices, size_t count);  // returns the index of the first
+
+    std::thread::id _thread;
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    uint32_t _program = 0, _vao = 0, _vbo = 0, _ibo = 0;
+    uint32_t _samplers[2] = {0, 0};
+    int _scaleOffsetUniform = -1;
+    std::unordered_map<uint32_t, uint32_t> _framebuffers;  // render target texture -> its framebuffer
+    std::unordered_map<uint32_t, Point> _targetSizes;
+    uint32_t _boundTexture = 0;                            // render target bound, 0 for the back buffer
+    Point _viewport{0, 0};
+    int _blend = -1, _sampler = -1;
+    uint32_t _texture = 0;
+    std::vector<Vertex> _pending;  // quads not yet drawn, all of one texture and state
+    uint32_t _pendingTexture = 0;
+    size_t _streamCapacity = 0, _streamUsed = 0;  // in vertices
+    SpriteBatchState _pendingState;
+    int _maxTextureSize = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,17 @@
+#include "app/Randomizer.h"
+#include "audio/SoundHelper.h"
+#include "state/UserPreferences.h"
+
+namespace qv {
+
+// The subsystems the preferences reach are wired here as they arrive; until then each call is skipped.
+PreferenceLinks DefaultPreferenceLinks() {
+    PreferenceLinks links;
+    links.NextFloat = [] { return Randomizer::Instance().NextFloat(); };
+    links.SetMusicVolume = [](float v) { SoundHelper::Instance().SetMusicVolume(v); };
+    links.SetSfxVolume = [](float v) { SoundHelper::Instance().SetSfxVolume(v); };
+    links.SetMusicTransition = [](float v) { SoundHelper::Instance().SetMusicTransition(v); };
+    return links;
+}
+
+}  // namespace qv

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+#include "audio/SoundBankFixture.h"
+#include "audio/SoundHelper.h"
+
+using namespace qv;
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+        else unsetenv(_name);
+    }
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+// SDL asks D-Bus for a real-time audio thread; the machine's bus is none of the test's business (and its
+// connection outlives SDL_Quit), so the tests that open a device point D-Bus nowhere.
+struct NoDBus {
+    ScopedEnv System{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qv-test"};
+    ScopedEnv Session{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qv-test"};
+};
+
+class FakePreferences final : public SoundPreferences {
+public:
+    int Music = 10, Sfx = 10;
+    MusicStyleType Style = MusicStyleType::Dynamic;
+    int MusicVolume() const override { return Music; }
+    int SfxVolume() const override { return Sfx; }
+    MusicStyleType MusicStyle() const override { return Style; }
+};
+
+std::filesystem::path TempFolder() {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("qv_sound_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+float Parameter(const EventInstance& i, const char* name) {
+    float v = -1.0f;
+    EXPECT_EQ(i.GetParameterByName(name, v), AudioResult::Ok) << name;
+    return v;
+}
+
+// Polls the way the main loop does, a bounded number of steps.
+void UpdateUntilLoaded(SoundHelper& s) {
+    for (int step = 0; step < 2000 && s.IsLoading(); ++step) {
+        s.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(s.IsLoading());
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try { f(); } catch (const SoundError& e) { return e.what(); }
+    return "(no error)";
+}
+
+class SoundHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override { _dir = TempFolder(); }
+    void TearDown() override {
+        _sound.reset();
+        std::filesystem::remove_all(_dir);
+    }
+    SoundHelper& Loaded(const test::SoundBankFixtureOptions& options = {}) {
+        test::WriteSoundBankFixture(_dir, options);
+        SoundHelper& s = Fresh();
+        s.Initialize();
+        s.LoadBank(SoundBank::Master);
+        UpdateUntilLoaded(s);
+        return s;
+    }
+    SoundHelper& Fresh() {
+        _sound = std::make_unique<SoundHelper>();
+        _sound->SetFilesLocation(_dir);
+        _sound->SetOffline(true);
+        _sound->SetPreferences(&_prefs);
+        return *_sound;
+    }
+    std::filesystem::path _dir;
+    FakePreferences _prefs;
+    std::unique_ptr<SoundHelper> _sound;
+};
+
+}  // namespace
+
+TEST_F(SoundHelperTest, WithSoundOffEveryCallIsInert) {
+    test::WriteSoundBankFixture(_dir);
+    SoundHelper& s = Fresh();  // no Initialize, as with "-noSound"
+    s.LoadBank(SoundBank::Master);
+    EXPECT_FALSE(s.IsLoading());
+    s.Update();
+    EXPECT_FALSE(s.Play(SoundEvent::MusicMainMenu).IsValid());
+    EXPECT_FALSE(s.Play(SoundEvent::UIScroll).IsValid());
+    EXPECT_FALSE(s.MusicInstance().IsValid());
+    EXPECT_FALSE(s.IsPlayingMusic());
+    EXPECT_NO_THROW({
+        s.SetMusicVolume(0.3f);
+        s.SetSfxVolume(0.3f);
+        s.SetMusicTransition(1.0f);
+        s.Stop(EventInstance{}, true);
+        s.Pause(EventInstance{});
+        s.Resume(EventInstance{});
+        s.SetTorque(EventInstance{}, 1.0f);
+        s.Dispose();
+    });
+}
+
+TEST_F(SoundHelperTest, LoadsBothBanksThenPlaysAndShutsDown) {
+    test::WriteSoundBankFixture(_dir);
+    SoundHelper& s = Fresh();
+    EXPECT_TRUE(s.Initialize());
+    EXPECT_TRUE(s.Initialize());  // the second call changes nothing
+    s.LoadBank(SoundBank::Master);
+    EXPECT_TRUE(s.IsLoading());
+    EXPECT_FALSE(s.Play(SoundEvent::MusicHub).IsValid());  // not resolved before the first step
+    EXPECT_FALSE(s.MusicInstance().IsValid());
+    UpdateUntilLoaded(s);
+
+    EventInstance scroll = s.Play(SoundEvent::UIScroll);
+    EXPECT_TRUE(scroll.IsValid());
+    EXPECT_FALSE(s.Play(SoundEvent::None).IsValid());
+    EXPECT_FALSE(s.Play(SoundEvent::Count).IsValid());
+    std::vector<float> out(4800);
+    ASSERT_EQ(s.System().RenderOffline(out), AudioResult::Ok);
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.1f);
+
+    s.Dispose();
+    s.Dispose();
+    EXPECT_FALSE(scroll.IsValid());
+    EXPECT_FALSE(s.Play(SoundEvent::UIScroll).IsValid());
+}
+
+TEST_F(SoundHelperTest, AnotherMusicFadesTheCurrentOneOutAndResetsItsParameters) {
+    SoundHelper& s = Loaded();
+    EventInstance hub = s.Play(SoundEvent::MusicHub);
+    EXPECT_EQ(Parameter(hub, "Transition"), 0.5f);  // the hub music resets nothing
+    EventInstance world = s.Play(SoundEvent::MusicWorld3);
+    EXPECT_TRUE(s.MusicInstance() == world);
+    PlaybackState state;
+    ASSERT_EQ(hub.GetPlaybackState(state), AudioResult::Ok);
+    EXPECT_EQ(state, PlaybackState::Stopping);
+    for (const char* p : {"Transition", "Ambience", "GetHit"}) EXPECT_EQ(Parameter(world, p), 0.0f) << p;
+    EXPECT_EQ(Parameter(world, "Menu"), 0.5f);
+
+    EventInstance menu = s.Play(SoundEvent::MusicMainMenu);
+    EXPECT_EQ(Parameter(menu, "Menu"), 0.0f);
+    EXPECT_EQ(Parameter(menu, "Exit"), 0.0f);
+    EXPECT_EQ(Parameter(menu, "Credits"), 0.5f);  // not reset on purpose
+
+    EventInstance again = s.Play(SoundEvent::MusicMainMenu);  // the same music starts a second instance
+    EXPECT_FALSE(again == menu);
+    EXPECT_TRUE(s.MusicInstance() == again);
+
+    s.Play(SoundEvent::MusicToBattle);  // a stinger, not a music
+    EXPECT_TRUE(s.MusicInstance() == again);
+}
+
+TEST_F(SoundHelperTest, MusicSettersActOnlyOnTheirMusics) {
+    struct Case { SoundEvent Music; std::function<void(SoundHelper&, float)> Set; const char* Name; bool Acts; };
+    const Case cases[] = {
+        {SoundEvent::MusicWorld1, &SoundHelper::SetMusicTransition, "Transition", true},
+        {SoundEvent::MusicTutorial, &SoundHelper::SetMusicAmbience, "Ambience", true},
+        {SoundEvent::MusicWorld6, &SoundHelper::SetMusicGetHit, "GetHit", true},
+        {SoundEvent::MusicHub, &SoundHelper::SetMusicRoot, "Root", true},
+        {SoundEvent::MusicMainMenu, &SoundHelper::SetMusicMenu, "Menu", true},
+        {SoundEvent::MusicMainMenu, &SoundHelper::SetMusicExit, "Exit", true},
+        {SoundEvent::MusicMainMenu, &SoundHelper::SetMusicCredits, "Credits", true},
+        {SoundEvent::MusicWorld2, &SoundHelper::SetMusicRoot, "Root", false},
+        {SoundEvent::MusicHub, &SoundHelper::SetMusicMenu, "Menu", false},
+        {SoundEvent::MusicHub, &SoundHelper::SetMusicTransition, "Transition", false},
+        {SoundEvent::MusicWorld1Boss, &SoundHelper::SetMusicAmbience, "Ambience", false},
+        {SoundEvent::MusicMainMenu, &SoundHelper::SetMusicGetHit, "GetHit", false},
+        {SoundEvent::MusicWorld3, &SoundHelper::SetMusicCredits, "Credits", false},
+    };
+    SoundHelper& s = Loaded();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(SoundEventPaths[size_t(c.Music)]) + " " + c.Name);
+        EventInstance music = s.Play(c.Music);
+        float before = Parameter(music, c.Name);
+        c.Set(s, 0.9f);
+        EXPECT_EQ(Parameter(music, c.Name), c.Acts ? 0.9f : before);
+    }
+}
+
+TEST_F(SoundHelperTest, MusicStyleOverridesTheTransition) {
+    struct Case { MusicStyleType Style; float Expected; };
+    SoundHelper& s = Loaded();
+    EventInstance world = s.Play(SoundEvent::MusicWorld2);
+    for (auto c : {Case{MusicStyleType::Exploration, 0.0f}, Case{MusicStyleType::Battle, 1.0f},
+                   Case{MusicStyleType::Dynamic, 0.5f}}) {
+        _prefs.Style = c.Style;
+        s.SetMusicTransition(0.5f);
+        EXPECT_EQ(Parameter(world, "Transition"), c.Expected) << int(c.Style);
+    }
+    _prefs.Style = MusicStyleType::Battle;
+    EXPECT_EQ(Parameter(s.Play(SoundEvent::MusicWorld4), "Transition"), 1.0f);  // the reset obeys the style too
+}
+
+TEST_F(SoundHelperTest, StoppingTheMusicForgetsItButOtherStopsDoNot) {
+    SoundHelper& s = Loaded();
+    EventInstance world = s.Play(SoundEvent::MusicWorld1);
+    EventInstance loop = s.Play(SoundEvent::SpawnLoop);
+    s.Stop(loop, true);
+    EXPECT_TRUE(s.MusicInstance() == world);
+    s.Stop(s.MusicInstance(), true);
+    EXPECT_FALSE(s.MusicInstance().IsValid());
+    EXPECT_FALSE(s.IsPlayingMusic());
+    float before = Parameter(world, "Ambience");
+    s.SetMusicAmbience(0.9f);
+    EXPECT_EQ(Parameter(world, "Ambience"), before);
+    s.Update();  // the released, stopped music is freed
+    EXPECT_FALSE(world.IsValid());
+    s.Stop(world, false);  // a dead handle is accepted
+}
+
+TEST_F(SoundHelperTest, PauseAndResumeReachTheInstance) {
+    SoundHelper& s = Loaded();
+    EventInstance loop = s.Play(SoundEvent::AltarFireLoop);
+    bool paused = false;
+    s.Pause(loop);
+    ASSERT_EQ(loop.GetPaused(paused), AudioResult::Ok);
+    EXPECT_TRUE(paused);
+    s.Resume(loop);
+    ASSERT_EQ(loop.GetPaused(paused), AudioResult::Ok);
+    EXPECT_FALSE(paused);
+}
+
+TEST_F(SoundHelperTest, BusVolumesAreTheVolumePreferencesOverTen) {
+    _prefs.Music = 7;
+    _prefs.Sfx = 0;
+    SoundHelper& s = Loaded();
+    AudioBus music, sfx;
+    ASSERT_EQ(s.System().GetBus("bus:/Music", music), AudioResult::Ok);
+    ASSERT_EQ(s.System().GetBus("bus:/Sound Effects", sfx), AudioResult::Ok);
+    float v = -1;
+    music.GetVolume(v);
+    EXPECT_FLOAT_EQ(v, 0.7f);
+    sfx.GetVolume(v);
+    EXPECT_EQ(v, 0.0f);
+    s.SetSfxVolume(0.4f);
+    sfx.GetVolume(v);
+    EXPECT_FLOAT_EQ(v, 0.4f);
+}
+
+TEST_F(SoundHelperTest, AMissingBusIsTolerated) {
+    test::SoundBankFixtureOptions o;
+    o.WithMusicBus = false;
+    SoundHelper& s = Loaded(o);
+    EXPECT_NO_THROW(s.SetMusicVolume(0.2f));
+    EXPECT_TRUE(s.Play(SoundEvent::MusicWorld1).IsValid());
+}
+
+TEST_F(SoundHelperTest, HubBellImpactRampAndTorqueReachTheCallersInstance) {
+    SoundHelper& s = Loaded();
+    EventInstance bell = s.Play(SoundEvent::HubBell3);
+    s.SetHubBellImpact(bell, 0.4f);
+    EXPECT_EQ(Parameter(bell, "Impact"), 0.4f);
+    EventInstance fixture = s.Play(SoundEvent::PropsGasTrap);
+    s.SetRamp(fixture, 0.25f);
+    EXPECT_EQ(Parameter(fixture, "Ramp"), 0.25f);
+    EventInstance torque = s.Play(SoundEvent::PlayerExtremeTorque);
+    s.SetTorque(torque, 0.3f);
+    EXPECT_EQ(Parameter(torque, "Torque"), 0.3f);
+}
+
+TEST_F(SoundHelperTest, EngineFailuresRaiseTheirFixedTexts) {
+    {
+        SoundHelper& s = Fresh();  // no bank files written
+        s.Initialize();
+        EXPECT_EQ(ErrorOf([&] { s.LoadBank(SoundBank::Master); }), "Sound system couldn't load bank Master: ERR_FILE_NOTFOUND");
+    }
+    {
+        test::SoundBankFixtureOptions o;
+        o.MissingPaths = {"event:/Hub/Bell7"};
+        test::WriteSoundBankFixture(_dir, o);
+        SoundHelper& s = Fresh();
+        s.Initialize();
+        s.LoadBank(SoundBank::Master);
+        EXPECT_EQ(ErrorOf([&] { s.Update(); }), "Sound system couldn't get event event:/Hub/Bell7: ERR_EVENT_NOTFOUND");
+    }
+    {
+        test::SoundBankFixtureOptions o;
+        o.CorruptSampleData = true;
+        test::WriteSoundBankFixture(_dir, o);
+        SoundHelper& s = Fresh();
+        s.Initialize();
+        s.LoadBank(SoundBank::Master);
+        std::string error = "(no error)";
+        for (int i = 0; i < 2000 && error == "(no error)"; ++i) {
+            error = ErrorOf([&] { s.Update(); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(error, "Sound bank couldn't be loaded: ERROR");
+    }
+    {
+        test::SoundBankFixtureOptions o;
+        o.MissingParameters = {{int(SoundEvent::MusicWorld1), "Transition"}, {int(SoundEvent::UIScroll), "Ramp"}};
+        SoundHelper& s = Loaded(o);
+        EXPECT_EQ(ErrorOf([&] { s.Play(SoundEvent::MusicWorld1); }),
+                  "Sound event instance Transition parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
+        EventInstance scroll = s.Play(SoundEvent::UIScroll);
+        EXPECT_EQ(ErrorOf([&] { s.SetRamp(scroll, 1.0f); }),
+                  "Sound event instance Ramp parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
+        EXPECT_EQ(ErrorOf([&] { s.SetTorque(scroll, 1.0f); }),
+                  "Sound event instance Torque parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
+    }
+}
+
+TEST_F(SoundHelperTest, AnUnusableOutputDeviceFailsInitialisation) {
+    NoDBus noDBus;
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    SoundHelper& s = Fresh();
+    s.SetOffline(false);
+    EXPECT_EQ(ErrorOf([&] { s.Initialize(); }), "Sound system couldn't be initialized: ERR_OUTPUT_INIT");
+    EXPECT_FALSE(s.Play(SoundEvent::UIScroll).IsValid());  // still inert
+}
+
+TEST_F(SoundHelperTest, ALoadingTaskPlaysAndSetsTheMusicWhileTheGameThreadUpdates) {
+    SoundHelper& s = Loaded();
+    std::thread levelLoad([&] {
+        for (int i = 0; i < 100; ++i) {
+            s.Play(i % 2 ? SoundEvent::MusicWorld2 : SoundEvent::MusicHub);
+            s.SetMusicTransition(0.5f);
+            s.SetMusicRoot(1.0f);
+            s.Play(SoundEvent::DeathScreenDeathScreen);
+        }
+    });
+    std::vector<float> out(960);
+    for (int step = 0; step < 100; ++step) {
+        s.Update();
+        s.System().RenderOffline(out);
+        (void)s.IsPlayingMusic();
+    }
+    levelLoad.join();
+    EXPECT_TRUE(s.IsPlayingMusic());
+    EXPECT_EQ(Parameter(s.MusicInstance(), "Transition"), 0.5f);  // the last music was a world music
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "gfx/TestFont.h"
+#include "platform/Graphics.h"
+
+namespace qv {
+namespace {
+
+using test::LoadFont;
+using test::MakeGlyph;
+using test::TestFontFile;
+
+std::string LoadError(const std::vector<uint8_t>& bytes) {
+    try {
+        BinaryReader reader(bytes, "bad.fnt");
+        BMFont font("Fonts/bad");
+        font.Load(reader, {});
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(BMFontFile, RoundTripKeepsMetricsAndKerning) {
+    BMFont font = LoadFont(TestFontFile());
+    EXPECT_EQ(font.LineHeight(), 10u);
+    EXPECT_EQ(font.PageTextures().size(), 1u);
+    ASSERT_NE(font.Glyph(u'i'), nullptr);
+    EXPECT_EQ(*font.Glyph(u'i'), MakeGlyph('i', 1, 1, 3));
+    EXPECT_EQ(*font.Glyph(u'\u3042'), MakeGlyph(0x3042, 10, 0, 10));
+    EXPECT_EQ(font.Kerning(u'A', u'V'), -2);
+    EXPECT_EQ(font.Kerning(u'V', u'A'), std::nullopt);
+    EXPECT_FALSE(font.HasGlyph(u'\u00E9'));
+}
+
+TEST(BMFontFile, BadHeadersGiveTheirTexts) {
+    const std::string signature = "The specified file isn't a BMFont binary file.";
+    const std::string version = "BMFont file format is different from Version 3 and can't be loaded.";
+    struct Case { std::vector<uint8_t> bytes; std::string error; };
+    const Case cases[] = {
+        {{'B', 'M', 'G', 3}, signature},
+        {{'B', 'M', 'G', 2}, signature},  // the signature is checked before the version byte
+        {{'X', 'M', 'F', 3}, signature},
+        {{'B', 'M'}, signature},
+        {{'B', 'M', 'F', 2}, version},
+        {{'B', 'M', 'F', 4}, version},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoadError(c.bytes), c.error);
+}
+
+// A chars block that is not a whole number of records must not shift the block after it.
+TEST(BMFontFile, OddSizedCharsBlockEndsWhereItsSizeSays) {
+    BMFontFile file = TestFontFile();
+    file.Chars = {MakeGlyph('a', 5, 0, 6), MakeGlyph('b', 5, 0, 6), MakeGlyph('c', 5, 0, 6)};
+    file.CharsTrailingBytes = 1;  // 61 bytes: 3 records and one stray byte
+    BMFont font = LoadFont(file);
+    EXPECT_EQ(font.GlyphCount(), 3u);
+    EXPECT_EQ(font.Kerning(u'A', u'V'), -2);
+    EXPECT_EQ(font.Kerning(u'0', u'2'), -2);
+}
+
+TEST(BMFontFile, GlyphsOutsideTheBasicPlaneAreSkipped) {
+    BMFontFile file = TestFontFile();
+    file.Chars = {MakeGlyph('a', 5, 0, 6), MakeGlyph(0x1F600, 5, 0, 6), MakeGlyph(0xF600, 7, 0, 8)};
+    BMFont font = LoadFont(file);
+    EXPECT_EQ(font.GlyphCount(), 2u);
+    EXPECT_EQ(font.Glyph(u'\uF600')->Glyph.Width, 7);  // 0x1F600 did not land on its low 16 bits
+}
+
+TEST(BMFontFile, MalformedTablesFail) {
+    struct Case { const char* name; std::function<void(BMFontFile&)> edit; };
+    const Case cases[] = {
+        {"duplicate glyph id", [](BMFontFile& f) { f.Chars.push_back(MakeGlyph('a', 5, 0, 6)); }},
+        {"duplicate kerning pair", [](BMFontFile& f) { f.KerningPairs.push_back({'A', 'V', 3}); }},
+        {"kerning pair duplicate in its low 16 bits", [](BMFontFile& f) { f.KerningPairs.push_back({0x10041, 'V', 1}); }},
+        {"glyph on a page the font lacks", [](BMFontFile& f) { f.Chars.push_back(MakeGlyph(0x5000, 5, 0, 6, 1)); }},
+    };
+    for (const Case& c : cases) {
+        BMFontFile file = TestFontFile();
+        c.edit(file);
+        EXPECT_FALSE(LoadError(WriteBMFont(file)).empty()) << c.name;
+    }
+}
+
+TEST(BMFontFile, CountsBeyondTheDataFailBeforeAllocating) {
+    BMFontFile file = TestFontFile();
+    file.Chars.clear();
+    file.WriteKerningBlock = false;
+    std::vector<uint8_t> base = WriteBMFont(file);
+    // A chars block claiming two gigabytes, and one claiming a negative size.
+    for (int32_t size : {0x7FFFFFF0, -20}) {
+        std::vector<uint8_t> bytes = base;
+        bytes.resize(bytes.size() - 5);  // drop the empty chars block header
+        BinaryWriter w;
+        w.WriteByte(4);
+        w.WriteInt32(size);
+        w.WriteBytes(std::vector<uint8_t>(40, 0));
+        bytes.insert(bytes.end(), w.Bytes().begin(), w.Bytes().end());
+        EXPECT_FALSE(LoadError(bytes).empty()) << size;
+    }
+    // A common block announcing 65535 pages with a two-name pages block.
+    file.PageNames = {"a", "b"};
+    std::vector<uint8_t> bytes = WriteBMFont(file);
+    const std::array<uint8_t, 2> commonHeader{2, 15};  // block type 2, size 15
+    auto pos = std::search(bytes.begin(), bytes.end(), commonHeader.begin(), commonHeader.end());
+    ASSERT_NE(pos, bytes.end());
+    size_t pagesField = size_t(pos - bytes.begin()) + 5 + 8;  // type, size, four u16 before the page count
+    bytes[pagesField] = 0xFF;
+    bytes[pagesField + 1] = 0xFF;
+    EXPECT_FALSE(LoadError(bytes).empty());
+}
+
+TEST(BMFontFile, PageTexturesAreNamedWithAtLeastTwoDigits) {
+    BMFontFile file = TestFontFile();
+    file.PageNames.assign(11, "page.png");
+    std::vector<std::string> asked;
+    BMFont font = LoadFont(file, [&](const std::string& name) {
+        asked.push_back(name);
+        return std::shared_ptr<Texture2D>();
+    }, "Fonts/P");
+    ASSERT_EQ(asked.size(), 11u);
+    EXPECT_EQ(asked[0], "Fonts/P_00");
+    EXPECT_EQ(asked[9], "Fonts/P_09");
+    EXPECT_EQ(asked[10], "Fonts/P_10");
+    EXPECT_EQ(BMFont::PageTextureName("Fonts/P", 123), "Fonts/P_123");
+}
+
+TEST(BMFontFile, WithoutAContentLoaderEveryPageStaysEmpty) {
+    BMFontFile file = TestFontFile();
+    file.PageNames = {"a", "b", "c"};
+    BMFont font = LoadFont(file);
+    ASSERT_EQ(font.PageTextures().size(), 3u);
+    for (const auto& page : font.PageTextures()) EXPECT_EQ(page, nullptr);
+    EXPECT_GT(font.GlyphCount(), 90u);
+}
+
+TEST(BMFontFile, SupplementPagesFollowAndTheMainFontWinsConflicts) {
+    BMFontFile main;
+    main.LineHeight = 10;
+    main.PageNames = {"m0", "m1"};
+    main.Chars = {MakeGlyph('a', 5, 0, 6), MakeGlyph('b', 5, 0, 6, 1)};
+    main.KerningPairs = {{'a', 'b', -1}};
+    BMFontFile supplement;
+    supplement.LineHeight = 40;
+    supplement.PageNames = {"s0", "s1", "s2"};
+    supplement.Chars = {MakeGlyph('a', 9, 0, 9), MakeGlyph(0x4E2D, 10, 0, 10, 1), MakeGlyph(0x4E00, 10, 0, 10, 2)};
+    supplement.KerningPairs = {{'a', 'b', -5}, {'a', 'c', -3}, {0x4E2D, 'a', 2}, {0x4E2D, 'b', 4}};
+
+    BMFont font = LoadFont(main);
+    font.AddSupplement(LoadFont(supplement, {}, "Fonts/S"));
+
+    EXPECT_EQ(font.PageTextures().size(), 5u);
+    EXPECT_EQ(font.LineHeight(), 10u);
+    EXPECT_EQ(font.Glyph(u'\u4E2D')->Page, 3u);
+    EXPECT_EQ(font.Glyph(u'\u4E00')->Page, 4u);
+    EXPECT_EQ(font.Glyph(u'a')->Glyph.Width, 5);
+    EXPECT_EQ(font.Glyph(u'b')->Page, 1u);
+    EXPECT_EQ(font.Kerning(u'a', u'b'), -1);
+    EXPECT_EQ(font.Kerning(u'a', u'c'), -3);
+    EXPECT_EQ(font.Kerning(u'\u4E2D', u'a'), 2);
+    EXPECT_EQ(font.Kerning(u'\u4E2D', u'b'), 4);
+}
+
+TEST(BMFontFile, SupplementMergesIntoAFontWithoutKerning) {
+    BMFontFile main = TestFontFile();
+    main.WriteKerningBlock = false;
+    BMFontFile supplement = TestFontFile();
+    BMFont font = LoadFont(main);
+    font.AddSupplement(LoadFont(supplement));
+    EXPECT_EQ(font.Kerning(u'A', u'V'), -2);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/FileSystem.h"
+
+using namespace qv;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileSystemTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        _dir = fs::temp_directory_path() /
+               ("qv-fs-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override {
+        SetAtomicWriteCrashBeforeRenameForTests(false);
+        fs::remove_all(_dir);
+    }
+    static std::string Read(const fs::path& p) {
+        auto bytes = ReadAllBytes(p);
+        return {bytes.begin(), bytes.end()};
+    }
+    fs::path _dir;
+};
+
+}  // namespace
+
+TEST_F(FileSystemTest, WriteThenReadGivesTheSameBytes) {
+    std::vector<uint8_t> bytes(200000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 31);
+    ASSERT_TRUE(WriteFileAtomic(_dir / "0.sav", bytes));
+    EXPECT_EQ(ReadAllBytes(_dir / "0.sav"), bytes);
+    EXPECT_FALSE(fs::exists(_dir / "0.sav.tmp"));
+}
+
+TEST_F(FileSystemTest, OverwriteReplacesTheWholeFile) {
+    ASSERT_TRUE(WriteFileAtomic(_dir / "settings.ini", std::string("a much longer first version\n")));
+    ASSERT_TRUE(WriteFileAtomic(_dir / "settings.ini", std::string("short\n")));
+    EXPECT_EQ(Read(_dir / "settings.ini"), "short\n");
+    ASSERT_TRUE(WriteFileAtomic(_dir / "settings.ini", std::string()));
+    EXPECT_EQ(Read(_dir / "settings.ini"), "");
+}
+
+TEST_F(FileSystemTest, CrashBeforeRenameLeavesTheOldFileIntact) {
+    ASSERT_TRUE(WriteFileAtomic(_dir / "0.sav", std::string("old save")));
+    SetAtomicWriteCrashBeforeRenameForTests(true);
+    EXPECT_FALSE(WriteFileAtomic(_dir / "0.sav", std::string("new save, never installed")));
+    EXPECT_EQ(Read(_dir / "0.sav"), "old save");
+    // The next run finds the stale temporary file and writes through it.
+    SetAtomicWriteCrashBeforeRenameForTests(false);
+    ASSERT_TRUE(WriteFileAtomic(_dir / "0.sav", std::string("next")));
+    EXPECT_EQ(Read(_dir / "0.sav"), "next");
+    EXPECT_FALSE(fs::exists(_dir / "0.sav.tmp"));
+}
+
+TEST_F(FileSystemTest, CrashBeforeTheFirstSaveLeavesNoFile) {
+    SetAtomicWriteCrashBeforeRenameForTests(true);
+    EXPECT_FALSE(WriteFileAtomic(_dir / "0.sav", std::string("first")));
+    EXPECT_FALSE(fs::exists(_dir / "0.sav"));
+}
+
+TEST_F(FileSystemTest, FailedWritesReportFailureAndLeaveNothingBehind) {
+    fs::create_directories(_dir / "occupied" / "inside");
+    struct Case { const char* what; fs::path target; };
+    const Case cases[] = {
+        {"missing folder", _dir / "missing" / "0.sav"},
+        {"target is a folder", _dir / "occupied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(WriteFileAtomic(c.target, std::string("data")));
+        fs::path tmp = c.target;
+        tmp += ".tmp";
+        EXPECT_FALSE(fs::exists(tmp));
+    }
+    EXPECT_TRUE(fs::is_directory(_dir / "occupied" / "inside"));
+}
+
+TEST_F(FileSystemTest, UnreadableFilesAreReportedWithTheirPath) {
+    fs::create_directories(_dir / "folder");
+    for (const fs::path& p : {_dir / "absent.bin", _dir / "folder"}) {
+        EXPECT_FALSE(TryReadAllBytes(p).has_value()) << p;
+        try {
+            ReadAllBytes(p);
+            ADD_FAILURE() << "no error for " << p;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(p.string()), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(FileSystemTest, SimultaneousWritesOfOnePathNeverMixTheirBytes) {
+    // Both writers share "<path>.tmp"; interleaved, a long and a short version would leave a hybrid file.
+    const std::string a(100000, 'a'), b(70000, 'b');
+    auto writer = [&](const std::string& text) {
+        for (int i = 0; i < 30; ++i) WriteFileAtomic(_dir / "shared.bin", text);
+    };
+    std::thread t1(writer, a), t2(writer, b);
+    t1.join();
+    t2.join();
+    std::string result = Read(_dir / "shared.bin");
+    EXPECT_TRUE(result == a || result == b) << "size " << result.size();
+}
