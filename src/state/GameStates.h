@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -392,7 +393,7 @@ private:
     PlayerWeaponMod& ModSlot(int slot);
     PlayerWeaponMod ModSlot(int slot) const;
     void DrawUnsettling(int from, int to);
-    float ModRateModifier(float strength) const;
+    std::optional<float> WeaponFireRate() const;
     void ApplyMaxHPCut(float share);
     void ApplyUpgradeEffect(UpgradeType upgrade, const Grid<RoomType>* level, Grid<MapRoomState>* map,
                             IStatePlayer* player);
@@ -400,7 +401,6 @@ private:
     void GiveInstantUpgrade(IStatePlayer* player);
     void RevealShops(const Grid<RoomType>& level, Grid<MapRoomState>& map);
     float BearSpiritTerm() const;
-    float TopPredatorAndLastStandTerms() const;
     std::vector<BestiaryState>* BestiaryFor(EnemySize size);
 
     // Reset, split at its steps.
@@ -417,6 +417,7 @@ private:
     void RecordEnding();
     void AdaptDifficultiesAfterDeath();
     int* WorldDifficulty(int world);
+    PostGameOptionType* PostGameOptionSlot(RootElementType elem);  // null outside World6..FloorChallenge
 
     GameStateLinks _links;
 
