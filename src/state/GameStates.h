@@ -47,6 +47,9 @@ public:
     static constexpr int BasePlayerMaxShield = 3;
     static constexpr int DefaultMaxCombo = 25;  // x2.5, in tenths
 
+    // The hidden title-screen sequence: 0 up, 1 down, 2 left, 3 right, 4 cancel, 5 select.
+    static constexpr std::array<int, 10> PizzaCodeSequence = {2, 2, 3, 0, 1, 1, 3, 2, 0, 5};
+
     static inline int DebugStartingTileset = 0;  // the tileset a run starts in after the hub
 
     // Creates the single instance on first use (wiped save, reset run in tileset 0).

@@ -11,8 +11,7 @@ namespace qv {
 
 namespace {
 
-// Ten title-menu inputs: 0 up, 1 down, 2 left, 3 right, 4 cancel, 5 select.
-constexpr std::array<int, 10> PizzaCode = {2, 2, 3, 0, 1, 1, 3, 2, 0, 5};
+constexpr const auto& PizzaCode = GameStates::PizzaCodeSequence;
 
 // The three logs of each world that holds logs: (tileset, bit indexes).
 struct WorldLogs {
