@@ -119,15 +119,15 @@ constexpr std::array<Glyph, 7> BonusIconGlyphs{{
 }};
 
 // Ten digits of w×8 from x0 with the given pitch on row y.
-Frames Digits(int x0, int pitch, int w, int y) {
-    Frames digits;
+FrameList Digits(int x0, int pitch, int w, int y) {
+    FrameList digits;
     for (int d = 0; d < 10; ++d) digits.emplace_back(x0 + pitch * d, y, w, 8);
     return digits;
 }
 
 // The frames numbered first..first+count-1 of a strip of w×h frames starting at (x0, y).
-Frames StripFrom(int x0, int y, int w, int h, int first, int count) {
-    return Strip(count, w, h, x0 + first * w, y);
+FrameList FrameStripFrom(int x0, int y, int w, int h, int first, int count) {
+    return FrameStrip(count, w, h, x0 + first * w, y);
 }
 
 }  // namespace
@@ -149,14 +149,14 @@ void InterfaceAtlas::BuildDrops() {
         int first = 0;
         for (int s = 0; s < DropAnimationStateCount; ++s) {
             int count = _dropBackgoundFrameCount[size_t(s)];
-            _dropBackgroundFrames[size_t(b)][size_t(s)] = StripFrom(x0, y, size, size, first, count);
+            _dropBackgroundFrames[size_t(b)][size_t(s)] = FrameStripFrom(x0, y, size, size, first, count);
             first += count;
         }
     }
     _dropRotationCenter = {Vector2(16, 16), Vector2(24, 24)};
-    _weaponBackgroundFrames = {Strip(_weaponBackgroundFrameCount[0], 32, 32, 1312, 0),
-                               Strip(_weaponBackgroundFrameCount[1], 32, 32, 1344, 0),
-                               Strip(_weaponBackgroundFrameCount[2], 32, 32, 1472, 0)};
+    _weaponBackgroundFrames = {FrameStrip(_weaponBackgroundFrameCount[0], 32, 32, 1312, 0),
+                               FrameStrip(_weaponBackgroundFrameCount[1], 32, 32, 1344, 0),
+                               FrameStrip(_weaponBackgroundFrameCount[2], 32, 32, 1472, 0)};
     _dropTooltipIcon = TooltipIcons;
     _dropRecycleIcon = {541, 18, 7, 7};
     _dropTooltipColors = TooltipColors;
@@ -168,7 +168,7 @@ void InterfaceAtlas::BuildDrops() {
 // Each drop's row: n idle frames, 2 hit frames, 3 no-money frames; nothing appears, and the touched
 // animation is the idle one itself.
 void InterfaceAtlas::BuildDropIcons() {
-    const Frames& none = _dropFrameStore.emplace_back();
+    const FrameList& none = _dropFrameStore.emplace_back();
     for (int i = 0; i < DropIndexCount; ++i) {
         int x0 = WeaponStartX, y = WeaponStartY + 32 * (i - FirstWeapon), n = WeaponIdleCount;
         if (i < FirstMod) x0 = ItemStartX, y = ItemRows[size_t(i)].Y, n = ItemRows[size_t(i)].IdleCount;
@@ -177,33 +177,34 @@ void InterfaceAtlas::BuildDropIcons() {
         int noMoney = _dropFrameCount[size_t(DropAnimationState::NoMoney)];
         auto& row = _dropFrames[size_t(i)];
         row[size_t(DropAnimationState::Appear)] = &none;
-        row[size_t(DropAnimationState::Idle)] = &_dropFrameStore.emplace_back(StripFrom(x0, y, 32, 32, 0, n));
-        row[size_t(DropAnimationState::Hit)] = &_dropFrameStore.emplace_back(StripFrom(x0, y, 32, 32, n, hit));
+        row[size_t(DropAnimationState::Idle)] = &_dropFrameStore.emplace_back(FrameStripFrom(x0, y, 32, 32, 0, n));
+        row[size_t(DropAnimationState::Hit)] = &_dropFrameStore.emplace_back(FrameStripFrom(x0, y, 32, 32, n, hit));
         row[size_t(DropAnimationState::Touched)] = row[size_t(DropAnimationState::Idle)];
         row[size_t(DropAnimationState::NoMoney)] =
-            &_dropFrameStore.emplace_back(StripFrom(x0, y, 32, 32, n + hit, noMoney));
+            &_dropFrameStore.emplace_back(FrameStripFrom(x0, y, 32, 32, n + hit, noMoney));
     }
 }
 
 // Money rows: [0] a single glyph, [1]-[3] the ten digits in three looks, [4] one glyph repeated ten times.
 void InterfaceAtlas::BuildMoney() {
-    _moneyFont = {Frames{Rectangle(1645, 761, 5, 8)}, Digits(1651, 6, 5, 761), Digits(1651, 6, 5, 770),
-                  Digits(1651, 6, 5, 779), Frames(10, Rectangle(1657, 810, 5, 8))};
+    _moneyFont = {FrameList{Rectangle(1645, 761, 5, 8)}, Digits(1651, 6, 5, 761), Digits(1651, 6, 5, 770),
+                  Digits(1651, 6, 5, 779), FrameList(10, Rectangle(1657, 810, 5, 8))};
     for (size_t i = 0; i < MoneyIconPositions.size(); ++i)
         _moneyIcon[i] = {MoneyIconPositions[i].X, MoneyIconPositions[i].Y, 11, 11};
     for (int k = 0; k < 3; ++k) {
         _moneyAppear[0][size_t(k)] = {1651 + 6 * k, 810, 5, 8};
         _moneyAppear[1][size_t(k)] = {1672 + 8 * k, 809, 7, 11};
     }
-    _moneyFontSkillTree = {Frames{Rectangle(1791, 128, 8, 8)}, Digits(1791, 7, 8, 128), Digits(1791, 7, 8, 137),
-                           Digits(1791, 7, 8, 146), Frames(10, Rectangle(1791, 164, 8, 8))};
+    _moneyFontSkillTree = {FrameList{Rectangle(1791, 128, 8, 8)}, Digits(1791, 7, 8, 128), Digits(1791, 7, 8, 137),
+                           Digits(1791, 7, 8, 146), FrameList(10, Rectangle(1791, 164, 8, 8))};
 }
 
 void InterfaceAtlas::BuildMenus() {
     for (size_t style = 0; style < PadPromptGlyphs.size(); ++style)
         for (const Glyph& g : PadPromptGlyphs[style])
             _gamepadPrompts[style].emplace_back(g.X, PadPromptRowsY[style], g.Width, PromptHeight);
-    for (const Glyph& g : MousePromptGlyphs) _gamepadPrompts[3].emplace_back(g.X, MousePromptRowY, g.Width, PromptHeight);
+    for (const Glyph& g : MousePromptGlyphs)
+        _gamepadPrompts[3].emplace_back(g.X, MousePromptRowY, g.Width, PromptHeight);
     _keyboardGenericPrompt = {Rectangle(1120, 146, 4, 12), Rectangle(1124, 146, 4, 12), Rectangle(1128, 146, 4, 12)};
     _highlightRectangles = {Rectangle(1044, 156, 3, 14), Rectangle(1046, 156, 1, 14), Rectangle(1047, 156, 3, 14)};
     _frameRectangles = PanelFrames;
@@ -217,14 +218,16 @@ void InterfaceAtlas::BuildMenus() {
 
 void InterfaceAtlas::BuildRunInterface() {
     // The special bar: end pieces by display state (state 0 animates), then the stretched middle column.
-    _specialBarRectangles[0] = {Strip(SpecialBarFrameCount, 32, 16, 1616, 1152), Frames{Rectangle(1872, 1168, 32, 16)},
-                                Frames{Rectangle(1872, 1184, 32, 16)}, Frames{Rectangle(1872, 1200, 32, 16)}};
+    _specialBarRectangles[0] = {FrameStrip(SpecialBarFrameCount, 32, 16, 1616, 1152),
+                                FrameList{Rectangle(1872, 1168, 32, 16)}, FrameList{Rectangle(1872, 1184, 32, 16)},
+                                FrameList{Rectangle(1872, 1200, 32, 16)}};
     for (int s = 0; s < 4; ++s) _specialBarRectangles[1][size_t(s)] = {Rectangle(1906, 1152 + 16 * s, 1, 16)};
-    Frames icons = Strip(12, 32, 64, 1280, 176);
+    FrameList icons = FrameStrip(12, 32, 64, 1280, 176);
     std::copy(icons.begin(), icons.end(), _specialIconRectangle.begin());
     _specialMiddleIconRectangle = {Rectangle(1840, 1200, 32, 32), Rectangle(1776, 1200, 32, 32),
                                    Rectangle(1808, 1200, 32, 32)};
-    _specialAimRectangles = {Rectangle(1693, 0, 355, 294), Rectangle(1744, 304, 304, 16), Rectangle(2032, 336, 16, 240)};
+    _specialAimRectangles = {Rectangle(1693, 0, 355, 294), Rectangle(1744, 304, 304, 16),
+                             Rectangle(2032, 336, 16, 240)};
     // The first column holds the bits below 2^34.
     constexpr int firstColumn = std::countr_zero(uint64_t(UpgradeType::SuperDragonPunch));
     for (int i = 0; i < UpgradeMiniCount; ++i)
@@ -232,10 +235,11 @@ void InterfaceAtlas::BuildRunInterface() {
             i < firstColumn ? Rectangle(1887, 48 * i, 16, 16) : Rectangle(399, 1056 + 48 * (i - firstColumn), 16, 16);
     for (size_t r = 0; r < BonusIconRowsY.size(); ++r)
         for (size_t k = 0; k < BonusIconGlyphs.size(); ++k)
-            _bonusFeedbackIcons[r][k] = {BonusIconGlyphs[k].X, BonusIconRowsY[r], BonusIconGlyphs[k].Width, BonusIconHeight};
+            _bonusFeedbackIcons[r][k] = {BonusIconGlyphs[k].X, BonusIconRowsY[r], BonusIconGlyphs[k].Width,
+                                         BonusIconHeight};
     for (int r = 0; r < 7; ++r) {
         int y = 782 + 9 * r;
-        Frames digits = Digits(1968, 6, 5, y);
+        FrameList digits = Digits(1968, 6, 5, y);
         auto& row = _bonusFeedbackFonts[size_t(r)];
         std::copy(digits.begin(), digits.end(), row.begin());
         row[10] = {2028, y, 8, 8};

@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "gfx/WorldAtlas.h"  // Frames, Strip
+#include "gfx/WorldAtlas.h"  // FrameList, Strip
 #include "platform/MathTypes.h"
 #include "player/BonusFeedbackType.h"
 #include "state/Achievement.h"
@@ -44,13 +44,15 @@ public:
     using Table = std::array<T, size_t(N)>;
 
     // Drops, common 3. Background kinds are DropItemBackgroundType, then the weapons' kind.
-    const Table<Table<Frames, DropAnimationStateCount>, DropBackgroundKindCount>& DropBackgroundFrames() const {
+    const Table<Table<FrameList, DropAnimationStateCount>, DropBackgroundKindCount>& DropBackgroundFrames() const {
         return _dropBackgroundFrames;
     }
     // By drop index (item, or 52 + weapon) and state; Touched is the very list of Idle. Never null.
-    const Table<Table<const Frames*, DropAnimationStateCount>, DropIndexCount>& DropFrames() const { return _dropFrames; }
+    const Table<Table<const FrameList*, DropAnimationStateCount>, DropIndexCount>& DropFrames() const {
+        return _dropFrames;
+    }
     const Table<Vector2, 2>& DropRotationCenter() const { return _dropRotationCenter; }  // [0] items, [1] weapons
-    const Table<Frames, int(DropWeaponBackgroundAnimationState::Count)>& WeaponBackgroundFrames() const {
+    const Table<FrameList, int(DropWeaponBackgroundAnimationState::Count)>& WeaponBackgroundFrames() const {
         return _weaponBackgroundFrames;
     }
     const Table<Rectangle, 11>& DropTooltipIcon() const { return _dropTooltipIcon; }
@@ -60,14 +62,14 @@ public:
     const Table<Rectangle, 3>& WeaponModBorders() const { return _weaponModBorders; }
 
     // Coins and money, common 0; the skill tree's digits are in common 3.
-    const Table<Frames, 5>& MoneyFont() const { return _moneyFont; }
+    const Table<FrameList, 5>& MoneyFont() const { return _moneyFont; }
     const Table<Rectangle, 10>& MoneyIcon() const { return _moneyIcon; }
     const Table<Table<Rectangle, 3>, 2>& MoneyAppear() const { return _moneyAppear; }
-    const Table<Frames, 5>& MoneyFontSkillTree() const { return _moneyFontSkillTree; }
+    const Table<FrameList, 5>& MoneyFontSkillTree() const { return _moneyFontSkillTree; }
 
     // Prompts and menu decorations, common 2. Rows 0-2 of ButtonPrompts follow ButtonPromptsType and hold a
     // glyph per GamePadButton; row 3 holds the keyboard-and-mouse select, cancel and option glyphs.
-    const Table<Frames, 4>& ButtonPrompts() const { return _gamepadPrompts; }
+    const Table<FrameList, 4>& ButtonPrompts() const { return _gamepadPrompts; }
     const Table<Rectangle, 3>& KeyboardGenericPrompt() const { return _keyboardGenericPrompt; }
     const Table<Rectangle, 3>& HighlightRectangles() const { return _highlightRectangles; }
     const Table<Rectangle, 7>& FrameRectangles() const { return _frameRectangles; }
@@ -77,18 +79,20 @@ public:
     const Table<Table<Rectangle, StaticTextCount>, LanguageCount>& StaticText() const { return _staticTextRectangles; }
 
     // Interface of a run, common 0 unless said.
-    const Table<Table<Frames, 4>, 2>& SpecialBarRectangles() const { return _specialBarRectangles; }
+    const Table<Table<FrameList, 4>, 2>& SpecialBarRectangles() const { return _specialBarRectangles; }
     const Table<Rectangle, 12>& SpecialIconRectangle() const { return _specialIconRectangle; }
     const Table<Rectangle, 3>& SpecialMiddleIconRectangle() const { return _specialMiddleIconRectangle; }
     const Table<Rectangle, 3>& SpecialAimRectangles() const { return _specialAimRectangles; }  // common 2
-    const Table<Rectangle, UpgradeMiniCount>& UpgradeMiniRectangles() const { return _upgradeMiniRectangles; }  // common 3
+    // Common 3, by bit position of the UpgradeType flag.
+    const Table<Rectangle, UpgradeMiniCount>& UpgradeMiniRectangles() const { return _upgradeMiniRectangles; }
     const Table<Table<Rectangle, BonusFeedbackCount>, 3>& BonusFeedbackIcons() const { return _bonusFeedbackIcons; }
     // Per row: digits 0-9, then the percent mark and the value/maximum separator.
     const Table<Table<Rectangle, 12>, 7>& BonusFeedbackFont() const { return _bonusFeedbackFonts; }
-    const Table<Table<Rectangle, 2>, AchievementCount>& AchievementsIcon() const { return _achievementsIcon; }  // common 3
+    // Common 3: per Achievement, two 32×32 pictures.
+    const Table<Table<Rectangle, 2>, AchievementCount>& AchievementsIcon() const { return _achievementsIcon; }
 
 private:
-    // Frames per state of a drop's background, of a drop's icon (the idle count varies by drop) and of the
+    // FrameList per state of a drop's background, of a drop's icon (the idle count varies by drop) and of the
     // weapon background; they only shape the tables.
     static constexpr std::array<int, 5> _dropBackgoundFrameCount{2, 4, 2, 1, 3};
     static constexpr std::array<int, 5> _dropFrameCount{0, 6, 2, 0, 3};
@@ -100,29 +104,29 @@ private:
     void BuildMenus();
     void BuildRunInterface();
 
-    std::deque<Frames> _dropFrameStore;  // a deque never moves what it holds
+    std::deque<FrameList> _dropFrameStore;  // a deque never moves what it holds
 
-    Table<Table<Frames, DropAnimationStateCount>, DropBackgroundKindCount> _dropBackgroundFrames;
-    Table<Table<const Frames*, DropAnimationStateCount>, DropIndexCount> _dropFrames{};
+    Table<Table<FrameList, DropAnimationStateCount>, DropBackgroundKindCount> _dropBackgroundFrames;
+    Table<Table<const FrameList*, DropAnimationStateCount>, DropIndexCount> _dropFrames{};
     Table<Vector2, 2> _dropRotationCenter{};
-    Table<Frames, int(DropWeaponBackgroundAnimationState::Count)> _weaponBackgroundFrames;
+    Table<FrameList, int(DropWeaponBackgroundAnimationState::Count)> _weaponBackgroundFrames;
     Table<Rectangle, 11> _dropTooltipIcon{};
     Rectangle _dropRecycleIcon;
     Table<Color, 8> _dropTooltipColors{};
     Table<Table<Rectangle, 3>, WeaponModCount> _weaponModFrames{};
     Table<Rectangle, 3> _weaponModBorders{};
-    Table<Frames, 5> _moneyFont;
+    Table<FrameList, 5> _moneyFont;
     Table<Rectangle, 10> _moneyIcon{};
     Table<Table<Rectangle, 3>, 2> _moneyAppear{};
-    Table<Frames, 5> _moneyFontSkillTree;
-    Table<Frames, 4> _gamepadPrompts;
+    Table<FrameList, 5> _moneyFontSkillTree;
+    Table<FrameList, 4> _gamepadPrompts;
     Table<Rectangle, 3> _keyboardGenericPrompt{}, _highlightRectangles{};
     Table<Rectangle, 7> _frameRectangles{};
     Table<Rectangle, 4> _arrowRectangles{};
     Table<Rectangle, 15> _statIcons{};
     Table<Rectangle, 8> _tilesetBackgrounds{};
     Table<Table<Rectangle, StaticTextCount>, LanguageCount> _staticTextRectangles{};
-    Table<Table<Frames, 4>, 2> _specialBarRectangles;
+    Table<Table<FrameList, 4>, 2> _specialBarRectangles;
     Table<Rectangle, 12> _specialIconRectangle{};
     Table<Rectangle, 3> _specialMiddleIconRectangle{}, _specialAimRectangles{};
     Table<Rectangle, UpgradeMiniCount> _upgradeMiniRectangles{};

@@ -116,7 +116,7 @@ constexpr std::array<StripSpec, 5> GlowStrips{{
 }};
 constexpr std::array<Vector2, 5> GlowCenters{{{16, 16}, {24, 24}, {32, 32}, {0, 0}, {48, 48}}};
 
-Frames StripOf(const StripSpec& s) { return Strip(s.N, s.W, s.H, s.X, s.Y); }
+FrameList StripOf(const StripSpec& s) { return FrameStrip(s.N, s.W, s.H, s.X, s.Y); }
 
 // West 0, east 1, north 2, south 3; None or a set of sides falls back to the west door.
 int DoorOrientation(DoorType type) {
@@ -139,8 +139,8 @@ int BossDoorOrientation(DoorType type) {
 
 }  // namespace
 
-Frames Strip(int n, int w, int h, int x, int y) {
-    Frames frames;
+FrameList FrameStrip(int n, int w, int h, int x, int y) {
+    FrameList frames;
     frames.reserve(size_t(n));
     for (int k = 0; k < n; ++k) frames.emplace_back(x + k * w, y, w, h);
     return frames;
@@ -155,9 +155,9 @@ WorldAtlas::WorldAtlas() {
     BuildEnemyEffects();
 }
 
-const Frames* WorldAtlas::Keep(Frames frames) { return &_jaggedStore.emplace_back(std::move(frames)); }
+const FrameList* WorldAtlas::Keep(FrameList frames) { return &_jaggedStore.emplace_back(std::move(frames)); }
 
-// Frames of one orientation are numbered in reading order through rows 432 pixels wide; upright doors
+// FrameList of one orientation are numbered in reading order through rows 432 pixels wide; upright doors
 // fit on one row, lying ones take nine frames a row.
 void WorldAtlas::BuildDoors() {
     for (int o = 0; o < DoorOrientationCount; ++o) {
@@ -165,7 +165,7 @@ void WorldAtlas::BuildDoors() {
         int w = upright ? 16 : 48, h = upright ? 48 : 16;
         for (int s = 0; s < int(DoorState::Count); ++s) {
             const DoorStateFrames& numbers = DoorFrameNumbers[size_t(s)];
-            Frames& frames = _doorsRectangles[size_t(o)][size_t(s)];
+            FrameList& frames = _doorsRectangles[size_t(o)][size_t(s)];
             for (int i = 0; i < numbers.Count; ++i) {
                 int k = numbers.Numbers[size_t(i)];
                 frames.emplace_back(_doorsBeginX + (k * w) % _doorsSpaceWidth,
@@ -173,8 +173,8 @@ void WorldAtlas::BuildDoors() {
             }
         }
     }
-    _doorArrowRectangles[0] = Strip(DoorArrawFrames, 16, 16, 0, 192);   // north and south
-    _doorArrowRectangles[1] = Strip(DoorArrawFrames, 16, 16, 80, 192);  // west and east
+    _doorArrowRectangles[0] = FrameStrip(DoorArrawFrames, 16, 16, 0, 192);   // north and south
+    _doorArrowRectangles[1] = FrameStrip(DoorArrawFrames, 16, 16, 80, 192);  // west and east
 }
 
 void WorldAtlas::BuildBossDoors() {
@@ -186,7 +186,7 @@ void WorldAtlas::BuildBossDoorOrientation(int orientation) {
     BossDoorParts& parts = _bossDoorRectangles[size_t(orientation)];
     auto row = [&](BossDoorPart part, Point size, int y, const auto& ranges) {
         for (const BossDoorRange& r : ranges) {
-            Frames frames;
+            FrameList frames;
             for (int k = r.First; k <= r.Last; ++k) frames.emplace_back(k * size.X, y, size.X, size.Y);
             parts[size_t(part)][size_t(r.State)] = Keep(std::move(frames));
         }
@@ -198,7 +198,7 @@ void WorldAtlas::BuildBossDoorOrientation(int orientation) {
     row(BossDoorPart::Right, l.LockSize, l.RightY, LockFrameRanges);
     row(BossDoorPart::Door, l.LeafSize, l.LeafY, LeafFrameRanges);
     parts[size_t(BossDoorPart::Runes)][noLock] =
-        Keep(Strip(BossDoorRuneFrames, l.RuneSize.X, l.RuneSize.Y, l.RuneStart.X, l.RuneStart.Y));
+        Keep(FrameStrip(BossDoorRuneFrames, l.RuneSize.X, l.RuneSize.Y, l.RuneStart.X, l.RuneStart.Y));
 }
 
 void WorldAtlas::BuildNPCs() {
@@ -215,12 +215,12 @@ void WorldAtlas::BuildRoomFixtures() {
         _upgradeBloodFrames[s] = StripOf(BloodStrips[s]);
     }
     _sinkRectangle = {0, 1952, 176, 96};
-    _sinkMeterRectangles = Strip(6, 15, 28, 176, 1968);
+    _sinkMeterRectangles = FrameStrip(6, 15, 28, 176, 1968);
     constexpr int waterFrames = 40, waterPerRow = 18;
     for (int k = 0; k < waterFrames; ++k)
         _sinkWaterRectangles.emplace_back(112 * (k % waterPerRow), 1856 + 32 * (k / waterPerRow), 112, 32);
-    _bossPortalFrames[size_t(BossPortalState::Appearing)] = Strip(19, 96, 128, 0, 1152);
-    _bossPortalFrames[size_t(BossPortalState::Idle)] = Strip(13, 96, 128, 0, 1280);
+    _bossPortalFrames[size_t(BossPortalState::Appearing)] = FrameStrip(19, 96, 128, 0, 1152);
+    _bossPortalFrames[size_t(BossPortalState::Idle)] = FrameStrip(13, 96, 128, 0, 1280);
     _hubPartsFrames = {{0, 70, 32, 29}, {368, 78, 21, 7}, {480, 0, 92, 224}};
     for (int j = 0; j < 20; ++j) {
         _hubPartsFrames.emplace_back(0, 232 + 32 * j, 368, 24);
@@ -231,44 +231,47 @@ void WorldAtlas::BuildRoomFixtures() {
 void WorldAtlas::BuildRoomProps() {
     for (int t = 0; t < TilesetCount; ++t) {
         auto i = size_t(t);
-        if (t == HubTileset) _roomComputerRectangles[i] = {Strip(6, 48, 32, 640, 112), Frames{Rectangle(640, 80, 48, 32)}};
-        else if (t != TutorialTileset) _roomComputerRectangles[i] = {Strip(6, 48, 32, 0, 864), Frames{Rectangle(0, 896, 48, 32)}};
-        if (t != TutorialTileset) _roomStelaRectangles[i] = Strip(10, 48, 48, 0, 816);
+        if (t == HubTileset)
+            _roomComputerRectangles[i] = {FrameStrip(6, 48, 32, 640, 112), FrameList{Rectangle(640, 80, 48, 32)}};
+        else if (t != TutorialTileset)
+            _roomComputerRectangles[i] = {FrameStrip(6, 48, 32, 0, 864), FrameList{Rectangle(0, 896, 48, 32)}};
+        if (t != TutorialTileset) _roomStelaRectangles[i] = FrameStrip(10, 48, 48, 0, 816);
         int shift = t == ChestTilesetShifted ? ChestShift : 0;
-        for (const StripSpec& s : ChestStrips) _roomChestRectangles[i].push_back(Strip(s.N, s.W, s.H, s.X, s.Y - shift));
+        for (const StripSpec& s : ChestStrips)
+            _roomChestRectangles[i].push_back(FrameStrip(s.N, s.W, s.H, s.X, s.Y - shift));
         _roomBackgroundColors[i] = CoolBackgroundTilesets[i] ? CoolBackgroundColors : WarmBackgroundColors;
     }
 }
 
 void WorldAtlas::BuildEnemyEffects() {
-    _spawnerChargeFrames = Strip(SpawnerChargeFramesCount, 32, 32, 720, 224);
-    _spawnerFrames = Strip(SpawnerFramesCount, 32, 32, 848, 224);
+    _spawnerChargeFrames = FrameStrip(SpawnerChargeFramesCount, 32, 32, 720, 224);
+    _spawnerFrames = FrameStrip(SpawnerFramesCount, 32, 32, 848, 224);
     _spawnerRotationCenter = {16, 16};
-    _stunEffectFrames = Strip(StunEffectFrameCount, 48, 32, 1520, 2016);
+    _stunEffectFrames = FrameStrip(StunEffectFrameCount, 48, 32, 1520, 2016);
     _stunEffectRotationCenter = {24, 16};
-    _bossStunEffectFrames = Strip(BossStunEffectFrameCount, 48, 32, 1520, 2016);
+    _bossStunEffectFrames = FrameStrip(BossStunEffectFrameCount, 48, 32, 1520, 2016);
     _bossStunEffectRotationCenter = {24, 16};
-    _markFrames = Strip(MarkFrameCount, 16, 16, 1312, 2032);
+    _markFrames = FrameStrip(MarkFrameCount, 16, 16, 1312, 2032);
     _markRotationCenter = {8, 8};
-    _bossMarkFrames = Strip(BossMarkFrameCount, 16, 16, 1312, 2016);
+    _bossMarkFrames = FrameStrip(BossMarkFrameCount, 16, 16, 1312, 2016);
     _bossMarkRotationCenter = {8, 8};
-    _warningFrames = Strip(WarningFrameCount, 16, 16, 880, 208);
+    _warningFrames = FrameStrip(WarningFrameCount, 16, 16, 880, 208);
     _warningRotationCenter = {8, 11};
-    _bossWarningFrames = Strip(BossWarningFrameCount, 16, 16, 880, 208);
+    _bossWarningFrames = FrameStrip(BossWarningFrameCount, 16, 16, 880, 208);
     _bossWarningRotationCenter = {8, 11};
-    _targetFrames = Strip(TargetFrameCount, 48, 48, 0, 752);
+    _targetFrames = FrameStrip(TargetFrameCount, 48, 48, 0, 752);
     _targetRotationCenter = {24, 24};
-    _enemyTranquilizedRectangles = {Strip(8, 16, 32, 0, 352), Strip(8, 16, 32, 128, 352)};
+    _enemyTranquilizedRectangles = {FrameStrip(8, 16, 32, 0, 352), FrameStrip(8, 16, 32, 128, 352)};
     _enemyTranquilizedCenter = {8, 16};
-    _hitParticleFrames = {Strip(HitParticleFrameCount, 144, 144, 880, 1360),
-                          Strip(HitParticleFrameCount, 144, 135, 0, 1913)};
+    _hitParticleFrames = {FrameStrip(HitParticleFrameCount, 144, 144, 880, 1360),
+                          FrameStrip(HitParticleFrameCount, 144, 135, 0, 1913)};
     _hitParticleRotationCenter = {72, 72};
     for (size_t s = 0; s < GlowStrips.size(); ++s)
         if (GlowStrips[s].N > 0) _enemyGlowRectangles[s] = Keep(StripOf(GlowStrips[s]));
     _enemyGlowCenters = GlowCenters;
 }
 
-const Frames& WorldAtlas::GetDoorRectangles(DoorType type, DoorState state) const {
+const FrameList& WorldAtlas::GetDoorRectangles(DoorType type, DoorState state) const {
     return _doorsRectangles[size_t(DoorOrientation(type))].at(size_t(state));
 }
 
@@ -276,17 +279,17 @@ int32_t WorldAtlas::GetDoorRectanglesCount(DoorState state) const {
     return int32_t(_doorsRectangles[0].at(size_t(state)).size());
 }
 
-const Frames& WorldAtlas::GetDoorArrowRectangles(DoorType type) const {
+const FrameList& WorldAtlas::GetDoorArrowRectangles(DoorType type) const {
     bool side = type == DoorType::West || type == DoorType::East;
     return _doorArrowRectangles[side ? 1 : 0];
 }
 
-const Frames* WorldAtlas::GetBossDoorRectangle(DoorType type, BossDoorPart part, BossDoorLockState state) const {
+const FrameList* WorldAtlas::GetBossDoorRectangle(DoorType type, BossDoorPart part, BossDoorLockState state) const {
     return _bossDoorRectangles[size_t(BossDoorOrientation(type))].at(size_t(part)).at(size_t(state));
 }
 
 // Callers ask with NPCType::None and with parts a character lacks; both simply have no frames.
-const Frames* WorldAtlas::GetNPCFrames(NPCType npc, NPCPartType part) const {
+const FrameList* WorldAtlas::GetNPCFrames(NPCType npc, NPCPartType part) const {
     auto n = size_t(int(npc)), p = size_t(int(part));  // a negative value wraps past the end
     if (n >= _npcRectangles.size() || p >= _npcRectangles[n].size()) return nullptr;
     return _npcRectangles[n][p];

@@ -21,7 +21,7 @@ TEST(InterfaceAtlasDrops, TouchedSharesIdleAndNothingAppears) {
     ASSERT_EQ(drops.size(), 73u);
     for (size_t i = 0; i < drops.size(); ++i) {
         SCOPED_TRACE(i);
-        for (const Frames* list : drops[i]) ASSERT_NE(list, nullptr);
+        for (const FrameList* list : drops[i]) ASSERT_NE(list, nullptr);
         EXPECT_TRUE(drops[i][Appear]->empty());
         EXPECT_EQ(drops[i][Touched], drops[i][Idle]);
         EXPECT_EQ(drops[i][Hit]->size(), 2u);
@@ -51,7 +51,7 @@ TEST(InterfaceAtlasDrops, RowsOfItemsModsAndWeapons) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Index);
         const auto& row = Atlas().DropFrames()[size_t(c.Index)];
-        const Frames& idle = *row[Idle];
+        const FrameList& idle = *row[Idle];
         ASSERT_EQ(idle.size(), c.IdleCount);
         EXPECT_EQ(idle.front(), Rectangle(c.Start.X, c.Start.Y, 32, 32));
         int afterIdle = c.Start.X + 32 * int(c.IdleCount);
@@ -59,7 +59,7 @@ TEST(InterfaceAtlasDrops, RowsOfItemsModsAndWeapons) {
         EXPECT_EQ(row[NoMoney]->front(), Rectangle(afterIdle + 64, c.Start.Y, 32, 32));
     }
     const auto& last = Atlas().DropFrames()[72];
-    EXPECT_EQ(*last[Hit], (Frames{{576, 672, 32, 32}, {608, 672, 32, 32}}));
+    EXPECT_EQ(*last[Hit], (FrameList{{576, 672, 32, 32}, {608, 672, 32, 32}}));
     EXPECT_EQ(last[NoMoney]->back(), Rectangle(704, 672, 32, 32));
 }
 
@@ -75,12 +75,12 @@ TEST(InterfaceAtlasDrops, BackgroundsAndWeaponGlitch) {
         {int(DropItemBackgroundType::Smash), Hit, 2, {192, 1216, 32, 32}},
     };
     for (const auto& c : cases) {
-        const Frames& f = bg[size_t(c.Kind)][c.State];
+        const FrameList& f = bg[size_t(c.Kind)][c.State];
         ASSERT_EQ(f.size(), c.Count) << c.Kind << "/" << c.State;
         EXPECT_EQ(f.front(), c.First) << c.Kind << "/" << c.State;
     }
     const auto& weapon = Atlas().WeaponBackgroundFrames();
-    EXPECT_EQ(weapon[0], Frames{Rectangle(1312, 0, 32, 32)});
+    EXPECT_EQ(weapon[0], FrameList{Rectangle(1312, 0, 32, 32)});
     EXPECT_EQ(weapon[1].size(), 4u);
     EXPECT_EQ(weapon[2].back(), Rectangle(1696, 0, 32, 32));
     EXPECT_EQ(Atlas().DropRotationCenter()[1], Vector2(24, 24));
@@ -101,7 +101,7 @@ TEST(InterfaceAtlasDrops, TooltipsAndMods) {
 TEST(InterfaceAtlasMoney, FontRowsAndRepeatedGlyph) {
     const InterfaceAtlas& a = Atlas();
     const auto& font = a.MoneyFont();
-    EXPECT_EQ(font[0], Frames{Rectangle(1645, 761, 5, 8)});
+    EXPECT_EQ(font[0], FrameList{Rectangle(1645, 761, 5, 8)});
     ASSERT_EQ(font[4].size(), 10u);
     for (const Rectangle& r : font[4]) EXPECT_EQ(r, Rectangle(1657, 810, 5, 8));
     const struct {
@@ -188,8 +188,8 @@ TEST(InterfaceAtlasRun, BarsBonusesAndAchievements) {
     const auto& bar = a.SpecialBarRectangles();
     EXPECT_EQ(bar[0][0].size(), size_t(InterfaceAtlas::SpecialBarFrameCount));
     EXPECT_EQ(bar[0][0].back(), Rectangle(1872, 1152, 32, 16));
-    EXPECT_EQ(bar[0][3], Frames{Rectangle(1872, 1200, 32, 16)});
-    EXPECT_EQ(bar[1][3], Frames{Rectangle(1906, 1200, 1, 16)});
+    EXPECT_EQ(bar[0][3], FrameList{Rectangle(1872, 1200, 32, 16)});
+    EXPECT_EQ(bar[1][3], FrameList{Rectangle(1906, 1200, 1, 16)});
     EXPECT_EQ(a.SpecialIconRectangle()[11], Rectangle(1632, 176, 32, 64));
     EXPECT_EQ(a.SpecialMiddleIconRectangle()[0], Rectangle(1840, 1200, 32, 32));
     EXPECT_EQ(a.SpecialAimRectangles()[2], Rectangle(2032, 336, 16, 240));

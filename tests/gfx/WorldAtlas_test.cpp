@@ -17,7 +17,7 @@ const WorldAtlas& Atlas() {
 // A frame list told by its length and its first and last frames.
 struct FramesCase {
     const char* Name;
-    const Frames* List;
+    const FrameList* List;
     size_t Count;
     Rectangle First, Last;
 };
@@ -41,8 +41,8 @@ TEST(WorldAtlasDoors, FramesFollowStateNumbersAndWrapLyingDoorsEveryNineFrames) 
          {336, 0, 16, 48}, {336, 0, 16, 48}},
         {"east closing red ends on the red blink", &a.GetDoorRectangles(DoorType::East, DoorState::ClosingBlinkingRed),
          12, {160, 48, 16, 48}, {336, 48, 16, 48}},
-        {"south closed green is frame 18 on the third row", &a.GetDoorRectangles(DoorType::South, DoorState::ClosedGreen),
-         1, {0, 176, 48, 16}, {0, 176, 48, 16}},
+        {"south closed green is frame 18, third row", &a.GetDoorRectangles(DoorType::South, DoorState::ClosedGreen), 1,
+         {0, 176, 48, 16}, {0, 176, 48, 16}},
         {"south opened is frame 22", &a.GetDoorRectangles(DoorType::South, DoorState::Opened), 1, {192, 176, 48, 16},
          {192, 176, 48, 16}},
         {"west blinking green repeats 16-18", &a.GetDoorRectangles(DoorType::West, DoorState::ClosedBlinkingGreen), 6,
@@ -50,7 +50,7 @@ TEST(WorldAtlasDoors, FramesFollowStateNumbersAndWrapLyingDoorsEveryNineFrames) 
     };
     for (const auto& c : cases) ExpectFrames(c);
     EXPECT_EQ(a.GetDoorRectangles(DoorType::North, DoorState::Opening)[8], Rectangle(384, 96, 48, 16));
-    const Frames& green = a.GetDoorRectangles(DoorType::East, DoorState::ClosingBlinkingGreen);
+    const FrameList& green = a.GetDoorRectangles(DoorType::East, DoorState::ClosingBlinkingGreen);
     EXPECT_EQ(green[6], Rectangle(256, 48, 16, 48));  // frame 16 follows the six closing frames
     EXPECT_EQ(green[9], green[6]);
 }
@@ -75,7 +75,7 @@ TEST(WorldAtlasDoors, ArrowsPointAlongTheDoor) {
         {DoorType::None, {0, 192, 16, 16}},
     };
     for (auto [type, first] : cases) {
-        const Frames& arrows = Atlas().GetDoorArrowRectangles(type);
+        const FrameList& arrows = Atlas().GetDoorArrowRectangles(type);
         ASSERT_EQ(arrows.size(), size_t(WorldAtlas::DoorArrawFrames));
         EXPECT_EQ(arrows[0], first) << int(type);
         EXPECT_EQ(arrows[4].X, first.X + 64);
@@ -142,7 +142,7 @@ TEST(WorldAtlasCharacters, PresentAbsentAndOutOfTable) {
         {NPCType::Hub, NPCPartType(-2), 0, {}},
     };
     for (const auto& c : cases) {
-        const Frames* frames = Atlas().GetNPCFrames(c.Npc, c.Part);
+        const FrameList* frames = Atlas().GetNPCFrames(c.Npc, c.Part);
         SCOPED_TRACE(testing::Message() << int(c.Npc) << "/" << int(c.Part));
         if (c.Count == 0) {
             EXPECT_EQ(frames, nullptr);
@@ -167,8 +167,8 @@ TEST(WorldAtlasRoomProps, TutorialHasEmptyNotAbsentComputerAndStela) {
     const auto& hub = a.RoomComputerRectangles()[1];
     EXPECT_EQ(hub[0].size(), 6u);
     EXPECT_EQ(hub[0][0], Rectangle(640, 112, 48, 32));
-    EXPECT_EQ(hub[1], Frames{Rectangle(640, 80, 48, 32)});
-    EXPECT_EQ(a.RoomComputerRectangles()[7][1], Frames{Rectangle(0, 896, 48, 32)});
+    EXPECT_EQ(hub[1], FrameList{Rectangle(640, 80, 48, 32)});
+    EXPECT_EQ(a.RoomComputerRectangles()[7][1], FrameList{Rectangle(0, 896, 48, 32)});
     EXPECT_EQ(a.RoomStelaRectangles()[0].back(), Rectangle(432, 816, 48, 48));
 }
 
@@ -186,7 +186,7 @@ TEST(WorldAtlasRoomProps, ChestsOfTilesetThreeSitHigher) {
         {4, ChestState::Opening, 6, {0, 992, 48, 32}},
     };
     for (const auto& c : cases) {
-        const Frames& f = chests[size_t(c.Tileset)][size_t(c.State)];
+        const FrameList& f = chests[size_t(c.Tileset)][size_t(c.State)];
         ASSERT_EQ(f.size(), c.Count) << c.Tileset << "/" << int(c.State);
         EXPECT_EQ(f.front(), c.First) << c.Tileset << "/" << int(c.State);
     }
@@ -246,7 +246,7 @@ TEST(WorldAtlasEffects, GlowOfCountIsAbsentWithZeroCentre) {
         {EnemySize::Boss, {0, 256, 96, 96}, {48, 48}},
     };
     for (const auto& c : cases) {
-        const Frames* glow = glows[size_t(c.Size)];
+        const FrameList* glow = glows[size_t(c.Size)];
         ASSERT_NE(glow, nullptr) << int(c.Size);
         EXPECT_EQ(glow->size(), 5u);
         EXPECT_EQ(glow->front(), c.First);

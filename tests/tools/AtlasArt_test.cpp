@@ -28,7 +28,9 @@ Image LoadPng(const std::string& asset) { return DecodePng(ReadAsset(asset), ass
 // Width and height from the PNG header, without decoding the picture.
 Point PngSize(const std::vector<uint8_t>& png) {
     if (png.size() < 24) return {};
-    auto word = [&](size_t at) { return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 | png[at + 3]; };
+    auto word = [&](size_t at) {
+        return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 | int(png[at + 3]);
+    };
     return {word(16), word(20)};
 }
 
@@ -81,15 +83,17 @@ TEST(AtlasArt, RectanglesLieInsideTheWrittenSheets) {
 TEST(AtlasArt, TablesArePaintedOnTheirTextures) {
     const WorldAtlas world;
     const InterfaceAtlas ui;
-    std::map<std::string, Frames> expected;
-    auto add = [&](const std::string& asset, const Frames& frames) {
+    std::map<std::string, FrameList> expected;
+    auto add = [&](const std::string& asset, const FrameList& frames) {
         expected[asset].insert(expected[asset].end(), frames.begin(), frames.end());
     };
     for (auto type : {DoorType::West, DoorType::East, DoorType::North, DoorType::South}) {
-        for (int s = 0; s < int(DoorState::Count); ++s) add("Doors/door_5", world.GetDoorRectangles(type, DoorState(s)));
+        for (int s = 0; s < int(DoorState::Count); ++s)
+            add("Doors/door_5", world.GetDoorRectangles(type, DoorState(s)));
         for (int p = 0; p < int(BossDoorPart::Count); ++p)
             for (int s = 0; s < int(BossDoorLockState::Count); ++s)
-                if (auto* f = world.GetBossDoorRectangle(type, BossDoorPart(p), BossDoorLockState(s))) add("Doors/door_5", *f);
+                if (auto* f = world.GetBossDoorRectangle(type, BossDoorPart(p), BossDoorLockState(s)))
+                    add("Doors/door_5", *f);
     }
     for (int n = 0; n < int(NPCType::Count); ++n)
         for (int p = 0; p < int(NPCPartType::Count); ++p)
@@ -112,9 +116,9 @@ TEST(AtlasArt, TablesArePaintedOnTheirTextures) {
         for (auto* f : row) add("common_3", *f);
     for (const auto& row : ui.DropBackgroundFrames())
         for (const auto& f : row) add("common_3", f);
-    add("common_3", Frames(ui.UpgradeMiniRectangles().begin(), ui.UpgradeMiniRectangles().end()));
+    add("common_3", FrameList(ui.UpgradeMiniRectangles().begin(), ui.UpgradeMiniRectangles().end()));
     for (const auto& f : ui.ButtonPrompts()) add("common_2", f);
-    for (const auto& row : ui.StaticText()) add("common_2", Frames(row.begin(), row.end()));
+    for (const auto& row : ui.StaticText()) add("common_2", FrameList(row.begin(), row.end()));
 
     for (const auto& [asset, frames] : expected) {
         const AtlasSheet& sheet = SheetOf(asset);

@@ -27,7 +27,7 @@ constexpr int LaterSide = 512;   // sheets whose pictures come with later tables
 // Collects one sheet; a rectangle already on it keeps its first label (tables share frames).
 class SheetBuilder {
 public:
-    void Frames(const std::string& name, const qv::Frames& frames) {
+    void Frames(const std::string& name, const FrameList& frames) {
         for (size_t i = 0; i < frames.size(); ++i) Add(name, frames[i], int(i));
     }
     void Still(const std::string& name, const Rectangle& r) { Add(name, r, -1); }
@@ -47,9 +47,9 @@ private:
 
 std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
 
-qv::Frames ToFrames(const Rectangle* first, size_t count) { return qv::Frames(first, first + count); }
+FrameList ToFrames(const Rectangle* first, size_t count) { return FrameList(first, first + count); }
 template <size_t N>
-qv::Frames ToFrames(const std::array<Rectangle, N>& rects) {
+FrameList ToFrames(const std::array<Rectangle, N>& rects) {
     return ToFrames(rects.data(), N);
 }
 
@@ -69,20 +69,21 @@ constexpr std::array<DoorType, 4> DoorTypes{DoorType::West, DoorType::East, Door
 
 // A light along the door's far edge: red for locked frames, green for ones that open when touched.
 Rectangle LampOn(const Rectangle& r) {
-    return r.Width > r.Height ? Rectangle(r.X + 2, r.Y + 2, 3, r.Height - 4) : Rectangle(r.X + 2, r.Y + 2, r.Width - 4, 3);
+    return r.Width > r.Height ? Rectangle(r.X + 2, r.Y + 2, 3, r.Height - 4)
+                              : Rectangle(r.X + 2, r.Y + 2, r.Width - 4, 3);
 }
 
 void AddDoors(SheetBuilder& b) {
     const WorldAtlas& w = World();
     for (size_t o = 0; o < DoorTypes.size(); ++o) {
         std::string side = DoorSides[o];
-        auto frames = [&](DoorState s) -> const qv::Frames& { return w.GetDoorRectangles(DoorTypes[o], s); };
+        auto frames = [&](DoorState s) -> const FrameList& { return w.GetDoorRectangles(DoorTypes[o], s); };
         b.Frames(side + " OPENING", frames(DoorState::Opening));
         b.Frames(side + " CLOSING", frames(DoorState::ClosingBlinkingRed));
         b.Frames(side + " CLOSING", frames(DoorState::ClosingBlinkingGreen));
         b.Frames(side + " OPEN", frames(DoorState::Opened));
-        const qv::Frames& red = frames(DoorState::ClosingBlinkingRed);
-        const qv::Frames& green = frames(DoorState::ClosingBlinkingGreen);
+        const FrameList& red = frames(DoorState::ClosingBlinkingRed);
+        const FrameList& green = frames(DoorState::ClosingBlinkingGreen);
         for (size_t i = 6; i < red.size(); ++i) b.Sheet().Lamps.push_back({LampOn(red[i]), LampRed});
         for (size_t i = 6; i < green.size(); ++i) b.Sheet().Lamps.push_back({LampOn(green[i]), LampGreen});
     }
@@ -101,7 +102,7 @@ void AddBossDoors(SheetBuilder& b) {
     for (size_t o = 0; o < BossDoorTypes.size(); ++o)
         for (int part = 0; part < int(BossDoorPart::Count); ++part)
             for (int state = 0; state < int(BossDoorLockState::Count); ++state)
-                if (const qv::Frames* f = World().GetBossDoorRectangle(BossDoorTypes[o], BossDoorPart(part),
+                if (const FrameList* f = World().GetBossDoorRectangle(BossDoorTypes[o], BossDoorPart(part),
                                                                        BossDoorLockState(state)))
                     b.Frames(std::string(BossDoorSides[o]) + " " + BossDoorParts[size_t(part)] + " " +
                                  BossDoorStates[size_t(state)],
@@ -118,8 +119,10 @@ void AddRoomFixtures(SheetBuilder& b) {
     const WorldAtlas& w = World();
     for (int npc = 0; npc < int(NPCType::Count); ++npc)
         for (int part = 0; part < int(NPCPartType::Count); ++part)
-            if (const qv::Frames* f = w.GetNPCFrames(NPCType(npc), NPCPartType(part)))
-                b.Frames(part == int(NPCPartType::Drone) ? "DRONE" : std::string(NPCNames[size_t(npc)]) + NPCParts[size_t(part)], *f);
+            if (const FrameList* f = w.GetNPCFrames(NPCType(npc), NPCPartType(part)))
+                b.Frames(part == int(NPCPartType::Drone) ? std::string("DRONE")
+                                                         : std::string(NPCNames[size_t(npc)]) + NPCParts[size_t(part)],
+                         *f);
     b.Frames("TALK", w.NPCCanTalkRectangles());
     for (size_t s = 0; s < TowerStates.size(); ++s) {
         b.Frames(std::string("ALTAR ") + TowerStates[s], w.UpgradeTowerFrames()[s]);
@@ -131,9 +134,9 @@ void AddRoomFixtures(SheetBuilder& b) {
     b.Frames("WATER", w.SinkWaterRectangles());
     for (auto state : {BossPortalState::Appearing, BossPortalState::Idle}) {
         std::string name = state == BossPortalState::Appearing ? "PORTAL APPEARING" : "PORTAL";
-        const qv::Frames& frames = w.BossPortalFrames()[size_t(state)];
+        const FrameList& frames = w.BossPortalFrames()[size_t(state)];
         b.Frames(name, frames);
-        qv::Frames postGame = frames;
+        FrameList postGame = frames;
         for (Rectangle& r : postGame) r.Y += PostGamePortalShift;
         b.Frames("POST GAME " + name, postGame);
     }
@@ -175,14 +178,14 @@ AtlasSheet TilesetSheet(int tileset) {
 
 constexpr std::array<const char*, 7> BonusNames{"BLAST", "RELOAD", "SWORD", "FURY", "STUN", "HP", "SHIELD"};
 
-void AddDigits(SheetBuilder& b, const qv::Frames& digits) {
+void AddDigits(SheetBuilder& b, const FrameList& digits) {
     for (size_t d = 0; d < digits.size(); ++d) b.Still(std::to_string(d), digits[d]);
 }
 
 // The wipe, the game-over and next-level animations (whose values the screen wipe owns).
 void AddScreenWipe(SheetBuilder& b) {
     for (int k = 0; k < 4; ++k) b.Sheet().WipeStrips.push_back({2032 - 16 * k, 0, 16, 270});
-    qv::Frames gameOver, nextLevel;
+    FrameList gameOver, nextLevel;
     for (int i = 0; i < 16; ++i) gameOver.emplace_back(128 * i, 848, 128, 176);
     for (int i = 0; i < 21; ++i) nextLevel.emplace_back(96 * i, 1808, 96, 112);
     b.Frames("GAME OVER", gameOver);
@@ -249,18 +252,30 @@ struct TitleCell {
     int Y, Width, Height;
 };
 constexpr std::array<std::array<TitleCell, 8>, 12> LevelTitleCells{{
-    {{{1376, 177, 12}, {1376, 134, 12}, {1376, 139, 12}, {1376, 116, 12}, {1376, 96, 12}, {1376, 135, 12}, {1376, 110, 12}, {1376, 84, 12}}},
-    {{{1405, 198, 15}, {1408, 122, 12}, {1408, 153, 12}, {1408, 126, 12}, {1408, 75, 12}, {1405, 146, 15}, {1408, 119, 12}, {1405, 97, 15}}},
-    {{{1440, 164, 12}, {1440, 160, 12}, {1440, 171, 12}, {1440, 185, 12}, {1440, 65, 12}, {1440, 126, 12}, {1440, 136, 12}, {1440, 103, 12}}},
-    {{{1472, 182, 12}, {1472, 155, 12}, {1472, 148, 12}, {1472, 170, 12}, {1472, 120, 12}, {1469, 155, 15}, {1472, 105, 12}, {1472, 75, 12}}},
-    {{{1501, 174, 15}, {1501, 166, 15}, {1501, 167, 17}, {1502, 127, 14}, {1504, 121, 12}, {1504, 177, 12}, {1504, 119, 12}, {1501, 93, 15}}},
-    {{{1536, 141, 12}, {1536, 126, 13}, {1533, 186, 15}, {1536, 119, 12}, {1536, 100, 12}, {1536, 107, 12}, {1533, 97, 15}, {1536, 71, 12}}},
-    {{{1568, 154, 12}, {1565, 155, 15}, {1565, 156, 15}, {1565, 158, 17}, {1568, 120, 12}, {1565, 151, 15}, {1568, 111, 12}, {1565, 52, 15}}},
-    {{{1594, 77, 18}, {1594, 59, 18}, {1594, 77, 18}, {1594, 77, 18}, {1594, 75, 18}, {1594, 57, 18}, {1594, 56, 18}, {1594, 76, 18}}},
-    {{{1626, 109, 18}, {1626, 75, 18}, {1626, 79, 18}, {1626, 38, 18}, {1626, 94, 18}, {1626, 38, 18}, {1626, 56, 18}, {1626, 40, 18}}},
-    {{{1658, 74, 18}, {1658, 55, 18}, {1658, 92, 18}, {1658, 108, 18}, {1658, 72, 18}, {1658, 96, 18}, {1658, 58, 18}, {1658, 102, 18}}},
-    {{{1693, 140, 17}, {1696, 143, 12}, {1696, 136, 12}, {1696, 97, 14}, {1696, 70, 12}, {1693, 97, 17}, {1693, 101, 15}, {1696, 101, 12}}},
-    {{{1722, 77, 18}, {1722, 62, 18}, {1722, 77, 18}, {1722, 80, 18}, {1722, 78, 18}, {1722, 59, 18}, {1722, 58, 19}, {1722, 82, 18}}},
+    {{{1376, 177, 12}, {1376, 134, 12}, {1376, 139, 12}, {1376, 116, 12},
+      {1376, 96, 12}, {1376, 135, 12}, {1376, 110, 12}, {1376, 84, 12}}},
+    {{{1405, 198, 15}, {1408, 122, 12}, {1408, 153, 12}, {1408, 126, 12},
+      {1408, 75, 12}, {1405, 146, 15}, {1408, 119, 12}, {1405, 97, 15}}},
+    {{{1440, 164, 12}, {1440, 160, 12}, {1440, 171, 12}, {1440, 185, 12},
+      {1440, 65, 12}, {1440, 126, 12}, {1440, 136, 12}, {1440, 103, 12}}},
+    {{{1472, 182, 12}, {1472, 155, 12}, {1472, 148, 12}, {1472, 170, 12},
+      {1472, 120, 12}, {1469, 155, 15}, {1472, 105, 12}, {1472, 75, 12}}},
+    {{{1501, 174, 15}, {1501, 166, 15}, {1501, 167, 17}, {1502, 127, 14},
+      {1504, 121, 12}, {1504, 177, 12}, {1504, 119, 12}, {1501, 93, 15}}},
+    {{{1536, 141, 12}, {1536, 126, 13}, {1533, 186, 15}, {1536, 119, 12},
+      {1536, 100, 12}, {1536, 107, 12}, {1533, 97, 15}, {1536, 71, 12}}},
+    {{{1568, 154, 12}, {1565, 155, 15}, {1565, 156, 15}, {1565, 158, 17},
+      {1568, 120, 12}, {1565, 151, 15}, {1568, 111, 12}, {1565, 52, 15}}},
+    {{{1594, 77, 18}, {1594, 59, 18}, {1594, 77, 18}, {1594, 77, 18},
+      {1594, 75, 18}, {1594, 57, 18}, {1594, 56, 18}, {1594, 76, 18}}},
+    {{{1626, 109, 18}, {1626, 75, 18}, {1626, 79, 18}, {1626, 38, 18},
+      {1626, 94, 18}, {1626, 38, 18}, {1626, 56, 18}, {1626, 40, 18}}},
+    {{{1658, 74, 18}, {1658, 55, 18}, {1658, 92, 18}, {1658, 108, 18},
+      {1658, 72, 18}, {1658, 96, 18}, {1658, 58, 18}, {1658, 102, 18}}},
+    {{{1693, 140, 17}, {1696, 143, 12}, {1696, 136, 12}, {1696, 97, 14},
+      {1696, 70, 12}, {1693, 97, 17}, {1693, 101, 15}, {1696, 101, 12}}},
+    {{{1722, 77, 18}, {1722, 62, 18}, {1722, 77, 18}, {1722, 80, 18},
+      {1722, 78, 18}, {1722, 59, 18}, {1722, 58, 19}, {1722, 82, 18}}},
 }};
 constexpr std::array<std::array<Rectangle, 2>, 8> LevelNumbers{{
     {{{643, 220, 5, 8}, {625, 221, 7, 6}}}, {{{0, 0, 0, 0}, {625, 231, 7, 6}}},
@@ -279,7 +294,7 @@ void AddLevelTitles(SheetBuilder& b) {
         const auto& numbers = LevelNumbers[size_t(t)];
         if (!numbers[0].IsEmpty()) b.Sheet().Texts.push_back({LevelNumberTexts[size_t(t)], numbers[0]});
         b.Still("ORNAMENT", numbers[1]);
-        qv::Frames line;
+        FrameList line;
         for (int j = 0; j < 6; ++j) line.emplace_back(722 + 48 * j, 225 + 10 * t, 46, 3);
         b.Frames("LINE", line);
     }
@@ -361,7 +376,7 @@ AtlasSheet DropSheet() {
     for (size_t row = 1; row <= 3; ++row) AddDigits(b, a.MoneyFontSkillTree()[row]);
     b.Still("X", a.MoneyFontSkillTree()[4][0]);
     b.Frames("UP", ToFrames(a.UpgradeMiniRectangles()));
-    qv::Frames got, missing;
+    FrameList got, missing;
     for (const auto& pair : a.AchievementsIcon()) {
         got.push_back(pair[0]);
         missing.push_back(pair[1]);
@@ -378,7 +393,7 @@ AtlasSheet GlowSheet() {
     SheetBuilder b;
     constexpr std::array<const char*, 5> sizes{"GLOW S", "GLOW M", "GLOW L", "", "GLOW BOSS"};
     for (size_t s = 0; s < sizes.size(); ++s)
-        if (const qv::Frames* glow = w.EnemyGlowRectangles()[s]) b.Frames(sizes[s], *glow);
+        if (const FrameList* glow = w.EnemyGlowRectangles()[s]) b.Frames(sizes[s], *glow);
     b.Frames("TRANQ L", w.EnemyTranquilizedRectangles()[0]);
     b.Frames("TRANQ R", w.EnemyTranquilizedRectangles()[1]);
     return std::move(b.Sheet());
@@ -411,7 +426,8 @@ AtlasSheet WhitePixelOnly(int common, Rectangle pixel) {
 
 Point Extent(const AtlasSheet& sheet) {
     Point extent(1, 1);
-    for (const Rectangle& r : sheet.AllRectangles()) extent = {std::max(extent.X, r.Right()), std::max(extent.Y, r.Bottom())};
+    for (const Rectangle& r : sheet.AllRectangles())
+        extent = {std::max(extent.X, r.Right()), std::max(extent.Y, r.Bottom())};
     return extent;
 }
 
@@ -437,8 +453,10 @@ void PaintTurningSign(Image& image, const Rectangle& r, int frame) {
 void PaintText(Image& image, const AtlasText& t) {
     const Rectangle& r = t.Bounds;
     int scale = 2;
-    while (scale > 1 && (PixelFont::TextWidth(t.Text, scale) > r.Width || PixelFont::TextHeight(1, scale) > r.Height))
-        --scale;
+    auto fits = [&](int s) {
+        return PixelFont::TextWidth(t.Text, s) <= r.Width && PixelFont::TextHeight(1, s) <= r.Height;
+    };
+    while (scale > 1 && !fits(scale)) --scale;
     std::string text = t.Text;
     while (!text.empty() && PixelFont::TextWidth(text, scale) > r.Width) text.pop_back();
     int x = r.X + (r.Width - PixelFont::TextWidth(text, scale)) / 2;
