@@ -316,6 +316,34 @@ private:
     void LoadCustomSettings();
     void BuildBranches();
 
+    const TuningRunView& Run() const;
+    TuningRandom& Random();
+    bool ChanceTest(float chance);  // succeeds when chance >= NextFloat()
+    DropItemType Raise(DropItemType item, int32_t times);
+    template <typename T>
+    T QualityRoll(T drop);
+    bool PostGameCucumber();
+    static bool IsRerolled(DropItemType item, DropItemType rerolled, DropItemType rerolled2);
+    std::span<const float> Scratch(size_t count) const;
+    DropItemType ShopItemDrop(RoomType roomType, DropItemFamily family, std::span<const int32_t> alreadyDropped,
+                              int32_t upgrades, DropItemType rerolled, DropItemType rerolled2);
+    DropItemType ShopHealthDrop(RoomType roomType, int32_t upgrades, DropItemType rerolled, DropItemType rerolled2);
+    DropItemType ShopModDrop(std::span<const int32_t> alreadyDropped, int32_t upgrades, DropItemType rerolled,
+                             DropItemType rerolled2);
+    DropItemType ShopUtilityDrop(int32_t upgrades, DropItemType rerolled, DropItemType rerolled2);
+    DropItemType RoomItemDrop(RoomType roomType, DropItemFamily family, std::span<const int32_t> alreadyDropped,
+                              int32_t upgrades);
+    DropItemType RaiseRoomDrop(RoomType roomType, DropItemType pick, int32_t upgrades);
+    DropItemType RoomHealthDrop(RoomType roomType, int32_t upgrades);
+    DropItemType RoomModDrop(RoomType roomType, int32_t upgrades);
+    DropItemType RoomUtilityDrop(RoomType roomType, std::span<const int32_t> alreadyDropped, int32_t upgrades);
+    std::optional<int32_t> HeldWeapon() const;
+    void ZeroWeaponWeight(std::optional<int32_t> weapon);
+    int32_t BasePrice(int32_t type, DropPriceType priceType) const;
+    UpgradeFlags UpgradePool() const;
+    float DeterminationChance(UpgradeFlags pool) const;
+    UpgradeFlags TakeFromPool(UpgradeFlags& pool);
+
     std::filesystem::path _dataFolder;
     const TuningRunView* _run = nullptr;
     TuningRandom* _random = nullptr;
