@@ -158,8 +158,8 @@ bool GameSettings::PostGameCucumber() {
     const TuningRunView& run = Run();
     if (!run.IsPostGame()) return false;
     switch (run.PostGameHP()) {
-        case TuningPostGameOption::Enabled: return ChanceTest(PostGameChangeOfCucumber);
-        case TuningPostGameOption::EvenMoreEnabled: return true;
+        case PostGameOptionType::Enabled: return ChanceTest(PostGameChangeOfCucumber);
+        case PostGameOptionType::EvenMoreEnabled: return true;
         default: return false;
     }
 }
@@ -421,9 +421,9 @@ int32_t GameSettings::GetChallengeMoney() const {
     const int32_t tileset = run.Tileset();
     int32_t money = (tileset >= 0 && tileset < TilesetCount) ? ChallengeMoney[tileset] : 0;
     if (run.IsPostGame()) {
-        if (run.PostGameMoney() == TuningPostGameOption::Enabled)
+        if (run.PostGameMoney() == PostGameOptionType::Enabled)
             money = TruncateTuningReal(static_cast<float>(money) * PostGameMoneyThreshold);
-        else if (run.PostGameMoney() == TuningPostGameOption::EvenMoreEnabled)
+        else if (run.PostGameMoney() == PostGameOptionType::EvenMoreEnabled)
             money = 0;
     }
     return money;

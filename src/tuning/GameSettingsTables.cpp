@@ -16,6 +16,7 @@ using enum DropRarity;
 using B = DropItemBackgroundType;
 using I = DropItemType;
 using W = DropWeaponType;
+using S = SkillType;
 
 struct ItemRow {
     int32_t Price, HPPrice;
@@ -150,21 +151,42 @@ constexpr std::array<int, 29> DroppableUpgradeBits = {1,  2,  3,  4,  5,  6,  7,
 constexpr int FirstCursedUpgradeBit = 34, LastCursedUpgradeBit = 44;
 
 struct SkillRow {
-    SkillFlags Skill;
+    SkillType Skill;
     int32_t Price;
     Point Bell;  // tile (column, row) in the hub room
 };
 
 // Positions 0-28 of the skill tree.
 constexpr std::array<SkillRow, GameSettings::SkillCount> SkillTable = {{
-    {65536, 1, {6, 8}},      {1, 1, {5, 8}},         {131072, 1, {3, 8}},     {262144, 2, {1, 8}},
-    {2, 1, {14, 7}},         {4, 2, {15, 7}},        {64, 2, {16, 7}},        {32, 3, {18, 7}},
-    {512, 2, {7, 6}},        {1048576, 2, {5, 6}},   {128, 3, {4, 6}},        {8192, 4, {2, 5}},
-    {32768, 6, {0, 5}},      {1024, 3, {13, 5}},     {2097152, 4, {15, 5}},   {16777216, 6, {16, 5}},
-    {256, 8, {18, 5}},       {33554432, 12, {20, 5}}, {8, 4, {8, 3}},         {4096, 8, {7, 4}},
-    {4194304, 14, {5, 3}},   {2048, 20, {3, 3}},     {16, 5, {12, 3}},        {524288, 10, {14, 2}},
-    {16384, 18, {16, 2}},    {8388608, 30, {17, 3}}, {134217728, 35, {9, 1}}, {268435456, 30, {12, 1}},
-    {67108864, 30, {8, 1}},
+    {S::Thornhide, 1, {6, 8}},
+    {S::GroundPound, 1, {5, 8}},
+    {S::Resilient, 1, {3, 8}},
+    {S::DirtyBarry, 2, {1, 8}},
+    {S::LightningTravel, 1, {14, 7}},
+    {S::Combo, 2, {15, 7}},
+    {S::DeadlyCombo, 2, {16, 7}},
+    {S::DeepBreath, 3, {18, 7}},
+    {S::LethalClub, 2, {7, 6}},
+    {S::Crystallization, 2, {5, 6}},
+    {S::SuperFury, 3, {4, 6}},
+    {S::ManualOverride, 4, {2, 5}},
+    {S::ChargingFury, 6, {0, 5}},
+    {S::StrikingSmash, 3, {13, 5}},
+    {S::Bet, 4, {15, 5}},
+    {S::RoundTripSlap, 6, {16, 5}},
+    {S::LivingDangerously, 8, {18, 5}},
+    {S::LetsRoll, 12, {20, 5}},
+    {S::GyroscopicCompass, 4, {8, 3}},
+    {S::ExtremeTorque, 8, {7, 4}},
+    {S::Concussion, 14, {5, 3}},
+    {S::SmashDash, 20, {3, 3}},
+    {S::StartingPackage, 5, {12, 3}},
+    {S::ChainDash, 10, {14, 2}},
+    {S::DyingHard, 18, {16, 2}},
+    {S::PersistantBlessing, 30, {17, 3}},
+    {S::Ascension, 35, {9, 1}},
+    {S::DeepUnderstanding, 30, {12, 1}},
+    {S::Accursed, 30, {8, 1}},
 }};
 // First position of each branch, then the end of the tree.
 constexpr std::array<int, 8> BranchStarts = {0, 4, 8, 13, 18, 22, 26, 29};
@@ -306,11 +328,11 @@ struct GameSettingsTables {
     }
 
     static void BuildUpgradeSets(GameSettings& s) {
-        s._droppableUpgrades = 0;
-        for (int bit : DroppableUpgradeBits) s._droppableUpgrades |= UpgradeFlags{1} << bit;
-        s._droppableCursedUpgrades = 0;
+        s._droppableUpgrades = UpgradeType::None;
+        for (int bit : DroppableUpgradeBits) s._droppableUpgrades |= UpgradeFromBit(bit);
+        s._droppableCursedUpgrades = UpgradeType::None;
         for (int bit = FirstCursedUpgradeBit; bit <= LastCursedUpgradeBit; ++bit)
-            s._droppableCursedUpgrades |= UpgradeFlags{1} << bit;
+            s._droppableCursedUpgrades |= UpgradeFromBit(bit);
     }
 
     static std::variant<int32_t*, float*> Cell(GameSettings& s, const InstanceKey& k) {
@@ -341,10 +363,10 @@ GameSettings::GameSettings(const std::filesystem::path& dataFolder) : _dataFolde
 }
 
 void GameSettings::BuildBranches() {
-    std::array<SkillFlags*, 7> branches = {&_skillBranch1, &_skillBranch2, &_skillBranch3, &_skillBranch4,
+    std::array<SkillType*, 7> branches = {&_skillBranch1, &_skillBranch2, &_skillBranch3, &_skillBranch4,
                                            &_skillBranch5, &_skillBranch6, &_skillBranch7};
     for (size_t b = 0; b < branches.size(); ++b) {
-        *branches[b] = 0;
+        *branches[b] = SkillType::None;
         for (int p = BranchStarts[b]; p < BranchStarts[b + 1]; ++p) *branches[b] |= _skillOrder[p];
     }
 }

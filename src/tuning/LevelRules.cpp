@@ -9,26 +9,23 @@ namespace qv {
 
 namespace {
 
-constexpr int32_t LogCount = 15;          // LogEntry bits 0-14; world w (0-4) owns bits w, w + 5 and w + 10
-constexpr int32_t UpgradeBitCount = 45;   // UpgradeType bits 0-44
-
-constexpr int DeterminatonBit = 14;
+// LogEntry bits 0-14: world w (0-4) owns bits w, w + 5 and w + 10.
 
 // Upgrades that only make sense with a skill; the skill's query decides whether the altar may offer them.
 struct SkillGate {
-    int UpgradeBit;
+    UpgradeType Upgrade;
     bool (TuningRunView::*HasSkill)() const;
 };
 constexpr std::array<SkillGate, 9> SkillGates = {{
-    {6, &TuningRunView::HasCombo},        // UltraCombo
-    {24, &TuningRunView::HasDyingHard},   // BitingHarder
-    {19, &TuningRunView::HasSuperFury},   // TwiceTheRage
-    {21, &TuningRunView::HasSuperFury},   // Empowerment
-    {22, &TuningRunView::HasLethalClub},  // BulletBending
-    {25, &TuningRunView::HasLethalClub},  // HeavyHitter
-    {31, &TuningRunView::HasBet},         // Rolling
-    {32, &TuningRunView::HasSmashDash},   // FasterDragon
-    {34, &TuningRunView::HasSmashDash},   // SuperDragonPunch
+    {UpgradeType::UltraCombo, &TuningRunView::HasCombo},
+    {UpgradeType::BitingHarder, &TuningRunView::HasDyingHard},
+    {UpgradeType::TwiceTheRage, &TuningRunView::HasSuperFury},
+    {UpgradeType::Empowerment, &TuningRunView::HasSuperFury},
+    {UpgradeType::BulletBending, &TuningRunView::HasLethalClub},
+    {UpgradeType::HeavyHitter, &TuningRunView::HasLethalClub},
+    {UpgradeType::Rolling, &TuningRunView::HasBet},
+    {UpgradeType::FasterDragon, &TuningRunView::HasSmashDash},
+    {UpgradeType::SuperDragonPunch, &TuningRunView::HasSmashDash},
 }};
 
 struct WorldChances {
@@ -71,8 +68,8 @@ int32_t BossesBeaten(const TuningRunView& run) {
 int32_t GameSettings::GetSuggestedLevelSize(int32_t tileset) const {
     const TuningRunView& run = Run();
     if (run.IsPostGame()) {
-        if (run.PostGameRooms() == TuningPostGameOption::Enabled) return PostGameRoomsBig - 1;
-        if (run.PostGameRooms() == TuningPostGameOption::EvenMoreEnabled) return PostGameRoomsBigger - 1;
+        if (run.PostGameRooms() == PostGameOptionType::Enabled) return PostGameRoomsBig - 1;
+        if (run.PostGameRooms() == PostGameOptionType::EvenMoreEnabled) return PostGameRoomsBigger - 1;
     }
     const int32_t beaten = BossesBeaten(run);
     switch (tileset) {
@@ -105,9 +102,9 @@ int32_t GameSettings::GetSuggestedHarderRooms(int32_t levelSize) const {
 
     if (run.IsPostGame()) {
         switch (run.PostGameDifficulty()) {
-            case TuningPostGameOption::Enabled:
+            case PostGameOptionType::Enabled:
                 return TruncateTuningReal(static_cast<float>(levelSize) * PostGameDifficultyThreshold);
-            case TuningPostGameOption::EvenMoreEnabled: return levelSize;
+            case PostGameOptionType::EvenMoreEnabled: return levelSize;
             default: return harder;
         }
     }
@@ -134,10 +131,10 @@ float GameSettings::ComputerLogChance() const { return ChancesOf(Run().Tileset()
 
 float GameSettings::StelaChance() const { return ChancesOf(Run().Tileset()).Stela; }
 
-uint32_t GameSettings::GetRandomLog() {
+LogEntry GameSettings::GetRandomLog() {
     const TuningRunView& run = Run();
     const int32_t world = WorldOf(run.Tileset());
-    uint32_t blocked = run.Logs() & ((1u << LogCount) - 1);
+    uint32_t blocked = static_cast<uint32_t>(run.Logs()) & ((1u << LogCount) - 1);
     for (int32_t w = 1; w <= 5; ++w) {
         if (w == world) continue;
         const int32_t bit = w - 1;
@@ -148,63 +145,63 @@ uint32_t GameSettings::GetRandomLog() {
     int32_t seen = 0;
     for (int32_t bit = 0; bit < LogCount; ++bit) {
         if (blocked & (1u << bit)) continue;
-        if (seen++ == k) return 1u << bit;
+        if (seen++ == k) return static_cast<LogEntry>(1u << bit);
     }
-    return 0;
+    return LogEntry::None;
 }
 
 // ---- Altar offer
 
-UpgradeFlags GameSettings::UpgradePool() const {
+UpgradeType GameSettings::UpgradePool() const {
     const TuningRunView& run = Run();
-    UpgradeFlags pool = _droppableUpgrades;
+    UpgradeType pool = _droppableUpgrades;
     if (run.HasAccursed() && run.Tileset() == run.CursedUpgradeTileset()) pool = _droppableCursedUpgrades;
     for (const SkillGate& gate : SkillGates)
-        if (!(run.*gate.HasSkill)()) pool &= ~(UpgradeFlags{1} << gate.UpgradeBit);
+        if (!(run.*gate.HasSkill)()) pool &= ~gate.Upgrade;
     return pool & ~run.Upgrades();
 }
 
 // At 1 HP the chance is the maximum, at the HP threshold half of it; a zero divisor gives NaN, which no test passes.
-float GameSettings::DeterminationChance(UpgradeFlags pool) const {
+float GameSettings::DeterminationChance(UpgradeType pool) const {
     const TuningRunView& run = Run();
     const float hp = static_cast<float>(run.PlayerHP());
     const float maxHP = static_cast<float>(run.PlayerMaxHP());
     const float ratio = hp / maxHP;
-    if (!(ratio <= AutoChanceOfDeterminationHPThreshold) || !(pool & (UpgradeFlags{1} << DeterminatonBit)))
+    if (!(ratio <= AutoChanceOfDeterminationHPThreshold) || !Any(pool & UpgradeType::Determinaton))
         return 0.0f;
     float c = (hp - 1.0f) / (maxHP * AutoChanceOfDeterminationHPThreshold - 1.0f);
     c = c * -0.5f + 1.0f;
     return MaxChanceOfDetermination * c;
 }
 
-UpgradeFlags GameSettings::TakeFromPool(UpgradeFlags& pool) {
-    const int32_t k = Random().Next(std::popcount(pool));
+UpgradeType GameSettings::TakeFromPool(UpgradeType& pool) {
+    const int32_t k = Random().Next(std::popcount(static_cast<uint64_t>(pool)));
     int32_t seen = 0;
     for (int32_t bit = 0; bit < UpgradeBitCount; ++bit) {
-        const UpgradeFlags flag = UpgradeFlags{1} << bit;
-        if (!(pool & flag)) continue;
+        const UpgradeType flag = UpgradeFromBit(bit);
+        if (!Any(pool & flag)) continue;
         if (seen++ == k) {
             pool &= ~flag;
             return flag;
         }
     }
-    return 0;
+    return UpgradeType::None;
 }
 
-void GameSettings::GetDroppableUpgrades(std::span<UpgradeFlags> upgrades, bool reroll, bool isUpgradeRoom) {
-    std::fill(upgrades.begin(), upgrades.end(), UpgradeFlags{0});
+void GameSettings::GetDroppableUpgrades(std::span<UpgradeType> upgrades, bool reroll, bool isUpgradeRoom) {
+    std::fill(upgrades.begin(), upgrades.end(), UpgradeType::None);
     const TuningRunView& run = Run();
-    if (!isUpgradeRoom && run.PersistantBlessing() != 0) {
+    if (!isUpgradeRoom && Any(run.PersistantBlessing())) {
         if (!upgrades.empty()) upgrades[0] = run.PersistantBlessing();
         return;
     }
-    UpgradeFlags pool = UpgradePool();
+    UpgradeType pool = UpgradePool();
     const float chance = DeterminationChance(pool);
     const int32_t count = run.HasGenerousAltar() ? GenerousAltarYeild : DefaultUpgradeCount;
-    const UpgradeFlags determination = UpgradeFlags{1} << DeterminatonBit;
+    const UpgradeType determination = UpgradeType::Determinaton;
     // The owner sizes the array for the larger offer; a tuning file cannot make us write past it.
     for (int32_t i = 0; i < count && i < static_cast<int32_t>(upgrades.size()); ++i) {
-        if (!reroll && chance > 0.0f && (pool & determination) && ChanceTest(chance)) {
+        if (!reroll && chance > 0.0f && Any(pool & determination) && ChanceTest(chance)) {
             upgrades[i] = determination;
             pool &= ~determination;
             continue;
@@ -215,14 +212,14 @@ void GameSettings::GetDroppableUpgrades(std::span<UpgradeFlags> upgrades, bool r
 
 // ---- Skill tree
 
-int32_t GameSettings::GetSkillOrder(SkillFlags skill) const {
+int32_t GameSettings::GetSkillOrder(SkillType skill) const {
     for (int32_t p = 0; p < SkillCount; ++p)
-        if ((_skillOrder[p] & skill) == skill) return p;
+        if ((_skillOrder[p] & skill) == skill) return p;  // None matches position 0
     return -1;
 }
 
 int32_t GameSettings::GetSkillPrice(int32_t skillId) const {
-    const int32_t p = GetSkillOrder(SkillFlags{1} << (static_cast<uint32_t>(skillId) & 31u));
+    const int32_t p = GetSkillOrder(static_cast<SkillType>(1u << (static_cast<uint32_t>(skillId) & 31u)));
     return p >= 0 ? _skillPrices[p] : 0;
 }
 
