@@ -256,7 +256,8 @@ public:
     GameSettings(const GameSettings&) = delete;
     GameSettings& operator=(const GameSettings&) = delete;
 
-    // The rules read the run through these; the game binds adapters over its singletons.
+    // The rules read the run through these; the game binds adapters over its singletons. Instance() comes bound
+    // to the game's Randomizer; a null `random` keeps the source already bound.
     void BindServices(const TuningRunView* run, TuningRandom* random);
 
     // ---- Table accessors (live tables; callers only read)

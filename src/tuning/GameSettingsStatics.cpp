@@ -4,6 +4,7 @@
 #include <mutex>
 #include <variant>
 
+#include "tuning/RandomizerSource.h"
 #include "tuning/TuningFile.h"
 
 namespace qv {
@@ -241,7 +242,12 @@ void GameSettings::Initialize(const std::filesystem::path& dataFolder) {
 
 GameSettings& GameSettings::Instance() {
     Initialize(std::filesystem::path());
-    static GameSettings instance(DataFolder);
+    static GameSettings& instance = []() -> GameSettings& {
+        static GameSettings built(DataFolder);
+        static RandomizerSource random(Randomizer::Instance());
+        built.BindServices(nullptr, &random);  // the game binds its run view once the game state exists
+        return built;
+    }();
     return instance;
 }
 

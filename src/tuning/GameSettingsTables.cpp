@@ -394,7 +394,7 @@ void GameSettings::LoadCustomSettings() {
 
 void GameSettings::BindServices(const TuningRunView* run, TuningRandom* random) {
     _run = run;
-    _random = random;
+    if (random) _random = random;
 }
 
 }  // namespace qv
