@@ -236,13 +236,20 @@ DropItemType GameSettings::ShopUtilityDrop(int32_t upgrades, DropItemType reroll
 
 DropItemType GameSettings::RoomItemDrop(RoomType roomType, DropItemFamily family,
                                         std::span<const int32_t> alreadyDropped, int32_t upgrades) {
+    // Both chance draws are taken whatever the family, so the family never shifts the draws that follow.
     bool health = family == DropItemFamily::Health;
-    if (!health) health = family == DropItemFamily::Random && RandomDropHealthChance >= Random().NextFloat();
+    if (!health) {
+        const float r = Random().NextFloat();
+        health = family == DropItemFamily::Random && RandomDropHealthChance >= r;
+    }
     if (health) return RoomHealthDrop(roomType, upgrades);
 
     const TuningRunView& run = Run();
     bool mod = family == DropItemFamily::Mod;
-    if (!mod) mod = family == DropItemFamily::Random && RandomDropModChance >= Random().NextFloat();
+    if (!mod) {
+        const float r = Random().NextFloat();
+        mod = family == DropItemFamily::Random && RandomDropModChance >= r;
+    }
     const bool slotsUnlocked = run.PlayerWeaponMod1() != PlayerWeaponMod::None &&
                                run.PlayerWeaponMod2() != PlayerWeaponMod::None &&
                                run.PlayerWeaponMod3() != PlayerWeaponMod::None;
