@@ -25,7 +25,7 @@ struct StaticKey {
 #define QV_KEY(name) StaticKey{#name, &GameSettings::name}
 
 // Rows in the order of the tuning tables; the name is the file key.
-const std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
+constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
     QV_KEY(MaxHP),
     QV_KEY(SpecialBaseSlash),
     QV_KEY(BonusSpecialSlashStep),
@@ -190,16 +190,16 @@ const std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
 
 using StaticValue = std::variant<float, int32_t>;
 
-// The built-in defaults as the declarations give them, captured before anything can overwrite a value.
-const std::array<StaticValue, GameSettings::StaticKeyCount>& Defaults() {
-    static const auto defaults = [] {
-        std::array<StaticValue, GameSettings::StaticKeyCount> values;
-        for (size_t i = 0; i < StaticKeys.size(); ++i)
-            values[i] = std::visit([](auto* p) { return StaticValue(*p); }, StaticKeys[i].Value);
-        return values;
-    }();
-    return defaults;
+// The built-in defaults as the declarations give them, captured during static initialisation: the values are
+// constant-initialised, so nothing can have overwritten one yet.
+std::array<StaticValue, GameSettings::StaticKeyCount> CaptureDefaults() {
+    std::array<StaticValue, GameSettings::StaticKeyCount> values;
+    for (size_t i = 0; i < StaticKeys.size(); ++i)
+        values[i] = std::visit([](auto* p) { return StaticValue(*p); }, StaticKeys[i].Value);
+    return values;
 }
+
+const std::array<StaticValue, GameSettings::StaticKeyCount> Defaults = CaptureDefaults();
 
 const StaticKey* FindStaticKey(std::string_view key) {
     for (const StaticKey& k : StaticKeys)
@@ -213,10 +213,9 @@ std::filesystem::path DataFolder;
 }  // namespace
 
 void GameSettings::RestoreStaticDefaults() {
-    const auto& defaults = Defaults();
     for (size_t i = 0; i < StaticKeys.size(); ++i) {
-        if (auto* f = std::get_if<float*>(&StaticKeys[i].Value)) **f = std::get<float>(defaults[i]);
-        else **std::get_if<int32_t*>(&StaticKeys[i].Value) = std::get<int32_t>(defaults[i]);
+        if (auto* f = std::get_if<float*>(&StaticKeys[i].Value)) **f = std::get<float>(Defaults[i]);
+        else **std::get_if<int32_t*>(&StaticKeys[i].Value) = std::get<int32_t>(Defaults[i]);
     }
 }
 
