@@ -7,6 +7,7 @@
 
 #include "app/Randomizer.h"
 #include "state/GameStates.h"
+#include "tuning/GameSettings.h"
 
 namespace qv::test {
 
@@ -105,6 +106,14 @@ struct FakeRules : IStateRules {
 };
 
 constexpr int32_t FixtureSeed = 12345;
+
+// The fixture's source as it stands once a state is built: the wipe drew the sink, the reset its three values.
+inline void SkipConstructionDraws(Randomizer& source) {
+    source.Next(GameSettings::MaxSinkRequirement - GameSettings::MinSinkRequirement);
+    source.Next();
+    source.NextFloat();
+    source.Next(5);
+}
 
 // A game state wired to recording fakes and a seeded random source. Fakes are set before the state is built,
 // because construction already draws and resets.
