@@ -101,7 +101,7 @@ struct FakeRules : IStateRules {
         return t % 4 == 0 ? DropWeaponType(t + 1) : t % 4 == 3 ? type : DropWeaponType(t - t % 4 + 3);
     }
     int GetSkillPrice(int skillId) const override { return SkillPrices.count(skillId) ? SkillPrices.at(skillId) : 0; }
-    uint32_t SkillBranch(int branch) const override { return 3u << (2 * (branch - 1)); }
+    SkillType SkillBranch(int branch) const override { return SkillType(3u << (2 * (branch - 1))); }
     int PlayerCompatibleWeapon(int weapon) const override { return Emitters.count(weapon) ? Emitters.at(weapon) : -1; }
 };
 
