@@ -2,14 +2,19 @@
 // default; the game object plugs in the real world manager, interface, sound, preferences and achievements.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/MathTypes.h"
 #include "state/Achievement.h"
 #include "state/NeighbourTypes.h"
 #include "state/PreferenceTypes.h"
+#include "state/UpgradeTypes.h"
+#include "state/WeaponModTypes.h"
 
 namespace qv {
+
+class Randomizer;
 
 // The level's player, as the upgrades and the fury gauge need it.
 class IStatePlayer {
@@ -78,6 +83,21 @@ public:
     std::vector<Achievement> Unlocked;
 };
 
+// The tuning table's rules the game state asks: weapon mods, weapon tiers, skill prices and branches, and the
+// emitter of each weapon. The game's adapter forwards to GameSettings::Instance().
+class IStateRules {
+public:
+    virtual ~IStateRules() = default;
+    virtual PlayerWeaponMod GetWeaponMod(DropWeaponType /*type*/, PlayerWeaponMod /*mod1*/, PlayerWeaponMod /*mod2*/,
+                                         PlayerWeaponMod /*mod3*/, bool /*fullyModded*/, bool /*isInstantMod*/) {
+        return PlayerWeaponMod::FreeSlot;
+    }
+    virtual DropWeaponType GetUpgradedVersion(DropWeaponType type) { return type; }
+    virtual int GetSkillPrice(int /*skillId*/) const { return 0; }
+    virtual SkillType SkillBranch(int /*branch*/) const { return SkillType(~0u); }  // branch 1 to 7
+    virtual int PlayerCompatibleWeapon(int /*weapon*/) const { return -1; }  // emitter id, -1 outside the table
+};
+
 // Catalog sizes and records the game state reads: bestiary set-up and the weapon emitters' fire rates.
 class IStateCatalogs {
 public:
@@ -97,6 +117,8 @@ struct GameStateLinks {
     IStatePreferences* Preferences = nullptr;
     IAchievementSink* Achievements = nullptr;
     IStateCatalogs* Catalogs = nullptr;
+    IStateRules* Rules = nullptr;
+    Randomizer* Random = nullptr;  // the shared source unless a test brings a seeded one
 };
 
 }  // namespace qv

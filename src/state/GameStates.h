@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "state/RunState.h"
 #include "state/UpgradeTypes.h"
 #include "state/WeaponModTypes.h"
+#include "tuning/DropTypes.h"
 
 namespace qv {
 
@@ -45,6 +47,9 @@ public:
     static constexpr int BasePlayerMaxHP = 7;
     static constexpr int BasePlayerMaxShield = 3;
     static constexpr int DefaultMaxCombo = 25;  // x2.5, in tenths
+
+    // The hidden title-screen sequence: 0 up, 1 down, 2 left, 3 right, 4 cancel, 5 select.
+    static constexpr std::array<int, 10> PizzaCodeSequence = {2, 2, 3, 0, 1, 1, 3, 2, 0, 5};
 
     static inline int DebugStartingTileset = 0;  // the tileset a run starts in after the hub
 
@@ -392,7 +397,7 @@ private:
     PlayerWeaponMod& ModSlot(int slot);
     PlayerWeaponMod ModSlot(int slot) const;
     void DrawUnsettling(int from, int to);
-    float ModRateModifier(float strength) const;
+    std::optional<float> WeaponFireRate() const;
     void ApplyMaxHPCut(float share);
     void ApplyUpgradeEffect(UpgradeType upgrade, const Grid<RoomType>* level, Grid<MapRoomState>* map,
                             IStatePlayer* player);
@@ -400,7 +405,6 @@ private:
     void GiveInstantUpgrade(IStatePlayer* player);
     void RevealShops(const Grid<RoomType>& level, Grid<MapRoomState>& map);
     float BearSpiritTerm() const;
-    float TopPredatorAndLastStandTerms() const;
     std::vector<BestiaryState>* BestiaryFor(EnemySize size);
 
     // Reset, split at its steps.
@@ -417,6 +421,7 @@ private:
     void RecordEnding();
     void AdaptDifficultiesAfterDeath();
     int* WorldDifficulty(int world);
+    PostGameOptionType* PostGameOptionSlot(RootElementType elem);  // null outside World6..FloorChallenge
 
     GameStateLinks _links;
 
