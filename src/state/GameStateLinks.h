@@ -9,6 +9,8 @@
 #include "state/Achievement.h"
 #include "state/NeighbourTypes.h"
 #include "state/PreferenceTypes.h"
+#include "state/UpgradeTypes.h"
+#include "state/WeaponModTypes.h"
 
 namespace qv {
 
@@ -92,7 +94,7 @@ public:
     }
     virtual DropWeaponType GetUpgradedVersion(DropWeaponType type) { return type; }
     virtual int GetSkillPrice(int /*skillId*/) const { return 0; }
-    virtual uint32_t SkillBranch(int /*branch*/) const { return ~0u; }  // branch 1 to 7; SkillType bits
+    virtual SkillType SkillBranch(int /*branch*/) const { return SkillType(~0u); }  // branch 1 to 7
     virtual int PlayerCompatibleWeapon(int /*weapon*/) const { return -1; }  // emitter id, -1 outside the table
 };
 

@@ -16,6 +16,7 @@
 #include "state/RunState.h"
 #include "state/UpgradeTypes.h"
 #include "state/WeaponModTypes.h"
+#include "tuning/DropTypes.h"
 
 namespace qv {
 

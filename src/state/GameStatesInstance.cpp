@@ -1,5 +1,7 @@
 // The process-wide game state, wired to the tuning table's rules. Kept apart so that tests, which build
 // their own GameStates, do not pull in the process-wide singletons.
+#include <algorithm>
+
 #include "state/GameStates.h"
 #include "tuning/GameSettings.h"
 
@@ -17,7 +19,7 @@ public:
         return GameSettings::Instance().GetUpgradedVersion(type);
     }
     int GetSkillPrice(int skillId) const override { return GameSettings::Instance().GetSkillPrice(skillId); }
-    uint32_t SkillBranch(int branch) const override {
+    SkillType SkillBranch(int branch) const override {
         const GameSettings& settings = GameSettings::Instance();
         switch (branch) {
             case 1: return settings.SkillBranch1();
@@ -35,12 +37,24 @@ public:
     }
 };
 
+// Until the store's achievement service exists: record each unlock in the save data, once.
+class SavedAchievementRecorder final : public IAchievementSink {
+public:
+    GameStates* Target = nullptr;
+    void UnlockAchievement(Achievement achievement) override {
+        if (Target) Target->SetAchievement(achievement);
+        if (std::find(Unlocked.begin(), Unlocked.end(), achievement) == Unlocked.end()) Unlocked.push_back(achievement);
+    }
+};
+
 }  // namespace
 
 // No lock: the first use happens on the initial loading task before the game thread reads it.
 GameStates& GameStates::Instance() {
     static GameSettingsRules rules;
-    static GameStates instance(GameStateLinks{.Rules = &rules});
+    static SavedAchievementRecorder achievements;
+    static GameStates instance(GameStateLinks{.Achievements = &achievements, .Rules = &rules});
+    achievements.Target = &instance;
     return instance;
 }
 

@@ -4,13 +4,18 @@
 
 #include <cstdint>
 
-#include "tuning/DropTypes.h"  // RoomType, ShopType, DropWeaponType, DropItemType
-
 namespace qv {
+
+enum class RoomType : uint8_t {
+    Normal = 0, Spawn, MiniBoss, Boss, PreBoss, Shop, Upgrade, Hub, Challenge, Secret, Sink, Count,
+    ShopWeapon = 12, ShopCursed = 13, Empty = 255
+};
 
 enum class MapRoomState : int32_t { None = 0, Hidden, Visible, Visited };
 
 enum class RoomDifficulty : int32_t { Normal = 0, Harder, Easier, All };
+
+enum class ShopType : int32_t { Normal = 0, Weapon, Cursed };
 
 enum class EnemySize : int32_t { Small = 0, Medium, Large, Count, Boss };
 
@@ -24,5 +29,9 @@ struct HitSource {
     int32_t ID = -1;
     IEnemy* Enemy = nullptr;
 };
+
+// The weapon and item kinds are the drop tables' own; the game state only stores and compares them.
+enum class DropWeaponType : int32_t;
+enum class DropItemType : int32_t;
 
 }  // namespace qv

@@ -160,8 +160,8 @@ void GameStates::ResetUpgrades() {
 int GameStates::CompleteSkillBranches() const {
     int complete = 0;
     for (int branch = 1; branch <= 7; ++branch) {
-        uint32_t mask = _links.Rules->SkillBranch(branch);
-        if ((uint32_t(_skills) & mask) == mask) ++complete;
+        SkillType branchSkills = _links.Rules->SkillBranch(branch);
+        if ((_skills & branchSkills) == branchSkills) ++complete;
     }
     return complete;
 }

@@ -1,11 +1,14 @@
-// The state drawn for each loaded bullet under the Unsettling mod, and the limits of the weapon's slots.
+// What a weapon mod slot holds, and the state drawn for each loaded bullet under the Unsettling mod.
 #pragma once
 
 #include <cstdint>
 
-#include "tuning/DropTypes.h"  // PlayerWeaponMod: None is a locked slot, FreeSlot an open empty one
-
 namespace qv {
+
+// None is a locked slot, FreeSlot an open empty one; Count sizes the read-description flags.
+enum class PlayerWeaponMod : int32_t {
+    None = 0, FreeSlot, Bleeding, Phasing, Banishing, Stunning, Piercing, Bouncing, Tranquilizing, Unsettling, Count
+};
 
 enum class UnsettlingState : int32_t { None = 0, High, Low };
 

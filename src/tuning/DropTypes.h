@@ -1,7 +1,10 @@
-// The kinds of drops, their families, rarities and backgrounds, and the room and mod values the drop rules read.
+// The kinds of drops, their families, rarities and backgrounds.
 #pragma once
 
 #include <cstdint>
+
+#include "state/NeighbourTypes.h"
+#include "state/WeaponModTypes.h"
 
 namespace qv {
 
@@ -44,17 +47,5 @@ enum class DropItemBackgroundType : int32_t {
 enum class DropWeaponBackgroundType : int32_t { Normal, Count };
 enum class DropItemFamily : int32_t { Health, Utility, Mod, Random };
 enum class DropPriceType : int32_t { Money, HP };
-
-// Content of a weapon's mod slot: None is a locked slot, FreeSlot an empty unlocked one.
-enum class PlayerWeaponMod : int32_t {
-    None, FreeSlot, Bleeding, Phasing, Banishing, Stunning, Piercing, Bouncing, Tranquilizing, Unsettling, Count
-};
-
-enum class RoomType : uint8_t {
-    Normal = 0, Spawn, MiniBoss, Boss, PreBoss, Shop, Upgrade, Hub, Challenge, Secret, Sink, Count,
-    ShopWeapon = 12, ShopCursed = 13, Empty = 255
-};
-
-enum class ShopType : int32_t { Normal, Weapon, Cursed };
 
 }  // namespace qv

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/MathTypes.h"
+#include "state/ProgressTypes.h"
+#include "state/UpgradeTypes.h"
 #include "tuning/DropTypes.h"
 #include "tuning/TuningServices.h"
 
@@ -35,8 +37,6 @@ private:
 // Sound-event and store-presence values as their own enumerations number them.
 using SoundEventId = int32_t;
 using RichPresenceId = int32_t;
-using UpgradeFlags = uint64_t;  // bit n = upgrade n (45 upgrades)
-using SkillFlags = uint32_t;    // bit n = skill n
 
 class GameSettings {
 public:
@@ -256,19 +256,20 @@ public:
     GameSettings(const GameSettings&) = delete;
     GameSettings& operator=(const GameSettings&) = delete;
 
-    // The rules read the run through these; the game binds adapters over its singletons.
+    // The rules read the run through these; the game binds adapters over its singletons. Instance() comes bound
+    // to the game's Randomizer; a null `random` keeps the source already bound.
     void BindServices(const TuningRunView* run, TuningRandom* random);
 
     // ---- Table accessors (live tables; callers only read)
     const std::array<int32_t, 21>& PlayerCompatibleWeapons() const { return _playerCompatibleWeapons; }
-    const std::array<SkillFlags, 29>& SkillOrder() const { return _skillOrder; }
-    SkillFlags SkillBranch1() const { return _skillBranch1; }
-    SkillFlags SkillBranch2() const { return _skillBranch2; }
-    SkillFlags SkillBranch3() const { return _skillBranch3; }
-    SkillFlags SkillBranch4() const { return _skillBranch4; }
-    SkillFlags SkillBranch5() const { return _skillBranch5; }
-    SkillFlags SkillBranch6() const { return _skillBranch6; }
-    SkillFlags SkillBranch7() const { return _skillBranch7; }
+    const std::array<SkillType, 29>& SkillOrder() const { return _skillOrder; }
+    SkillType SkillBranch1() const { return _skillBranch1; }
+    SkillType SkillBranch2() const { return _skillBranch2; }
+    SkillType SkillBranch3() const { return _skillBranch3; }
+    SkillType SkillBranch4() const { return _skillBranch4; }
+    SkillType SkillBranch5() const { return _skillBranch5; }
+    SkillType SkillBranch6() const { return _skillBranch6; }
+    SkillType SkillBranch7() const { return _skillBranch7; }
     const std::array<int32_t, 30>& SkillPrices() const { return _skillPrices; }
     const std::array<Point, 29>& SkillBellPositions() const { return _skillBellPositions; }
     const std::array<int32_t, 8>& BossSkillPoint() const { return _bossSkillPoint; }
@@ -304,9 +305,9 @@ public:
     int32_t GetSuggestedEasierRooms() const;
     float ComputerLogChance() const;
     float StelaChance() const;
-    uint32_t GetRandomLog();  // a LogEntry bit, or 0
-    void GetDroppableUpgrades(std::span<UpgradeFlags> upgrades, bool reroll, bool isUpgradeRoom);
-    int32_t GetSkillOrder(SkillFlags skill) const;
+    LogEntry GetRandomLog();
+    void GetDroppableUpgrades(std::span<UpgradeType> upgrades, bool reroll, bool isUpgradeRoom);
+    int32_t GetSkillOrder(SkillType skill) const;
     int32_t GetSkillPrice(int32_t skillId) const;
 
 private:
@@ -315,6 +316,34 @@ private:
 
     void LoadCustomSettings();
     void BuildBranches();
+
+    const TuningRunView& Run() const;
+    TuningRandom& Random();
+    bool ChanceTest(float chance);  // succeeds when chance >= NextFloat()
+    DropItemType Raise(DropItemType item, int32_t times);
+    template <typename T>
+    T QualityRoll(T drop);
+    bool PostGameCucumber();
+    static bool IsRerolled(DropItemType item, DropItemType rerolled, DropItemType rerolled2);
+    std::span<const float> Scratch(size_t count) const;
+    DropItemType ShopItemDrop(RoomType roomType, DropItemFamily family, std::span<const int32_t> alreadyDropped,
+                              int32_t upgrades, DropItemType rerolled, DropItemType rerolled2);
+    DropItemType ShopHealthDrop(RoomType roomType, int32_t upgrades, DropItemType rerolled, DropItemType rerolled2);
+    DropItemType ShopModDrop(std::span<const int32_t> alreadyDropped, int32_t upgrades, DropItemType rerolled,
+                             DropItemType rerolled2);
+    DropItemType ShopUtilityDrop(int32_t upgrades, DropItemType rerolled, DropItemType rerolled2);
+    DropItemType RoomItemDrop(RoomType roomType, DropItemFamily family, std::span<const int32_t> alreadyDropped,
+                              int32_t upgrades);
+    DropItemType RaiseRoomDrop(RoomType roomType, DropItemType pick, int32_t upgrades);
+    DropItemType RoomHealthDrop(RoomType roomType, int32_t upgrades);
+    DropItemType RoomModDrop(RoomType roomType, int32_t upgrades);
+    DropItemType RoomUtilityDrop(RoomType roomType, std::span<const int32_t> alreadyDropped, int32_t upgrades);
+    std::optional<int32_t> HeldWeapon() const;
+    void ZeroWeaponWeight(std::optional<int32_t> weapon);
+    int32_t BasePrice(int32_t type, DropPriceType priceType) const;
+    UpgradeType UpgradePool() const;
+    float DeterminationChance(UpgradeType pool) const;
+    UpgradeType TakeFromPool(UpgradeType& pool);
 
     std::filesystem::path _dataFolder;
     const TuningRunView* _run = nullptr;
@@ -335,16 +364,16 @@ private:
     std::array<DropWeaponType, 20> _shoppableWeapons{};
     std::array<DropWeaponType, 20> _droppableWeapons{};
     std::array<int32_t, 8> _bossSkillPoint{};
-    std::array<SkillFlags, 29> _skillOrder{};
-    SkillFlags _skillBranch1 = 0, _skillBranch2 = 0, _skillBranch3 = 0, _skillBranch4 = 0, _skillBranch5 = 0,
-               _skillBranch6 = 0, _skillBranch7 = 0;
+    std::array<SkillType, 29> _skillOrder{};
+    SkillType _skillBranch1{}, _skillBranch2{}, _skillBranch3{}, _skillBranch4{}, _skillBranch5{}, _skillBranch6{},
+        _skillBranch7{};
     std::array<Point, 29> _skillBellPositions{};
     std::array<float, 20> _droppableRates{};  // scratch weights of the draw in progress
     std::array<DropItemBackgroundType, 52> _itemBackgrounds{};
     std::array<DropWeaponBackgroundType, 21> _weaponBackgrounds{};
     std::array<int32_t, 21> _playerCompatibleWeapons{};
-    UpgradeFlags _droppableUpgrades = 0;
-    UpgradeFlags _droppableCursedUpgrades = 0;
+    UpgradeType _droppableUpgrades{};
+    UpgradeType _droppableCursedUpgrades{};
     std::array<int32_t, 52> _itemPrices{};
     std::array<int32_t, 52> _itemHPPrices{};
     std::array<float, 5> _shoppableHealthItemsRates{};

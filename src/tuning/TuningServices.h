@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "state/ProgressTypes.h"
+#include "state/UpgradeTypes.h"
 #include "tuning/DropTypes.h"
 
 namespace qv {
-
-// Post-game options as the game state stores them: Disabled 0, Enabled 1, EvenMoreEnabled 2.
-enum class TuningPostGameOption : int32_t { Disabled = 0, Enabled = 1, EvenMoreEnabled = 2 };
 
 class TuningRunView {
 public:
@@ -19,10 +18,10 @@ public:
     // Game state: the run
     virtual int32_t Tileset() const = 0;
     virtual bool IsPostGame() const = 0;
-    virtual TuningPostGameOption PostGameHP() const = 0;
-    virtual TuningPostGameOption PostGameMoney() const = 0;
-    virtual TuningPostGameOption PostGameDifficulty() const = 0;
-    virtual TuningPostGameOption PostGameRooms() const = 0;
+    virtual PostGameOptionType PostGameHP() const = 0;
+    virtual PostGameOptionType PostGameMoney() const = 0;
+    virtual PostGameOptionType PostGameDifficulty() const = 0;
+    virtual PostGameOptionType PostGameRooms() const = 0;
     virtual bool ShouldSpawnEasyRooms() const = 0;
     virtual int32_t WorldDifficulty(int32_t world) const = 0;  // world 1 to 5, kept in -4..1
 
@@ -36,9 +35,9 @@ public:
     virtual int32_t PlayerMaxHP() const = 0;
     virtual int32_t CursedUpgradeTileset() const = 0;
 
-    // Game state: upgrades (64-bit flag set, bit n = upgrade n) and skills
-    virtual uint64_t Upgrades() const = 0;
-    virtual uint64_t PersistantBlessing() const = 0;  // one upgrade bit, or 0
+    // Game state: upgrades and skills
+    virtual UpgradeType Upgrades() const = 0;
+    virtual UpgradeType PersistantBlessing() const = 0;  // one upgrade, or None
     virtual bool HasCombo() const = 0;
     virtual bool HasSuperFury() const = 0;
     virtual bool HasQualityLooter() const = 0;
@@ -57,7 +56,7 @@ public:
     virtual bool HasBeatSecondBoss() const = 0;
     virtual bool HasBeatThirdBoss() const = 0;
     virtual bool HasBeatFourthBoss() const = 0;
-    virtual uint32_t Logs() const = 0;  // LogEntry flags of the logs found
+    virtual LogEntry Logs() const = 0;  // the logs found
 
     // Preferences
     virtual bool AdaptiveDifficulty() const = 0;

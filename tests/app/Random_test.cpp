@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -143,12 +145,20 @@ TEST(Randomizer, ReseedRestartsTheSequence) {
 }
 
 TEST(Randomizer, ConcurrentDrawsAreWholeAndNoneIsLost) {
-    constexpr int perThread = 20000;
+    // The loading task and the game thread draw at once: together they must see exactly the values one
+    // thread would, each once. An unguarded source fails this often, not always; it never passes wrongly.
+    constexpr int perThread = 200000;
     Randomizer shared(42);
     std::vector<int32_t> a(perThread), b(perThread);
-    std::thread loader([&] { for (auto& v : a) v = shared.Next(); });
-    for (auto& v : b) v = shared.Next();
+    std::latch start(2);
+    auto draw = [&](std::vector<int32_t>& out) {
+        start.arrive_and_wait();
+        for (auto& v : out) v = shared.Next();
+    };
+    std::thread loader(draw, std::ref(a));
+    std::thread game(draw, std::ref(b));
     loader.join();
+    game.join();
 
     Random reference(42);
     std::vector<int32_t> expected(2 * perThread);
@@ -157,5 +167,5 @@ TEST(Randomizer, ConcurrentDrawsAreWholeAndNoneIsLost) {
     got.insert(got.end(), b.begin(), b.end());
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(got == expected) << "draws were torn, lost or repeated";
 }

@@ -43,8 +43,7 @@ TEST(GameStatesLifecycle, ResetDrawsInAFixedOrder) {
     rig->SetPlayerAmmo(3);
 
     Randomizer expected(FixtureSeed);
-    expected.Next(GameSettings::MaxSinkRequirement - GameSettings::MinSinkRequirement);  // construction: sink
-    expected.Next(); expected.NextFloat(); expected.Next(5);                             // construction: reset
+    SkipConstructionDraws(expected);
     // Loading 3 bullets before the reset draws nothing: no Unsettling mod is installed yet.
 
     rig->Reset(false);

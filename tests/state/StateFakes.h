@@ -7,6 +7,7 @@
 
 #include "app/Randomizer.h"
 #include "state/GameStates.h"
+#include "tuning/GameSettings.h"
 
 namespace qv::test {
 
@@ -100,11 +101,19 @@ struct FakeRules : IStateRules {
         return t % 4 == 0 ? DropWeaponType(t + 1) : t % 4 == 3 ? type : DropWeaponType(t - t % 4 + 3);
     }
     int GetSkillPrice(int skillId) const override { return SkillPrices.count(skillId) ? SkillPrices.at(skillId) : 0; }
-    uint32_t SkillBranch(int branch) const override { return 3u << (2 * (branch - 1)); }
+    SkillType SkillBranch(int branch) const override { return SkillType(3u << (2 * (branch - 1))); }
     int PlayerCompatibleWeapon(int weapon) const override { return Emitters.count(weapon) ? Emitters.at(weapon) : -1; }
 };
 
 constexpr int32_t FixtureSeed = 12345;
+
+// The fixture's source as it stands once a state is built: the wipe drew the sink, the reset its three values.
+inline void SkipConstructionDraws(Randomizer& source) {
+    source.Next(GameSettings::MaxSinkRequirement - GameSettings::MinSinkRequirement);
+    source.Next();
+    source.NextFloat();
+    source.Next(5);
+}
 
 // A game state wired to recording fakes and a seeded random source. Fakes are set before the state is built,
 // because construction already draws and resets.
