@@ -17,7 +17,7 @@ std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
 
 // Writes to "<path>.tmp" in the same folder, flushes it to disk, renames it over `path` and syncs the folder,
 // so that a crash leaves either the old file or the new one, never half of one. Returns false on any failure
-// (the old file is untouched then).
+// (the old file is untouched then). Safe to call from several threads: writes take turns.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text);
 

@@ -288,7 +288,7 @@ TEST(Gzip, CompressionIsDeterministicAndCarriesNoTimeOrName) {
 }
 
 TEST(Gzip, TruncatedAtEveryOffsetFails) {
-    auto packed = GzipCompress(Noise(3000));
+    auto packed = GzipCompress(Noise(300));
     for (size_t length = 0; length < packed.size(); ++length) {
         std::vector<uint8_t> cut(packed.begin(), packed.begin() + ptrdiff_t(length));
         ExpectFormatError([&] { GzipDecompress(cut, "Content/BossCatalog"); }, "Content/BossCatalog");

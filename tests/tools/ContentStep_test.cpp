@@ -84,7 +84,8 @@ TEST_F(ContentStepTest, AFailingStepIsNamed) {
 }
 
 TEST_F(ContentStepTest, SourceListingsAreSortedAndFiltered) {
-    for (const char* name : {"content/b.json", "content/a.json", "content/c.txt", "content/sub/d.json"}) Put(name, "{}");
+    for (const char* name : {"content/b.json", "content/a.json", "content/c.txt", "content/sub/d.json"})
+        Put(name, "{}");
     auto files = ListSourceFiles(_dir / "content", ".json");
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].filename(), "a.json");

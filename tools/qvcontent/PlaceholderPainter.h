@@ -26,9 +26,9 @@ Color OutlineColorFor(std::string_view name);  // a darker shade of the fill
 Color LabelColorFor(std::string_view name);    // black or white, whichever reads better on the fill
 
 // Paints the sprites in order onto a transparent sheet; a later sprite covers an earlier one. Parts
-// outside the sheet are cut off; empty rectangles and ones a million pixels away are skipped, so a table's mistakes stay visible
-// without stopping the build. Labels too long for their rectangle wrap, then are cut short; the frame
-// number is kept before the name when room runs out.
+// outside the sheet are cut off; empty rectangles and ones a million pixels away are skipped, so a
+// table's mistakes stay visible without stopping the build. Labels too long for their rectangle wrap,
+// then are cut short; the frame number is kept before the name when room runs out.
 Image PaintPlaceholderSheet(int width, int height, std::span<const PlaceholderSprite> sprites);
 
 }  // namespace qv::tools
