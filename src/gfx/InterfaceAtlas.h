@@ -9,14 +9,15 @@
 #include <deque>
 #include <vector>
 
-#include "gfx/WorldAtlas.h"  // FrameList, Strip
+#include "drops/DropAnimationTypes.h"
+#include "gfx/WorldAtlas.h"  // FrameList, FrameStrip
 #include "platform/MathTypes.h"
 #include "player/BonusFeedbackType.h"
 #include "state/Achievement.h"
 #include "state/PreferenceTypes.h"
 #include "state/UpgradeTypes.h"
-#include "tuning/DropTypes.h"
-#include "drops/DropAnimationTypes.h"
+#include "state/WeaponModTypes.h"
+#include "tuning/DropTypes.h"  // DropItemType, DropWeaponType, DropItemBackgroundType
 #include "ui/StaticTextType.h"
 
 namespace qv {
