@@ -162,13 +162,14 @@ AtlasSheet TilesetSheet(int tileset) {
     const WorldAtlas& w = World();
     auto t = size_t(tileset);
     SheetBuilder b;
-    if (tileset == HubTileset) b.Frames("HUB PART", w.HubPartsFrames());
     if (!w.RoomComputerRectangles()[t].empty()) {
         b.Frames("COMPUTER", w.RoomComputerRectangles()[t][0]);
         b.Frames("COMPUTER BROKEN", w.RoomComputerRectangles()[t][1]);
     }
     b.Frames("STELA", w.RoomStelaRectangles()[t]);
     for (size_t s = 0; s < ChestStates.size(); ++s) b.Frames(ChestStates[s], w.RoomChestRectangles()[t][s]);
+    // The hub's water rows cross the stela's row: the water, which the hub always draws, goes on top.
+    if (tileset == HubTileset) b.Frames("HUB PART", w.HubPartsFrames());
     AtlasSheet sheet = std::move(b.Sheet());
     sheet.Assets = {Numbered("Tilesets/tileset_", tileset)};
     return sheet;
