@@ -1,0 +1,30 @@
+// The per-user folder that holds the preferences, the key maps, the save file and the crash log.
+#pragma once
+
+#include <filesystem>
+
+namespace qv {
+
+class SaveDirectoryHelper {
+public:
+    // The process-wide folder under the user's home folder, computed and created on first use.
+    static SaveDirectoryHelper& Instance();
+
+    // Computes the folder under `home` for the given system and creates it with its missing parents;
+    // throws std::filesystem::filesystem_error when it cannot.
+    SaveDirectoryHelper(const std::filesystem::path& home, bool isMac, bool isWindows);
+
+    const std::filesystem::path& Path() const { return _saveDirectory; }
+
+    // The save folder under `home`: the application-support folder on macOS, a hidden folder elsewhere on
+    // Unix, the low-integrity application-data folder on Windows.
+    static std::filesystem::path FolderFor(const std::filesystem::path& home, bool isMac, bool isWindows);
+    // The user's home folder: $HOME when set (tests point it at a temporary folder), else the account's.
+    // Throws std::runtime_error when neither is known.
+    static std::filesystem::path HomeFolder();
+
+private:
+    std::filesystem::path _saveDirectory;
+};
+
+}  // namespace qv
