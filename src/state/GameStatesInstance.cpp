@@ -1,8 +1,9 @@
-// The process-wide game state, wired to the tuning table's rules. Kept apart so that tests, which build
+// The process-wide game state, wired to the tuning table's rules and the player's preferences. Kept apart so that tests, which build
 // their own GameStates, do not pull in the process-wide singletons.
 #include <algorithm>
 
 #include "state/GameStates.h"
+#include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -37,6 +38,16 @@ public:
     }
 };
 
+// The player's settings the run rules read and change.
+class UserPreferencesLink final : public IStatePreferences {
+public:
+    ReplayIntroType ReplayIntro() const override { return UserPreferences::Instance().ReplayIntro(); }
+    void SetReplayIntro(ReplayIntroType value) override { UserPreferences::Instance().SetReplayIntro(value); }
+    void Save() override { UserPreferences::Instance().Save(); }
+    bool AdaptiveDifficulty() const override { return UserPreferences::Instance().AdaptiveDifficulty(); }
+    void SetAdaptiveDifficulty(bool value) override { UserPreferences::Instance().SetAdaptiveDifficulty(value); }
+};
+
 // Until the store's achievement service exists: record each unlock in the save data, once.
 class SavedAchievementRecorder final : public IAchievementSink {
 public:
@@ -52,8 +63,10 @@ public:
 // No lock: the first use happens on the initial loading task before the game thread reads it.
 GameStates& GameStates::Instance() {
     static GameSettingsRules rules;
+    static UserPreferencesLink preferences;
     static SavedAchievementRecorder achievements;
-    static GameStates instance(GameStateLinks{.Achievements = &achievements, .Rules = &rules});
+    static GameStates instance(
+        GameStateLinks{.Preferences = &preferences, .Achievements = &achievements, .Rules = &rules});
     achievements.Target = &instance;
     return instance;
 }

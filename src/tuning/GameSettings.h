@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/EasingHelper.h"
 #include "platform/MathTypes.h"
 #include "state/ProgressTypes.h"
 #include "state/UpgradeTypes.h"
@@ -229,6 +230,8 @@ public:
     static constexpr int32_t GreedCatalogID = 6;
     static constexpr int32_t DefaultUnlockedBranchCount = 6;
     static constexpr int32_t MiniBossSkillPoint = 1;
+    static constexpr EasingHelper::Easing ExtremeTorqueEasing = EasingHelper::Easing::Cubic;
+    static constexpr EasingHelper::EasingType ExtremeTorqueEasingType = EasingHelper::EasingType::Out;
     static constexpr int32_t MaxMoney = 99999;
     static constexpr DropWeaponType DefaultPlayerWeapon = DropWeaponType::BasicRevolver;
     static constexpr DropWeaponType PizzaPlayerWeapon = DropWeaponType::PizzaGun;

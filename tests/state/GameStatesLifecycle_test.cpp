@@ -302,6 +302,14 @@ TEST(GameStatesLifecycle, EndingUnlocksItsAchievementsAndRaisesDifficulties) {
     EXPECT_FALSE(rig.Unlocked(Achievement::QV_ACHIEVEMENT_35));
     EXPECT_FALSE(rig.Unlocked(Achievement::QV_ACHIEVEMENT_37));
     EXPECT_EQ(Difficulties(s), (std::array{1, 0, 1, 1, 1}));
+
+    StateRig partial;  // rooms left unexplored
+    partial->AddTotalRooms(10);
+    partial->VisitRoom();
+    partial->RegisterHit({HitSourceType::None, -1, nullptr});
+    partial->SetGameover();
+    EXPECT_FALSE(partial.Unlocked(Achievement::QV_ACHIEVEMENT_31));
+    EXPECT_TRUE(partial.Unlocked(Achievement::QV_ACHIEVEMENT_35));
 }
 
 TEST(GameStatesLifecycle, PostGameEndingUnlocksScoreAchievementsInsteadOfAdapting) {

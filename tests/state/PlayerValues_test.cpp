@@ -375,3 +375,14 @@ TEST(PlayerValues, GaugesAndBonusStepsStopAtTheirMaximum) {
         EXPECT_EQ((s.*c.Get)(), -2) << "no lower clamp";
     }
 }
+
+TEST(PlayerValues, ReplacingUnsettlingFromThePanelClearsTheBulletStates) {
+    StateRig rig;
+    rig->SetPlayerAmmo(3);
+    rig->SetPlayerWeapon(DropWeaponType::BasicRevolver, M::Unsettling, M::Bleeding, M::None);
+    ASSERT_NE(rig->PlayerUnsettlingStates()[0], UnsettlingState::None);
+    rig.Interface.ModChoice = 0;
+    rig->AddWeaponMod(M::Piercing);
+    EXPECT_EQ(rig->PlayerWeaponMod1(), M::Piercing);
+    for (UnsettlingState state : rig->PlayerUnsettlingStates()) EXPECT_EQ(state, UnsettlingState::None);
+}

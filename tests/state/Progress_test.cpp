@@ -341,8 +341,13 @@ TEST(Progress, HiddenSequenceSwitchesTheStartingWeapon) {
     rig->UpdatePizzaCode(4);
     for (size_t i = 5; i < code.size(); ++i) EXPECT_FALSE(rig->UpdatePizzaCode(code[i]));
     EXPECT_FALSE(rig->HasPizzaCode());
-    rig->WipeSave();
-    for (int input : code) rig->UpdatePizzaCode(input);
+    // A wrong input that is the sequence's first one starts a new attempt at once.
+    ASSERT_NE(code[3], code[0]);
+    for (size_t i = 0; i < 3; ++i) rig->UpdatePizzaCode(code[i]);
+    rig->UpdatePizzaCode(code[0]);
+    for (size_t i = 1; i + 1 < code.size(); ++i) rig->UpdatePizzaCode(code[i]);
+    EXPECT_TRUE(rig->UpdatePizzaCode(code.back()));
+    EXPECT_TRUE(rig->HasPizzaCode());
     rig->WipeSave();
     EXPECT_TRUE(rig->HasPizzaCode()) << "not part of the save";
 }

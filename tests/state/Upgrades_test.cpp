@@ -319,6 +319,20 @@ TEST(Upgrades, GiveSkillAsksForEveryBranchAchievementReached) {
     rig->GiveSkill(SkillType(1u << 5));
     EXPECT_EQ(rig.Achievements.Unlocked,
               (std::vector{Achievement::QV_ACHIEVEMENT_4, Achievement::QV_ACHIEVEMENT_5, Achievement::QV_ACHIEVEMENT_6}));
-    for (int bit = 6; bit < 14; ++bit) rig->GiveSkill(SkillType(1u << bit));
+    for (int bit = 6; bit < 12; ++bit) rig->GiveSkill(SkillType(1u << bit));
+    EXPECT_TRUE(rig.Unlocked(Achievement::QV_ACHIEVEMENT_29));
+    EXPECT_FALSE(rig.Unlocked(Achievement::QV_ACHIEVEMENT_32)) << "six branches of seven";
+    for (int bit = 12; bit < 14; ++bit) rig->GiveSkill(SkillType(1u << bit));
     EXPECT_TRUE(rig.Unlocked(Achievement::QV_ACHIEVEMENT_32));
+}
+
+// A tuned cut of the whole max HP would leave none: the player keeps 1.
+TEST(Upgrades, MaxHPCutNeverLeavesLessThanOne) {
+    const float saved = GameSettings::GlassCanonHPMalus;
+    GameSettings::GlassCanonHPMalus = 1.0f;
+    StateRig rig;
+    Take(rig, UpgradeType::GlassCannnon);
+    GameSettings::GlassCanonHPMalus = saved;
+    EXPECT_EQ(rig->PlayerMaxHP(), 1);
+    EXPECT_EQ(rig->PlayerHP(), 1);
 }

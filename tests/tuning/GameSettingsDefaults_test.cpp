@@ -354,3 +354,18 @@ TEST_F(TuningTables, PerTilesetTables) {
     EXPECT_EQ(settings.BossMusic().size(), 7u);
     EXPECT_EQ(settings.BossMusic()[6], 18);  // the greed boss
 }
+
+TEST(TuningConstants, FixedValues) {
+    const std::pair<int32_t, int32_t> constants[] = {
+        {GameSettings::FirstTileset, 0},     {GameSettings::HubTileset, 1},       {GameSettings::SnowTileset, 2},
+        {GameSettings::TutorialTileset, 4},  {GameSettings::WarpTileset, 6},      {GameSettings::WarpTilesetBis, 7},
+        {GameSettings::DoubleBackgroundTileset, 7}, {GameSettings::GreedBossRoomId, 29},
+        {GameSettings::GreedCatalogID, 6},   {GameSettings::DefaultUnlockedBranchCount, 6},
+        {GameSettings::MiniBossSkillPoint, 1}, {GameSettings::MaxMoney, 99999},
+    };
+    for (auto [value, expected] : constants) EXPECT_EQ(value, expected);
+    EXPECT_EQ(GameSettings::DefaultPlayerWeapon, DropWeaponType::BasicRevolver);
+    EXPECT_EQ(GameSettings::PizzaPlayerWeapon, DropWeaponType::PizzaGun);
+    EXPECT_EQ(GameSettings::ExtremeTorqueEasing, EasingHelper::Easing::Cubic);
+    EXPECT_EQ(GameSettings::ExtremeTorqueEasingType, EasingHelper::EasingType::Out);
+}

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "app/Randomizer.h"
+#include "tuning/GameStatesRunView.h"
 #include "tuning/RandomizerSource.h"
 #include "tuning/TuningFixtures.h"
 
@@ -217,4 +218,17 @@ TEST_F(LevelRules, OffersNeverRepeat) {
         EXPECT_EQ(seen & ~family, 0u);
         EXPECT_LE(filled, run.generousAltar ? 4 : 3);
     }
+}
+
+// The rules read a real game state through its view: a fresh state is a first visit with nothing beaten.
+TEST(GameStatesRunView, FreshStateReadsAsAFirstVisit) {
+    TuningFolder folder;
+    GameSettings settings(folder.Path());
+    GameStates state;
+    TuningWorldView world;
+    GameStatesRunView view(state, world);
+    settings.BindServices(&view, nullptr);
+    EXPECT_EQ(settings.GetSuggestedLevelSize(0), 19);
+    EXPECT_EQ(settings.GetSuggestedMiniBossCount(0), 1);
+    EXPECT_EQ(settings.GetDropPrice(0, DropPriceType::HP, 2), 3);
 }
