@@ -1,0 +1,124 @@
+// The game state's calls into neighbouring subsystems, as small interfaces. Each starts as a do-nothing
+// default; the game object plugs in the real world manager, interface, sound, preferences and achievements.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/MathTypes.h"
+#include "state/Achievement.h"
+#include "state/NeighbourTypes.h"
+#include "state/PreferenceTypes.h"
+#include "state/UpgradeTypes.h"
+#include "state/WeaponModTypes.h"
+
+namespace qv {
+
+class Randomizer;
+
+// The level's player, as the upgrades and the fury gauge need it.
+class IStatePlayer {
+public:
+    virtual ~IStatePlayer() = default;
+    virtual int MagazineCapacity() const = 0;           // with the run's ammo bonus
+    virtual int BulletPerReload() const = 0;            // with the run's ammo bonus
+    virtual float FuryToReload() const = 0;             // with the run's reload bonus
+    virtual Vector2 Position() const = 0;
+    virtual void SetPlayerWeapon(DropWeaponType weapon, bool newWeapon, bool reloadSound) = 0;
+};
+
+// The world manager.
+class IStateWorld {
+public:
+    virtual ~IStateWorld() = default;
+    virtual IStatePlayer* Player() { return nullptr; }
+    virtual void InitShop() {}
+    virtual ShopType CurrentSpecialShop() const { return ShopType::Normal; }
+    virtual bool CurrentRoomHasComputer() const { return false; }  // false when there is no current room
+    virtual bool TutorialCanDisplayWeapon() const { return true; }
+};
+
+// The in-run interface, the combo meter and the pick-up pool.
+class IStateInterface {
+public:
+    virtual ~IStateInterface() = default;
+    virtual void GainFury(float /*fury*/, bool /*hitThreshold*/) {}
+    virtual void BumpWeaponMod(int /*slot*/) {}
+    virtual int CurrentModChoice() const { return -1; }
+    virtual void ApplyPendingCombo(bool /*ignoreCombo*/) {}
+    virtual void SetHP(int /*currentHP*/, int /*maxHP*/) {}
+    virtual void ResetMaxCombo() {}
+    virtual void AddPickup(int /*type*/, Vector2 /*position*/, Vector2 /*direction*/) {}
+};
+
+// Sounds the game state asks for; the audio layer maps them to its own events.
+enum class StateSound { ItemEquipWeaponMod, PlayerCollectSkillPoint, ComputerOpen };
+
+class IStateSound {
+public:
+    virtual ~IStateSound() = default;
+    virtual void Play(StateSound /*sound*/) {}
+};
+
+// The preferences the run rules read or change.
+class IStatePreferences {
+public:
+    virtual ~IStatePreferences() = default;
+    virtual ReplayIntroType ReplayIntro() const { return _replayIntro; }
+    virtual void SetReplayIntro(ReplayIntroType value) { _replayIntro = value; }
+    virtual void Save() {}
+    virtual bool AdaptiveDifficulty() const { return _adaptiveDifficulty; }
+    virtual void SetAdaptiveDifficulty(bool value) { _adaptiveDifficulty = value; }
+
+private:
+    ReplayIntroType _replayIntro = ReplayIntroType::Once;
+    bool _adaptiveDifficulty = true;
+};
+
+// Where unlocked achievements go. Until the store service exists this one only remembers them, in order.
+class IAchievementSink {
+public:
+    virtual ~IAchievementSink() = default;
+    virtual void UnlockAchievement(Achievement achievement) { Unlocked.push_back(achievement); }
+    std::vector<Achievement> Unlocked;
+};
+
+// The tuning table's rules the game state asks: weapon mods, weapon tiers, skill prices and branches, and the
+// emitter of each weapon. The game's adapter forwards to GameSettings::Instance().
+class IStateRules {
+public:
+    virtual ~IStateRules() = default;
+    virtual PlayerWeaponMod GetWeaponMod(DropWeaponType /*type*/, PlayerWeaponMod /*mod1*/, PlayerWeaponMod /*mod2*/,
+                                         PlayerWeaponMod /*mod3*/, bool /*fullyModded*/, bool /*isInstantMod*/) {
+        return PlayerWeaponMod::FreeSlot;
+    }
+    virtual DropWeaponType GetUpgradedVersion(DropWeaponType type) { return type; }
+    virtual int GetSkillPrice(int /*skillId*/) const { return 0; }
+    virtual SkillType SkillBranch(int /*branch*/) const { return SkillType(~0u); }  // branch 1 to 7
+    virtual int PlayerCompatibleWeapon(int /*weapon*/) const { return -1; }  // emitter id, -1 outside the table
+};
+
+// Catalog sizes and records the game state reads: bestiary set-up and the weapon emitters' fire rates.
+class IStateCatalogs {
+public:
+    virtual ~IStateCatalogs() = default;
+    virtual int EnemyCount(EnemySize /*size*/) const { return 0; }
+    virtual int EnemyBestiaryOrder(EnemySize /*size*/, int /*id*/) const { return 0; }
+    virtual int BossCount() const { return 0; }
+    virtual int BossBestiaryOrder(int /*id*/) const { return 0; }
+    virtual int EmitterCount() const { return 0; }
+    virtual float EmitterFireRate(int /*id*/) const { return 1.0f; }
+};
+
+struct GameStateLinks {
+    IStateWorld* World = nullptr;
+    IStateInterface* Interface = nullptr;
+    IStateSound* Sound = nullptr;
+    IStatePreferences* Preferences = nullptr;
+    IAchievementSink* Achievements = nullptr;
+    IStateCatalogs* Catalogs = nullptr;
+    IStateRules* Rules = nullptr;
+    Randomizer* Random = nullptr;  // the shared source unless a test brings a seeded one
+};
+
+}  // namespace qv

@@ -1,0 +1,74 @@
+// The process-wide game state, wired to the tuning table's rules and the player's preferences. Kept apart so that tests, which build
+// their own GameStates, do not pull in the process-wide singletons.
+#include <algorithm>
+
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameSettings.h"
+
+namespace qv {
+
+namespace {
+
+class GameSettingsRules final : public IStateRules {
+public:
+    PlayerWeaponMod GetWeaponMod(DropWeaponType type, PlayerWeaponMod mod1, PlayerWeaponMod mod2, PlayerWeaponMod mod3,
+                                 bool fullyModded, bool isInstantMod) override {
+        return GameSettings::Instance().GetWeaponMod(type, mod1, mod2, mod3, fullyModded, isInstantMod);
+    }
+    DropWeaponType GetUpgradedVersion(DropWeaponType type) override {
+        return GameSettings::Instance().GetUpgradedVersion(type);
+    }
+    int GetSkillPrice(int skillId) const override { return GameSettings::Instance().GetSkillPrice(skillId); }
+    SkillType SkillBranch(int branch) const override {
+        const GameSettings& settings = GameSettings::Instance();
+        switch (branch) {
+            case 1: return settings.SkillBranch1();
+            case 2: return settings.SkillBranch2();
+            case 3: return settings.SkillBranch3();
+            case 4: return settings.SkillBranch4();
+            case 5: return settings.SkillBranch5();
+            case 6: return settings.SkillBranch6();
+            default: return settings.SkillBranch7();
+        }
+    }
+    int PlayerCompatibleWeapon(int weapon) const override {
+        const auto& table = GameSettings::Instance().PlayerCompatibleWeapons();
+        return weapon >= 0 && size_t(weapon) < table.size() ? table[size_t(weapon)] : -1;
+    }
+};
+
+// The player's settings the run rules read and change.
+class UserPreferencesLink final : public IStatePreferences {
+public:
+    ReplayIntroType ReplayIntro() const override { return UserPreferences::Instance().ReplayIntro(); }
+    void SetReplayIntro(ReplayIntroType value) override { UserPreferences::Instance().SetReplayIntro(value); }
+    void Save() override { UserPreferences::Instance().Save(); }
+    bool AdaptiveDifficulty() const override { return UserPreferences::Instance().AdaptiveDifficulty(); }
+    void SetAdaptiveDifficulty(bool value) override { UserPreferences::Instance().SetAdaptiveDifficulty(value); }
+};
+
+// Until the store's achievement service exists: record each unlock in the save data, once.
+class SavedAchievementRecorder final : public IAchievementSink {
+public:
+    GameStates* Target = nullptr;
+    void UnlockAchievement(Achievement achievement) override {
+        if (Target) Target->SetAchievement(achievement);
+        if (std::find(Unlocked.begin(), Unlocked.end(), achievement) == Unlocked.end()) Unlocked.push_back(achievement);
+    }
+};
+
+}  // namespace
+
+// No lock: the first use happens on the initial loading task before the game thread reads it.
+GameStates& GameStates::Instance() {
+    static GameSettingsRules rules;
+    static UserPreferencesLink preferences;
+    static SavedAchievementRecorder achievements;
+    static GameStates instance(
+        GameStateLinks{.Preferences = &preferences, .Achievements = &achievements, .Rules = &rules});
+    achievements.Target = &instance;
+    return instance;
+}
+
+}  // namespace qv

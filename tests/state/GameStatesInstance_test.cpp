@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include "state/GameStates.h"
+
+using namespace qv;
+
+// The process-wide state records what it unlocks in the save data until the store service takes over.
+TEST(GameStatesInstance, UnlocksReachTheSavedFlags) {
+    GameStates& s = GameStates::Instance();
+    EXPECT_EQ(&s, &GameStates::Instance());
+    s.SetAcquiredCucumber();
+    EXPECT_EQ(s.AcquiredAchievements()[size_t(Achievement::QV_ACHIEVEMENT_8)], 1);
+    s.WipeSave();
+}

@@ -1,0 +1,169 @@
+// Checks the placeholder textures the build wrote into Content/ against the atlas tables the game draws with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "gfx/InterfaceAtlas.h"
+#include "gfx/WorldAtlas.h"
+#include "qvcontent/AtlasSheets.h"
+
+namespace qv::tools {
+namespace {
+
+const std::filesystem::path ContentDir = QV_CONTENT_DIR;
+
+std::vector<uint8_t> ReadAsset(const std::string& asset) {
+    std::filesystem::path path = ContentDir / (asset + ".png");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("missing " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Image LoadPng(const std::string& asset) { return DecodePng(ReadAsset(asset), asset); }
+
+// Width and height from the PNG header, without decoding the picture.
+Point PngSize(const std::vector<uint8_t>& png) {
+    if (png.size() < 24) return {};
+    auto word = [&](size_t at) {
+        return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 | int(png[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
+const std::vector<AtlasSheet>& Sheets() {
+    static const std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    return sheets;
+}
+
+const AtlasSheet& SheetOf(const std::string& asset) {
+    for (const auto& sheet : Sheets())
+        for (const auto& a : sheet.Assets)
+            if (a == asset) return sheet;
+    throw std::runtime_error("no sheet for " + asset);
+}
+
+TEST(AtlasArt, EveryTextureTheGameLoadsIsWritten) {
+    const std::pair<const char*, int> families[] = {
+        {"Backgrounds/background_", 8}, {"Tilesets/tileset_", 8}, {"Doors/door_", 8}, {"common_", 15},
+        {"Bosses/boss_", 7},
+    };
+    for (auto [prefix, count] : families)
+        for (int n = 0; n < count; ++n) {
+            std::string asset = prefix + std::to_string(n);
+            EXPECT_TRUE(std::filesystem::is_regular_file(ContentDir / (asset + ".png"))) << asset;
+            EXPECT_NO_THROW(SheetOf(asset)) << asset;
+        }
+}
+
+// The written pictures have the sheet's size, every rectangle lies inside it and every white pixel is white.
+// Textures that share a sheet are the same bytes, so one decoded picture stands for all of them.
+TEST(AtlasArt, RectanglesLieInsideTheWrittenSheets) {
+    for (const auto& sheet : Sheets()) {
+        SCOPED_TRACE(sheet.Assets.front());
+        std::vector<uint8_t> first = ReadAsset(sheet.Assets.front());
+        for (const auto& asset : sheet.Assets) EXPECT_TRUE(ReadAsset(asset) == first) << asset;
+        Point size = PngSize(first);
+        ASSERT_EQ(size, Point(sheet.Width, sheet.Height));
+        EXPECT_EQ(size.X % 64, 0);
+        EXPECT_EQ(size.Y % 64, 0);
+        Rectangle bounds(0, 0, size.X, size.Y);
+        for (const Rectangle& r : sheet.AllRectangles())
+            EXPECT_TRUE(bounds.Contains(r)) << r.X << "," << r.Y << " " << r.Width << "x" << r.Height;
+        if (sheet.WhitePixels.empty()) continue;
+        Image image = DecodePng(first, sheet.Assets.front());
+        for (const Rectangle& p : sheet.WhitePixels) EXPECT_EQ(image.At(p.X, p.Y), Color(255, 255, 255, 255));
+    }
+}
+
+// Every frame a table hands to the game is painted on the texture the game draws it from.
+TEST(AtlasArt, TablesArePaintedOnTheirTextures) {
+    const WorldAtlas world;
+    const InterfaceAtlas ui;
+    std::map<std::string, FrameList> expected;
+    auto add = [&](const std::string& asset, const FrameList& frames) {
+        expected[asset].insert(expected[asset].end(), frames.begin(), frames.end());
+    };
+    for (auto type : {DoorType::West, DoorType::East, DoorType::North, DoorType::South}) {
+        for (int s = 0; s < int(DoorState::Count); ++s)
+            add("Doors/door_5", world.GetDoorRectangles(type, DoorState(s)));
+        for (int p = 0; p < int(BossDoorPart::Count); ++p)
+            for (int s = 0; s < int(BossDoorLockState::Count); ++s)
+                if (auto* f = world.GetBossDoorRectangle(type, BossDoorPart(p), BossDoorLockState(s)))
+                    add("Doors/door_5", *f);
+    }
+    for (int n = 0; n < int(NPCType::Count); ++n)
+        for (int p = 0; p < int(NPCPartType::Count); ++p)
+            if (auto* f = world.GetNPCFrames(NPCType(n), NPCPartType(p))) add("Doors/door_0", *f);
+    for (const auto& f : world.BossPortalFrames()) add("Doors/door_7", f);
+    for (const auto& f : world.RoomChestRectangles()[3]) add("Tilesets/tileset_3", f);
+    for (const auto& f : world.RoomComputerRectangles()[1]) add("Tilesets/tileset_1", f);
+    add("Tilesets/tileset_1", world.HubPartsFrames());
+    add("Tilesets/tileset_6", world.RoomStelaRectangles()[6]);
+    for (auto* glow : world.EnemyGlowRectangles())
+        if (glow) add("common_6", *glow);
+    add("common_9", world.StunEffectFrames());
+    add("common_9", world.MarkFrames());
+    add("Bosses/boss_6", world.BossMarkFrames());
+    add("common_0", world.GetSpawnerRectangles(true));
+    for (const auto& f : ui.MoneyFont()) add("common_0", f);
+    for (const auto& row : ui.SpecialBarRectangles())
+        for (const auto& f : row) add("common_0", f);
+    for (const auto& row : ui.DropFrames())
+        for (auto* f : row) add("common_3", *f);
+    for (const auto& row : ui.DropBackgroundFrames())
+        for (const auto& f : row) add("common_3", f);
+    add("common_3", FrameList(ui.UpgradeMiniRectangles().begin(), ui.UpgradeMiniRectangles().end()));
+    for (const auto& f : ui.ButtonPrompts()) add("common_2", f);
+    for (const auto& row : ui.StaticText()) add("common_2", FrameList(row.begin(), row.end()));
+
+    for (const auto& [asset, frames] : expected) {
+        const AtlasSheet& sheet = SheetOf(asset);
+        std::set<std::array<int, 4>> painted;
+        for (const auto& s : sheet.Sprites) painted.insert({s.Bounds.X, s.Bounds.Y, s.Bounds.Width, s.Bounds.Height});
+        for (const auto& t : sheet.Texts) painted.insert({t.Bounds.X, t.Bounds.Y, t.Bounds.Width, t.Bounds.Height});
+        for (const Rectangle& r : frames)
+            EXPECT_TRUE(painted.count({r.X, r.Y, r.Width, r.Height})) << asset << ": " << r.X << "," << r.Y;
+    }
+}
+
+int ClearPixels(const Image& image, const Rectangle& r) {
+    int clear = 0;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x) clear += image.At(x, y).A == 0;
+    return clear;
+}
+
+TEST(AtlasArt, WipeOpensFromSolidToMostlyClearAndLoadingSignIsVisible) {
+    Image common0 = LoadPng("common_0");
+    const int strip = 16 * 270;
+    const struct {
+        int K;
+        int MinClear, MaxClear;
+    } wipe[] = {{0, 0, 0}, {1, 1, strip / 2}, {2, strip / 2, strip - 1}, {3, strip * 3 / 4, strip - 1}};
+    for (const auto& w : wipe) {
+        int clear = ClearPixels(common0, {2032 - 16 * w.K, 0, 16, 270});
+        EXPECT_GE(clear, w.MinClear) << w.K;
+        EXPECT_LE(clear, w.MaxClear) << w.K;
+    }
+    Image common1 = LoadPng("common_1");
+    for (int i = 0; i < 5; ++i) {
+        Rectangle frame(18 * i, 0, 18, 16);
+        int clear = ClearPixels(common1, frame);
+        EXPECT_GT(clear, 0) << i;
+        EXPECT_LT(clear, 18 * 16) << i;
+    }
+}
+
+TEST(AtlasArt, SheetSideRoundsUpToSixtyFourAndKeepsTheMinimum) {
+    const struct {
+        int Extent, Minimum, Expected;
+    } cases[] = {{1, 64, 64}, {64, 64, 64}, {65, 64, 128}, {2048, 512, 2048}, {631, 512, 640}, {90, 512, 512}};
+    for (const auto& c : cases) EXPECT_EQ(SheetSide(c.Extent, c.Minimum), c.Expected) << c.Extent;
+}
+
+}  // namespace
+}  // namespace qv::tools

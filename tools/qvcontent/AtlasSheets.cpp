@@ -1,0 +1,544 @@
+#include "qvcontent/AtlasSheets.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string_view>
+
+#include "gfx/InterfaceAtlas.h"
+#include "gfx/WorldAtlas.h"
+#include "qvcontent/PixelFont.h"
+
+namespace qv::tools {
+
+namespace {
+
+constexpr Color White(255, 255, 255);
+constexpr Color Dark(31, 24, 51);       // the game's clear colour: a closed wipe shows it
+constexpr Color SignHead(44, 232, 245);  // the prompt colour, so the turning head stands out
+constexpr Color LampRed(201, 48, 56), LampGreen(60, 200, 90);
+
+// Texture numbers the game loads and what they hold here.
+constexpr int CommonCount = 15, TilesetCount = 8, BossCount = 7;
+constexpr std::array<int, 7> EnemyCommons{4, 5, 7, 8, 9, 10, 12};  // enemies' own textures, from catalog numbers
+constexpr int FullSide = 2048;   // the big interface sheets
+constexpr int LaterSide = 512;   // sheets whose pictures come with later tables
+
+// Collects one sheet; a rectangle already on it keeps its first label (tables share frames).
+class SheetBuilder {
+public:
+    void Frames(const std::string& name, const FrameList& frames) {
+        for (size_t i = 0; i < frames.size(); ++i) Add(name, frames[i], int(i));
+    }
+    void Still(const std::string& name, const Rectangle& r) { Add(name, r, -1); }
+    template <size_t N>
+    void Named(const std::array<const char*, N>& names, const std::array<Rectangle, N>& rects) {
+        for (size_t i = 0; i < N; ++i) Still(names[i], rects[i]);
+    }
+    AtlasSheet& Sheet() { return _sheet; }
+
+private:
+    void Add(const std::string& name, const Rectangle& r, int frame) {
+        if (_seen.insert({r.X, r.Y, r.Width, r.Height}).second) _sheet.Sprites.push_back({name, r, frame});
+    }
+    AtlasSheet _sheet;
+    std::set<std::array<int, 4>> _seen;
+};
+
+std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
+
+FrameList ToFrames(const Rectangle* first, size_t count) { return FrameList(first, first + count); }
+template <size_t N>
+FrameList ToFrames(const std::array<Rectangle, N>& rects) {
+    return ToFrames(rects.data(), N);
+}
+
+const WorldAtlas& World() {
+    static const WorldAtlas atlas;
+    return atlas;
+}
+const InterfaceAtlas& Interface() {
+    static const InterfaceAtlas atlas;
+    return atlas;
+}
+
+// ---- Door texture -------------------------------------------------------------------------------------
+
+constexpr std::array<const char*, 4> DoorSides{"W", "E", "N", "S"};
+constexpr std::array<DoorType, 4> DoorTypes{DoorType::West, DoorType::East, DoorType::North, DoorType::South};
+
+// A light along the door's far edge: red for locked frames, green for ones that open when touched.
+Rectangle LampOn(const Rectangle& r) {
+    return r.Width > r.Height ? Rectangle(r.X + 2, r.Y + 2, 3, r.Height - 4)
+                              : Rectangle(r.X + 2, r.Y + 2, r.Width - 4, 3);
+}
+
+void AddDoors(SheetBuilder& b) {
+    const WorldAtlas& w = World();
+    for (size_t o = 0; o < DoorTypes.size(); ++o) {
+        std::string side = DoorSides[o];
+        auto frames = [&](DoorState s) -> const FrameList& { return w.GetDoorRectangles(DoorTypes[o], s); };
+        b.Frames(side + " OPENING", frames(DoorState::Opening));
+        b.Frames(side + " CLOSING", frames(DoorState::ClosingBlinkingRed));
+        b.Frames(side + " CLOSING", frames(DoorState::ClosingBlinkingGreen));
+        b.Frames(side + " OPEN", frames(DoorState::Opened));
+        const FrameList& red = frames(DoorState::ClosingBlinkingRed);
+        const FrameList& green = frames(DoorState::ClosingBlinkingGreen);
+        for (size_t i = 6; i < red.size(); ++i) b.Sheet().Lamps.push_back({LampOn(red[i]), LampRed});
+        for (size_t i = 6; i < green.size(); ++i) b.Sheet().Lamps.push_back({LampOn(green[i]), LampGreen});
+    }
+    b.Frames("ARROW NS", w.GetDoorArrowRectangles(DoorType::North));
+    b.Frames("ARROW WE", w.GetDoorArrowRectangles(DoorType::West));
+}
+
+constexpr std::array<const char*, 3> BossDoorSides{"BOSS NS", "BOSS W", "BOSS E"};
+constexpr std::array<DoorType, 3> BossDoorTypes{DoorType::North, DoorType::West, DoorType::East};
+constexpr std::array<const char*, 6> BossDoorParts{"BG", "TOP", "LEFT", "RIGHT", "LEAF", "RUNE"};
+constexpr std::array<const char*, 11> BossDoorStates{
+    "", "HIT", "LOCKED", "LOCK HIT", "UNLOCKING", "UNLOCKED", "OPEN HIT", "OPENING", "OPEN", "1 LOCK", "2 LOCKS",
+};
+
+void AddBossDoors(SheetBuilder& b) {
+    for (size_t o = 0; o < BossDoorTypes.size(); ++o)
+        for (int part = 0; part < int(BossDoorPart::Count); ++part)
+            for (int state = 0; state < int(BossDoorLockState::Count); ++state)
+                if (const FrameList* f = World().GetBossDoorRectangle(BossDoorTypes[o], BossDoorPart(part),
+                                                                       BossDoorLockState(state)))
+                    b.Frames(std::string(BossDoorSides[o]) + " " + BossDoorParts[size_t(part)] + " " +
+                                 BossDoorStates[size_t(state)],
+                             *f);
+}
+
+constexpr std::array<const char*, 5> NPCNames{"MERCHANT", "HUB NPC", "HELP NPC", "MERCHANT 2", "MERCHANT 3"};
+constexpr std::array<const char*, 3> NPCParts{"", " DRONE", " SLEEPING"};
+constexpr std::array<const char*, 5> TowerStates{"IDLE", "ACTIVATING", "ACTIVE", "DEACTIVATING", "SPENT"};
+// A post-game run draws the portal from 432 pixels further down.
+constexpr int PostGamePortalShift = 432;
+
+void AddRoomFixtures(SheetBuilder& b) {
+    const WorldAtlas& w = World();
+    for (int npc = 0; npc < int(NPCType::Count); ++npc)
+        for (int part = 0; part < int(NPCPartType::Count); ++part)
+            if (const FrameList* f = w.GetNPCFrames(NPCType(npc), NPCPartType(part)))
+                b.Frames(part == int(NPCPartType::Drone) ? std::string("DRONE")
+                                                         : std::string(NPCNames[size_t(npc)]) + NPCParts[size_t(part)],
+                         *f);
+    b.Frames("TALK", w.NPCCanTalkRectangles());
+    for (size_t s = 0; s < TowerStates.size(); ++s) {
+        b.Frames(std::string("ALTAR ") + TowerStates[s], w.UpgradeTowerFrames()[s]);
+        b.Frames(std::string("MINI ALTAR ") + TowerStates[s], w.MiniUpgradeTowerFrames()[s]);
+        b.Frames(std::string("BLOOD ") + TowerStates[s], w.UpgradeBloodFrames()[s]);
+    }
+    b.Still("SINK", w.SinkRectangle());
+    b.Frames("METER", w.SinkMeterRectangles());
+    b.Frames("WATER", w.SinkWaterRectangles());
+    for (auto state : {BossPortalState::Appearing, BossPortalState::Idle}) {
+        std::string name = state == BossPortalState::Appearing ? "PORTAL APPEARING" : "PORTAL";
+        const FrameList& frames = w.BossPortalFrames()[size_t(state)];
+        b.Frames(name, frames);
+        FrameList postGame = frames;
+        for (Rectangle& r : postGame) r.Y += PostGamePortalShift;
+        b.Frames("POST GAME " + name, postGame);
+    }
+}
+
+AtlasSheet DoorSheet() {
+    SheetBuilder b;
+    AddDoors(b);
+    AddBossDoors(b);
+    AddRoomFixtures(b);
+    AtlasSheet sheet = std::move(b.Sheet());
+    sheet.WhitePixels = {{162, 194, 1, 1}};
+    for (int n = 0; n < TilesetCount; ++n) sheet.Assets.push_back(Numbered("Doors/door_", n));
+    return sheet;
+}
+
+// ---- Tileset textures ---------------------------------------------------------------------------------
+
+constexpr std::array<const char*, 5> ChestStates{"CHEST", "CHEST OPENING", "CHEST READY", "CHEST LID", "CHEST OPEN"};
+constexpr int HubTileset = 1;
+
+AtlasSheet TilesetSheet(int tileset) {
+    const WorldAtlas& w = World();
+    auto t = size_t(tileset);
+    SheetBuilder b;
+    if (!w.RoomComputerRectangles()[t].empty()) {
+        b.Frames("COMPUTER", w.RoomComputerRectangles()[t][0]);
+        b.Frames("COMPUTER BROKEN", w.RoomComputerRectangles()[t][1]);
+    }
+    b.Frames("STELA", w.RoomStelaRectangles()[t]);
+    for (size_t s = 0; s < ChestStates.size(); ++s) b.Frames(ChestStates[s], w.RoomChestRectangles()[t][s]);
+    // The hub's water rows cross the stela's row: the water, which the hub always draws, goes on top.
+    if (tileset == HubTileset) b.Frames("HUB PART", w.HubPartsFrames());
+    AtlasSheet sheet = std::move(b.Sheet());
+    sheet.Assets = {Numbered("Tilesets/tileset_", tileset)};
+    return sheet;
+}
+
+// ---- Common textures ----------------------------------------------------------------------------------
+
+constexpr std::array<const char*, 7> BonusNames{"BLAST", "RELOAD", "SWORD", "FURY", "STUN", "HP", "SHIELD"};
+
+void AddDigits(SheetBuilder& b, const FrameList& digits) {
+    for (size_t d = 0; d < digits.size(); ++d) b.Still(std::to_string(d), digits[d]);
+}
+
+// The wipe, the game-over and next-level animations (whose values the screen wipe owns).
+void AddScreenWipe(SheetBuilder& b) {
+    for (int k = 0; k < 4; ++k) b.Sheet().WipeStrips.push_back({2032 - 16 * k, 0, 16, 270});
+    FrameList gameOver, nextLevel;
+    for (int i = 0; i < 16; ++i) gameOver.emplace_back(128 * i, 848, 128, 176);
+    for (int i = 0; i < 21; ++i) nextLevel.emplace_back(96 * i, 1808, 96, 112);
+    b.Frames("GAME OVER", gameOver);
+    b.Frames("NEXT LEVEL", nextLevel);
+}
+
+AtlasSheet InterfaceSheet() {
+    const WorldAtlas& w = World();
+    const InterfaceAtlas& a = Interface();
+    SheetBuilder b;
+    b.Frames("SPAWNER", w.GetSpawnerRectangles(false));
+    b.Frames("SPAWNER CHARGE", w.GetSpawnerRectangles(true));
+    b.Frames("WARNING", w.WarningFrames());
+    b.Frames("WARNING", w.BossWarningFrames());
+    b.Frames("TARGET", w.TargetFrames());
+    b.Frames("HIT", w.HitParticleFrames()[0]);
+    b.Frames("HIT WIDE", w.HitParticleFrames()[1]);
+    b.Still("M", a.MoneyFont()[0][0]);
+    for (size_t row = 1; row <= 3; ++row) AddDigits(b, a.MoneyFont()[row]);
+    b.Frames("COIN IN", ToFrames(a.MoneyAppear()[0]));
+    b.Frames("COIN IN", ToFrames(a.MoneyAppear()[1]));
+    b.Still("X", a.MoneyFont()[4][0]);
+    b.Frames("COIN", ToFrames(a.MoneyIcon()));
+    b.Frames("BAR", a.SpecialBarRectangles()[0][0]);
+    for (size_t s = 1; s < 4; ++s) b.Frames(Numbered("BAR ", int(s)), a.SpecialBarRectangles()[0][s]);
+    for (size_t s = 0; s < 4; ++s) b.Frames("BAR MID", a.SpecialBarRectangles()[1][s]);
+    b.Frames("SPECIAL", ToFrames(a.SpecialIconRectangle()));
+    b.Frames("SPECIAL MID", ToFrames(a.SpecialMiddleIconRectangle()));
+    for (const auto& row : a.BonusFeedbackIcons()) b.Named(BonusNames, row);
+    for (const auto& row : a.BonusFeedbackFont()) {
+        AddDigits(b, ToFrames(row.data(), 10));
+        b.Still("P", row[10]);
+        b.Still("/", row[11]);
+    }
+    AddScreenWipe(b);
+    AtlasSheet sheet = std::move(b.Sheet());
+    sheet.WhitePixels = {{1957, 100, 1, 1}};
+    return sheet;
+}
+
+AtlasSheet LoadingSheet() {
+    AtlasSheet sheet;
+    for (int i = 0; i < 5; ++i) sheet.TurningSigns.push_back({18 * i, 0, 18, 16});
+    return sheet;
+}
+
+constexpr std::array<const char*, 17> PadButtons{
+    "A", "B", "X", "Y", "RB", "LB", "RT", "LT", "RS", "LS", "U", "D", "L", "R", "START", "BACK", "?",
+};
+constexpr std::array<const char*, 3> MouseActions{"SELECT", "CANCEL", "OPTION"};
+constexpr std::array<const char*, 14> LabelTexts{
+    "NEW GAME", "CONTINUE", "SETTINGS", "CREDITS", "EXIT", "RESUME", "RESTART", "RETURN TO HUB", "MAP",
+    "SKILL TREE", "ALTAR", "COMPUTER", "ROOTS", "SAVE AND EXIT",
+};
+constexpr std::array<const char*, 8> WorldNames{
+    "WORLD 1", "HUB", "WORLD 2", "WORLD 3", "TUTORIAL", "WORLD 4", "WORLD 5", "WORLD 6",
+};
+constexpr std::array<const char*, 8> LevelNumberTexts{"1", "", "2", "3", "T", "4", "5", "6"};
+
+// The screen wipe's level title card: names by language and tileset (x by tileset; y, width, height per
+// cell), the number glyph and the ornament by tileset, and six ornament frames beside the number.
+constexpr std::array<int, 8> LevelTitleX{320, 0, 544, 752, 176, 944, 1136, 1312};
+struct TitleCell {
+    int Y, Width, Height;
+};
+constexpr std::array<std::array<TitleCell, 8>, 12> LevelTitleCells{{
+    {{{1376, 177, 12}, {1376, 134, 12}, {1376, 139, 12}, {1376, 116, 12},
+      {1376, 96, 12}, {1376, 135, 12}, {1376, 110, 12}, {1376, 84, 12}}},
+    {{{1405, 198, 15}, {1408, 122, 12}, {1408, 153, 12}, {1408, 126, 12},
+      {1408, 75, 12}, {1405, 146, 15}, {1408, 119, 12}, {1405, 97, 15}}},
+    {{{1440, 164, 12}, {1440, 160, 12}, {1440, 171, 12}, {1440, 185, 12},
+      {1440, 65, 12}, {1440, 126, 12}, {1440, 136, 12}, {1440, 103, 12}}},
+    {{{1472, 182, 12}, {1472, 155, 12}, {1472, 148, 12}, {1472, 170, 12},
+      {1472, 120, 12}, {1469, 155, 15}, {1472, 105, 12}, {1472, 75, 12}}},
+    {{{1501, 174, 15}, {1501, 166, 15}, {1501, 167, 17}, {1502, 127, 14},
+      {1504, 121, 12}, {1504, 177, 12}, {1504, 119, 12}, {1501, 93, 15}}},
+    {{{1536, 141, 12}, {1536, 126, 13}, {1533, 186, 15}, {1536, 119, 12},
+      {1536, 100, 12}, {1536, 107, 12}, {1533, 97, 15}, {1536, 71, 12}}},
+    {{{1568, 154, 12}, {1565, 155, 15}, {1565, 156, 15}, {1565, 158, 17},
+      {1568, 120, 12}, {1565, 151, 15}, {1568, 111, 12}, {1565, 52, 15}}},
+    {{{1594, 77, 18}, {1594, 59, 18}, {1594, 77, 18}, {1594, 77, 18},
+      {1594, 75, 18}, {1594, 57, 18}, {1594, 56, 18}, {1594, 76, 18}}},
+    {{{1626, 109, 18}, {1626, 75, 18}, {1626, 79, 18}, {1626, 38, 18},
+      {1626, 94, 18}, {1626, 38, 18}, {1626, 56, 18}, {1626, 40, 18}}},
+    {{{1658, 74, 18}, {1658, 55, 18}, {1658, 92, 18}, {1658, 108, 18},
+      {1658, 72, 18}, {1658, 96, 18}, {1658, 58, 18}, {1658, 102, 18}}},
+    {{{1693, 140, 17}, {1696, 143, 12}, {1696, 136, 12}, {1696, 97, 14},
+      {1696, 70, 12}, {1693, 97, 17}, {1693, 101, 15}, {1696, 101, 12}}},
+    {{{1722, 77, 18}, {1722, 62, 18}, {1722, 77, 18}, {1722, 80, 18},
+      {1722, 78, 18}, {1722, 59, 18}, {1722, 58, 19}, {1722, 82, 18}}},
+}};
+constexpr std::array<std::array<Rectangle, 2>, 8> LevelNumbers{{
+    {{{643, 220, 5, 8}, {625, 221, 7, 6}}}, {{{0, 0, 0, 0}, {625, 231, 7, 6}}},
+    {{{649, 240, 9, 8}, {625, 241, 7, 6}}}, {{{659, 250, 13, 8}, {625, 251, 7, 6}}},
+    {{{633, 260, 9, 8}, {625, 261, 7, 6}}}, {{{674, 270, 12, 8}, {625, 271, 7, 6}}},
+    {{{688, 280, 8, 8}, {625, 281, 7, 6}}}, {{{698, 290, 12, 8}, {625, 291, 7, 6}}},
+}};
+
+void AddLevelTitles(SheetBuilder& b) {
+    for (size_t lang = 0; lang < LevelTitleCells.size(); ++lang)
+        for (size_t t = 0; t < LevelTitleX.size(); ++t) {
+            const TitleCell& c = LevelTitleCells[lang][t];
+            b.Sheet().Texts.push_back({WorldNames[t], {LevelTitleX[t], c.Y, c.Width, c.Height}});
+        }
+    for (int t = 0; t < TilesetCount; ++t) {
+        const auto& numbers = LevelNumbers[size_t(t)];
+        if (!numbers[0].IsEmpty()) b.Sheet().Texts.push_back({LevelNumberTexts[size_t(t)], numbers[0]});
+        b.Still("ORNAMENT", numbers[1]);
+        FrameList line;
+        for (int j = 0; j < 6; ++j) line.emplace_back(722 + 48 * j, 225 + 10 * t, 46, 3);
+        b.Frames("LINE", line);
+    }
+}
+
+AtlasSheet MenuSheet() {
+    const InterfaceAtlas& a = Interface();
+    SheetBuilder b;
+    for (size_t style = 0; style < 3; ++style)
+        for (size_t k = 0; k < PadButtons.size(); ++k) b.Still(PadButtons[k], a.ButtonPrompts()[style][k]);
+    for (size_t k = 0; k < MouseActions.size(); ++k) b.Still(MouseActions[k], a.ButtonPrompts()[3][k]);
+    b.Named(std::array<const char*, 3>{"KEY L", "KEY", "KEY R"}, a.KeyboardGenericPrompt());
+    b.Named(std::array<const char*, 3>{"BAR L", "BAR", "BAR R"}, a.HighlightRectangles());
+    b.Named(std::array<const char*, 7>{"PANEL L", "PANEL", "PANEL R", "CELL S", "CELL M", "CELL L", "LOCKED"},
+            a.FrameRectangles());
+    b.Named(std::array<const char*, 4>{"L", "R", "U", "D"}, a.ArrowRectangles());
+    b.Frames("STAT", ToFrames(a.StatIcons()));
+    b.Named(WorldNames, a.TilesetBackgrounds());
+    b.Named(std::array<const char*, 3>{"AIM", "AIM EDGE", "AIM EDGE"}, a.SpecialAimRectangles());
+    AddLevelTitles(b);
+    AtlasSheet sheet = std::move(b.Sheet());
+    for (const auto& row : a.StaticText())
+        for (size_t k = 0; k < row.size(); ++k) sheet.Texts.push_back({LabelTexts[k], row[k]});
+    sheet.WhitePixels = {{1122, 69, 1, 1}};
+    return sheet;
+}
+
+constexpr std::array<const char*, 52> ItemNames{
+    "PLUS1HP", "PLUS2HP", "PLUS3HP", "MAX1HP", "MAX2HP", "SHIELD1", "SHIELD2", "PLUS1HPFULLAMMO",
+    "PLUSAPMAXAMMO", "PLUSBPMAXAMMO", "PLUSAPMAXAMMO1MAXHP", "PLUSBPMAXAMMO2MAXHP", "PLUSASUPERSLASH",
+    "PLUSBSUPERSLASH", "MINUSAPRELOAD", "MINUSBPRELOAD", "MINUSAPSUPERRELOAD", "MINUSBPSUPERRELOAD", "FULLRELOAD",
+    "COMBOPLUS", "PLUSAPSWORDDAMAGE", "PLUSBPSWORDDAMAGE", "PLUSAPDRONEDAMAGE", "PLUSBPDRONEDAMAGE",
+    "PLUSAPSTUNDAMAGE", "PLUSBPSTUNDAMAGE", "REVEALFULLMAP", "REVEALBOSSPOSITION", "REVEALRANDOM",
+    "SUPERINSTANTRELOAD", "SHIELDCOMBO1", "SHIELDCOMBO2", "CUCUMBER", "KEY", "COMPUTERLOG", "COMPUTER",
+    "PLUSBPMAXAMMOBPRELOAD", "PLUSBPDRONEDAMAGEBPRELOAD", "PLUSBPDRONEDAMAGEBPSWORDDAMAGE",
+    "PLUSBPSTUNDAMAGEBPSWORDDAMAGE", "MINUSBPSUPERRELOADBPRELOAD", "MINUSBPSUPERRELOADBPSTUNDAMAGE",
+    "MAXHP2SHIELD1", "BLEEDING MOD", "PHASING MOD", "BANISHING MOD", "STUNNING MOD", "PIERCING MOD",
+    "BOUNCING MOD", "TRANQUILIZING MOD", "UNSETTLING MOD", "ADD MOD SLOT",
+};
+constexpr std::array<const char*, 21> WeaponNames{
+    "BASIC SHOTGUN", "STRAIGHT SHOTGUN", "DOUBLE SHOTGUN", "SURGE SHOTGUN", "MACHINE GUN", "MINIGUN",
+    "TRIPLE MACHINE GUN", "DOUBLE MINIGUN", "PULSE LASER", "HEAVY LASER", "RAPID LASER", "DOUBLE HEAVY LASER",
+    "ROCKET LAUNCHER", "MINI NUKE", "MULTI LAUNCHER", "DOUBLE HEAVY ROCKET", "BASIC REVOLVER", "MASTER REVOLVER",
+    "DOUBLE GUN", "ASSAULT RIFLE", "PIZZA GUN",
+};
+constexpr std::array<const char*, 13> BackgroundKinds{
+    "HEALTH", "BLAST", "SLASH", "HEALTH BLAST", "UTILITY", "SMASH", "BLAST BLAST", "BLAST SLASH", "SMASH SLASH",
+    "SLASH SLASH", "HEALTH UTILITY", "MOD", "WEAPON",
+};
+constexpr std::array<const char*, 5> DropStates{" IN", "", " HIT", " TOUCH", " BROKE"};
+constexpr std::array<const char*, 10> ModNames{
+    "LOCKED", "FREE", "BLEED", "PHASE", "BANISH", "STUN", "PIERCE", "BOUNCE", "TRANQ", "UNSETTLE",
+};
+
+void AddDrops(SheetBuilder& b) {
+    const InterfaceAtlas& a = Interface();
+    for (size_t kind = 0; kind < a.DropBackgroundFrames().size(); ++kind)
+        for (size_t s = 0; s < DropStates.size(); ++s)
+            b.Frames(std::string(BackgroundKinds[kind]) + DropStates[s], a.DropBackgroundFrames()[kind][s]);
+    for (size_t i = 0; i < a.DropFrames().size(); ++i) {
+        std::string name = i < ItemNames.size() ? ItemNames[i] : WeaponNames[i - ItemNames.size()];
+        for (size_t s = 0; s < DropStates.size(); ++s) b.Frames(name + DropStates[s], *a.DropFrames()[i][s]);
+    }
+    const auto& glitch = a.WeaponBackgroundFrames();
+    b.Frames("WEAPON BG", glitch[0]);
+    b.Frames("GLITCH", glitch[1]);
+    b.Frames("WEAPON BG TOUCH", glitch[2]);
+    b.Frames("TIP", ToFrames(a.DropTooltipIcon()));
+    b.Still("RECYCLE", a.DropRecycleIcon());
+    for (size_t m = 0; m < a.WeaponModFrames().size(); ++m) b.Frames(ModNames[m], ToFrames(a.WeaponModFrames()[m]));
+    b.Frames("MOD BORDER", ToFrames(a.WeaponModBorders()));
+}
+
+AtlasSheet DropSheet() {
+    const InterfaceAtlas& a = Interface();
+    SheetBuilder b;
+    AddDrops(b);
+    b.Still("M", a.MoneyFontSkillTree()[0][0]);
+    for (size_t row = 1; row <= 3; ++row) AddDigits(b, a.MoneyFontSkillTree()[row]);
+    b.Still("X", a.MoneyFontSkillTree()[4][0]);
+    b.Frames("UP", ToFrames(a.UpgradeMiniRectangles()));
+    FrameList got, missing;
+    for (const auto& pair : a.AchievementsIcon()) {
+        got.push_back(pair[0]);
+        missing.push_back(pair[1]);
+    }
+    b.Frames("ACH", got);
+    b.Frames("ACH OFF", missing);
+    AtlasSheet sheet = std::move(b.Sheet());
+    sheet.WhitePixels = {{387, 20, 1, 1}};
+    return sheet;
+}
+
+AtlasSheet GlowSheet() {
+    const WorldAtlas& w = World();
+    SheetBuilder b;
+    constexpr std::array<const char*, 5> sizes{"GLOW S", "GLOW M", "GLOW L", "", "GLOW BOSS"};
+    for (size_t s = 0; s < sizes.size(); ++s)
+        if (const FrameList* glow = w.EnemyGlowRectangles()[s]) b.Frames(sizes[s], *glow);
+    b.Frames("TRANQ L", w.EnemyTranquilizedRectangles()[0]);
+    b.Frames("TRANQ R", w.EnemyTranquilizedRectangles()[1]);
+    return std::move(b.Sheet());
+}
+
+AtlasSheet EnemySheet() {
+    SheetBuilder b;
+    b.Frames("STUN", World().StunEffectFrames());
+    b.Frames("MARK", World().MarkFrames());
+    AtlasSheet sheet = std::move(b.Sheet());
+    for (int n : EnemyCommons) sheet.Assets.push_back(Numbered("common_", n));
+    return sheet;
+}
+
+AtlasSheet BossSheet() {
+    SheetBuilder b;
+    b.Frames("STUN", World().BossStunEffectFrames());
+    b.Frames("MARK", World().BossMarkFrames());
+    AtlasSheet sheet = std::move(b.Sheet());
+    for (int n = 0; n < BossCount; ++n) sheet.Assets.push_back(Numbered("Bosses/boss_", n));
+    return sheet;
+}
+
+AtlasSheet WhitePixelOnly(int common, Rectangle pixel) {
+    AtlasSheet sheet;
+    sheet.Assets = {Numbered("common_", common)};
+    sheet.WhitePixels = {pixel};
+    return sheet;
+}
+
+Point Extent(const AtlasSheet& sheet) {
+    Point extent(1, 1);
+    for (const Rectangle& r : sheet.AllRectangles())
+        extent = {std::max(extent.X, r.Right()), std::max(extent.Y, r.Bottom())};
+    return extent;
+}
+
+void Size(AtlasSheet& sheet, int minimum) {
+    Point e = Extent(sheet);
+    sheet.Width = SheetSide(e.X, minimum);
+    sheet.Height = SheetSide(e.Y, minimum);
+}
+
+// ---- Painting -----------------------------------------------------------------------------------------
+
+void PaintWipeStrip(Image& image, const Rectangle& strip, int k) {
+    int closed = std::max(16 - 5 * k, 1);
+    image.Fill({strip.X, strip.Y, closed, strip.Height}, Dark);
+}
+
+void PaintTurningSign(Image& image, const Rectangle& r, int frame) {
+    image.Fill({r.X + r.Width / 2 - 1, r.Y + 5, 2, r.Height - 5}, White);  // stem up from the turning point
+    image.Fill({r.X + 1 + 3 * frame, r.Y + 1, 4, 4}, SignHead);
+}
+
+// Two dots a pixel where it fits, centred; when even one dot per pixel is too wide, the text is cut short.
+void PaintText(Image& image, const AtlasText& t) {
+    const Rectangle& r = t.Bounds;
+    int scale = 2;
+    auto fits = [&](int s) {
+        return PixelFont::TextWidth(t.Text, s) <= r.Width && PixelFont::TextHeight(1, s) <= r.Height;
+    };
+    while (scale > 1 && !fits(scale)) --scale;
+    std::string text = t.Text;
+    while (!text.empty() && PixelFont::TextWidth(text, scale) > r.Width) text.pop_back();
+    int x = r.X + (r.Width - PixelFont::TextWidth(text, scale)) / 2;
+    int y = r.Y + (r.Height - PixelFont::TextHeight(1, scale)) / 2;
+    PixelFont::DrawText(image, x, y, text, White, scale, r);
+}
+
+}  // namespace
+
+std::vector<Rectangle> AtlasSheet::AllRectangles() const {
+    std::vector<Rectangle> all;
+    for (const auto& s : Sprites) all.push_back(s.Bounds);
+    for (const auto& [r, c] : Lamps) all.push_back(r);
+    all.insert(all.end(), WipeStrips.begin(), WipeStrips.end());
+    all.insert(all.end(), TurningSigns.begin(), TurningSigns.end());
+    for (const auto& t : Texts) all.push_back(t.Bounds);
+    all.insert(all.end(), WhitePixels.begin(), WhitePixels.end());
+    return all;
+}
+
+int SheetSide(int extent, int minimum) { return std::max(minimum, (extent + 63) / 64 * 64); }
+
+std::vector<AtlasSheet> BuildAtlasSheets() {
+    std::vector<AtlasSheet> sheets;
+    AtlasSheet doors = DoorSheet();
+    Size(doors, LaterSide);
+    sheets.push_back(std::move(doors));
+
+    // One size for every tileset, so that tiles per row is the same in every world.
+    std::vector<AtlasSheet> tilesets;
+    Point tileExtent(1, 1);
+    for (int t = 0; t < TilesetCount; ++t) {
+        tilesets.push_back(TilesetSheet(t));
+        Point e = Extent(tilesets.back());
+        tileExtent = {std::max(tileExtent.X, e.X), std::max(tileExtent.Y, e.Y)};
+    }
+    for (AtlasSheet& s : tilesets) {
+        s.Width = SheetSide(tileExtent.X, LaterSide);
+        s.Height = SheetSide(tileExtent.Y, LaterSide);
+        sheets.push_back(std::move(s));
+    }
+
+    // Pictures of 336×240 in a grid: six to a row.
+    AtlasSheet backgrounds;
+    for (int n = 0; n < TilesetCount; ++n) backgrounds.Assets.push_back(Numbered("Backgrounds/background_", n));
+    backgrounds.Width = FullSide;
+    backgrounds.Height = FullSide / 2;
+    sheets.push_back(std::move(backgrounds));
+
+    AtlasSheet ui = InterfaceSheet(), loading = LoadingSheet(), menus = MenuSheet(), drops = DropSheet();
+    ui.Assets = {"common_0"};
+    loading.Assets = {"common_1"};
+    menus.Assets = {"common_2"};
+    drops.Assets = {"common_3"};
+    Size(ui, FullSide);
+    Size(loading, 64);
+    Size(menus, FullSide);
+    Size(drops, FullSide);
+    AtlasSheet glows = GlowSheet();
+    glows.Assets = {"common_6"};
+    Size(glows, LaterSide);
+    AtlasSheet enemies = EnemySheet(), bosses = BossSheet();
+    Size(enemies, LaterSide);
+    Size(bosses, LaterSide);
+    AtlasSheet intro = WhitePixelOnly(11, {16, 94, 1, 1}), outro = WhitePixelOnly(13, {630, 453, 1, 1});
+    AtlasSheet bestiary;  // portraits come with the bestiary's tables
+    bestiary.Assets = {"common_14"};
+    for (AtlasSheet* s : {&intro, &outro, &bestiary}) Size(*s, LaterSide);
+    for (AtlasSheet* s : {&ui, &loading, &menus, &drops, &glows, &enemies, &bosses, &intro, &outro, &bestiary})
+        sheets.push_back(std::move(*s));
+    return sheets;
+}
+
+Image PaintAtlasSheet(const AtlasSheet& sheet) {
+    Image image = PaintPlaceholderSheet(sheet.Width, sheet.Height, sheet.Sprites);
+    for (const auto& [r, c] : sheet.Lamps) image.Fill(r, c);
+    for (size_t k = 0; k < sheet.WipeStrips.size(); ++k) PaintWipeStrip(image, sheet.WipeStrips[k], int(k));
+    for (size_t i = 0; i < sheet.TurningSigns.size(); ++i) PaintTurningSign(image, sheet.TurningSigns[i], int(i));
+    for (const auto& t : sheet.Texts) PaintText(image, t);
+    for (const Rectangle& r : sheet.WhitePixels) image.Fill(r, White);
+    return image;
+}
+
+}  // namespace qv::tools

@@ -1,0 +1,46 @@
+// Stand-in pictures for every texture the game loads, laid out from the game's own atlas tables, so each
+// screen can be looked at before real art exists: every table rectangle is a labelled box (animation
+// frames numbered), menu labels and level titles are white text on a clear ground (the game tints
+// them), the screen wipe's strips open from solid to mostly clear, the loading sign turns, and every
+// white pixel the game stretches into boxes is white.
+//
+// Sizes: each sheet is large enough for the furthest rectangle on it, rounded up to a multiple of 64, and
+// never smaller than the size its family needs for pictures that later tables add. The atlas step writes
+// the sheets; tests read the same list to check the written files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qvcontent/Image.h"
+#include "qvcontent/PlaceholderPainter.h"
+
+namespace qv::tools {
+
+struct AtlasText {
+    std::string Text;
+    Rectangle Bounds;
+};
+
+struct AtlasSheet {
+    std::vector<std::string> Assets;  // asset names that share this picture, e.g. "Doors/door_3"; file = name + ".png"
+    int Width = 0, Height = 0;
+    std::vector<PlaceholderSprite> Sprites;  // boxes, painted in order (a later one covers an earlier one)
+    std::vector<std::pair<Rectangle, Color>> Lamps;  // small coloured marks over boxes (door lights)
+    std::vector<Rectangle> WipeStrips;     // strip k: 16 − 5k opaque dark columns, the rest clear
+    std::vector<Rectangle> TurningSigns;   // loading indicator frames: a needle whose head steps round
+    std::vector<AtlasText> Texts;          // white text on a clear ground, as large as fits
+    std::vector<Rectangle> WhitePixels;    // painted last, opaque white
+
+    // Every rectangle the sheet holds, for size and bounds checks.
+    std::vector<Rectangle> AllRectangles() const;
+};
+
+// Every sheet, each with its final size.
+std::vector<AtlasSheet> BuildAtlasSheets();
+Image PaintAtlasSheet(const AtlasSheet& sheet);
+
+// Smallest multiple of 64 that holds `extent` pixels and is at least `minimum`.
+int SheetSide(int extent, int minimum);
+
+}  // namespace qv::tools
