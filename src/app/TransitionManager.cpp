@@ -317,7 +317,7 @@ void TransitionManager::DrawAnimations(SpriteBatch& sb, const Texture2D& texture
 void TransitionManager::DrawLevelTitle(SpriteBatch& sb) {
     const Texture2D* texture = TextureManager::Instance().Get(_levelTitleTextureId, TextureType::Common);
     if (!texture) return;
-    const int t = std::clamp(GameStates::Instance().Tileset, 0, 7);
+    const int t = std::clamp(GameStates::Instance().Tileset(), 0, 7);
     const int l = std::clamp(int(UserPreferences::Instance().Language()), 0, 11);
     const float c = _currentLevelTitleTime;
     const bool appearing = _levelTitleState == TransitionState::Appearing;

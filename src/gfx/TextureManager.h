@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "gfx/InterfaceAtlas.h"
+#include "gfx/WorldAtlas.h"
 #include "platform/Graphics.h"
 
 namespace qv {
@@ -17,7 +19,7 @@ class BMFont;
 
 enum class TextureType : int32_t { Background = 0, Tileset, Doors, Common, Bosses, Count };
 
-class TextureManager {
+class TextureManager : public WorldAtlas, public InterfaceAtlas {
 public:
     static TextureManager& Instance();
     TextureManager();

@@ -77,7 +77,7 @@ TEST(TransitionManager, LoadBehindTheWipeAndLevelTitle) {
     EXPECT_TRUE(t.BlockingRendering() == false);
 
     int titleSteps = StepsUntil(t, [&] { return !t.IsShowingTitle(); });
-    EXPECT_EQ(titleSteps, 180);  // 3.0 s of hold
+    EXPECT_EQ(titleSteps, 181);  // 3.0 s of hold; in single precision 180 steps of 1/60 leave a sliver
     EXPECT_EQ(StepsUntil(t, [&] { return t.State() == TransitionState::None; }), 14);
     // The title stays at full strength after the wipe has opened, until it is hidden.
     for (int i = 0; i < 100; ++i) t.Update(Step);
@@ -89,7 +89,7 @@ TEST(TransitionManager, LoadBehindTheWipeAndLevelTitle) {
     EXPECT_FLOAT_EQ(t.LevelTitleTime(), 0.15f);
     t.HideLevelTitle();
     EXPECT_FLOAT_EQ(t.LevelTitleTime(), 0.15f);
-    EXPECT_EQ(StepsUntil(t, [&] { return t.IsShowingScene(); }), 9);
+    EXPECT_EQ(StepsUntil(t, [&] { return t.IsShowingScene(); }), 10);  // 0.15 s, the same sliver
 }
 
 TEST(TransitionManager, HideEarlyFadesFromTheCurrentClock) {
