@@ -43,9 +43,11 @@ TEST(TransitionManager, GameoverAnimationKeepsTheScreenFromCountingAsHidden) {
     t.DisappearToGameover({100.7f, 50.2f}, SpriteEffects::FlipHorizontally);
     for (int i = 0; i < 60; ++i) {
         t.Update(Step);
-        if (t.GameoverFrame() >= 0) EXPECT_FALSE(t.IsHidingScreen()) << "step " << i;
+        if (t.GameoverFrame() >= 0) {
+            EXPECT_FALSE(t.IsHidingScreen()) << "step " << i;
+        }
     }
-    EXPECT_EQ(StepsUntil(t, [&] { return t.IsHidingScreen(); }) > 0, true);
+    EXPECT_GT(StepsUntil(t, [&] { return t.IsHidingScreen(); }), 0);
 }
 
 TEST(TransitionManager, NextLevelShutsAtTheFlashFrame) {
@@ -112,4 +114,91 @@ TEST(LoadingManager, FrameAndRotation) {
     EXPECT_NEAR(m.CurrentRotation(), before, 1e-3f);  // one turn every 2 s
     EXPECT_GE(m.CurrentRotation(), 0.0f);
     EXPECT_LT(m.CurrentRotation(), 6.2831855f);
+}
+
+#include "gfx/TextureManager.h"
+#include "platform/RecordingBackend.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+
+namespace {
+
+// The wipe drawn through the recorder, with the placeholder textures of the built content.
+class TransitionDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto backend = std::make_unique<RecordingBackend>();
+        _recorder = backend.get();
+        _device = std::make_unique<GraphicsDevice>(std::move(backend));
+        TextureManager::Instance().Initialize(QV_CONTENT_DIR, _device.get());
+        TextureManager::Instance().LoadTexture(0, TextureType::Common);
+        TextureManager::Instance().LoadTexture(2, TextureType::Common);
+        _batch = std::make_unique<SpriteBatch>(*_device);
+    }
+    void TearDown() override {
+        TextureManager::Instance().Unload(true);
+        UserPreferences::Instance().SetReduceFlashes(false);
+    }
+    std::vector<SpriteRecord> Draw(TransitionManager& t) {
+        _recorder->Reset();
+        _batch->Begin();
+        t.Draw(*_batch);
+        _batch->End();
+        return _recorder->Sprites();
+    }
+    RecordingBackend* _recorder = nullptr;
+    std::unique_ptr<GraphicsDevice> _device;
+    std::unique_ptr<SpriteBatch> _batch;
+};
+
+}  // namespace
+
+TEST_F(TransitionDrawing, ClosingWipeStartsWithTheMostOpenStripAcrossTheCanvas) {
+    TransitionManager t;
+    t.Disappear(false);
+    auto sprites = Draw(t);
+    ASSERT_EQ(sprites.size(), 30u);
+    EXPECT_EQ(sprites[0].Source, Rectangle(2032 - 48, 0, 16, 270));
+    EXPECT_EQ(sprites[29].Position, Vector2(464, 0));
+}
+
+TEST_F(TransitionDrawing, GameoverFrameIsPlacedOnThePlayerAndFlashesUnlessReduced) {
+    for (bool reduced : {false, true}) {
+        UserPreferences::Instance().SetReduceFlashes(reduced);
+        TransitionManager t;
+        t.DisappearToGameover({100.7f, 50.2f}, SpriteEffects::FlipHorizontally);
+        for (int i = 0; i < 66; ++i) t.Update(Step);  // into frame 11
+        ASSERT_EQ(t.GameoverFrame(), 11);
+        auto sprites = Draw(t);
+        ASSERT_EQ(sprites.size(), reduced ? 2u : 3u) << "reduced " << reduced;
+        const SpriteRecord& frame = sprites.back();
+        EXPECT_EQ(frame.Source, Rectangle(128 * 11, 848, 128, 176));
+        EXPECT_EQ(frame.Position, Vector2(108, -50));
+        EXPECT_EQ(frame.Effects, SpriteEffects::FlipHorizontally);
+    }
+}
+
+TEST_F(TransitionDrawing, LevelTitleCard) {
+    struct Case {
+        int tileset;
+        size_t titleSprites;  // name, two ornaments, then the number and its two line ornaments
+    };
+    for (Case c : {Case{0, 6}, Case{1, 3}}) {
+        if (c.tileset == 1) GameStates::Instance().ToNextLevel(true);  // back to the hub
+        ASSERT_EQ(GameStates::Instance().Tileset(), c.tileset);
+        TransitionManager t;
+        t.Appear(true);
+        for (int i = 0; i < 60; ++i) t.Update(Step);  // title clock at 1.0 s
+        auto sprites = Draw(t);
+        // The wipe holds shut (one strip per 16 pixels) under the card.
+        ASSERT_EQ(sprites.size(), 30u + c.titleSprites) << "tileset " << c.tileset;
+        const SpriteRecord& name = sprites[30];
+        EXPECT_EQ(name.Tint, Color::White() * 0.875f);
+        if (c.tileset == 0) {
+            // The number is at full strength 0.1 s before the name (sixty float steps fall a hair short of 1.0 s).
+            EXPECT_GE(sprites[33].Tint.A, 254);
+            EXPECT_EQ(sprites[35].Effects, SpriteEffects::FlipHorizontally);
+        }
+    }
+    EXPECT_EQ(TransitionManager::Instance().GetTilesetNumber(1), Rectangle());
 }
