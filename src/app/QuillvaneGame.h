@@ -1,12 +1,25 @@
-// The game object: constants of the whole program and the process-wide display and request flags.
-// The flags are read and written on the game thread only.
+// The game object: the one object the framework drives. It owns the sprite batch and the six render
+// targets every frame is composed into, runs the fixed-step loop and the screen flow, and holds the
+// constants of the whole program and the process-wide display and request flags (game thread only).
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/FrameClock.h"
+#include "app/Screens.h"
+#include "platform/Game.h"
 #include "platform/MathTypes.h"
+#include "state/PreferenceTypes.h"
 
 namespace qv {
 
-class QuillvaneGame {
+class QuillvaneGame : public Game {
 public:
     static constexpr const char* GameName = "Quillvane";
     static constexpr const char* PublisherName = "Brenmoor Games";
@@ -29,6 +42,73 @@ public:
     static inline bool ShouldApplyFramerate = false;
     static inline Rectangle Viewport;
     static inline bool ShowFPS = false;
+
+    QuillvaneGame();
+    ~QuillvaneGame() override;
+
+    void ApplyFramerate();
+    void ApplyGraphicsChanges();
+
+    // The screens' managers; the ones not set are absent.
+    void SetScreens(const GameScreens& screens) { _screens = screens; }
+    ScreenType CurrentScreen() const { return _currentScreen; }
+    GraphicsDeviceManager& Graphics() { return _graphics; }
+    // What writes "0.sav" at the save points (the end of a level and every move to the next level).
+    void SetSavePoint(std::function<void(bool saveRunState, bool backup)> save) { _saveStates = std::move(save); }
+
+protected:
+    void Initialize() override;
+    void LoadContent() override;
+    void UnloadContent() override;
+    void Update(const GameTime& gameTime) override;
+    void Draw(const GameTime& gameTime) override;
+
+private:
+    void FixedUpdate(float dt);
+    void ApplyDisplayRequests();
+    void UpdateScreen(float dt);
+    void UpdateInitialLoading(float dt);
+    void UpdateTitle(float dt);
+    void UpdateGameplay(float dt);
+    void UpdateGameover(float dt);
+    void UpdateOutro(float dt);
+    void EndOfLevel();
+    void NextLevel();
+    void BackToTitle();
+    bool RunReachedAnEnding() const;
+
+    void StartLoad(std::function<void()> work, bool notifyWipe);
+    void StartLevelLoad();
+    void InitialLoad();
+    void RaiseLoadingFailure();
+
+    void DrawGameplayLayer(SpriteBatch& sb, bool mayDraw);
+    void DrawSettingsLayer(SpriteBatch& sb, bool mayDraw);
+    void ComposeFrame(SpriteBatch& sb);
+    void MeasureFrameRate(float elapsed);
+
+    GraphicsDeviceManager _graphics{*this};
+    std::unique_ptr<SpriteBatch> _spriteBatch;
+    std::unique_ptr<RenderTarget2D> _gameplayRenderTarget, _gameplayTextRenderTarget;
+    std::unique_ptr<RenderTarget2D> _menusRenderTarget, _menusTextRenderTarget;
+    std::unique_ptr<RenderTarget2D> _settingsRenderTarget, _settingsTextRenderTarget;
+    GameScreens _screens;
+    std::function<void(bool, bool)> _saveStates;
+
+    ScreenType _currentScreen = ScreenType::FirstFrame;
+    // Shared with the loading task: it writes them with release ordering, the game thread reads with acquire.
+    std::atomic<bool> _isLoading{false};
+    std::atomic<bool> _hasThreadingException{false};
+    std::exception_ptr _threadingExpcetion;  // guarded by _threadingLock
+    std::mutex _threadingLock;
+    std::thread _loadingThread;
+
+    FrameClock _clock;
+    FullscreenType _previousFullscreenMode = FullscreenType::No;
+    static constexpr float _fpsSampleTime = 0.5f;
+    float _currentFpsSampleTime = 0;
+    int _fpsSampleCount = 0;
+    int _fps = 0;
 };
 
 }  // namespace qv

@@ -1,0 +1,480 @@
+#include "app/QuillvaneGame.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/Freezer.h"
+#include "app/FrameLayout.h"
+#include "app/LoadingManager.h"
+#include "app/ScreenShaker.h"
+#include "app/TransitionManager.h"
+#include "audio/SoundHelper.h"
+#include "gfx/BMFont.h"
+#include "gfx/Localization.h"
+#include "gfx/TextRenderer.h"
+#include "gfx/TextureManager.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+
+namespace qv {
+
+QuillvaneGame::QuillvaneGame() {
+    UserPreferences::Instance().Load();
+    Window().AllowUserResizing = true;
+    IsMouseVisible = false;  // the game draws its own pointer
+    InactiveSleepTime = 0;
+    BMFont::UseUserPreferences();
+    ScreenShaker::Instance().SetScreenshakeSource([] { return UserPreferences::Instance().Screenshake(); });
+    ApplyFramerate();
+    ApplyGraphicsChanges();
+    _graphics.ApplyChanges();
+}
+
+QuillvaneGame::~QuillvaneGame() {
+    if (_loadingThread.joinable()) _loadingThread.join();
+}
+
+void QuillvaneGame::ApplyFramerate() {
+    // The framework step only paces Update and Draw; logic always advances in steps of 1/60 s.
+    switch (UserPreferences::Instance().Framerate()) {
+        case FramerateType::Vsync:
+            _graphics.SynchronizeWithVerticalRetrace = true;
+            IsFixedTimeStep = false;
+            TargetElapsedTime = 1.0 / 60.0;
+            break;
+        case FramerateType::Sixty: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 60.0; break;
+        case FramerateType::SeventyFive: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 75.0; break;
+        case FramerateType::Hundred44: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 144.0; break;
+        case FramerateType::Hundred65: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 165.0; break;
+        case FramerateType::TwoHundred40: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 240.0; break;
+        case FramerateType::Uncapped:
+            _graphics.SynchronizeWithVerticalRetrace = false;
+            IsFixedTimeStep = false;
+            break;
+    }
+}
+
+void QuillvaneGame::ApplyGraphicsChanges() {
+    const UserPreferences& prefs = UserPreferences::Instance();
+    switch (prefs.Fullscreen()) {
+        case FullscreenType::Yes: _graphics.IsFullScreen = true; _graphics.HardwareModeSwitch = true; break;
+        case FullscreenType::Borderless: _graphics.IsFullScreen = true; _graphics.HardwareModeSwitch = false; break;
+        case FullscreenType::No: _graphics.IsFullScreen = false; break;
+    }
+    if (prefs.Fullscreen() == FullscreenType::Borderless) {
+        DisplayMode mode = GraphicsAdapter::DefaultAdapter().CurrentDisplayMode();
+        _graphics.PreferredBackBufferWidth = mode.Width;
+        _graphics.PreferredBackBufferHeight = mode.Height;
+    } else {
+        _graphics.PreferredBackBufferWidth = prefs.ResolutionWidth();
+        _graphics.PreferredBackBufferHeight = prefs.ResolutionHeight();
+    }
+}
+
+void QuillvaneGame::Initialize() {
+    if (!NoSound) SoundHelper::Instance().Initialize();
+    PixelPerfect = UserPreferences::Instance().PixelPerfect();
+    Game::Initialize();
+}
+
+void QuillvaneGame::LoadContent() {
+    GraphicsDevice& device = *Device();
+    _spriteBatch = std::make_unique<SpriteBatch>(device, 1024);
+    const int w = VirtualResolutionWidth, h = VirtualResolutionHeight, tw = w * HDFontRatio, th = h * HDFontRatio;
+    _gameplayRenderTarget = std::make_unique<RenderTarget2D>(device, w, h, "gameplay");
+    _gameplayTextRenderTarget = std::make_unique<RenderTarget2D>(device, tw, th, "gameplay text");
+    _menusRenderTarget = std::make_unique<RenderTarget2D>(device, w, h, "menus");
+    _menusTextRenderTarget = std::make_unique<RenderTarget2D>(device, tw, th, "menus text");
+    _settingsRenderTarget = std::make_unique<RenderTarget2D>(device, w, h, "settings");
+    _settingsTextRenderTarget = std::make_unique<RenderTarget2D>(device, tw, th, "settings text");
+    TextureManager::Instance().Initialize("Content", &device);
+    TextureManager::Instance().LoadTexture(LoadingManager::TextureId, TextureType::Common);
+    Freezer::Instance().Update(0);
+    ScreenShaker::Instance().Update(0);
+}
+
+void QuillvaneGame::UnloadContent() {
+    if (_loadingThread.joinable()) _loadingThread.join();
+    SoundHelper::Instance().Dispose();
+    TextureManager::Instance().Unload(true);
+    for (auto* target : {&_gameplayRenderTarget, &_gameplayTextRenderTarget, &_menusRenderTarget,
+                         &_menusTextRenderTarget, &_settingsRenderTarget, &_settingsTextRenderTarget})
+        if (*target && !(*target)->IsDisposed()) (*target)->Dispose();
+}
+
+// --- The frame clock and one logic step -------------------------------------------------------------
+
+void QuillvaneGame::Update(const GameTime& gameTime) {
+    const int steps = _clock.Advance(gameTime.ElapsedGameTime);
+    for (int i = 0; i < steps; ++i) FixedUpdate(float(TargetFrameTime));
+}
+
+void QuillvaneGame::FixedUpdate(float dt) {
+    RaiseLoadingFailure();
+    if (ShouldExitGame) Exit();  // the flag stays set: later steps ask again until the loop stops
+    ApplyDisplayRequests();
+    UpdateScreen(dt);
+    TransitionManager::Instance().Update(dt);
+    const bool inOptions = (_currentScreen == ScreenType::Title && _screens.Title && _screens.Title->InOptions()) ||
+                           (_currentScreen == ScreenType::Gameplay && _screens.Gameplay && _screens.Gameplay->InOptions());
+    if (inOptions && _screens.Settings) _screens.Settings->Update(dt);
+    SoundHelper::Instance().Update();
+    if (_currentScreen == ScreenType::Gameplay && _screens.Gameplay) _screens.Gameplay->CheckSoundInstances();
+}
+
+void QuillvaneGame::RaiseLoadingFailure() {
+    if (!_hasThreadingException.load(std::memory_order_acquire)) return;
+    std::exception_ptr failure;
+    {
+        std::lock_guard<std::mutex> lock(_threadingLock);
+        failure = _threadingExpcetion;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        std::throw_with_nested(std::runtime_error("Loading exception"));
+    }
+}
+
+void QuillvaneGame::ApplyDisplayRequests() {
+    UserPreferences& prefs = UserPreferences::Instance();
+    if (ShouldExitFullscreen && _graphics.IsFullScreen) {
+        _previousFullscreenMode = prefs.Fullscreen();
+        prefs.SetFullscreen(FullscreenType::No);
+        _graphics.IsFullScreen = false;
+        ShouldExitFullscreen = false;
+        _graphics.ApplyChanges();
+    } else if (ShouldRestoreFullscreen && !_graphics.IsFullScreen && _previousFullscreenMode != FullscreenType::No) {
+        prefs.SetFullscreen(_previousFullscreenMode);
+        _graphics.IsFullScreen = true;
+        ShouldRestoreFullscreen = false;
+        _graphics.ApplyChanges();
+    }
+    if (ShouldApplyGraphicsChanges) {
+        ShouldApplyGraphicsChanges = false;
+        ApplyGraphicsChanges();
+        _graphics.ApplyChanges();
+    }
+    if (ShouldApplyFramerate) {
+        ShouldApplyFramerate = false;
+        ApplyFramerate();
+        _graphics.ApplyChanges();
+    }
+}
+
+// --- The screen state machine ------------------------------------------------------------------------
+
+void QuillvaneGame::UpdateScreen(float dt) {
+    switch (_currentScreen) {
+        case ScreenType::FirstFrame: _currentScreen = ScreenType::StartLoading; break;
+        case ScreenType::StartLoading:
+            _currentScreen = ScreenType::InitialLoading;
+            _isLoading.store(true, std::memory_order_release);
+            TransitionManager::Instance().SetState(TransitionState::None);  // the indicator must be seen
+            SoundHelper::Instance().LoadBank(SoundBank::Master);
+            StartLoad([this] { InitialLoad(); }, false);
+            break;
+        case ScreenType::InitialLoading: UpdateInitialLoading(dt); break;
+        case ScreenType::Title: UpdateTitle(dt); break;
+        case ScreenType::Gameplay: UpdateGameplay(dt); break;
+        case ScreenType::Gameover: UpdateGameover(dt); break;
+        case ScreenType::Outro: UpdateOutro(dt); break;
+        default: break;
+    }
+}
+
+void QuillvaneGame::UpdateInitialLoading(float dt) {
+    LoadingManager::Instance().Update(dt);
+    TransitionManager& wipe = TransitionManager::Instance();
+    const bool loaded = !_isLoading.load(std::memory_order_acquire) && !SoundHelper::Instance().IsLoading();
+    if (loaded && wipe.IsHidingScreen()) {
+        _currentScreen = ScreenType::Title;
+        // Common texture 0 came with the persistent set; text shadows are painted from its white pixel.
+        BMFont::SetShadowPixel(TextureManager::Instance().Get(0, TextureType::Common), TextureManager::WhitePixel());
+        wipe.SetState(TransitionState::Appearing);
+        SoundHelper::Instance().Play(SoundEvent::MusicMainMenu);
+    } else if (loaded && wipe.IsShowingScene()) {
+        wipe.Disappear(false);  // the wipe closes over the loading indicator
+    }
+}
+
+void QuillvaneGame::UpdateTitle(float dt) {
+    if (!_screens.Title) return;
+    _screens.Title->Update(dt, IsActive());
+    TransitionManager& wipe = TransitionManager::Instance();
+    if (_screens.Title->ResquestNewGame() && wipe.IsHidingScreen() && _screens.Gameplay) {
+        SoundHelper::Instance().Stop(SoundHelper::Instance().MusicInstance(), false);
+        GameStates::Instance().SetNewGame(false);
+        _currentScreen = ScreenType::Gameplay;
+        _screens.Gameplay->PrepareLoading();
+        StartLoad([this] { _screens.Gameplay->InitLevelAndLoadContent(); }, true);
+        wipe.Appear(true);
+    }
+}
+
+void QuillvaneGame::UpdateGameplay(float dt) {
+    if (!_screens.Gameplay) return;
+    TransitionManager& wipe = TransitionManager::Instance();
+    if (!wipe.IsShowingTitle()) _screens.Gameplay->Update(dt, IsActive());
+    else _screens.Gameplay->UpdateTransitionMouse(IsActive());
+    if (wipe.IsHidingScreen() && _screens.Gameplay->IsGameover()) EndOfLevel();
+    else if (wipe.IsHidingScreen() && _screens.Gameplay->ShouldGoToNextLevel()) NextLevel();
+}
+
+bool QuillvaneGame::RunReachedAnEnding() const {
+    const GameStates& state = GameStates::Instance();
+    return state.LastHit().Type == HitSourceType::None && state.Ending() != EndingType::None;
+}
+
+void QuillvaneGame::StartLevelLoad() {
+    _screens.Gameplay->PrepareLoading();
+    StartLoad([this] { _screens.Gameplay->InitLevelAndLoadContent(); }, true);
+}
+
+void QuillvaneGame::EndOfLevel() {
+    GameStates& state = GameStates::Instance();
+    _screens.Gameplay->StopSounds();
+    const PauseOption destination = _screens.Gameplay->ExitDestination();
+    // The save is written before a load is handed to the loading task.
+    const bool saveRunState = destination == PauseOption::Exit && state.Tileset() != 1 && state.Tileset() != 4;
+    auto save = [&] { if (_saveStates) _saveStates(saveRunState, false); };
+    switch (destination) {
+        case PauseOption::Exit:
+            save();
+            BackToTitle();
+            return;
+        case PauseOption::Restart:
+            state.SetNewGame(true);
+            save();
+            StartLevelLoad();
+            break;
+        case PauseOption::ReturnToHub:
+            state.SetHasReachedTheHub();
+            state.ToNextLevel(true);
+            save();
+            StartLevelLoad();
+            break;
+        default:
+            state.SetGameover();
+            if (RunReachedAnEnding() && _screens.Outro) {
+                state.SetHasReachedTheHub();
+                _currentScreen = ScreenType::Outro;
+                _screens.Outro->Reset(state.Ending());
+                save();
+                StartLoad([this] { _screens.Outro->Load(); }, true);
+            } else if (UserPreferences::Instance().GameoverStats() && _screens.Gameover) {
+                _currentScreen = ScreenType::Gameover;
+                _screens.Gameover->PrepareLoading();
+                save();
+                StartLoad([this] { _screens.Gameover->LoadAndInit(); }, true);
+            } else {
+                state.SetHasReachedTheHub();
+                state.ToNextLevel(true);
+                save();
+                StartLevelLoad();
+            }
+            break;
+    }
+    TransitionManager::Instance().Appear(_currentScreen == ScreenType::Gameplay);
+}
+
+void QuillvaneGame::NextLevel() {
+    GameStates& state = GameStates::Instance();
+    state.ToNextLevel(false);
+    if (state.Tileset() == 1) state.SetHasReachedTheHub();
+    if (_saveStates) _saveStates(false, false);
+    StartLevelLoad();
+    TransitionManager::Instance().Appear(true);
+}
+
+void QuillvaneGame::BackToTitle() {
+    _currentScreen = ScreenType::Title;
+    if (_screens.Title) _screens.Title->Reset();
+    SoundHelper::Instance().Play(SoundEvent::MusicMainMenu);
+    TransitionManager::Instance().Appear(false);
+}
+
+void QuillvaneGame::UpdateGameover(float dt) {
+    if (!_screens.Gameover) return;
+    _screens.Gameover->Update(dt, IsActive());
+    if (!TransitionManager::Instance().IsHidingScreen()) return;
+    if (RunReachedAnEnding()) {
+        BackToTitle();
+        return;
+    }
+    _currentScreen = ScreenType::Gameplay;
+    GameStates::Instance().SetHasReachedTheHub();
+    GameStates::Instance().ToNextLevel(true);
+    if (_screens.Gameplay) StartLevelLoad();
+    TransitionManager::Instance().Appear(true);
+}
+
+void QuillvaneGame::UpdateOutro(float dt) {
+    if (!_screens.Outro) return;
+    TransitionManager& wipe = TransitionManager::Instance();
+    if (!_screens.Outro->HasFinished()) {
+        if (!wipe.BlockingRendering()) _screens.Outro->Update(dt, IsActive());
+        if (_screens.Outro->HasFinished()) {
+            wipe.Disappear(true);
+            SoundHelper::Instance().Stop(SoundHelper::Instance().MusicInstance(), false);
+        }
+    }
+    if (!wipe.IsHidingScreen()) return;
+    if (UserPreferences::Instance().GameoverStats() && _screens.Gameover) {
+        _currentScreen = ScreenType::Gameover;
+        _screens.Gameover->PrepareLoading();
+        StartLoad([this] { _screens.Gameover->LoadAndInit(); }, true);
+        wipe.Appear(false);
+    } else {
+        BackToTitle();
+    }
+}
+
+// --- Loading tasks -----------------------------------------------------------------------------------
+
+void QuillvaneGame::StartLoad(std::function<void()> work, bool notifyWipe) {
+    if (notifyWipe) TransitionManager::Instance().NotifyLoadingStart();
+    {
+        std::lock_guard<std::mutex> lock(_threadingLock);
+        _threadingExpcetion = nullptr;
+    }
+    _hasThreadingException.store(false, std::memory_order_release);
+    // At most one task runs at a time: a new one starts only after the wipe saw the last one end.
+    if (_loadingThread.joinable()) _loadingThread.join();
+    _loadingThread = std::thread([this, work = std::move(work)] {
+        try {
+            work();
+            TransitionManager::Instance().NotifyLoadingEnd();
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(_threadingLock);
+            _threadingExpcetion = std::current_exception();
+            _hasThreadingException.store(true, std::memory_order_release);
+        }
+    });
+}
+
+void QuillvaneGame::InitialLoad() {
+    Localization::Instance().Load(UserPreferences::Instance().Language());
+    TextureManager::Instance().LoadFont();
+    TextureManager::Instance().LoadPersistantTextures();
+    if (_screens.Title) _screens.Title->Load();
+    TransitionManager::Instance().Load();
+    GameStates::Instance().InitBestiary();
+    TransitionManager::Instance().NotifyLoadingEnd();
+    _isLoading.store(false, std::memory_order_release);
+}
+
+// --- Frame composition -------------------------------------------------------------------------------
+
+void QuillvaneGame::Draw(const GameTime& gameTime) {
+    GraphicsDevice& device = *Device();
+    SpriteBatch& sb = *_spriteBatch;
+    TextRenderer& text = TextRenderer::Instance();
+    const bool mayDraw = !TransitionManager::Instance().BlockingRendering();
+    const Color transparent = Color::Transparent();
+
+    device.SetRenderTarget(nullptr);
+    device.Clear(Color::Black());
+
+    text.SetLayer(CharDrawLayer::Gameplay);
+    device.SetRenderTarget(_gameplayRenderTarget.get());
+    device.Clear(TextureManager::BackgroundColor());
+    DrawGameplayLayer(sb, mayDraw);
+    device.SetRenderTarget(_gameplayTextRenderTarget.get());
+    device.Clear(transparent);
+    text.Draw(sb, CharDrawLayer::Gameplay);
+
+    text.SetLayer(CharDrawLayer::Menus);
+    device.SetRenderTarget(_menusRenderTarget.get());
+    device.Clear(transparent);
+    if (_currentScreen == ScreenType::Gameplay && mayDraw && _screens.Gameplay) _screens.Gameplay->DrawMenus(sb);
+    device.SetRenderTarget(_menusTextRenderTarget.get());
+    device.Clear(transparent);
+    text.Draw(sb, CharDrawLayer::Menus);
+
+    text.SetLayer(CharDrawLayer::Settings);
+    device.SetRenderTarget(_settingsRenderTarget.get());
+    device.Clear(transparent);
+    DrawSettingsLayer(sb, mayDraw);
+    device.SetRenderTarget(_settingsTextRenderTarget.get());
+    device.Clear(transparent);
+    text.Draw(sb, CharDrawLayer::Settings);
+
+    device.SetRenderTarget(nullptr);
+    device.Clear(TextureManager::BackgroundColor());
+    ComposeFrame(sb);
+    text.Flush();
+    MeasureFrameRate(float(gameTime.ElapsedGameTime));
+}
+
+void QuillvaneGame::DrawGameplayLayer(SpriteBatch& sb, bool mayDraw) {
+    auto batch = [&](auto&& draw) { sb.Begin(); draw(); sb.End(); };
+    switch (_currentScreen) {
+        case ScreenType::InitialLoading: batch([&] { LoadingManager::Instance().Draw(sb); }); break;
+        case ScreenType::Title:
+            if (mayDraw && _screens.Title) batch([&] { _screens.Title->Draw(sb); });
+            break;
+        case ScreenType::Gameplay:
+            if (mayDraw && _screens.Gameplay) _screens.Gameplay->Draw(sb);
+            break;
+        case ScreenType::Gameover:
+            if (mayDraw && _screens.Gameover) batch([&] { _screens.Gameover->Draw(sb); });
+            break;
+        case ScreenType::Outro:
+            if (mayDraw && _screens.Outro) batch([&] { _screens.Outro->Draw(sb); });
+            break;
+        default: break;
+    }
+}
+
+void QuillvaneGame::DrawSettingsLayer(SpriteBatch& sb, bool mayDraw) {
+    TransitionManager& wipe = TransitionManager::Instance();
+    if (!wipe.IsShowingScene()) {
+        sb.Begin();
+        wipe.Draw(sb);
+        sb.End();
+    }
+    IGameplayScreen* world = _currentScreen == ScreenType::Gameplay ? _screens.Gameplay : nullptr;
+    const bool inOptions = (_currentScreen == ScreenType::Title && _screens.Title && _screens.Title->InOptions()) ||
+                           (world && world->InOptions());
+    if (world && world->IsPaused() && !world->InOptions() && mayDraw) {
+        sb.Begin();
+        world->DrawPauseMenu(sb);
+        sb.End();
+    } else if (mayDraw && inOptions && _screens.Settings) {
+        sb.Begin();
+        _screens.Settings->Draw(sb);
+        sb.End();
+    }
+    BMFont* font = TextureManager::Instance().Font();
+    if (ShowFPS && font) font->DrawInt32(sb, _fps, Vector2(0, 0), Color::White(), 1);
+}
+
+void QuillvaneGame::ComposeFrame(SpriteBatch& sb) {
+    const Vector2 shake = ScreenShaker::Instance()[1];
+    const CanvasPlacement placement = PlaceCanvas(Device()->ViewportBounds(), PixelPerfect, shake);
+    Viewport = placement.Viewport;
+    const int ratio = UserPreferences::Instance().HDFont() ? HDFontRatio : 1;
+    const Rectangle textSource(0, 0, VirtualResolutionWidth * ratio, VirtualResolutionHeight * ratio);
+    sb.Begin(SpriteSortMode::Deferred, BlendMode::AlphaBlend, SamplerMode::PointWrap);
+    sb.Draw(*_gameplayRenderTarget, Viewport, Color::White());
+    sb.Draw(*_gameplayTextRenderTarget, Viewport, textSource, Color::White());
+    sb.Draw(*_menusRenderTarget, Viewport, Color::White());
+    sb.Draw(*_menusTextRenderTarget, Viewport, textSource, Color::White());
+    sb.Draw(*_settingsRenderTarget, Viewport, Color::White());
+    sb.Draw(*_settingsTextRenderTarget, Viewport, textSource, Color::White());
+    sb.End();
+}
+
+void QuillvaneGame::MeasureFrameRate(float elapsed) {
+    if (!ShowFPS) return;
+    ++_fpsSampleCount;
+    _currentFpsSampleTime += elapsed;
+    if (_currentFpsSampleTime >= _fpsSampleTime) {
+        _currentFpsSampleTime -= _fpsSampleTime;
+        _fps = int(_fpsSampleCount * 2.0);
+        _fpsSampleCount = 0;
+    }
+}
+
+}  // namespace qv
