@@ -12,14 +12,16 @@ pid=$!
 
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^Quillvane$' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --pid "$pid" --name '^Quillvane$' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { echo "no window"; cat "$work/out.log"; exit 1; }
 sleep 2
+# The window may be made again while the game applies its display settings: take the one there now.
+window=$(xdotool search --pid "$pid" --name '^Quillvane$' | tail -n 1)
 
-import -window root "$work/shot.png"
+import -window "$window" "$work/shot.png"
 mean=$(convert "$work/shot.png" -format '%[fx:mean]' info:)
 echo "screenshot mean intensity: $mean"
 awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || { echo "the frame is blank"; exit 1; }
