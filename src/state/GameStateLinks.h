@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/MathTypes.h"
@@ -108,6 +110,8 @@ public:
     virtual int BossBestiaryOrder(int /*id*/) const { return 0; }
     virtual int EmitterCount() const { return 0; }
     virtual float EmitterFireRate(int /*id*/) const { return 1.0f; }
+    // Whether a stored run's room id names a room of the tileset; every id passes until the catalog is wired.
+    virtual bool HasRoom(int32_t /*tileset*/, int32_t /*roomId*/) const { return true; }
 };
 
 struct GameStateLinks {
@@ -119,6 +123,9 @@ struct GameStateLinks {
     IStateCatalogs* Catalogs = nullptr;
     IStateRules* Rules = nullptr;
     Randomizer* Random = nullptr;  // the shared source unless a test brings a seeded one
+    // The folder of "0.sav", asked at each save and load (the game's is SaveDirectoryHelper's); tests give a
+    // temporary one. Saving or loading without it throws std::logic_error.
+    std::function<std::filesystem::path()> SaveFolder;
 };
 
 }  // namespace qv

@@ -5,6 +5,13 @@
 
 namespace qv {
 
+// Forgotten once the resumed level is built, whether or not a run was resumed: a snapshot is resumed once.
+void GameStates::SetRunStateRestored() {
+    _hasRunState = false;
+    _runState = RunState{};
+    _runState.Reset();
+}
+
 bool GameStates::HasRunState() const {
     return _hasRunState && _runState.IsValid() && _links.Preferences->ReplayIntro() == ReplayIntroType::Never;
 }

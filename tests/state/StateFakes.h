@@ -1,6 +1,7 @@
 // Recording stand-ins for the subsystems the game state calls, and a state wired to them with a seeded source.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -126,12 +127,14 @@ struct StateRig {
     FakeCatalogs Catalogs;
     FakeRules Rules;
     Randomizer Random{FixtureSeed};
+    std::filesystem::path SaveFolder;  // empty: saving and loading throw
     std::unique_ptr<GameStates> State;
 
     StateRig() { Build(); }
     GameStates& Build() {
         State = std::make_unique<GameStates>(
-            GameStateLinks{&World, &Interface, &Sound, &Preferences, &Achievements, &Catalogs, &Rules, &Random});
+            GameStateLinks{&World, &Interface, &Sound, &Preferences, &Achievements, &Catalogs, &Rules, &Random,
+                           [this] { return SaveFolder; }});
         return *State;
     }
     GameStates& operator*() { return *State; }
