@@ -201,6 +201,9 @@ std::vector<uint8_t> WriteSaveImage(const SaveImage& image, int version) {
 
 SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourceName, const RoomIdCheck& isRoom) {
     BinaryReader reader(bytes, sourceName);
+    // What a power cut can leave of a file whose blocks were allocated but never written. A genuine file
+    // of nothing but zeros is a version-0 save with nothing in it, so little is lost by starting afresh.
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) reader.Fail("only zero bytes");
     SaveImage image;
     image.Version = std::min<int>(reader.ReadByte(), SaveFormatVersion);
     ItemReader io(reader);
