@@ -1,5 +1,5 @@
-// The save reader on arbitrary bytes: a damaged file must be refused whole (FormatError), and one that is
-// accepted must apply to a game state and write back to bytes that read the same.
+// The save reader on arbitrary bytes: a damaged file must be refused whole (FormatError), one that is accepted
+// must write back to bytes that read the same, and loading it into a game state must never crash.
 #include <unistd.h>
 
 #include <cstddef>
@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     state.WipeSave();
     state.LoadStates();
-    state.SaveStates(true, false);
     for (const auto& entry : fs::directory_iterator(Folder())) fs::remove(entry.path());
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "state/Achievement.h"
 #include "state/NeighbourTypes.h"
 #include "state/PreferenceTypes.h"
+#include "state/SnapshotSource.h"
 #include "state/UpgradeTypes.h"
 #include "state/WeaponModTypes.h"
 
@@ -38,6 +39,8 @@ public:
     virtual ShopType CurrentSpecialShop() const { return ShopType::Normal; }
     virtual bool CurrentRoomHasComputer() const { return false; }  // false when there is no current room
     virtual bool TutorialCanDisplayWeapon() const { return true; }
+    // The level's room grid and map-state grid together; null when either is absent.
+    virtual const ISnapshotLevel* SnapshotLevel() const { return nullptr; }
 };
 
 // The in-run interface, the combo meter and the pick-up pool.

@@ -392,6 +392,7 @@ public:
     void LoadStates();
 
     // ---- Run snapshot ----
+    void StoreRunState();  // captures the live run; leaves whether it is resumable to the next save
     void RemoveRunStateHP() {
         if (_runState.PlayerHP > 1) --_runState.PlayerHP;
     }
@@ -414,6 +415,9 @@ private:
     void ApplyLateFlags(const SaveImage& image);
     void ApplySinkAndLists(const SaveImage& image);
     void ApplyRunState(const SaveImage& image);
+    // StoreRunState, split at its steps.
+    void CaptureLevel(const ISnapshotLevel& level);
+    void CaptureRunValues();
 
     bool HasMod(PlayerWeaponMod mod) const;
     bool HasBeatBoss(int catalogId) const;
