@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/MathTypes.h"
 #include "state/Achievement.h"
 #include "state/NeighbourTypes.h"
 #include "state/PreferenceTypes.h"
+#include "state/SnapshotSource.h"
 #include "state/UpgradeTypes.h"
 #include "state/WeaponModTypes.h"
 
@@ -36,6 +39,8 @@ public:
     virtual ShopType CurrentSpecialShop() const { return ShopType::Normal; }
     virtual bool CurrentRoomHasComputer() const { return false; }  // false when there is no current room
     virtual bool TutorialCanDisplayWeapon() const { return true; }
+    // The level's room grid and map-state grid together; null when either is absent.
+    virtual const ISnapshotLevel* SnapshotLevel() const { return nullptr; }
 };
 
 // The in-run interface, the combo meter and the pick-up pool.
@@ -108,6 +113,8 @@ public:
     virtual int BossBestiaryOrder(int /*id*/) const { return 0; }
     virtual int EmitterCount() const { return 0; }
     virtual float EmitterFireRate(int /*id*/) const { return 1.0f; }
+    // Whether a stored run's room id names a room of the tileset; every id passes until the catalog is wired.
+    virtual bool HasRoom(int32_t /*tileset*/, int32_t /*roomId*/) const { return true; }
 };
 
 struct GameStateLinks {
@@ -119,6 +126,9 @@ struct GameStateLinks {
     IStateCatalogs* Catalogs = nullptr;
     IStateRules* Rules = nullptr;
     Randomizer* Random = nullptr;  // the shared source unless a test brings a seeded one
+    // The folder of "0.sav", asked at each save and load (the game's is SaveDirectoryHelper's); tests give a
+    // temporary one. Saving or loading without it throws std::logic_error.
+    std::function<std::filesystem::path()> SaveFolder;
 };
 
 }  // namespace qv

@@ -20,6 +20,8 @@
 
 namespace qv {
 
+struct SaveImage;
+
 // Story, tutorial and NPC flags that follow the plain pattern: field _hasX, query HasX(), setter SetHasX().
 // They only go from false to true; only WipeSave clears them.
 #define QV_PLAIN_STORY_FLAGS(X)                                                                            \
@@ -36,7 +38,7 @@ namespace qv {
 class GameStates {
 public:
     static constexpr const char* _statesFile = "0.sav";
-    static constexpr int _fileFormatVersion = 28;
+    static constexpr int _fileFormatVersion = 29;  // 29: the blessing's high bits follow the items of 28
     static constexpr int _outdatedFormatVersion = 19;
     static constexpr float _playerSpecialFull = 100.0f;
     static constexpr float _statsProgressThreshold = 0.2f;
@@ -381,7 +383,20 @@ public:
     bool UpdatePizzaCode(int input);
     bool HasPizzaCode() const { return _hasPizzaCode; }
 
+    // ---- Save file ----
+    // Writes "0.sav" (or "0.sav.bak") in the save folder, through a temporary file renamed over it; keeps the
+    // suspended run only when saveRunState. Throws std::runtime_error when the file cannot be written.
+    void SaveStates(bool saveRunState, bool backup);
+    // Reads "0.sav" when it exists, then re-derives the achievements. A damaged file changes nothing: it is
+    // moved aside as "0.sav.damaged", the reason goes to stderr, and the state stays as it was (wiped).
+    void LoadStates();
+
     // ---- Run snapshot ----
+    void StoreRunState();  // captures the live run; leaves whether it is resumable to the next save
+    void RemoveRunStateHP() {
+        if (_runState.PlayerHP > 1) --_runState.PlayerHP;
+    }
+    void SetRunStateRestored();
     bool HasRunState() const;
     bool HasRunStateWithoutOption() const { return _hasRunState && _runState.IsValid(); }
     const RunState& GetRunState() const { return _runState; }
@@ -389,6 +404,20 @@ public:
 
 private:
     struct ServiceDefaults;
+
+    // The save file, split at its steps.
+    SaveImage CaptureSave() const;
+    void ApplySave(const SaveImage& image);
+    void ApplySkillsAndEarlyFlags(const SaveImage& image);
+    void ApplyStatistics(const SaveImage& image);
+    void ApplyBestiary(const SaveImage& image);
+    void ApplyHelpAndPostGame(const SaveImage& image);
+    void ApplyLateFlags(const SaveImage& image);
+    void ApplySinkAndLists(const SaveImage& image);
+    void ApplyRunState(const SaveImage& image);
+    // StoreRunState, split at its steps.
+    void CaptureLevel(const ISnapshotLevel& level);
+    void CaptureRunValues();
 
     bool HasMod(PlayerWeaponMod mod) const;
     bool HasBeatBoss(int catalogId) const;

@@ -2,6 +2,7 @@
 // their own GameStates, do not pull in the process-wide singletons.
 #include <algorithm>
 
+#include "app/SaveDirectoryHelper.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
@@ -66,7 +67,8 @@ GameStates& GameStates::Instance() {
     static UserPreferencesLink preferences;
     static SavedAchievementRecorder achievements;
     static GameStates instance(
-        GameStateLinks{.Preferences = &preferences, .Achievements = &achievements, .Rules = &rules});
+        GameStateLinks{.Preferences = &preferences, .Achievements = &achievements, .Rules = &rules,
+                       .SaveFolder = [] { return SaveDirectoryHelper::Instance().Path(); }});
     achievements.Target = &instance;
     return instance;
 }

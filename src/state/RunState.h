@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/MathTypes.h"
@@ -12,6 +15,12 @@
 #include "state/WeaponModTypes.h"
 
 namespace qv {
+
+class BinaryReader;
+class BinaryWriter;
+
+// Whether a catalog id names a room of a tileset. Empty until the room catalog exists: every id passes.
+using RoomIdCheck = std::function<bool(int32_t tileset, int32_t roomId)>;
 
 template <typename T>
 class Grid {
@@ -28,15 +37,21 @@ private:
     std::vector<T> _cells;
 };
 
-// The drop slots of one room, one element per slot; shop-only arrays are absent (empty) elsewhere.
+// The drop slots of one room, one element per slot. A slot's rotations exist only once its shop offer was bet on.
 struct DropRunState {
     std::vector<int32_t> Items;  // -1 for an empty slot or a drop already taken
     std::vector<int32_t> CurrentShopRotations;
     std::vector<Vector2> Positions;
-    std::vector<std::vector<int32_t>> ShopRotations;
+    std::vector<std::optional<std::vector<int32_t>>> ShopRotations;
     std::vector<int32_t> PriceModifier;
     std::vector<PlayerWeaponMod> WeaponMod1, WeaponMod2, WeaponMod3;
-    std::vector<std::vector<PlayerWeaponMod>> WeaponMod1ShopRotation, WeaponMod2ShopRotation, WeaponMod3ShopRotation;
+    std::vector<std::optional<std::vector<PlayerWeaponMod>>> WeaponMod1ShopRotation, WeaponMod2ShopRotation,
+        WeaponMod3ShopRotation;
+
+    // The record inside the save file; saveVersion picks the layout (price and mods from version 28).
+    void Save(BinaryWriter& writer, int saveVersion) const;
+    void Load(BinaryReader& reader, int saveVersion);  // throws FormatError on a damaged record
+    std::string Problem() const;                       // why the slots cannot be rebuilt; empty when they can
 };
 
 // Copies share grids and arrays, as the snapshot is handed around by value.
@@ -81,10 +96,21 @@ struct RunState {
     int32_t EnemiesKO = 0;
     bool HasUsedHPItem = false, HasUsedUpgrade = false;
 
+    static constexpr int MaxLevelSide = 80;  // the map generator's work grid
+
     // A reset snapshot names no tileset, so it is never usable.
     void Reset() { CurrentTileset = -1; }
+
+    // The record inside the save file, read with the file's version. Load throws FormatError when the record
+    // is damaged (cut short, a negative or absurd count, a grid larger than any level).
+    void Save(BinaryWriter& writer, int saveVersion) const;
+    void Load(BinaryReader& reader, int saveVersion);
+    // Why a usable-looking snapshot would break the level build or the run: a value outside its table, a
+    // cell outside the grid, an unknown room. Empty when every value is in range.
+    std::string Problem(const RoomIdCheck& isRoom) const;
+    bool HasGrids() const { return Level && Map && RoomClearState && Difficulty && Drops; }
     bool IsValid() const {
-        return Level && Map && RoomClearState && Difficulty && Drops && PlayerLevelX >= 0 && PlayerLevelY >= 0 &&
+        return HasGrids() && PlayerLevelX >= 0 && PlayerLevelY >= 0 &&
                PlayerHP > 0 && CurrentTileset >= 0 && CurrentTileset != 1 && CurrentTileset != 4;
     }
 };

@@ -1,6 +1,8 @@
 // Recording stand-ins for the subsystems the game state calls, and a state wired to them with a seeded source.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -76,12 +78,16 @@ struct FakePreferences : IStatePreferences {
 struct FakeCatalogs : IStateCatalogs {
     std::vector<int> Small, Medium, Large, Bosses;  // bestiary order of each catalog id
     std::map<int, float> FireRates;                 // emitter id -> fire rate
+    std::vector<int> RoomIds;                       // rooms of every tileset; empty: any id is a room
     int EnemyCount(EnemySize size) const override { return int(Group(size).size()); }
     int EnemyBestiaryOrder(EnemySize size, int id) const override { return Group(size)[size_t(id)]; }
     int BossCount() const override { return int(Bosses.size()); }
     int BossBestiaryOrder(int id) const override { return Bosses[size_t(id)]; }
     int EmitterCount() const override { return 30; }
     float EmitterFireRate(int id) const override { return FireRates.count(id) ? FireRates.at(id) : 1.0f; }
+    bool HasRoom(int32_t, int32_t id) const override {
+        return RoomIds.empty() || std::find(RoomIds.begin(), RoomIds.end(), id) != RoomIds.end();
+    }
     const std::vector<int>& Group(EnemySize size) const {
         return size == EnemySize::Small ? Small : size == EnemySize::Medium ? Medium : Large;
     }
@@ -126,12 +132,14 @@ struct StateRig {
     FakeCatalogs Catalogs;
     FakeRules Rules;
     Randomizer Random{FixtureSeed};
+    std::filesystem::path SaveFolder;  // empty: saving and loading throw
     std::unique_ptr<GameStates> State;
 
     StateRig() { Build(); }
     GameStates& Build() {
         State = std::make_unique<GameStates>(
-            GameStateLinks{&World, &Interface, &Sound, &Preferences, &Achievements, &Catalogs, &Rules, &Random});
+            GameStateLinks{&World, &Interface, &Sound, &Preferences, &Achievements, &Catalogs, &Rules, &Random,
+                           [this] { return SaveFolder; }});
         return *State;
     }
     GameStates& operator*() { return *State; }

@@ -1,0 +1,217 @@
+#include "state/SaveFile.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "platform/BinaryIO.h"
+#include "state/ProgressTypes.h"
+#include "state/UpgradeTypes.h"
+
+namespace qv {
+
+namespace {
+
+// Reads each item into the image.
+class ItemReader {
+public:
+    explicit ItemReader(BinaryReader& reader) : _r(reader) {}
+    void Bool(bool& v) { v = _r.ReadBoolean(); }
+    void Int32(int32_t& v) { v = _r.ReadInt32(); }
+    void UInt32(uint32_t& v) { v = _r.ReadUInt32(); }
+    void Single(float& v) { v = _r.ReadSingle(); }
+    void Double(double& v) { v = _r.ReadDouble(); }
+    void Int32List(std::vector<int32_t>& values) {
+        values.resize(_r.CheckCount(_r.ReadInt32(), 4));
+        for (int32_t& v : values) v = _r.ReadInt32();
+    }
+    void BoolList(std::vector<uint8_t>& values) {
+        values.resize(_r.CheckCount(_r.ReadInt32(), 1));
+        for (uint8_t& v : values) v = _r.ReadBoolean() ? 1 : 0;
+    }
+    // A stored snapshot starts cleared and reset, then takes the record.
+    void Run(RunState& run, int version) {
+        run = RunState{};
+        run.Reset();
+        run.Load(_r, version);
+    }
+
+private:
+    BinaryReader& _r;
+};
+
+// Writes each item of the image.
+class ItemWriter {
+public:
+    explicit ItemWriter(BinaryWriter& writer) : _w(writer) {}
+    void Bool(bool v) { _w.WriteBoolean(v); }
+    void Int32(int32_t v) { _w.WriteInt32(v); }
+    void UInt32(uint32_t v) { _w.WriteUInt32(v); }
+    void Single(float v) { _w.WriteSingle(v); }
+    void Double(double v) { _w.WriteDouble(v); }
+    void Int32List(const std::vector<int32_t>& values) {
+        _w.WriteInt32(int32_t(values.size()));
+        for (int32_t v : values) _w.WriteInt32(v);
+    }
+    void BoolList(const std::vector<uint8_t>& values) {
+        _w.WriteInt32(int32_t(values.size()));
+        for (uint8_t v : values) _w.WriteBoolean(v != 0);
+    }
+    void Run(const RunState& run, int version) { run.Save(_w, version); }
+
+private:
+    BinaryWriter& _w;
+};
+
+// The layout, once for both directions: each block is the items a version added, in file order.
+template <class IO, class Image>
+void VisitItems(IO& io, Image& s, int v) {
+    io.Int32(s.UnlockedSkillBranches);
+    io.Int32(s.PlayerSkillPoints);
+    io.UInt32(s.Skills);
+    io.Bool(s.HasReachedTheHub);
+    if (v >= 1) io.Bool(s.HasAcquiredCucumber);
+    if (v >= 2) {
+        for (auto* flag : {&s.HasFirstTalkedToMerchant, &s.HasFirstTalkedToHub, &s.HasReadTreeExplaination,
+                           &s.HasFreeSkillPoint})
+            io.Bool(*flag);
+    }
+    if (v >= 3) {
+        for (auto* flag : {&s.HasStartedGame, &s.HasReachedBossDoor, &s.HasBeatMiniBoss}) io.Bool(*flag);
+    }
+    if (v >= 4) {
+        io.UInt32(s.StatsAttempts);
+        io.Double(s.StatsPlayTime);
+        io.Double(s.StatsTotalTime);
+        for (auto* stat : {&s.StatsJudges, &s.StatsMoney, &s.StatsSkillPoints, &s.StatsExploredRooms, &s.StatsEnemyKO})
+            io.UInt32(*stat);
+    }
+    if (v >= 5) {
+        for (auto* flag : {&s.HasFirstRevived, &s.HasReadBoss1Tips, &s.HasReadBoss2Tips, &s.HasReadBoss3Tips})
+            io.Bool(*flag);
+    }
+    if (v >= 6) {
+        io.UInt32(s.Logs);
+        for (auto* flag : {&s.HasAcquiredComputer, &s.HasInstalledComputer, &s.HasReadComputerInstruction,
+                           &s.HasUsedComputer})
+            io.Bool(*flag);
+    }
+    if (v >= 7) {
+        io.Bool(s.HasReadBoss4Tips);
+        io.Bool(s.HasTalkedToHubAboutMerchant);
+    }
+    if (v >= 8) {
+        io.Bool(s.HasClearedALevel);
+        for (auto* list : {&s.BestiarySmall, &s.BestiaryMedium, &s.BestiaryLarge, &s.BestiaryBosses}) io.Int32List(*list);
+    }
+    if (v >= 9) io.UInt32(s.EnabledSkills);
+    if (v >= 10) {
+        for (auto& damage : s.StatsDealtDamageHistory) io.Single(damage);
+        io.Int32(s.GamesSinceLastHelp);
+        for (auto* flag : {&s.HasFirstTalkedToHelp, &s.HasTalkedToHubAboutHelp, &s.HasTalkedToMerchantAboutHelp})
+            io.Bool(*flag);
+    }
+    if (v >= 11) io.UInt32(s.PersistantUpgradeLow);
+    if (v >= 12) io.Bool(s.HasEnteredAChallenge);
+    if (v >= 13) io.Bool(s.HasReadBoss5Tips);
+    if (v >= 15) {
+        for (auto& option : s.PostGame) io.Int32(option);
+    }
+    if (v >= 16) io.Int32(s.PostGameBestScore);
+    if (v >= 17) {
+        for (auto* flag : {&s.HasTalkedToHubAboutNoGreed, &s.HasTalkedToHelpAboutNoGreed,
+                           &s.HasTalkedToMerchant2AboutNoGreed, &s.HasTalkedToMerchant3AboutNoGreed})
+            io.Bool(*flag);
+    }
+    if (v >= 18) {
+        io.Bool(s.HasTalkedToHubAboutEnding);
+        io.Bool(s.HasTalkedToMerchantAboutEnding);
+        for (auto& flag : s.HasTalkedToHubAboutWorld) io.Bool(flag);
+        for (auto* flag : {&s.HasFirstTalkedToMerchant2, &s.HasFirstTalkedToMerchant3, &s.HasTalkedToHelpAboutGreed2})
+            io.Bool(*flag);
+    }
+    if (v >= 19) {
+        for (auto& flag : s.StelaFound) io.Bool(flag);
+        io.Int32(s.StelaTalked);
+    }
+    if (v >= 20) io.Bool(s.HasMetGreedBoss);
+    if (v >= 22) {
+        io.Bool(s.HasFirstTalkedToHelpSpeedrun);
+        io.Bool(s.HasFirstTalkedToHelpStart);
+    }
+    if (v >= 23) {
+        io.Int32(s.SinkRequirement);
+        io.Int32(s.CurrentSinkValue);
+        io.BoolList(s.AcquiredAchievements);
+    }
+    if (v >= 24) io.BoolList(s.ReadWeaponMods);
+    if (v >= 25) io.Bool(s.HasTalkedAboutCancel);
+    if (v >= 26) {
+        io.Bool(s.HasRunState);
+        if (s.HasRunState) io.Run(s.Run, v);
+    }
+    if (v >= 27) {
+        for (auto& difficulty : s.WorldDifficulty) io.Int32(difficulty);
+        io.Bool(s.HasReadDifficultyNotice);
+    }
+    if (v >= 29) io.UInt32(s.PersistantUpgradeHigh);
+}
+
+constexpr int MinWorldDifficulty = -4, MaxWorldDifficulty = 1;
+constexpr int MaxSkillBranches = 7;
+// Every named skill: bits 0 to 28 and RainingBlood; bit 29 only marks the end of the tree.
+constexpr uint32_t KnownSkills = (uint32_t(SkillType::Count) - 1) | uint32_t(SkillType::RainingBlood);
+constexpr uint32_t KnownLogs = uint32_t(LogEntry::Count) - 1;
+constexpr uint64_t KnownUpgrades = uint64_t(UpgradeType::Count) - 1;
+
+void Require(BinaryReader& reader, bool ok, const std::string& what) {
+    if (!ok) reader.Fail(what);
+}
+
+// Ranges of the lifetime items, checked before the game state takes any of them.
+void CheckValues(BinaryReader& reader, const SaveImage& s) {
+    int v = s.Version;
+    // Files before 2 hold a skill tree of their own; the migration refunds its bits, whatever they were.
+    if (v >= 2) Require(reader, (s.Skills & ~KnownSkills) == 0, "unknown skills");
+    Require(reader, (s.EnabledSkills & ~KnownSkills) == 0, "unknown enabled skills");
+    Require(reader, s.UnlockedSkillBranches >= 0 && s.UnlockedSkillBranches <= MaxSkillBranches,
+            "skill branch count out of range");
+    Require(reader, (s.Logs & ~KnownLogs) == 0, "unknown logs");
+    for (const auto* list : {&s.BestiarySmall, &s.BestiaryMedium, &s.BestiaryLarge, &s.BestiaryBosses})
+        for (int32_t state : *list)
+            Require(reader, state >= 0 && state <= int32_t(BestiaryState::Full), "unknown bestiary state");
+    uint64_t blessing = uint64_t(s.PersistantUpgradeHigh) << 32 | s.PersistantUpgradeLow;
+    Require(reader, (blessing & ~KnownUpgrades) == 0 && std::popcount(blessing) <= 1, "unknown blessing");
+    for (int32_t option : s.PostGame)
+        Require(reader, option >= 0 && option <= int32_t(PostGameOptionType::EvenMoreEnabled),
+                "unknown post-game option");
+    for (int32_t difficulty : s.WorldDifficulty)
+        Require(reader, difficulty >= MinWorldDifficulty && difficulty <= MaxWorldDifficulty,
+                "world difficulty out of range");
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteSaveImage(const SaveImage& image, int version) {
+    BinaryWriter writer;
+    writer.WriteByte(uint8_t(version));
+    ItemWriter io(writer);
+    VisitItems(io, image, version);
+    return writer.Take();
+}
+
+SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourceName, const RoomIdCheck& isRoom) {
+    BinaryReader reader(bytes, sourceName);
+    // What a power cut can leave of a file whose blocks were allocated but never written. A genuine file
+    // of nothing but zeros is a version-0 save with nothing in it, so little is lost by starting afresh.
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) reader.Fail("only zero bytes");
+    SaveImage image;
+    image.Version = std::min<int>(reader.ReadByte(), SaveFormatVersion);
+    ItemReader io(reader);
+    VisitItems(io, image, image.Version);
+    // Anything after the last item belongs to a newer version and is ignored.
+    CheckValues(reader, image);
+    if (image.HasRunState && image.Run.IsValid()) image.RunProblem = image.Run.Problem(isRoom);
+    return image;
+}
+
+}  // namespace qv

@@ -1,0 +1,354 @@
+// Writing and reading "0.sav": the lifetime fields of the game state, the suspended run, and the migrations
+// that bring every older version up to date.
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/BinaryIO.h"
+#include "platform/FileSystem.h"
+#include "state/GameStates.h"
+#include "state/SaveFile.h"
+#include "tuning/GameSettings.h"
+
+namespace qv {
+
+static_assert(GameStates::_fileFormatVersion == SaveFormatVersion);
+static_assert(GameStates::_outdatedFormatVersion == OutdatedSaveFormatVersion);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int MaxRefundedSkillPoints = 11;
+
+fs::path SaveFolderOf(const GameStateLinks& links) {
+    fs::path folder = links.SaveFolder ? links.SaveFolder() : fs::path();
+    // An empty path would put the save in the working folder.
+    if (folder.empty()) throw std::logic_error("The game state has no save folder");
+    return folder;
+}
+
+// The first of "0.sav.damaged", "0.sav.damaged.1", ... that is free: an older damaged file is never replaced.
+fs::path AsideName(const fs::path& file) {
+    fs::path aside = file;
+    aside += ".damaged";
+    std::error_code ec;
+    for (int n = 1; fs::exists(aside, ec); ++n) {
+        aside = file;
+        aside += ".damaged." + std::to_string(n);
+    }
+    return aside;
+}
+
+// Moved rather than copied: the next save would otherwise replace it.
+void KeepDamagedFile(const fs::path& file, const std::string& reason) {
+    fs::path aside = AsideName(file);
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec)
+        std::fprintf(stderr, "Save file %s is damaged (%s) and could not be moved aside (%s); starting afresh\n",
+                     file.string().c_str(), reason.c_str(), ec.message().c_str());
+    else
+        std::fprintf(stderr, "Save file %s is damaged (%s); kept as %s, starting afresh\n", file.string().c_str(),
+                     reason.c_str(), aside.string().c_str());
+}
+
+// Value i of a list goes to element i when the array has one; the rest of the array keeps its values.
+template <class T, class U>
+void ApplyList(std::vector<T>& target, const std::vector<U>& values) {
+    size_t n = std::min(target.size(), values.size());
+    for (size_t i = 0; i < n; ++i) target[i] = T(values[i]);
+}
+
+template <class T>
+std::vector<int32_t> ToInt32(const std::vector<T>& values) {
+    std::vector<int32_t> out(values.size());
+    std::transform(values.begin(), values.end(), out.begin(), [](T v) { return int32_t(v); });
+    return out;
+}
+
+}  // namespace
+
+// ---- Writing ----
+
+SaveImage GameStates::CaptureSave() const {
+    SaveImage s;
+    s.UnlockedSkillBranches = _unlockedSkillBranches;
+    s.PlayerSkillPoints = _playerSkillPoints;
+    s.Skills = uint32_t(_skills);
+    s.HasReachedTheHub = _hasReachedTheHub;
+    s.HasAcquiredCucumber = _hasAcquiredCucumber;
+    s.HasFirstTalkedToMerchant = _hasFirstTalkedToMerchant;
+    s.HasFirstTalkedToHub = _hasFirstTalkedToHub;
+    s.HasReadTreeExplaination = _hasReadTreeExplaination;
+    s.HasFreeSkillPoint = _hasFreeSkillPoint;
+    s.HasStartedGame = _hasStartedGame;
+    s.HasReachedBossDoor = _hasReachedBossDoor;
+    s.HasBeatMiniBoss = _hasBeatMiniBoss;
+    s.StatsAttempts = _statsAttempts;
+    s.StatsPlayTime = _statsPlayTime;
+    s.StatsTotalTime = _statsTotalTime;
+    s.StatsJudges = _statsJudges;
+    s.StatsMoney = _statsMoney;
+    s.StatsSkillPoints = _statsSkillPoints;
+    s.StatsExploredRooms = _statsExploredRooms;
+    s.StatsEnemyKO = _statsEnemyKO;
+    s.HasFirstRevived = _hasFirstRevived;
+    s.HasReadBoss1Tips = _hasReadBoss1Tips;
+    s.HasReadBoss2Tips = _hasReadBoss2Tips;
+    s.HasReadBoss3Tips = _hasReadBoss3Tips;
+    s.Logs = uint32_t(_logs);
+    s.HasAcquiredComputer = _hasAcquiredComputer;
+    s.HasInstalledComputer = _hasInstalledComputer;
+    s.HasReadComputerInstruction = _hasReadComputerInstruction;
+    s.HasUsedComputer = _hasUsedComputer;
+    s.HasReadBoss4Tips = _hasReadBoss4Tips;
+    s.HasTalkedToHubAboutMerchant = _hasTalkedToHubAboutMerchant;
+    s.HasClearedALevel = _hasClearedALevel;
+    s.BestiarySmall = ToInt32(_bestiarySmallEnemies);
+    s.BestiaryMedium = ToInt32(_bestiaryMediumEnemies);
+    s.BestiaryLarge = ToInt32(_bestiaryLargeEnemies);
+    s.BestiaryBosses = ToInt32(_bestiaryBosses);
+    s.EnabledSkills = uint32_t(_enabledSkills);
+    s.StatsDealtDamageHistory = _statsDealtDamageHistory;
+    s.GamesSinceLastHelp = _gamesSinceLastHelp;
+    s.HasFirstTalkedToHelp = _hasFirstTalkedToHelp;
+    s.HasTalkedToHubAboutHelp = _hasTalkedToHubAboutHelp;
+    s.HasTalkedToMerchantAboutHelp = _hasTalkedToMerchantAboutHelp;
+    s.PersistantUpgradeLow = uint32_t(uint64_t(_persistantUpgrade));
+    s.PersistantUpgradeHigh = uint32_t(uint64_t(_persistantUpgrade) >> 32);
+    s.HasEnteredAChallenge = _hasEnteredAChallenge;
+    s.HasReadBoss5Tips = _hasReadBoss5Tips;
+    for (size_t i = 0; i < s.PostGame.size(); ++i)
+        s.PostGame[i] = int32_t(GetPostGameState(RootElementType(i)));
+    s.PostGameBestScore = _postGameBestScore;
+    s.HasTalkedToHubAboutNoGreed = _hasTalkedToHubAboutNoGreed;
+    s.HasTalkedToHelpAboutNoGreed = _hasTalkedToHelpAboutNoGreed;
+    s.HasTalkedToMerchant2AboutNoGreed = _hasTalkedToMerchant2AboutNoGreed;
+    s.HasTalkedToMerchant3AboutNoGreed = _hasTalkedToMerchant3AboutNoGreed;
+    s.HasTalkedToHubAboutEnding = _hasTalkedToHubAboutEnding;
+    s.HasTalkedToMerchantAboutEnding = _hasTalkedToMerchantAboutEnding;
+    s.HasTalkedToHubAboutWorld = {_hasTalkedToHubAboutWorld2, _hasTalkedToHubAboutWorld3, _hasTalkedToHubAboutWorld4,
+                                  _hasTalkedToHubAboutWorld5, _hasTalkedToHubAboutWorld6};
+    s.HasFirstTalkedToMerchant2 = _hasFirstTalkedToMerchant2;
+    s.HasFirstTalkedToMerchant3 = _hasFirstTalkedToMerchant3;
+    s.HasTalkedToHelpAboutGreed2 = _hasTalkedToHelpAboutGreed2;
+    s.StelaFound = {_stela1Found, _stela2Found, _stela3Found, _stela4Found, _stela5Found};
+    s.StelaTalked = _stelaTalked;
+    s.HasMetGreedBoss = _hasMetGreedBoss;
+    s.HasFirstTalkedToHelpSpeedrun = _hasFirstTalkedToHelpSpeedrun;
+    s.HasFirstTalkedToHelpStart = _hasFirstTalkedToHelpStart;
+    s.SinkRequirement = _sinkRequirement;
+    s.CurrentSinkValue = _currentSinkValue;
+    s.AcquiredAchievements = _acquiredAchievements;
+    s.ReadWeaponMods = _readWeaponMods;
+    s.HasTalkedAboutCancel = _hasTalkedAboutCancel;
+    s.HasRunState = HasRunState();
+    if (s.HasRunState) s.Run = _runState;
+    s.WorldDifficulty = {_world1difficulty, _world2difficulty, _world3difficulty, _world4difficulty,
+                         _world5difficulty};
+    s.HasReadDifficultyNotice = _hasReadDifficultyNotice;
+    return s;
+}
+
+void GameStates::SaveStates(bool saveRunState, bool backup) {
+    _hasRunState = saveRunState && _runState.IsValid();
+    std::vector<uint8_t> bytes = WriteSaveImage(CaptureSave(), _fileFormatVersion);
+    fs::path folder = SaveFolderOf(_links);
+    fs::create_directories(folder);
+    fs::path path = folder / _statesFile;
+    if (backup) path += ".bak";
+    if (!WriteFileAtomic(path, bytes)) throw std::runtime_error("Cannot write the save file " + path.string());
+}
+
+// ---- Reading ----
+
+void GameStates::LoadStates() {
+    fs::path path = SaveFolderOf(_links) / _statesFile;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        try {
+            std::optional<std::vector<uint8_t>> bytes = TryReadAllBytes(path);
+            if (!bytes) throw FormatError(path.string() + ": cannot be read");
+            const IStateCatalogs* catalogs = _links.Catalogs;
+            SaveImage image = ReadSaveImage(*bytes, path.string(), [catalogs](int32_t tileset, int32_t id) {
+                return catalogs->HasRoom(tileset, id);
+            });
+            ApplySave(image);
+        } catch (const FormatError& e) {
+            KeepDamagedFile(path, e.what());
+        }
+    }
+    CheckAchievements();
+}
+
+// The reading order of the file, with each migration at its place. Nothing here fails: the image was checked.
+void GameStates::ApplySave(const SaveImage& image) {
+    _isOutdated = image.Version <= _outdatedFormatVersion;
+    ApplySkillsAndEarlyFlags(image);
+    ApplyStatistics(image);
+    ApplyBestiary(image);
+    ApplyHelpAndPostGame(image);
+    ApplyLateFlags(image);
+    ApplySinkAndLists(image);
+    ApplyRunState(image);
+    _world1difficulty = image.WorldDifficulty[0];
+    _world2difficulty = image.WorldDifficulty[1];
+    _world3difficulty = image.WorldDifficulty[2];
+    _world4difficulty = image.WorldDifficulty[3];
+    _world5difficulty = image.WorldDifficulty[4];
+    _hasReadDifficultyNotice = image.HasReadDifficultyNotice;
+    _persistantUpgrade = UpgradeType(uint64_t(image.PersistantUpgradeHigh) << 32 | image.PersistantUpgradeLow);
+}
+
+// Items 2 to 13, with the refund of the first skill tree (files before version 2).
+void GameStates::ApplySkillsAndEarlyFlags(const SaveImage& s) {
+    _unlockedSkillBranches = s.UnlockedSkillBranches;
+    _playerSkillPoints = s.PlayerSkillPoints;
+    _skills = SkillType(s.Skills);
+    _hasReachedTheHub = s.HasReachedTheHub;
+    _hasAcquiredCucumber = s.HasAcquiredCucumber;
+    if (s.Version < 2) {
+        _hasFirstTalkedToMerchant = _hasFirstTalkedToHub = _hasReadTreeExplaination = _hasFreeSkillPoint = false;
+        _hasAcquiredCucumber = false;
+        _unlockedSkillBranches = GameSettings::DefaultUnlockedBranchCount;
+        // Added in 64 bits: a damaged point count near the top must not wrap before the cap.
+        int64_t points = int64_t(_playerSkillPoints) + std::popcount(uint32_t(_skills));
+        _playerSkillPoints = int32_t(std::min<int64_t>(points, MaxRefundedSkillPoints));
+        _skills = SkillType::None;
+        _hasReachedTheHub = false;
+    } else {
+        _hasFirstTalkedToMerchant = s.HasFirstTalkedToMerchant;
+        _hasFirstTalkedToHub = s.HasFirstTalkedToHub;
+        _hasReadTreeExplaination = s.HasReadTreeExplaination;
+        _hasFreeSkillPoint = s.HasFreeSkillPoint;
+    }
+    _hasStartedGame = s.HasStartedGame;
+    _hasReachedBossDoor = s.HasReachedBossDoor;
+    _hasBeatMiniBoss = s.HasBeatMiniBoss;
+}
+
+// Items 14 to 33.
+void GameStates::ApplyStatistics(const SaveImage& s) {
+    _statsAttempts = s.StatsAttempts;
+    _statsPlayTime = s.StatsPlayTime;
+    _statsTotalTime = s.StatsTotalTime;
+    _statsJudges = s.StatsJudges;
+    _statsMoney = s.StatsMoney;
+    _statsSkillPoints = s.StatsSkillPoints;
+    _statsExploredRooms = s.StatsExploredRooms;
+    _statsEnemyKO = s.StatsEnemyKO;
+    _hasFirstRevived = s.HasFirstRevived;
+    _hasReadBoss1Tips = s.HasReadBoss1Tips;
+    _hasReadBoss2Tips = s.HasReadBoss2Tips;
+    _hasReadBoss3Tips = s.HasReadBoss3Tips;
+    _logs = LogEntry(s.Logs);
+    _hasAcquiredComputer = s.HasAcquiredComputer;
+    _hasInstalledComputer = s.HasInstalledComputer;
+    _hasReadComputerInstruction = s.HasReadComputerInstruction;
+    _hasUsedComputer = s.HasUsedComputer;
+    _hasReadBoss4Tips = s.HasReadBoss4Tips;
+    _hasTalkedToHubAboutMerchant = s.HasTalkedToHubAboutMerchant;
+    _hasClearedALevel = s.HasClearedALevel;
+}
+
+// Items 34 to 38; since version 8 the first enemies of the game are always known in full.
+void GameStates::ApplyBestiary(const SaveImage& s) {
+    std::vector<BestiaryState>* arrays[] = {&_bestiarySmallEnemies, &_bestiaryMediumEnemies, &_bestiaryLargeEnemies,
+                                            &_bestiaryBosses};
+    const std::vector<int32_t>* lists[] = {&s.BestiarySmall, &s.BestiaryMedium, &s.BestiaryLarge, &s.BestiaryBosses};
+    for (size_t i = 0; i < 4; ++i) {
+        if (s.Version < 8) std::fill(arrays[i]->begin(), arrays[i]->end(), BestiaryState::None);
+        else ApplyList(*arrays[i], *lists[i]);
+    }
+    if (s.Version >= 8 && _hasStartedGame) {
+        RegisterToBestiary(EnemySize::Small, 14, BestiaryState::Full);
+        RegisterToBestiary(EnemySize::Small, 15, BestiaryState::Full);
+        RegisterToBestiary(EnemySize::Small, 16, BestiaryState::Full);
+        RegisterToBestiary(EnemySize::Medium, 8, BestiaryState::Full);
+    }
+    _enabledSkills = s.Version < 9 ? _skills : SkillType(s.EnabledSkills);
+}
+
+// Items 39 to 58, with the swap of the chain dash for the round-trip slap (files before version 14).
+void GameStates::ApplyHelpAndPostGame(const SaveImage& s) {
+    _statsDealtDamageHistory = s.StatsDealtDamageHistory;
+    _gamesSinceLastHelp = s.GamesSinceLastHelp;
+    _hasFirstTalkedToHelp = s.HasFirstTalkedToHelp;
+    _hasTalkedToHubAboutHelp = s.HasTalkedToHubAboutHelp;
+    _hasTalkedToMerchantAboutHelp = s.HasTalkedToMerchantAboutHelp;
+    _hasEnteredAChallenge = s.HasEnteredAChallenge;
+    _hasReadBoss5Tips = s.HasReadBoss5Tips;
+    if (s.Version < 14 && Any(_skills & SkillType::ChainDash)) {
+        GiveSkill(SkillType::RoundTripSlap);
+        RemoveSkill(SkillType::ChainDash);
+    }
+    for (size_t i = 0; i < s.PostGame.size(); ++i)
+        *PostGameOptionSlot(RootElementType(i)) = PostGameOptionType(s.PostGame[i]);
+    _postGameBestScore = s.PostGameBestScore;
+}
+
+// Items 59 to 81, with the skill branches raised (before 21) and the help start copied (before 22).
+void GameStates::ApplyLateFlags(const SaveImage& s) {
+    _hasTalkedToHubAboutNoGreed = s.HasTalkedToHubAboutNoGreed;
+    _hasTalkedToHelpAboutNoGreed = s.HasTalkedToHelpAboutNoGreed;
+    _hasTalkedToMerchant2AboutNoGreed = s.HasTalkedToMerchant2AboutNoGreed;
+    _hasTalkedToMerchant3AboutNoGreed = s.HasTalkedToMerchant3AboutNoGreed;
+    _hasTalkedToHubAboutEnding = s.HasTalkedToHubAboutEnding;
+    _hasTalkedToMerchantAboutEnding = s.HasTalkedToMerchantAboutEnding;
+    _hasTalkedToHubAboutWorld2 = s.HasTalkedToHubAboutWorld[0];
+    _hasTalkedToHubAboutWorld3 = s.HasTalkedToHubAboutWorld[1];
+    _hasTalkedToHubAboutWorld4 = s.HasTalkedToHubAboutWorld[2];
+    _hasTalkedToHubAboutWorld5 = s.HasTalkedToHubAboutWorld[3];
+    _hasTalkedToHubAboutWorld6 = s.HasTalkedToHubAboutWorld[4];
+    _hasFirstTalkedToMerchant2 = s.HasFirstTalkedToMerchant2;
+    _hasFirstTalkedToMerchant3 = s.HasFirstTalkedToMerchant3;
+    _hasTalkedToHelpAboutGreed2 = s.HasTalkedToHelpAboutGreed2;
+    _stela1Found = s.StelaFound[0];
+    _stela2Found = s.StelaFound[1];
+    _stela3Found = s.StelaFound[2];
+    _stela4Found = s.StelaFound[3];
+    _stela5Found = s.StelaFound[4];
+    _stelaTalked = s.StelaTalked;
+    _hasMetGreedBoss = s.HasMetGreedBoss;
+    if (s.Version < 21)
+        _unlockedSkillBranches = std::max(_unlockedSkillBranches, GameSettings::DefaultUnlockedBranchCount);
+    _hasFirstTalkedToHelpSpeedrun = s.HasFirstTalkedToHelpSpeedrun;
+    _hasFirstTalkedToHelpStart = s.Version < 22 ? _hasFirstTalkedToHelp : s.HasFirstTalkedToHelpStart;
+}
+
+// Items 82 to 86: the sink and the achievements are new in 23, the weapon-mod flags in 24.
+void GameStates::ApplySinkAndLists(const SaveImage& s) {
+    if (s.Version < 23) {
+        ResetSink();
+        _acquiredAchievements.assign(AchievementCount, 0);
+    } else {
+        _sinkRequirement = s.SinkRequirement;
+        _currentSinkValue = s.CurrentSinkValue;
+        ApplyList(_acquiredAchievements, s.AcquiredAchievements);
+    }
+    if (s.Version < 24) _readWeaponMods.assign(size_t(PlayerWeaponMod::Count), 0);
+    else ApplyList(_readWeaponMods, s.ReadWeaponMods);
+    _hasTalkedAboutCancel = s.HasTalkedAboutCancel;
+}
+
+// Items 87 and 88. A snapshot that cannot be resumed is dropped; the rest of the save stands.
+void GameStates::ApplyRunState(const SaveImage& s) {
+    if (s.Version >= 26 && !s.HasRunState) return;
+    _hasRunState = false;
+    _runState = RunState{};
+    _runState.Reset();
+    if (s.Version < 26) return;
+    if (!s.Run.IsValid()) return;
+    if (!s.RunProblem.empty()) {
+        std::fprintf(stderr, "The stored run of the save file was dropped: %s\n", s.RunProblem.c_str());
+        return;
+    }
+    _runState = s.Run;
+    _hasRunState = true;
+}
+
+}  // namespace qv

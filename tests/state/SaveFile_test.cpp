@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/BinaryIO.h"
+#include "platform/FileSystem.h"
+#include "SaveFixtures.h"
+#include "StateFakes.h"
+
+using namespace qv;
+using namespace qv::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t BestiaryEntries = 3;
+
+// A state wired to a temporary save folder, with three entries in each bestiary group, resuming runs.
+struct SaveRig : StateRig {
+    TempSaveFolder Folder;
+    SaveRig() {
+        SaveFolder = Folder.Path;
+        Catalogs.Small = Catalogs.Medium = Catalogs.Large = Catalogs.Bosses = {0, 1, 2};
+        Preferences.SetReplayIntro(ReplayIntroType::Never);
+        State->InitBestiary();
+    }
+    GameStates& Load(const SaveImage& image, int version) {
+        Folder.Write(WriteSaveImage(image, version));
+        State->WipeSave();
+        State->LoadStates();
+        return *State;
+    }
+};
+
+SaveImage ReadBack(const std::vector<uint8_t>& bytes) { return ReadSaveImage(bytes, "test", nullptr); }
+
+void PutInt32(std::vector<uint8_t>& bytes, size_t at, int32_t v) { std::memcpy(&bytes[at], &v, 4); }
+
+// Offsets in a file of the current layout with three entries per bestiary list.
+constexpr size_t BestiaryCountAt = 77;
+constexpr size_t AchievementCountAt = BestiaryCountAt + 4 * (4 + 4 * BestiaryEntries) + 119;
+constexpr size_t SnapshotAt = AchievementCountAt + (4 + 42) + (4 + 10) + 1 + 1;
+
+}  // namespace
+
+// ---- Layout ----
+
+TEST(SaveFile, FreshStateHasTheFixedSizeAndReadsBackTheSame) {
+    SaveRig rig;
+    rig->SaveStates(false, false);
+    std::vector<uint8_t> file = rig.Folder.Read();
+    size_t bestiary = 4 * 4 * BestiaryEntries;
+    EXPECT_EQ(file.size(), 295 + bestiary + 4);  // the layout of 28, then the blessing's high bits
+    EXPECT_EQ(file[0], 29);
+    EXPECT_EQ(WriteSaveImage(ReadBack(file), 28).size(), 295 + bestiary);
+    EXPECT_EQ(WriteSaveImage(ReadBack(file), 29), file);
+}
+
+TEST(SaveFile, EveryItemSurvivesAWriteAndARead) {
+    SaveRig rig;
+    GameStates& s = rig.Load(MakeFullImage(BestiaryEntries), SaveFormatVersion);
+    EXPECT_FALSE(s.IsOutdated());
+    EXPECT_EQ(s.PlayerSkillPoints(), 42);
+    EXPECT_EQ(s.UnlockedSkillBranches(), 7);
+    EXPECT_EQ(s.TotalAttempts(), 12);
+    EXPECT_EQ(s.StatsTotalTime(), 9000.25);
+    EXPECT_EQ(s.BestiaryMediumEnemies()[2], BestiaryState::Full);
+    EXPECT_EQ(s.PostGameDifficulty(), PostGameOptionType::EvenMoreEnabled);
+    EXPECT_EQ(s.World1Difficulty(), -4);
+    EXPECT_EQ(s.StelaFound(), 3);
+    EXPECT_TRUE(s.HasReadWeaponMod(PlayerWeaponMod::Phasing));
+    EXPECT_EQ(s.PersistantBlessing(), UpgradeType::Vampire);
+    ASSERT_TRUE(s.HasRunState());
+    EXPECT_EQ(s.GetRunState().Seed, 987654);
+
+    // What the state writes again is what it read, item for item.
+    std::vector<uint8_t> first = rig.Folder.Read();
+    s.SaveStates(true, false);
+    EXPECT_EQ(rig.Folder.Read(), first);
+}
+
+// The blessing is a 64-bit set; only the low word had a place in the file before 29.
+TEST(SaveFile, BlessingKeepsItsHighBitsFromVersion29) {
+    SaveImage image;
+    image.PersistantUpgradeHigh = uint32_t(uint64_t(UpgradeType::BloodBullet) >> 32);
+    struct Case { int Version; UpgradeType Expected; };
+    for (Case c : {Case{29, UpgradeType::BloodBullet}, Case{28, UpgradeType::None}}) {
+        SaveRig rig;
+        EXPECT_EQ(rig.Load(image, c.Version).PersistantBlessing(), c.Expected) << "version " << c.Version;
+    }
+    image.PersistantUpgradeHigh = 0;
+    image.PersistantUpgradeLow = uint32_t(UpgradeType::Rolling);  // bit 31, the last of the low word
+    SaveRig rig;
+    EXPECT_EQ(rig.Load(image, 28).PersistantBlessing(), UpgradeType::Rolling);
+}
+
+// A reader of 28 stops before the trailing word; one of 30 reads like 29 and ignores what follows.
+TEST(SaveFile, NeighbourVersionsReadTheSameItems) {
+    std::vector<uint8_t> file = WriteSaveImage(MakeFullImage(), 29);
+    std::vector<uint8_t> as28 = file;
+    as28[0] = 28;
+    SaveImage read28 = ReadBack(as28);
+    EXPECT_EQ(read28.PersistantUpgradeHigh, 0u);
+    EXPECT_EQ(read28.SinkRequirement, 88);
+    EXPECT_EQ(read28.HasReadDifficultyNotice, true);
+
+    std::vector<uint8_t> as30 = file;
+    as30[0] = 30;
+    as30.insert(as30.end(), {1, 2, 3, 4, 5});
+    SaveImage read30 = ReadBack(as30);
+    EXPECT_EQ(read30.Version, 29);
+    EXPECT_EQ(WriteSaveImage(read30, 29), file);
+}
+
+// ---- Older versions ----
+
+TEST(SaveFile, Version0RefundsTheOldSkillTree) {
+    SaveImage image;
+    image.UnlockedSkillBranches = 2;
+    image.PlayerSkillPoints = 9;
+    image.Skills = 0b11111u | 1u << 31;  // bits of the first tree, unknown today
+    image.HasReachedTheHub = true;
+    SaveRig rig;
+    GameStates& s = rig.Load(image, 0);
+    EXPECT_TRUE(s.IsOutdated());
+    EXPECT_EQ(s.PlayerSkillPoints(), 11);  // 9 + 6 refunded, capped
+    EXPECT_EQ(s.Skills(), SkillType::None);
+    EXPECT_EQ(s.EnabledSkills(), SkillType::None);
+    EXPECT_EQ(s.UnlockedSkillBranches(), 6);
+    EXPECT_FALSE(s.HasReachedHub());
+    EXPECT_FALSE(s.HasAcquiredCucumber());
+    EXPECT_EQ(s.PostGameWorld6(), PostGameOptionType::Enabled);
+    EXPECT_GE(s.SinkRequirement(), 30);
+    EXPECT_LT(s.SinkRequirement(), 120);
+    EXPECT_EQ(s.AcquiredAchievements(), std::vector<uint8_t>(42, 0));
+    EXPECT_FALSE(s.HasRunStateWithoutOption());
+}
+
+TEST(SaveFile, OutdatedUpToVersion19) {
+    for (int version : {0, 1, 8, 14, 19, 20, 23, 26, 27, 28, 29, 30}) {
+        SaveRig rig;
+        SaveImage image = MakeFullImage();
+        EXPECT_EQ(rig.Load(image, version).IsOutdated(), version <= 19) << "version " << version;
+        EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged"))) << "version " << version;
+    }
+}
+
+// Each migration at its version boundary: the last version that needs it, then the first that does not.
+TEST(SaveFile, MigrationsApplyBelowTheirVersionOnly) {
+    SaveImage image = MakeFullImage();
+    image.UnlockedSkillBranches = 3;
+    image.HasFirstTalkedToHelp = true;
+    image.HasFirstTalkedToHelpStart = false;
+
+    SaveRig v8;
+    v8.Load(image, 8);
+    EXPECT_EQ(v8->EnabledSkills(), v8->Skills()) << "before 9 every owned skill is switched on";
+    EXPECT_TRUE(v8->HasGroundPound());
+    SaveRig v9;
+    EXPECT_EQ(v9.Load(image, 9).EnabledSkills() & SkillType::GroundPound, SkillType::None);
+
+    SaveRig v13;
+    EXPECT_TRUE(v13.Load(image, 13).HasRoundTripSlap());
+    EXPECT_FALSE(Any(v13->Skills() & SkillType::ChainDash));
+    SaveRig v14;
+    EXPECT_TRUE(Any(v14.Load(image, 14).Skills() & SkillType::ChainDash));
+    EXPECT_FALSE(Any(v14->Skills() & SkillType::RoundTripSlap));
+
+    SaveRig v20, v21;
+    EXPECT_EQ(v20.Load(image, 20).UnlockedSkillBranches(), 6);
+    EXPECT_EQ(v21.Load(image, 21).UnlockedSkillBranches(), 3);
+    EXPECT_TRUE(v21->HasFirstTalkedToHelpStart()) << "before 22 the help start copies the first help talk";
+    SaveRig v22;
+    EXPECT_FALSE(v22.Load(image, 22).HasFirstTalkedToHelpStart());
+
+    SaveRig v23;
+    EXPECT_EQ(v23.Load(image, 23).SinkRequirement(), 88);
+    EXPECT_FALSE(v23->HasReadWeaponMod(PlayerWeaponMod::Phasing)) << "weapon mods read are new in 24";
+    SaveRig v24;
+    EXPECT_TRUE(v24.Load(image, 24).HasReadWeaponMod(PlayerWeaponMod::Phasing));
+
+    SaveRig v25, v26;
+    EXPECT_FALSE(v25.Load(image, 25).HasRunStateWithoutOption());
+    EXPECT_TRUE(v26.Load(image, 26).HasRunStateWithoutOption());
+    EXPECT_EQ(v26->World3Difficulty(), 0) << "world difficulties are new in 27";
+    SaveRig v27;
+    EXPECT_EQ(v27.Load(image, 27).World4Difficulty(), 1);
+}
+
+// The sink of a file before 23 is drawn anew from the shared source, as a wipe draws it.
+TEST(SaveFile, SinkBefore23IsDrawnFromTheSharedSource) {
+    SaveRig loaded, wiped;
+    loaded.Folder.Write(WriteSaveImage(MakeFullImage(), 22));
+    loaded->WipeSave();
+    loaded->LoadStates();
+    wiped->WipeSave();
+    wiped->WipeSave();
+    EXPECT_EQ(loaded->SinkRequirement(), wiped->SinkRequirement());
+    EXPECT_EQ(loaded->CurrentSinkValue(), 0);
+}
+
+TEST(SaveFile, FirstEnemiesAreFullyKnownOnceTheGameStarted) {
+    SaveImage image = MakeFullImage();
+    image.BestiarySmall.assign(20, 0);
+    image.BestiaryMedium.assign(20, 1);
+    struct Case { int Version; bool Started; BestiaryState Expected; };
+    for (Case c : {Case{8, true, BestiaryState::Full}, Case{7, true, BestiaryState::None},
+                   Case{29, false, BestiaryState::None}}) {
+        SaveRig rig;
+        rig.Catalogs.Small = rig.Catalogs.Medium = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        rig->InitBestiary();
+        image.HasStartedGame = c.Started;
+        GameStates& s = rig.Load(image, c.Version);
+        for (int id : {14, 15, 16}) EXPECT_EQ(s.BestiarySmallEnemies()[size_t(id)], c.Expected) << c.Version;
+        EXPECT_EQ(s.BestiaryMediumEnemies()[8], c.Started && c.Version >= 8 ? BestiaryState::Full
+                                                : c.Version >= 8         ? BestiaryState::Partial
+                                                                         : BestiaryState::None);
+    }
+}
+
+// A list longer than its array loses the extra values and the items after it stay in place; a shorter
+// one leaves the last entries alone.
+TEST(SaveFile, ListsLongerOrShorterThanTheirArrays) {
+    SaveImage image = MakeFullImage();
+    image.BestiarySmall = {2, 2, 2, 2, 2, 2};
+    image.BestiaryMedium = {2};
+    SaveRig rig;
+    GameStates& s = rig.Load(image, SaveFormatVersion);
+    EXPECT_EQ(s.BestiarySmallEnemies(), std::vector<BestiaryState>(3, BestiaryState::Full));
+    EXPECT_EQ(s.BestiaryMediumEnemies(),
+              (std::vector<BestiaryState>{BestiaryState::Full, BestiaryState::None, BestiaryState::None}));
+    EXPECT_EQ(s.SinkRequirement(), 88);
+}
+
+// ---- The suspended run ----
+
+TEST(SaveFile, RunIsWrittenOnlyWhenItCanBeResumed) {
+    SaveRig rig;
+    rig.Load(MakeFullImage(), SaveFormatVersion);
+    ASSERT_TRUE(rig->HasRunState());
+
+    rig.Preferences.SetReplayIntro(ReplayIntroType::Once);
+    rig->SaveStates(true, false);
+    EXPECT_TRUE(rig->HasRunStateWithoutOption()) << "kept in memory";
+    EXPECT_FALSE(ReadBack(rig.Folder.Read()).HasRunState) << "but not written";
+
+    rig.Preferences.SetReplayIntro(ReplayIntroType::Never);
+    rig->SaveStates(true, false);
+    EXPECT_TRUE(ReadBack(rig.Folder.Read()).HasRunState);
+
+    rig->SaveStates(false, true);  // the outdated prompt's backup drops the run first
+    EXPECT_FALSE(rig->HasRunStateWithoutOption());
+    EXPECT_FALSE(ReadBack(rig.Folder.Read("0.sav.bak")).HasRunState);
+    EXPECT_TRUE(ReadBack(rig.Folder.Read()).HasRunState) << "the backup does not touch 0.sav";
+}
+
+TEST(SaveFile, QuittingInAnUnclearedRoomChargesOneHPDownTo1) {
+    struct Case { int32_t HP, Expected; };
+    for (Case c : {Case{5, 4}, Case{1, 1}}) {
+        SaveImage image = MakeFullImage();
+        image.Run.PlayerHP = c.HP;
+        SaveRig rig;
+        rig.Load(image, SaveFormatVersion);
+        rig->RemoveRunStateHP();
+        EXPECT_EQ(rig->GetRunState().PlayerHP, c.Expected);
+        rig->SetRunStateRestored();
+        EXPECT_FALSE(rig->HasRunStateWithoutOption());
+    }
+}
+
+// A snapshot that reads well but names what the game does not have is dropped; the rest of the save stands.
+TEST(SaveFile, UnusableRunIsDroppedAndTheSaveKept) {
+    SaveImage unknownWeapon = MakeFullImage();
+    unknownWeapon.Run.PlayerWeapon = DropWeaponType(21);
+    SaveImage noGrids = MakeFullImage();
+    noGrids.Run.Level = nullptr;
+    for (const SaveImage& image : {unknownWeapon, noGrids}) {
+        SaveRig rig;
+        GameStates& s = rig.Load(image, SaveFormatVersion);
+        EXPECT_FALSE(s.HasRunStateWithoutOption());
+        EXPECT_EQ(s.PlayerSkillPoints(), 42);
+        EXPECT_EQ(s.World5Difficulty(), -2) << "the items after the snapshot are read";
+        EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged")));
+    }
+    SaveRig rig;
+    rig.Catalogs.RoomIds = {10, 11, 12};  // the level holds rooms 10 to 14
+    EXPECT_FALSE(rig.Load(MakeFullImage(), SaveFormatVersion).HasRunStateWithoutOption());
+    EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+}
+
+// ---- Damaged files ----
+
+namespace {
+
+// The state a damaged file must leave: nothing of MakeFullImage taken.
+void ExpectUntouched(GameStates& s, const std::string& what) {
+    EXPECT_EQ(s.PlayerSkillPoints(), 0) << what;
+    EXPECT_EQ(s.UnlockedSkillBranches(), 6) << what;
+    EXPECT_FALSE(s.HasStartedGame()) << what;
+    EXPECT_FALSE(s.IsOutdated()) << what;
+    EXPECT_EQ(s.TotalAttempts(), 0) << what;
+    EXPECT_EQ(s.BestiarySmallEnemies()[0], BestiaryState::None) << what;
+    EXPECT_EQ(s.PostGameDifficulty(), PostGameOptionType::Disabled) << what;
+    EXPECT_FALSE(s.HasRunStateWithoutOption()) << what;
+    EXPECT_EQ(s.World1Difficulty(), 0) << what;
+    EXPECT_EQ(s.PersistantBlessing(), UpgradeType::None) << what;
+}
+
+void ExpectKeptAside(SaveRig& rig, const std::vector<uint8_t>& bytes, const std::string& what) {
+    rig.Folder.Write(bytes);
+    rig->WipeSave();
+    rig->LoadStates();
+    ExpectUntouched(*rig, what);
+    EXPECT_FALSE(fs::exists(rig.Folder.File())) << what;
+    ASSERT_TRUE(fs::exists(rig.Folder.File("0.sav.damaged"))) << what;
+    EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), bytes) << what;
+    fs::remove(rig.Folder.File("0.sav.damaged"));
+}
+
+}  // namespace
+
+TEST(SaveFileDamage, CutShortAtEveryByte) {
+    std::vector<uint8_t> file = WriteSaveImage(MakeFullImage(BestiaryEntries), SaveFormatVersion);
+    SaveRig rig;
+    for (size_t length = 0; length < file.size(); ++length)
+        ExpectKeptAside(rig, std::vector<uint8_t>(file.begin(), file.begin() + std::ptrdiff_t(length)),
+                        "cut at " + std::to_string(length));
+}
+
+TEST(SaveFileDamage, ZeroFilledFile) {
+    SaveRig rig;
+    ExpectKeptAside(rig, std::vector<uint8_t>(331, 0), "zeros");
+}
+
+TEST(SaveFileDamage, AbsurdCountsAndValues) {
+    struct Case { const char* What; size_t At; int32_t Value; };
+    const Case cases[] = {
+        {"bestiary count too large", BestiaryCountAt, 0x7FFFFFFF},
+        {"negative bestiary count", BestiaryCountAt, -1},
+        {"achievement count too large", AchievementCountAt, 1 << 30},
+        {"bestiary state", BestiaryCountAt + 4, 3},
+        {"skill branches", 1, 99},
+        {"grid wider than a level", SnapshotAt + 16, 81},
+        {"grid of a billion cells", SnapshotAt + 16, 40000},
+        {"slot count of the shop's drops", SnapshotAt + 24 + 2 * 14, -5},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = WriteSaveImage(MakeFullImage(BestiaryEntries), SaveFormatVersion);
+        PutInt32(file, c.At, c.Value);
+        SaveRig rig;
+        ExpectKeptAside(rig, file, c.What);
+    }
+}
+
+TEST(SaveFileDamage, FlippedBitsNeverCrash) {
+    std::vector<uint8_t> file = WriteSaveImage(MakeFullImage(BestiaryEntries), SaveFormatVersion);
+    SaveRig rig;
+    for (size_t at = 0; at < file.size(); ++at) {
+        for (uint8_t bit : {uint8_t(0x01), uint8_t(0x80)}) {
+            std::vector<uint8_t> flipped = file;
+            flipped[at] ^= bit;
+            rig.Folder.Write(flipped);
+            rig->WipeSave();
+            rig->LoadStates();
+            // Either read whole or moved aside whole: never a half-read state.
+            bool aside = fs::exists(rig.Folder.File("0.sav.damaged"));
+            EXPECT_NE(aside, fs::exists(rig.Folder.File())) << "byte " << at;
+            if (aside) {
+                ExpectUntouched(*rig, "byte " + std::to_string(at));
+                fs::remove(rig.Folder.File("0.sav.damaged"));
+            }
+        }
+    }
+}
+
+TEST(SaveFileDamage, EarlierDamagedFileIsNeverReplaced) {
+    SaveRig rig;
+    rig.Folder.Write({1, 2, 3}, "0.sav.damaged");
+    rig.Folder.Write({29, 0});
+    rig->LoadStates();
+    EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(rig.Folder.Read("0.sav.damaged.1"), (std::vector<uint8_t>{29, 0}));
+}
+
+TEST(SaveFileDamage, NoFileIsNotDamage) {
+    SaveRig rig;
+    rig->LoadStates();
+    ExpectUntouched(*rig, "no file");
+    EXPECT_TRUE(fs::is_empty(rig.Folder.Path));
+}
+
+// ---- Writing ----
+
+TEST(SaveFileWrite, CrashBeforeTheRenameLeavesThePreviousSave) {
+    SaveRig rig;
+    rig.Load(MakeFullImage(), SaveFormatVersion);
+    std::vector<uint8_t> before = rig.Folder.Read();
+    rig->WipeSave();
+    SetAtomicWriteCrashBeforeRenameForTests(true);
+    EXPECT_THROW(rig->SaveStates(false, false), std::runtime_error);
+    SetAtomicWriteCrashBeforeRenameForTests(false);
+    EXPECT_EQ(rig.Folder.Read(), before);
+    rig->LoadStates();
+    EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+}
+
+TEST(SaveFileWrite, MissingFolderIsCreated) {
+    SaveRig rig;
+    fs::remove_all(rig.Folder.Path);
+    rig->SaveStates(false, false);
+    EXPECT_TRUE(fs::exists(rig.Folder.File()));
+}
