@@ -25,6 +25,7 @@ QuillvaneGame::QuillvaneGame() {
     InactiveSleepTime = 0;
     BMFont::UseUserPreferences();
     ScreenShaker::Instance().SetScreenshakeSource([] { return UserPreferences::Instance().Screenshake(); });
+    _saveStates = [](bool saveRunState, bool backup) { GameStates::Instance().SaveStates(saveRunState, backup); };
     ApplyFramerate();
     ApplyGraphicsChanges();
     _graphics.ApplyChanges();
@@ -207,7 +208,10 @@ void QuillvaneGame::UpdateTitle(float dt) {
         GameStates::Instance().SetNewGame(false);
         _currentScreen = ScreenType::Gameplay;
         _screens.Gameplay->PrepareLoading();
-        StartLoad([this] { _screens.Gameplay->InitLevelAndLoadContent(); }, true);
+        StartLoad([this] {
+            _screens.Gameplay->InitLevelAndLoadContent();
+            GameStates::Instance().SetRunStateRestored();
+        }, true);
         wipe.Appear(true);
     }
 }
