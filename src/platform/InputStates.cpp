@@ -20,6 +20,7 @@ std::vector<Keys> KeyboardState::GetPressedKeys() const {
 
 void KeyboardState::SetKey(Keys key, bool down) {
     auto code = int32_t(key);
+    if (key == Keys::None) return;  // "no key" is never down
     if (code >= 0 && code < int32_t(_down.size())) _down[size_t(code)] = down;
 }
 
