@@ -242,3 +242,10 @@ TEST_F(KeyMapFiles, InterruptedWriteLeavesTheOldFile) {
     EXPECT_EQ(ReadAllBytes(PadFile()), before);
     EXPECT_TRUE(m.HasUpdatedGamepadMapping());
 }
+
+TEST(KeyMapDefaults, PinnedBytes) {
+    // The defaults as the game has always written them; the fuzz seeds are these same files.
+    InputRig rig;
+    EXPECT_EQ(rig.Manager.WriteGamepadMap(), ReadAllBytes(QV_SOURCE_DIR "/fuzz/corpus/keymap_fuzz/gamepad.map"));
+    EXPECT_EQ(rig.Manager.WriteKeyboardMap(), ReadAllBytes(QV_SOURCE_DIR "/fuzz/corpus/keymap_fuzz/keyboard.map"));
+}
