@@ -70,15 +70,14 @@ TEST_F(PadTest, DPadAndStickTogetherMakeOneUp) {
 TEST_F(PadTest, ScreensTestTheirOwnRows) {
     struct Case {
         const char* screen;
-        bool inverted;
         std::vector<std::string> expected;
     };
     // A, B, X, LB, RB and d-pad right all pressed at once, plus Start held.
     const Case cases[] = {
-        {"title", false, {"Select", "Cancel", "Option", "TabLeft", "TabRight", "Right"}},
-        {"pause", false, {"PauseSelect", "PauseCancel", "PauseOption", "PauseTabLeft", "PauseTabRight", "PauseRight"}},
-        {"gameover", false, {"Select", "Right"}},
-        {"outro", false, {"Proceed", "Proceed"}},
+        {"title", {"Select", "Cancel", "Option", "TabLeft", "TabRight", "Right"}},
+        {"pause", {"PauseSelect", "PauseCancel", "PauseOption", "PauseTabLeft", "PauseTabRight", "PauseRight"}},
+        {"gameover", {"Select", "Right"}},
+        {"outro", {"Proceed", "Proceed"}},
     };
     for (const Case& c : cases) {
         InputRig r;
