@@ -62,8 +62,8 @@ void GamepadMapping::UpdateTriggers(const GamePadState& state) {
 
 void GamepadMapping::Read(BinaryReader& reader) {
     int32_t value = reader.ReadInt32();
-    // The button later picks a prompt glyph, so only the buttons a player can bind are taken.
-    if (value < int32_t(GamePadButton::A) || value >= int32_t(GamePadButton::Unknown))
+    // The button later picks a prompt glyph (one per member, Unknown included): nothing outside the members.
+    if (value < int32_t(GamePadButton::A) || value > int32_t(GamePadButton::Unknown))
         reader.Fail("unknown gamepad button " + std::to_string(value));
     _button = GamePadButton(value);
 }

@@ -24,7 +24,7 @@ public:
     bool Equals(const GamepadMapping& mapping) const { return _button == mapping._button; }
     bool Equals(GamePadButton button) const { return _button == button; }
 
-    // One signed 32-bit button; a value that names no bindable button throws FormatError. The trigger state
+    // One signed 32-bit button; a value that names no member of GamePadButton throws FormatError. The trigger state
     // is left as it was.
     void Read(BinaryReader& reader);
     void Write(BinaryWriter& writer) const;

@@ -173,7 +173,7 @@ TEST_F(KeyMapFiles, DamagedFilesGiveThatFilesDefaults) {
 }
 
 TEST_F(KeyMapFiles, UnknownPadButtonGivesPadDefaultsOnly) {
-    for (int32_t bad : {16, 17, -1}) {
+    for (int32_t bad : {17, 200, -1}) {
         InputRig r;
         std::vector<uint8_t> pad = r.Manager.WriteGamepadMap();
         r.Manager.JumpButton = GamepadMapping(GamePadButton::Y);
@@ -200,10 +200,12 @@ TEST_F(KeyMapFiles, MissingLongAndOddButValidFiles) {
     // A pad file with bytes past the twelfth record: they are ignored.
     std::vector<uint8_t> pad = InputRig().Manager.WriteGamepadMap();
     pad[1] = uint8_t(GamePadButton::Y);
+    pad[1 + 4 * 11] = uint8_t(GamePadButton::Unknown);  // a member, though never pressed
     pad.resize(100, 0xEE);
     Put(PadFile(), pad);
     m.LoadGamepadMapping();
     EXPECT_TRUE(m.UpButton.Equals(GamePadButton::Y));
+    EXPECT_TRUE(m.MapButton.Equals(GamePadButton::Unknown));
 }
 
 TEST_F(KeyMapFiles, RestoringDefaultsMarksOnlyWhatDiffered) {
