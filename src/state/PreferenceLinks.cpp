@@ -1,5 +1,6 @@
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
+#include "input/InputManager.h"
 #include "state/UserPreferences.h"
 
 namespace qv {
@@ -11,6 +12,7 @@ PreferenceLinks DefaultPreferenceLinks() {
     links.SetMusicVolume = [](float v) { SoundHelper::Instance().SetMusicVolume(v); };
     links.SetSfxVolume = [](float v) { SoundHelper::Instance().SetSfxVolume(v); };
     links.SetMusicTransition = [](float v) { SoundHelper::Instance().SetMusicTransition(v); };
+    links.SaveMapping = [] { InputManager::Instance().SaveMapping(); };
     return links;
 }
 

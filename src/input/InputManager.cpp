@@ -1,0 +1,243 @@
+#include "input/InputManager.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "app/SaveDirectoryHelper.h"
+#include "input/HybridMouseGamePadInputHandler.h"
+#include "platform/BinaryIO.h"
+#include "platform/FileSystem.h"
+#include "platform/SdlInputDevices.h"
+#include "state/UserPreferences.h"
+
+namespace qv {
+
+InputManager& InputManager::Instance() {
+    static InputManager instance(SdlInputDevices::Instance(), UserPreferences::Instance(),
+                                 SaveDirectoryHelper::Instance().Path());
+    return instance;
+}
+
+InputManager::InputManager(IInputDevices& devices, const UserPreferences& preferences, std::filesystem::path saveFolder)
+    : _services{devices, preferences, *this}, _saveFolder(std::move(saveFolder)) {
+    RestoreDefaultMapping();
+    _hasUpdatedGamepadMapping = false;
+    _hasUpdatedKeyboardMapping = false;
+}
+
+// ---- Engagement ----
+
+bool InputManager::CheckKeypress(int& playerIndex) {
+    playerIndex = -1;
+    bool pressed = false;
+    IInputDevices& devices = _services.Devices;
+    for (int i = 0; i < devices.MaximumGamePadCount(); ++i) {
+        GamePadState s = devices.GetGamePadState(i, GamePadDeadZone::IndependentAxes);
+        // Any trigger value counts, with no threshold; the sticks never do.
+        if (s.Buttons.AnyPressed() || s.DPad.AnyPressed() || s.Triggers.Left != 0 || s.Triggers.Right != 0) {
+            playerIndex = i;
+            pressed = true;
+            break;
+        }
+    }
+    KeyboardState k = devices.GetKeyboardState();
+    MouseState m = devices.GetMouseState();
+    if (!pressed) {
+        auto down = [](ButtonState b) { return b == ButtonState::Pressed; };
+        pressed = k.GetPressedKeyCount() > 0 || down(m.LeftButton) || down(m.RightButton) || down(m.MiddleButton) ||
+                  down(m.XButton1) || down(m.XButton2);
+    }
+    bool result = pressed && !_previousKeyPress;
+    _previousKeyPress = pressed;
+    return result;
+}
+
+int InputManager::CheckEngagement() {
+    int slot = -1;
+    if (!CheckKeypress(slot)) return -1;
+    _hasGamepad = true;
+    if (slot >= 0) {
+        _playerDevice = std::make_unique<HybridMouseGamePadInputHandler>(_services, slot, InputHandlerTypes::GamePad);
+        return slot;
+    }
+    int connected = 0;
+    for (int i = 0; i < _services.Devices.MaximumGamePadCount(); ++i) {
+        if (_services.Devices.GetGamePadState(i, GamePadDeadZone::IndependentAxes).IsConnected) {
+            connected = i;
+            break;
+        }
+    }
+    _playerDevice =
+        std::make_unique<HybridMouseGamePadInputHandler>(_services, connected, InputHandlerTypes::MouseKeyboard);
+    return connected;
+}
+
+void InputManager::CheckGamepad() {
+    if (_playerDevice && _hasGamepad && !_playerDevice->IsConnected()) _hasGamepad = false;
+}
+
+void InputManager::Reset() {
+    _playerDevice.reset();
+    _hasGamepad = false;
+    _previousKeyPress = false;
+}
+
+int InputManager::GetConnectedGamepadCount() const {
+    int count = 0;
+    for (int i = 0; i < _services.Devices.MaximumGamePadCount(); ++i)
+        if (_services.Devices.GetGamePadState(i, GamePadDeadZone::IndependentAxes).IsConnected) ++count;
+    return count;
+}
+
+// ---- Mappings ----
+
+namespace {
+
+// Action order of the fields and the files.
+constexpr std::array<GamePadButton, 12> DefaultButtons = {
+    InputManager::_defaultUpButton,    InputManager::_defaultdownButton,    InputManager::_defaultLeftButton,
+    InputManager::_defaultRightButton, InputManager::_defaultJumpButton,    InputManager::_defaultSlashButton,
+    InputManager::_defaultSmashButton, InputManager::_defaultDashButton,    InputManager::_defaultFireButton,
+    InputManager::_defaultBlockMoveButton, InputManager::_defaultSpecialButton, InputManager::_defaultMapButton};
+
+KeyboardMapping DefaultKey(size_t action) {
+    switch (action) {
+        case 0: return KeyboardMapping(InputManager::_defaultUpKey);
+        case 1: return KeyboardMapping(InputManager::_defaultdownKey);
+        case 2: return KeyboardMapping(InputManager::_defaultLeftKey);
+        case 3: return KeyboardMapping(InputManager::_defaultRightKey);
+        case 4: return KeyboardMapping(InputManager::_defaultJumpKey);
+        case 5: return KeyboardMapping(InputManager::_defaultSlashKey);
+        case 6: return KeyboardMapping(InputManager::_defaultSmashKey);
+        case 7: return KeyboardMapping(InputManager::_defaultDashKey);
+        case 8: return KeyboardMapping(InputManager::_defaultFireKey);
+        case 9: return KeyboardMapping(InputManager::_defaultBlockMoveKey);
+        case 10: return KeyboardMapping(InputManager::_defaultSpecialKey);
+        default: return KeyboardMapping(InputManager::_defaultMapKey);
+    }
+}
+
+}  // namespace
+
+void InputManager::RestoreDefaultMapping() {
+    RestoreDefaultGamepadMapping();
+    RestoreDefaultKeyboardMapping();
+}
+
+void InputManager::RestoreDefaultGamepadMapping() {
+    auto fields = GamepadFields(*this);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!fields[i]->Equals(DefaultButtons[i])) _hasUpdatedGamepadMapping = true;
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i] = GamepadMapping(DefaultButtons[i]);
+}
+
+void InputManager::RestoreDefaultKeyboardMapping() {
+    auto fields = KeyboardFields(*this);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!fields[i]->Equals(DefaultKey(i))) _hasUpdatedKeyboardMapping = true;
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i] = DefaultKey(i);
+}
+
+void InputManager::SetChangedGamepadMapping() {
+    _hasUpdatedGamepadMapping = true;
+    if (_playerDevice) _playerDevice->UpdateMapping();
+}
+
+void InputManager::SetChangedKeyboardMapping() {
+    _hasUpdatedKeyboardMapping = true;
+    if (_playerDevice) _playerDevice->UpdateMapping();
+}
+
+// ---- Files ----
+
+std::vector<uint8_t> InputManager::WriteGamepadMap() const {
+    BinaryWriter w;
+    w.WriteByte(_gamepadFileFormatVersion);
+    for (const GamepadMapping* m : GamepadFields(*this)) m->Write(w);
+    return w.Take();
+}
+
+std::vector<uint8_t> InputManager::WriteKeyboardMap() const {
+    BinaryWriter w;
+    w.WriteByte(_keyboardFileFormatVersion);
+    for (const KeyboardMapping* m : KeyboardFields(*this)) m->Write(w);
+    return w.Take();
+}
+
+void InputManager::ReadGamepadMap(std::span<const uint8_t> bytes) {
+    BinaryReader r(bytes, _gamepadMappingFile);
+    r.ReadByte();  // the format version: there has only been one
+    for (GamepadMapping* m : GamepadFields(*this)) m->Read(r);
+}
+
+void InputManager::ReadKeyboardMap(std::span<const uint8_t> bytes) {
+    BinaryReader r(bytes, _keyboardMappingFile);
+    r.ReadByte();
+    for (KeyboardMapping* m : KeyboardFields(*this)) m->Read(r);
+}
+
+void InputManager::LoadMapping() {
+    LoadGamepadMapping();
+    LoadKeyboardMapping();
+    if (_playerDevice) _playerDevice->UpdateMapping();
+}
+
+namespace {
+
+// Reads one key-map file into the fields; false when it exists but cannot be used.
+template <class ReadFn>
+bool LoadMapFile(const std::filesystem::path& path, ReadFn&& read) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return true;  // no file: the current mappings stay
+    try {
+        std::optional<std::vector<uint8_t>> bytes = TryReadAllBytes(path);
+        if (!bytes) return false;
+        read(std::span<const uint8_t>(*bytes));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void InputManager::LoadGamepadMapping() {
+    if (LoadMapFile(MapPath(_gamepadMappingFile), [this](auto bytes) { ReadGamepadMap(bytes); })) return;
+    RestoreDefaultGamepadMapping();
+    _hasUpdatedGamepadMapping = false;
+}
+
+void InputManager::LoadKeyboardMapping() {
+    if (LoadMapFile(MapPath(_keyboardMappingFile), [this](auto bytes) { ReadKeyboardMap(bytes); })) return;
+    RestoreDefaultKeyboardMapping();
+    _hasUpdatedKeyboardMapping = false;
+}
+
+bool InputManager::SaveMapping() {
+    bool gamepad = SaveGamepadMapping();
+    bool keyboard = SaveKeyboardMapping();
+    return gamepad && keyboard;
+}
+
+bool InputManager::WriteMap(const char* file, const std::vector<uint8_t>& bytes, bool& changedFlag) {
+    if (!changedFlag) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(_saveFolder, ec);
+    if (!ec && WriteFileAtomic(MapPath(file), bytes)) {
+        changedFlag = false;  // only once the file holds the mappings
+        return true;
+    }
+    std::fprintf(stderr, "Could not write the key map %s; it will be tried again at the next save.\n",
+                 MapPath(file).string().c_str());
+    return false;
+}
+
+bool InputManager::SaveGamepadMapping() {
+    return WriteMap(_gamepadMappingFile, WriteGamepadMap(), _hasUpdatedGamepadMapping);
+}
+
+bool InputManager::SaveKeyboardMapping() {
+    return WriteMap(_keyboardMappingFile, WriteKeyboardMap(), _hasUpdatedKeyboardMapping);
+}
+
+}  // namespace qv

@@ -1,0 +1,62 @@
+// The player's real devices over the window system: keyboard, mouse and up to four game controllers.
+//
+//   SdlInputDevices& devices = SdlInputDevices::Instance();
+//   devices.Attach(game);   // once, before Run: the wheel and controller plug-ins arrive as window events
+//
+// Controllers take the first free slot when plugged in and free it when pulled out, during play too.
+// Vibration holds until the next request for that slot (the system's own rumble runs out, so it is renewed).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/InputStates.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace qv {
+
+class Game;
+
+// The window system's key (a layout-aware key code and its physical position) as one of ours; None for keys
+// we have no code for.
+Keys KeysFromSdl(int32_t sdlKeycode, int32_t sdlScancode);
+
+class SdlInputDevices final : public IInputDevices {
+public:
+    static constexpr int MaxGamePads = 4;
+
+    static SdlInputDevices& Instance();  // process-wide, created on first use
+    SdlInputDevices();
+    ~SdlInputDevices() override;
+    SdlInputDevices(const SdlInputDevices&) = delete;
+    SdlInputDevices& operator=(const SdlInputDevices&) = delete;
+
+    void Attach(Game& game);  // listens to the game's window events for as long as the game runs
+    void HandleEvent(const SDL_Event& e);
+
+    KeyboardState GetKeyboardState() override;
+    MouseState GetMouseState() override;
+    int MaximumGamePadCount() const override { return MaxGamePads; }
+    GamePadState GetRawGamePadState(int index) override;
+    GamePadCapabilities GetCapabilities(int index) override;
+    bool SetVibration(int index, float leftMotor, float rightMotor) override;
+
+private:
+    struct Slot {
+        _SDL_GameController* Controller = nullptr;
+        int32_t InstanceId = -1;
+        uint16_t Low = 0, High = 0;      // the motors as last asked for
+        uint64_t RumbleIssuedAt = 0;     // milliseconds
+    };
+    void RefreshSlots();  // opens newly plugged controllers, closes pulled ones
+    void RenewRumble(Slot& slot);
+    Slot* SlotAt(int index);
+
+    std::array<Slot, MaxGamePads> _slots{};
+    bool _started = false;
+    int _wheel = 0, _horizontalWheel = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,253 @@
+// Key mappings, their display names, trigger presses and the two key-map files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "FakeInput.h"
+#include "input/GamepadMapping.h"
+#include "input/KeyboardMapping.h"
+#include "platform/BinaryIO.h"
+#include "platform/FileSystem.h"
+
+using namespace qv;
+using namespace qv::testing;
+
+TEST(KeyboardMappingName, ShortNamesOfKeys) {
+    const std::pair<Keys, const char*> cases[] = {
+        {Keys::LeftShift, "L.Shift"},   {Keys::LeftControl, "L.Ctrl"},  {Keys::RightAlt, "R.Alt"},
+        {Keys::CapsLock, "C.Lock"},     {Keys::PageDown, "P.Down"},     {Keys::PrintScreen, "P.Screen"},
+        {Keys::NumPad7, "N.Pad7"},      {Keys::NumLock, "N.Lock"},      {Keys::VolumeUp, "V.Up"},
+        {Keys::BrowserBack, "B.Back"},  {Keys::OemPlus, "Plus"},        {Keys::OemOpenBrackets, "Open Brackets"},
+        {Keys::D5, "D5"},               {Keys::Left, "Left"},           {Keys::Space, "Space"},
+        {Keys::Tab, "Tab"},             {Keys::F12, "F12"},             {Keys::None, ""},
+    };
+    for (auto [key, name] : cases) EXPECT_EQ(KeyboardMapping(key).Name, name) << int(key);
+}
+
+TEST(KeyboardMappingName, MouseButtonsAndKeyCodes) {
+    EXPECT_EQ(KeyboardMapping(MouseButton::LeftButton).Name, "LMB");
+    EXPECT_EQ(KeyboardMapping(MouseButton::XButton2).Name, "M.Side 2");
+    EXPECT_EQ(KeyboardMapping(MouseButton::MiddleButton).Name, "MMB");
+    // The numbers are stored in the key-map file: spot-check the table against them.
+    const std::pair<int32_t, const char*> codes[] = {{65, "A"},        {90, "Z"},         {48, "D0"},  {57, "D9"},
+                                                     {112, "F1"},      {135, "F24"},      {96, "NumPad0"},
+                                                     {187, "OemPlus"}, {160, "LeftShift"}, {27, "Escape"},
+                                                     {13, "Enter"},    {254, "OemClear"}, {226, "OemBackslash"}};
+    for (auto [code, name] : codes) EXPECT_EQ(KeysName(code), name) << code;
+    for (int32_t code : {-1, 1, 58, 94, 255, 256, 5000}) EXPECT_FALSE(IsKeysMember(code)) << code;
+}
+
+TEST(KeyboardMappingEquality, KindDecidesBeforeTheFiller) {
+    KeyboardMapping keyA(Keys::A), mouseLeft(MouseButton::LeftButton);  // the mouse filler key is A too
+    EXPECT_FALSE(keyA.Equals(mouseLeft));
+    EXPECT_FALSE(mouseLeft.Equals(keyA));
+    EXPECT_TRUE(keyA.Equals(KeyboardMapping(Keys::A)));
+    EXPECT_TRUE(mouseLeft.Equals(MouseButton::LeftButton));
+    EXPECT_FALSE(mouseLeft.Equals(Keys::A));
+}
+
+TEST(GamepadMappingTriggers, FreshPressOnlyWhileLettingGo) {
+    // Polled as the gamepad handler does: UpdateTriggers first, then the tests.
+    struct Step { float value; bool pressed, released; };
+    const Step steps[] = {{0, false, true}, {0.9f, true, false}, {0.5f, true, true}, {0.8f, true, false},
+                          {0.1f, false, true}};
+    GamepadMapping rt(GamePadButton::RT);
+    for (const Step& s : steps) {
+        GamePadState state = ConnectedPad();
+        state.Triggers.Right = s.value;
+        rt.UpdateTriggers(state);
+        EXPECT_EQ(rt.IsPressed(state), s.pressed) << s.value;
+        EXPECT_EQ(rt.IsReleased(state), s.released) << s.value;
+    }
+    GamePadState held = ConnectedPad();
+    held.Triggers.Right = 0.9f;
+    for (int i = 0; i < 3; ++i) rt.UpdateTriggers(held);
+    EXPECT_FALSE(rt.IsPressed(held) && rt.IsReleased(held)) << "a trigger held still is never a fresh press";
+}
+
+TEST(GamepadMappingButtons, LevelsOfButtonsAndDPad) {
+    GamePadState s = ConnectedPad();
+    s.Buttons.LeftShoulder = Down;
+    s.DPad.Left = Down;
+    EXPECT_TRUE(GamepadMapping(GamePadButton::LB).IsPressed(s));
+    EXPECT_TRUE(GamepadMapping(GamePadButton::Left).IsPressed(s));
+    EXPECT_FALSE(GamepadMapping(GamePadButton::RB).IsPressed(s));
+    EXPECT_TRUE(GamepadMapping(GamePadButton::RB).IsReleased(s));
+    EXPECT_FALSE(GamepadMapping(GamePadButton::Unknown).IsPressed(s));
+    EXPECT_FALSE(GamepadMapping(GamePadButton::Unknown).IsReleased(s));
+}
+
+namespace {
+
+class KeyMapFiles : public ::testing::Test {
+protected:
+    InputRig rig;
+    InputManager& m = rig.Manager;
+
+    std::filesystem::path PadFile() const { return rig.Folder / "gamepad.map"; }
+    std::filesystem::path KeyFile() const { return rig.Folder / "keyboard.map"; }
+    static void Put(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(WriteFileAtomic(p, bytes));
+    }
+    // A keyboard file of defaults with one record replaced.
+    std::vector<uint8_t> KeyFileWith(size_t action, int32_t type, int32_t key, int32_t mouse) {
+        InputRig other;
+        std::vector<uint8_t> bytes = other.Manager.WriteKeyboardMap();
+        BinaryWriter w;
+        w.WriteInt32(type);
+        w.WriteInt32(key);
+        w.WriteInt32(mouse);
+        std::copy(w.Bytes().begin(), w.Bytes().end(), bytes.begin() + 1 + 12 * action);
+        return bytes;
+    }
+    void Rebind() {
+        m.JumpButton = GamepadMapping(GamePadButton::B);
+        m.DashKey = KeyboardMapping(Keys::LeftControl);
+        m.SlashKey = KeyboardMapping(MouseButton::XButton1);
+    }
+};
+
+}  // namespace
+
+TEST_F(KeyMapFiles, FreshManagerHoldsDefaultsWithNothingToSave) {
+    EXPECT_EQ(m.DashKey.Name, "L.Shift");
+    EXPECT_EQ(m.FireKey.Name, "RMB");
+    EXPECT_TRUE(m.FireButton.Equals(GamePadButton::RT));
+    EXPECT_FALSE(m.HasUpdatedGamepadMapping());
+    EXPECT_FALSE(m.HasUpdatedKeyboardMapping());
+    EXPECT_TRUE(m.SaveMapping());
+    EXPECT_FALSE(std::filesystem::exists(PadFile()));
+}
+
+TEST_F(KeyMapFiles, RoundTripAtExactSizes) {
+    Rebind();
+    m.SetChangedGamepadMapping();
+    m.SetChangedKeyboardMapping();
+    ASSERT_TRUE(m.SaveMapping());
+    EXPECT_FALSE(m.HasUpdatedGamepadMapping());
+    EXPECT_EQ(std::filesystem::file_size(PadFile()), 49u);
+    EXPECT_EQ(std::filesystem::file_size(KeyFile()), 145u);
+    std::vector<uint8_t> pad = ReadAllBytes(PadFile()), keys = ReadAllBytes(KeyFile());
+    EXPECT_EQ(pad[0], 0);
+    EXPECT_EQ(pad[1 + 4 * 4], 1) << "Jump (action 4) holds B";
+    EXPECT_EQ(keys[1 + 12 * 5], 1) << "Slash is a mouse mapping";
+    EXPECT_EQ(keys[5 + 12 * 5], 65) << "with the filler key A";
+    EXPECT_EQ(keys[9 + 12 * 5], 2) << "on the first side button";
+    EXPECT_EQ(keys[5 + 12 * 7], 162) << "Dash on the left control key";
+    EXPECT_EQ(keys[9 + 12 * 7], 4) << "with the filler mouse button";
+
+    InputRig other;
+    std::filesystem::copy(PadFile(), other.Folder / "gamepad.map");
+    std::filesystem::copy(KeyFile(), other.Folder / "keyboard.map");
+    other.Manager.LoadMapping();
+    EXPECT_TRUE(other.Manager.JumpButton.Equals(GamePadButton::B));
+    EXPECT_EQ(other.Manager.DashKey.Name, "L.Ctrl");
+    EXPECT_EQ(other.Manager.SlashKey.Name, "M.Side 1");
+    EXPECT_EQ(other.Manager.WriteGamepadMap(), pad);
+    EXPECT_EQ(other.Manager.WriteKeyboardMap(), keys);
+    EXPECT_FALSE(other.Manager.HasUpdatedKeyboardMapping());
+}
+
+TEST_F(KeyMapFiles, DamagedFilesGiveThatFilesDefaults) {
+    std::vector<uint8_t> cut = KeyFileWith(0, 0, int32_t(Keys::Up), 4);
+    cut.resize(60);  // four whole records and part of the fifth
+    struct Case { const char* what; std::vector<uint8_t> keyboard; };
+    const Case cases[] = {
+        {"cut at 60 bytes", cut},
+        {"a key that names nothing", KeyFileWith(3, 0, 5000, 4)},
+        {"an unknown mouse button", KeyFileWith(3, 1, 65, 7)},
+        {"an unknown kind", KeyFileWith(3, 2, 65, 4)},
+        {"only the version byte", {0}},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        InputRig r;
+        r.Manager.UpKey = KeyboardMapping(Keys::I);
+        r.Manager.SetChangedKeyboardMapping();
+        Put(r.Folder / "keyboard.map", c.keyboard);
+        r.Manager.LoadKeyboardMapping();
+        EXPECT_EQ(r.Manager.UpKey.Name, "W") << c.what << ": the records already read are dropped too";
+        EXPECT_EQ(r.Manager.WriteKeyboardMap(), InputRig().Manager.WriteKeyboardMap()) << c.what;
+        EXPECT_FALSE(r.Manager.HasUpdatedKeyboardMapping()) << c.what << ": the defaults are not written back";
+    }
+}
+
+TEST_F(KeyMapFiles, UnknownPadButtonGivesPadDefaultsOnly) {
+    for (int32_t bad : {17, 200, -1}) {
+        InputRig r;
+        std::vector<uint8_t> pad = r.Manager.WriteGamepadMap();
+        r.Manager.JumpButton = GamepadMapping(GamePadButton::Y);
+        pad[1 + 4 * 11] = uint8_t(bad);  // Map, the last record
+        if (bad < 0) std::fill(pad.begin() + 1 + 4 * 11, pad.end(), 0xFF);
+        Put(r.Folder / "gamepad.map", pad);
+        Put(r.Folder / "keyboard.map", KeyFileWith(0, 0, int32_t(Keys::I), 4));
+        r.Manager.LoadMapping();
+        EXPECT_TRUE(r.Manager.JumpButton.Equals(GamePadButton::A)) << bad;
+        EXPECT_TRUE(r.Manager.MapButton.Equals(GamePadButton::Back)) << bad;
+        EXPECT_EQ(r.Manager.UpKey.Name, "I") << "the keyboard file loads on its own";
+    }
+}
+
+TEST_F(KeyMapFiles, MissingLongAndOddButValidFiles) {
+    // No pad file: the pad mappings stay as they are; keys load.
+    m.JumpButton = GamepadMapping(GamePadButton::Y);
+    Put(KeyFile(), KeyFileWith(1, 0, int32_t(Keys::None), 4));
+    m.LoadMapping();
+    EXPECT_TRUE(m.JumpButton.Equals(GamePadButton::Y));
+    EXPECT_EQ(m.DownKey.Name, "None") << "read from a file, the empty key keeps its member name";
+    EXPECT_FALSE(m.DownKey.IsPressed({}, KeyboardState{Keys::None, Keys::S, Keys::A}));
+
+    // A pad file with bytes past the twelfth record: they are ignored.
+    std::vector<uint8_t> pad = InputRig().Manager.WriteGamepadMap();
+    pad[1] = uint8_t(GamePadButton::Y);
+    pad[1 + 4 * 11] = uint8_t(GamePadButton::Unknown);  // a member, though never pressed
+    pad.resize(100, 0xEE);
+    Put(PadFile(), pad);
+    m.LoadGamepadMapping();
+    EXPECT_TRUE(m.UpButton.Equals(GamePadButton::Y));
+    EXPECT_TRUE(m.MapButton.Equals(GamePadButton::Unknown));
+}
+
+TEST_F(KeyMapFiles, RestoringDefaultsMarksOnlyWhatDiffered) {
+    m.RestoreDefaultMapping();
+    EXPECT_FALSE(m.HasUpdatedGamepadMapping());
+    EXPECT_FALSE(m.HasUpdatedKeyboardMapping());
+    m.SlashKey = KeyboardMapping(Keys::A);  // same filler key as the default mouse mapping, other kind
+    m.RestoreDefaultMapping();
+    EXPECT_FALSE(m.HasUpdatedGamepadMapping());
+    EXPECT_TRUE(m.HasUpdatedKeyboardMapping());
+    EXPECT_EQ(m.SlashKey.Name, "LMB");
+}
+
+TEST_F(KeyMapFiles, FailedWriteKeepsTheFlagAndReports) {
+    InputRig r;
+    std::filesystem::path blocked = r.Folder / "not-a-folder";
+    { std::ofstream(blocked) << "x"; }
+    UserPreferences prefs(blocked, {}, Language::EN);
+    InputManager manager(r.Devices, prefs, blocked);
+    manager.SetChangedGamepadMapping();
+    EXPECT_FALSE(manager.SaveMapping());
+    EXPECT_TRUE(manager.HasUpdatedGamepadMapping()) << "tried again at the next save";
+    EXPECT_FALSE(manager.HasUpdatedKeyboardMapping());
+}
+
+TEST_F(KeyMapFiles, InterruptedWriteLeavesTheOldFile) {
+    m.SetChangedGamepadMapping();
+    ASSERT_TRUE(m.SaveMapping());
+    std::vector<uint8_t> before = ReadAllBytes(PadFile());
+    m.UpButton = GamepadMapping(GamePadButton::X);
+    m.SetChangedGamepadMapping();
+    SetAtomicWriteCrashBeforeRenameForTests(true);
+    bool saved = m.SaveGamepadMapping();
+    SetAtomicWriteCrashBeforeRenameForTests(false);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadAllBytes(PadFile()), before);
+    EXPECT_TRUE(m.HasUpdatedGamepadMapping());
+}
+
+TEST(KeyMapDefaults, PinnedBytes) {
+    // The defaults as the game has always written them; the fuzz seeds are these same files.
+    InputRig rig;
+    EXPECT_EQ(rig.Manager.WriteGamepadMap(), ReadAllBytes(QV_SOURCE_DIR "/fuzz/corpus/keymap_fuzz/gamepad.map"));
+    EXPECT_EQ(rig.Manager.WriteKeyboardMap(), ReadAllBytes(QV_SOURCE_DIR "/fuzz/corpus/keymap_fuzz/keyboard.map"));
+}

@@ -1,0 +1,59 @@
+// The device snapshots: the window system's keys as ours, the menus' stick filter, keyboard levels.
+#include <gtest/gtest.h>
+
+#include "platform/InputStates.h"
+#include "platform/SdlInputDevices.h"
+
+using namespace qv;
+
+TEST(SdlKeys, WindowSystemKeysAsOurs) {
+    // Key codes of the window system: printable keys are their character, others carry bit 30.
+    constexpr int32_t Special = 1 << 30;
+    struct Case { int32_t keycode, scancode; Keys key; };
+    const Case cases[] = {
+        {'a', 4, Keys::A},           {'z', 29, Keys::Z},         {'0', 39, Keys::D0},
+        {'9', 38, Keys::D9},         {' ', 44, Keys::Space},     {27, 41, Keys::Escape},
+        {13, 40, Keys::Enter},       {9, 43, Keys::Tab},         {Special | 225, 225, Keys::LeftShift},
+        {Special | 224, 224, Keys::LeftControl}, {Special | 58, 58, Keys::F1}, {Special | 69, 69, Keys::F12},
+        {Special | 98, 98, Keys::NumPad0}, {Special | 97, 97, Keys::NumPad9}, {'=', 46, Keys::OemPlus},
+        {'[', 47, Keys::OemOpenBrackets}, {Special | 82, 82, Keys::Up}, {'<', 100, Keys::OemBackslash},
+        {Special | 0x7FFF, 0, Keys::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeysFromSdl(c.keycode, c.scancode), c.key) << c.keycode;
+}
+
+namespace {
+
+class OnePad final : public IInputDevices {
+public:
+    GamePadState Pad;
+    KeyboardState GetKeyboardState() override { return {}; }
+    MouseState GetMouseState() override { return {}; }
+    int MaximumGamePadCount() const override { return 1; }
+    GamePadState GetRawGamePadState(int) override { return Pad; }
+    GamePadCapabilities GetCapabilities(int) override { return {}; }
+    bool SetVibration(int, float, float) override { return false; }
+};
+
+}  // namespace
+
+TEST(GamePadDeadZoneModes, IndependentAxesFilterEachAxisRawLeavesThem) {
+    OnePad devices;
+    devices.Pad.IsConnected = true;
+    devices.Pad.ThumbSticks = {{0.62f, 0.2f}, {0.265f, -1}};
+    devices.Pad.Triggers.Left = 0.1f;
+    GamePadState raw = devices.GetGamePadState(0, GamePadDeadZone::None);
+    EXPECT_EQ(raw, devices.Pad);
+    GamePadState menus = devices.GetGamePadState(0, GamePadDeadZone::IndependentAxes);
+    EXPECT_NEAR(menus.ThumbSticks.Left.X, 0.5f, 1e-6f);
+    EXPECT_EQ(menus.ThumbSticks.Left.Y, 0.0f);
+    EXPECT_EQ(menus.ThumbSticks.Right, Vector2(0, -1));
+    EXPECT_EQ(menus.Triggers.Left, 0.1f) << "triggers are not filtered";
+}
+
+TEST(KeyboardStateLevels, OutOfRangeAndNoneAreNeverDown) {
+    KeyboardState k{Keys::None, Keys::Q, Keys::A, Keys(300)};
+    EXPECT_EQ(k.GetPressedKeyCount(), 2);
+    EXPECT_EQ(k.GetPressedKeys(), (std::vector<Keys>{Keys::A, Keys::Q}));
+    EXPECT_TRUE(k.IsKeyUp(Keys(-5)));
+}
