@@ -13,6 +13,8 @@
 #include "gfx/Localization.h"
 #include "gfx/TextRenderer.h"
 #include "gfx/TextureManager.h"
+#include "input/InputManager.h"
+#include "platform/SdlInputDevices.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 
@@ -24,6 +26,7 @@ QuillvaneGame::QuillvaneGame() {
     IsMouseVisible = false;  // the game draws its own pointer
     InactiveSleepTime = 0;
     BMFont::UseUserPreferences();
+    SdlInputDevices::Instance().Attach(*this);
     ScreenShaker::Instance().SetScreenshakeSource([] { return UserPreferences::Instance().Screenshake(); });
     _saveStates = [](bool saveRunState, bool backup) { GameStates::Instance().SaveStates(saveRunState, backup); };
     ApplyFramerate();
@@ -101,6 +104,7 @@ void QuillvaneGame::UnloadContent() {
     for (auto* target : {&_gameplayRenderTarget, &_gameplayTextRenderTarget, &_menusRenderTarget,
                          &_menusTextRenderTarget, &_settingsRenderTarget, &_settingsTextRenderTarget})
         if (*target && !(*target)->IsDisposed()) (*target)->Dispose();
+    if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Stop();
 }
 
 // --- The frame clock and one logic step -------------------------------------------------------------
@@ -114,11 +118,20 @@ void QuillvaneGame::FixedUpdate(float dt) {
     RaiseLoadingFailure();
     if (ShouldExitGame) Exit();  // the flag stays set: later steps ask again until the loop stops
     ApplyDisplayRequests();
+    InputManager& input = InputManager::Instance();
+    input.CheckGamepad();
+    const KeyboardState keyboard = SdlInputDevices::Instance().GetKeyboardState();
+    if (keyboard.IsKeyDown(Keys::F2) && _previousKeyboard.IsKeyUp(Keys::F2)) ShowFPS = !ShowFPS;
+    if (input.PlayerDevice()) input.PlayerDevice()->Update(dt);
     UpdateScreen(dt);
     TransitionManager::Instance().Update(dt);
     const bool inOptions = (_currentScreen == ScreenType::Title && _screens.Title && _screens.Title->InOptions()) ||
                            (_currentScreen == ScreenType::Gameplay && _screens.Gameplay && _screens.Gameplay->InOptions());
     if (inOptions && _screens.Settings) _screens.Settings->Update(dt);
+    const bool playing = _currentScreen == ScreenType::Title || _currentScreen == ScreenType::Gameplay ||
+                         _currentScreen == ScreenType::Gameover || _currentScreen == ScreenType::Outro;
+    if (playing && input.PlayerDevice()) GameStates::Instance().UpdateUptime(dt);
+    _previousKeyboard = keyboard;
     SoundHelper::Instance().Update();
     if (_currentScreen == ScreenType::Gameplay && _screens.Gameplay) _screens.Gameplay->CheckSoundInstances();
 }
@@ -220,7 +233,7 @@ void QuillvaneGame::UpdateGameplay(float dt) {
     if (!_screens.Gameplay) return;
     TransitionManager& wipe = TransitionManager::Instance();
     if (!wipe.IsShowingTitle()) _screens.Gameplay->Update(dt, IsActive());
-    else _screens.Gameplay->UpdateTransitionMouse(IsActive());
+    else if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->UpdateTransitionMouse(IsActive());
     if (wipe.IsHidingScreen() && _screens.Gameplay->IsGameover()) EndOfLevel();
     else if (wipe.IsHidingScreen() && _screens.Gameplay->ShouldGoToNextLevel()) NextLevel();
 }

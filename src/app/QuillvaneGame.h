@@ -14,6 +14,7 @@
 #include "app/FrameClock.h"
 #include "app/Screens.h"
 #include "platform/Game.h"
+#include "platform/InputStates.h"
 #include "platform/MathTypes.h"
 #include "state/PreferenceTypes.h"
 
@@ -104,6 +105,7 @@ private:
     std::thread _loadingThread;
 
     FrameClock _clock;
+    KeyboardState _previousKeyboard;
     FullscreenType _previousFullscreenMode = FullscreenType::No;
     static constexpr float _fpsSampleTime = 0.5f;
     float _currentFpsSampleTime = 0;

@@ -42,7 +42,6 @@ public:
     virtual void InitLevelAndLoadContent() = 0;  // loading task
     virtual void StopSounds() = 0;               // with the enemies' sounds
     virtual void CheckSoundInstances() = 0;
-    virtual void UpdateTransitionMouse(bool isGameActive) = 0;  // while the level title covers the world
 };
 
 class IGameoverScreen {

@@ -55,7 +55,6 @@ struct WorldDouble : IGameplayScreen {
     void InitLevelAndLoadContent() override { ++Loads; }
     void StopSounds() override {}
     void CheckSoundInstances() override {}
-    void UpdateTransitionMouse(bool) override {}
 };
 
 struct OutroDouble : IOutroScreen {
