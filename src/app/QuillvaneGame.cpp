@@ -20,7 +20,7 @@
 
 namespace qv {
 
-QuillvaneGame::QuillvaneGame() {
+QuillvaneGame::QuillvaneGame() : _devices(&SdlInputDevices::Instance()) {
     UserPreferences::Instance().Load();
     Window().AllowUserResizing = true;
     IsMouseVisible = false;  // the game draws its own pointer
@@ -120,7 +120,7 @@ void QuillvaneGame::FixedUpdate(float dt) {
     ApplyDisplayRequests();
     InputManager& input = InputManager::Instance();
     input.CheckGamepad();
-    const KeyboardState keyboard = SdlInputDevices::Instance().GetKeyboardState();
+    const KeyboardState keyboard = _devices->GetKeyboardState();
     if (keyboard.IsKeyDown(Keys::F2) && _previousKeyboard.IsKeyUp(Keys::F2)) ShowFPS = !ShowFPS;
     if (input.PlayerDevice()) input.PlayerDevice()->Update(dt);
     UpdateScreen(dt);

@@ -54,6 +54,8 @@ public:
     void SetScreens(const GameScreens& screens) { _screens = screens; }
     ScreenType CurrentScreen() const { return _currentScreen; }
     GraphicsDeviceManager& Graphics() { return _graphics; }
+    // Where the loop reads the keyboard for its own keys (F2); the real devices unless a test gives others.
+    void SetKeyboardSource(IInputDevices& devices) { _devices = &devices; }
     // What writes "0.sav" at the save points (the end of a level and every move to the next level).
     void SetSavePoint(std::function<void(bool saveRunState, bool backup)> save) { _saveStates = std::move(save); }
 
@@ -105,6 +107,7 @@ private:
     std::thread _loadingThread;
 
     FrameClock _clock;
+    IInputDevices* _devices;
     KeyboardState _previousKeyboard;
     FullscreenType _previousFullscreenMode = FullscreenType::No;
     static constexpr float _fpsSampleTime = 0.5f;

@@ -6,6 +6,7 @@
 
 #include "app/QuillvaneGame.h"
 #include "app/TransitionManager.h"
+#include "input/FakeInput.h"
 #include "platform/RecordingBackend.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -180,4 +181,40 @@ TEST_F(GameFlow, AnEndingGoesToTheOutroThenToTheTitle) {
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::Title);
     ASSERT_EQ(_saves.size(), 1u);
     EXPECT_FALSE(_saves[0].RunState);
+}
+
+TEST_F(GameFlow, HoldingF2TogglesTheFrameRateOnceAndPressingAgainTogglesBack) {
+    qv::testing::FakeInputDevices devices;
+    _game.SetKeyboardSource(devices);
+    QuillvaneGame::ShowFPS = false;
+    std::vector<bool> shown;
+    int frame = 0;
+    _game.AfterFrame = [&](ObservedGame&) {
+        ++frame;
+        const bool down = (frame >= 10 && frame < 40) || (frame >= 50 && frame < 55);
+        devices.Keyboard = down ? KeyboardState{Keys::F2} : KeyboardState{};
+        if (frame == 45 || frame == 60) shown.push_back(QuillvaneGame::ShowFPS);
+    };
+    RunUntil([&] { return frame >= 60; });
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(GameFlow, AFailureInTheInitialLoadSurfacesAsLoadingExceptionWithItsCause) {
+    struct BrokenTitle : TitleDouble {
+        void Load() override { throw std::runtime_error("RoomCatalog: damaged"); }
+    } broken;
+    _game.SetScreens({&broken, nullptr, nullptr, nullptr, nullptr});
+    try {
+        RunUntil([] { return false; });
+        FAIL() << "the failure did not reach the game thread";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Loading exception");
+        try {
+            std::rethrow_if_nested(e);
+            FAIL() << "no cause";
+        } catch (const std::runtime_error& cause) {
+            EXPECT_STREQ(cause.what(), "RoomCatalog: damaged");
+        }
+    }
+    EXPECT_EQ(_game.CurrentScreen(), ScreenType::InitialLoading);
 }
