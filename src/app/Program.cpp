@@ -6,6 +6,7 @@
 #include "app/CrashReport.h"
 #include "app/QuillvaneGame.h"
 #include "app/SaveDirectoryHelper.h"
+#include "app/SteamworksHelper.h"
 #include "app/SystemHelper.h"
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
@@ -40,6 +41,7 @@ bool Program::ParseNoSound(std::span<const std::string_view> args) {
 
 int Program::Main(std::span<const std::string_view> args) {
     try {
+        SteamworksHelper::Instance().Init();
         QuillvaneGame::NoSound = ParseNoSound(args);
         GameSettings::Initialize(SystemHelper::FilesLocation());
         QuillvaneGame game;  // disposed by the unwinding before the handler runs

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/AchievementHelper.h"
 #include "app/Freezer.h"
 #include "app/FrameLayout.h"
 #include "app/LoadingManager.h"
 #include "app/ScreenShaker.h"
+#include "app/SteamworksHelper.h"
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
 #include "gfx/BMFont.h"
@@ -101,6 +103,7 @@ void QuillvaneGame::UnloadContent() {
     for (auto* target : {&_gameplayRenderTarget, &_gameplayTextRenderTarget, &_menusRenderTarget,
                          &_menusTextRenderTarget, &_settingsRenderTarget, &_settingsTextRenderTarget})
         if (*target && !(*target)->IsDisposed()) (*target)->Dispose();
+    SteamworksHelper::Instance().Dispose();
 }
 
 // --- The frame clock and one logic step -------------------------------------------------------------
@@ -114,7 +117,9 @@ void QuillvaneGame::FixedUpdate(float dt) {
     RaiseLoadingFailure();
     if (ShouldExitGame) Exit();  // the flag stays set: later steps ask again until the loop stops
     ApplyDisplayRequests();
+    SteamworksHelper::Instance().Update(dt);
     UpdateScreen(dt);
+    AchievementHelper::Instance().Update(dt);
     TransitionManager::Instance().Update(dt);
     const bool inOptions = (_currentScreen == ScreenType::Title && _screens.Title && _screens.Title->InOptions()) ||
                            (_currentScreen == ScreenType::Gameplay && _screens.Gameplay && _screens.Gameplay->InOptions());
@@ -293,6 +298,7 @@ void QuillvaneGame::NextLevel() {
 
 void QuillvaneGame::BackToTitle() {
     _currentScreen = ScreenType::Title;
+    RichPresenceHelper::Instance().SetPresence(RichPresence::InMainMenu);
     if (_screens.Title) _screens.Title->Reset();
     SoundHelper::Instance().Play(SoundEvent::MusicMainMenu);
     TransitionManager::Instance().Appear(false);
@@ -448,6 +454,11 @@ void QuillvaneGame::DrawSettingsLayer(SpriteBatch& sb, bool mayDraw) {
     } else if (mayDraw && inOptions && _screens.Settings) {
         sb.Begin();
         _screens.Settings->Draw(sb);
+        sb.End();
+    }
+    if (mayDraw) {
+        sb.Begin();
+        AchievementHelper::Instance().Draw(sb);
         sb.End();
     }
     BMFont* font = TextureManager::Instance().Font();
