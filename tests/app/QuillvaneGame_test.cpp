@@ -182,3 +182,21 @@ TEST_F(GameFlow, AnEndingGoesToTheOutroThenToTheTitle) {
     ASSERT_EQ(_saves.size(), 1u);
     EXPECT_FALSE(_saves[0].RunState);
 }
+
+TEST_F(GameFlow, AnUnlockOnTheTitleShowsItsToastInTheSettingsLayer) {
+    UserPreferences::Instance().SetChallengeNotification(true);
+    bool unlocked = false, toast = false;
+    size_t seen = 0;
+    _game.AfterFrame = [&](ObservedGame& g) {
+        if (g.CurrentScreen() == ScreenType::Title && !unlocked) {
+            GameStates::Instance().SetAcquiredCucumber();  // earns an achievement through the game state
+            unlocked = true;
+        }
+        const auto& sprites = g.Recorder()->Sprites();
+        for (; seen < sprites.size(); ++seen)
+            toast |= sprites[seen].TargetName == "settings" && sprites[seen].TextureName == "common_3";
+    };
+    RunUntil([&] { return toast; });
+    UserPreferences::Instance().SetChallengeNotification(false);
+    EXPECT_TRUE(toast);
+}
