@@ -48,8 +48,16 @@ ErrorKind KindOf(const std::exception& e) {
     return ErrorKind::Other;
 }
 
+// std::throw_with_nested wraps the thrown type in a library class; the log names the type the game threw.
+std::string ThrownTypeName(const std::exception& e) {
+    std::string name = Demangled(typeid(e));
+    constexpr std::string_view wrapper = "std::_Nested_exception<";
+    if (name.starts_with(wrapper) && name.ends_with('>')) name = name.substr(wrapper.size(), name.size() - wrapper.size() - 1);
+    return name;
+}
+
 ErrorDescription Describe(const std::exception& e) {
-    return ErrorDescription{.TypeName = Demangled(typeid(e)), .Message = e.what(), .StackTrace = {}, .Kind = KindOf(e)};
+    return ErrorDescription{.TypeName = ThrownTypeName(e), .Message = e.what(), .StackTrace = {}, .Kind = KindOf(e)};
 }
 
 bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }

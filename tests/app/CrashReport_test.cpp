@@ -151,7 +151,8 @@ TEST(CrashReport, ErrorDescriptionsAndReportTexts) {
     ASSERT_TRUE(nested.Inner);
     EXPECT_EQ(nested.Inner->TypeName, "std::runtime_error");
     EXPECT_EQ(CrashReport::Message(nested, true), "COMPATIBILITY Loading exception (Inner exception: GZIP)");
-    EXPECT_EQ(CrashReport::Trace(nested), nested.Error.TypeName + " --  (Inner exception: std::runtime_error -- )");
+    EXPECT_EQ(nested.Error.TypeName, "std::runtime_error");  // the type thrown, not the library's wrapper
+    EXPECT_EQ(CrashReport::Trace(nested), "std::runtime_error --  (Inner exception: std::runtime_error -- )");
 
     EXPECT_FALSE(EscapedError::From(std::make_exception_ptr(42)));  // not an error object
 }
@@ -183,7 +184,7 @@ TEST(CrashReport, LogRecordsAreAppendedItemByItem) {
         "Date: D\n\n\nGame version: 1.60.0\n\n\nOperating system: " + SystemHelper::Name() + "\n\n\n";
     const std::string expected =
         head + common + "Exception Type: std::logic_error\n\n\n" + "Message: first\nStackTrace: \n\n\n\n" + foot +
-        head + common + "Exception Type: " + nested.Error.TypeName + "\n\n\n" +
+        head + common + "Exception Type: std::runtime_error\n\n\n" +
         "Message: Loading exception\nStackTrace: \n\n\n\n" + "Inner exception Type: std::runtime_error\n\n\n" +
         "Inner exception: GZIP\nStackTrace: \n\n\n\n" + foot;
     EXPECT_EQ(log, expected);
@@ -230,7 +231,7 @@ TEST(CrashReport, TheFormIsPostedInOrder) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {"secret", CrashReport::Secret(message, os, "1.60.0")},
         {"message", message},
-        {"stracktrace", CrashReport::Trace(EscapedNested(std::runtime_error("x"), std::runtime_error("y")))},
+        {"stracktrace", "std::runtime_error --  (Inner exception: std::runtime_error -- )"},
         {"version", "1.60.0"},
         {"os", os},
     };
