@@ -10,7 +10,6 @@
 
 #include "platform/MathTypes.h"
 #include "state/Achievement.h"
-#include "state/GameStateLinks.h"
 
 namespace qv {
 
@@ -19,7 +18,7 @@ class GameStates;
 class SpriteBatch;
 class Texture2D;
 
-class AchievementHelper final : public IAchievementSink {
+class AchievementHelper {
 public:
     static constexpr float _achievementAppearTime = 0.5f;
     static constexpr float _achievementTime = 2.0f;
@@ -53,7 +52,7 @@ public:
     static AchievementHelper& Instance();  // over GameStates, UserPreferences and SteamworksHelper
     explicit AchievementHelper(Links links);
 
-    void UnlockAchievement(Achievement id) override;
+    void UnlockAchievement(Achievement id);
     void InitAchivement(Achievement id);  // unlocked at the store: recorded, no toast, nothing sent back
     static Achievement GetAchievementID(int index);  // 0 to 41, not checked
     const std::array<bool, AchievementCount>& HiddenAchievements() const { return _hiddenAchievements; }
