@@ -1,13 +1,38 @@
 #include "app/Program.h"
 
-#include <exception>
-#include <iostream>
+#include <cstdio>
+#include <cstdlib>
 
+#include "app/CrashReport.h"
 #include "app/QuillvaneGame.h"
+#include "app/SaveDirectoryHelper.h"
+#include "app/SteamworksHelper.h"
 #include "app/SystemHelper.h"
+#include "input/InputManager.h"
+#include "platform/HttpPost.h"
+#include "platform/MessageBox.h"
+#include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view LineBreak = "\r\n";
+#else
+constexpr std::string_view LineBreak = "\n";
+#endif
+
+// Each step of the handler runs even when the one before it failed: the process must end in every case.
+template <class Step> void Guarded(Step step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}  // namespace
 
 bool Program::ParseNoSound(std::span<const std::string_view> args) {
     for (std::string_view arg : args)
@@ -15,35 +40,53 @@ bool Program::ParseNoSound(std::span<const std::string_view> args) {
     return false;
 }
 
-namespace {
-
-void PrintNested(const std::exception& e, int depth) {
-    std::cerr << std::string(size_t(depth) * 2, ' ') << e.what() << '\n';
+int Program::Main(std::span<const std::string_view> args) {
     try {
-        std::rethrow_if_nested(e);
-    } catch (const std::exception& inner) {
-        PrintNested(inner, depth + 1);
+        SteamworksHelper::Instance().Init();
+        StopRumbleOnCrash = [] {
+            if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(0, 0);
+        };
+        QuillvaneGame::NoSound = ParseNoSound(args);
+        GameSettings::Initialize(SystemHelper::FilesLocation());
+        QuillvaneGame game;  // disposed by the unwinding before the handler runs
+        game.Run();
+        return 0;
     } catch (...) {
+        CurrentDomainOnUnhandledException(std::current_exception());
     }
 }
 
-}  // namespace
+void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
+    Guarded([&] {
+        const std::optional<EscapedError> escaped = EscapedError::From(error);
+        if (!escaped) return;
+        const CrashCause cause = CrashReport::Classify(*escaped);
+        if (cause != CrashCause::None)
+            Guarded([&] {
+                MessageBox::Show(CrashReport::BoxTitle, std::string(CrashReport::BoxText(cause, SystemHelper::IsMac())),
+                                 MessageBoxKind::Error);
+            });
+        ReportCrash(*escaped, cause != CrashCause::None);
+    });
+    Guarded([] {
+        if (StopRumbleOnCrash) StopRumbleOnCrash();
+    });
+    Guarded([] { UserPreferences::Instance().Delete(); });
+    std::fflush(nullptr);
+    // No static destructors: the loading thread may still run and the game's singletons may be half-built.
+    std::_Exit(CrashExitCode);
+}
 
-int Program::Main(std::span<const std::string_view> args) {
-    try {
-        QuillvaneGame::NoSound = ParseNoSound(args);
-        GameSettings::Initialize(SystemHelper::FilesLocation());
-        QuillvaneGame game;
-        game.Run();
-        return 0;
-    } catch (const std::exception& e) {
-        // Until the crash handler exists an escaped error is printed and the process fails.
-        std::cerr << "Quillvane stopped on an error:\n";
-        PrintNested(e, 1);
-    } catch (...) {
-        std::cerr << "Quillvane stopped on an unknown error\n";
-    }
-    return 1;
+void Program::ReportCrash(const EscapedError& error, bool compatibilityIssue) {
+    std::string osName;
+    Guarded([&] { osName = SystemHelper::Name(); });
+    Guarded([&] {
+        const auto path = SaveDirectoryHelper::Instance().Path() / CrashReport::LogFileName;
+        CrashReport::AppendLog(path, CrashReport::LogRecord(error, CrashReport::LocalDateText(), osName, LineBreak));
+    });
+    const std::string endpoint = CrashReport::Endpoint();
+    if (endpoint.empty()) return;  // no server configured for this build
+    Guarded([&] { PostForm(endpoint, CrashReport::Form(error, compatibilityIssue, osName, QuillvaneGame::DebugVersion)); });
 }
 
 }  // namespace qv

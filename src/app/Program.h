@@ -1,16 +1,33 @@
 // The entry point's work: the command line, the game object's life, and what happens when an error escapes.
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <span>
 #include <string_view>
 
 namespace qv {
 
+struct EscapedError;
+
 class Program {
 public:
-    // Runs the whole game; returns the process's exit status.
+    // A crash ends the process with this status: a crash is a failure, whatever the player was told.
+    static constexpr int CrashExitCode = 1;
+
+    // Runs the whole game; returns the process's exit status (a crash never returns).
     static int Main(std::span<const std::string_view> args);
     static bool ParseNoSound(std::span<const std::string_view> args);  // "-noSound", exact and case-sensitive
+
+    // The one handler of escaped errors: names a known cause in a message box, writes "crash.log", posts the
+    // report, stops the rumble, deletes "settings.ini" and ends the process with CrashExitCode.
+    [[noreturn]] static void CurrentDomainOnUnhandledException(std::exception_ptr error);
+    // Appends the "crash.log" record in the save folder and, when an endpoint is set, posts the report.
+    static void ReportCrash(const EscapedError& error, bool compatibilityIssue);
+
+    // Set by the input subsystem: asks the player's device, when there is one, to vibrate with force 0 for 0 s,
+    // so that a rumble the crash interrupted does not outlive the process. Empty: nothing to stop.
+    static inline std::function<void()> StopRumbleOnCrash;
 };
 
 }  // namespace qv

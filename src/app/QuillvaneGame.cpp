@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/AchievementHelper.h"
 #include "app/Freezer.h"
 #include "app/FrameLayout.h"
 #include "app/LoadingManager.h"
 #include "app/ScreenShaker.h"
+#include "app/SteamworksHelper.h"
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
 #include "gfx/BMFont.h"
@@ -105,6 +107,7 @@ void QuillvaneGame::UnloadContent() {
                          &_menusTextRenderTarget, &_settingsRenderTarget, &_settingsTextRenderTarget})
         if (*target && !(*target)->IsDisposed()) (*target)->Dispose();
     if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Stop();
+    SteamworksHelper::Instance().Dispose();
 }
 
 // --- The frame clock and one logic step -------------------------------------------------------------
@@ -118,12 +121,14 @@ void QuillvaneGame::FixedUpdate(float dt) {
     RaiseLoadingFailure();
     if (ShouldExitGame) Exit();  // the flag stays set: later steps ask again until the loop stops
     ApplyDisplayRequests();
+    SteamworksHelper::Instance().Update(dt);
     InputManager& input = InputManager::Instance();
     input.CheckGamepad();
     const KeyboardState keyboard = _devices->GetKeyboardState();
     if (keyboard.IsKeyDown(Keys::F2) && _previousKeyboard.IsKeyUp(Keys::F2)) ShowFPS = !ShowFPS;
     if (input.PlayerDevice()) input.PlayerDevice()->Update(dt);
     UpdateScreen(dt);
+    AchievementHelper::Instance().Update(dt);
     TransitionManager::Instance().Update(dt);
     const bool inOptions = (_currentScreen == ScreenType::Title && _screens.Title && _screens.Title->InOptions()) ||
                            (_currentScreen == ScreenType::Gameplay && _screens.Gameplay && _screens.Gameplay->InOptions());
@@ -306,6 +311,7 @@ void QuillvaneGame::NextLevel() {
 
 void QuillvaneGame::BackToTitle() {
     _currentScreen = ScreenType::Title;
+    RichPresenceHelper::Instance().SetPresence(RichPresence::InMainMenu);
     if (_screens.Title) _screens.Title->Reset();
     SoundHelper::Instance().Play(SoundEvent::MusicMainMenu);
     TransitionManager::Instance().Appear(false);
@@ -461,6 +467,11 @@ void QuillvaneGame::DrawSettingsLayer(SpriteBatch& sb, bool mayDraw) {
     } else if (mayDraw && inOptions && _screens.Settings) {
         sb.Begin();
         _screens.Settings->Draw(sb);
+        sb.End();
+    }
+    if (mayDraw) {
+        sb.Begin();
+        AchievementHelper::Instance().Draw(sb);
         sb.End();
     }
     BMFont* font = TextureManager::Instance().Font();

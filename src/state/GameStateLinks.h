@@ -80,7 +80,7 @@ private:
     bool _adaptiveDifficulty = true;
 };
 
-// Where unlocked achievements go. Until the store service exists this one only remembers them, in order.
+// Where unlocked achievements go: the achievement service, which records them in the save and the store.
 class IAchievementSink {
 public:
     virtual ~IAchievementSink() = default;

@@ -1,7 +1,6 @@
 // The process-wide game state, wired to the tuning table's rules and the player's preferences. Kept apart so that tests, which build
 // their own GameStates, do not pull in the process-wide singletons.
-#include <algorithm>
-
+#include "app/AchievementHelper.h"
 #include "app/SaveDirectoryHelper.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -49,14 +48,11 @@ public:
     void SetAdaptiveDifficulty(bool value) override { UserPreferences::Instance().SetAdaptiveDifficulty(value); }
 };
 
-// Until the store's achievement service exists: record each unlock in the save data, once.
-class SavedAchievementRecorder final : public IAchievementSink {
+// Unlocks go through the achievement helper, which records them back here, tells the store and shows the toast.
+// Looked up at each unlock: the helper itself asks for this instance.
+class AchievementHelperLink final : public IAchievementSink {
 public:
-    GameStates* Target = nullptr;
-    void UnlockAchievement(Achievement achievement) override {
-        if (Target) Target->SetAchievement(achievement);
-        if (std::find(Unlocked.begin(), Unlocked.end(), achievement) == Unlocked.end()) Unlocked.push_back(achievement);
-    }
+    void UnlockAchievement(Achievement achievement) override { AchievementHelper::Instance().UnlockAchievement(achievement); }
 };
 
 }  // namespace
@@ -65,11 +61,10 @@ public:
 GameStates& GameStates::Instance() {
     static GameSettingsRules rules;
     static UserPreferencesLink preferences;
-    static SavedAchievementRecorder achievements;
+    static AchievementHelperLink achievements;
     static GameStates instance(
         GameStateLinks{.Preferences = &preferences, .Achievements = &achievements, .Rules = &rules,
                        .SaveFolder = [] { return SaveDirectoryHelper::Instance().Path(); }});
-    achievements.Target = &instance;
     return instance;
 }
 

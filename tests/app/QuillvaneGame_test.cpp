@@ -218,3 +218,21 @@ TEST_F(GameFlow, AFailureInTheInitialLoadSurfacesAsLoadingExceptionWithItsCause)
     }
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::InitialLoading);
 }
+
+TEST_F(GameFlow, AnUnlockOnTheTitleShowsItsToastInTheSettingsLayer) {
+    UserPreferences::Instance().SetChallengeNotification(true);
+    bool unlocked = false, toast = false;
+    size_t seen = 0;
+    _game.AfterFrame = [&](ObservedGame& g) {
+        if (g.CurrentScreen() == ScreenType::Title && !unlocked) {
+            GameStates::Instance().SetAcquiredCucumber();  // earns an achievement through the game state
+            unlocked = true;
+        }
+        const auto& sprites = g.Recorder()->Sprites();
+        for (; seen < sprites.size(); ++seen)
+            toast |= sprites[seen].TargetName == "settings" && sprites[seen].TextureName == "common_3";
+    };
+    RunUntil([&] { return toast; });
+    UserPreferences::Instance().SetChallengeNotification(false);
+    EXPECT_TRUE(toast);
+}

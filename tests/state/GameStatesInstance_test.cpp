@@ -4,7 +4,7 @@
 
 using namespace qv;
 
-// The process-wide state records what it unlocks in the save data until the store service takes over.
+// The process-wide state unlocks through the achievement helper, which records the unlock back in the save data.
 TEST(GameStatesInstance, UnlocksReachTheSavedFlags) {
     GameStates& s = GameStates::Instance();
     EXPECT_EQ(&s, &GameStates::Instance());

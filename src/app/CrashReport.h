@@ -1,0 +1,68 @@
+// What the crash handler knows of an escaped error, how it names its cause to the player, the "crash.log"
+// record and the report form. Everything here is text in, text out; Program does the showing, writing and posting.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/HttpPost.h"
+
+namespace qv {
+
+// The families of error the classification tells apart beyond their texts.
+enum class ErrorKind : uint8_t { Other, InputOutput, AccessDenied, NoAudioHardware, NoSuitableGraphicsDevice };
+
+struct ErrorDescription {
+    std::string TypeName;    // the full (demangled) type name
+    std::string Message;
+    std::string StackTrace;  // C++ errors carry none: empty unless an error brings its own
+    ErrorKind Kind = ErrorKind::Other;
+};
+
+struct EscapedError {
+    ErrorDescription Error;
+    std::optional<ErrorDescription> Inner;  // the error it was raised from (std::throw_with_nested)
+
+    // Empty when the escaped object is not a std::exception.
+    static std::optional<EscapedError> From(std::exception_ptr error);
+};
+
+// The known causes, in the order they are tested; None: no box.
+enum class CrashCause : uint8_t { None, CorruptedFiles, SoundDriver, GraphicsDriver, InstallLocation, Storage };
+
+class CrashReport {
+public:
+    static constexpr const char* BoxTitle = "Error";
+    static constexpr const char* LogFileName = "crash.log";
+
+    static CrashCause Classify(const EscapedError& error);
+    // The box's text. A forbidden install location is the macOS Downloads folder only on macOS; elsewhere the
+    // same error means the game cannot write where it must, which the storage text says.
+    static std::string_view BoxText(CrashCause cause, bool isMac);
+
+    // One "crash.log" record: nine items (seven without an inner error), each followed by three line breaks.
+    static std::string LogRecord(const EscapedError& error, std::string_view date, std::string_view osName,
+                                 std::string_view lineBreak);
+    static std::string LocalDateText();  // the local date and time in the user's short-date and long-time format
+    // Appends to the file, creating it when missing. Never throws: a full disk must not stop the handler.
+    static bool AppendLog(const std::filesystem::path& path, std::string_view record) noexcept;
+
+    static std::string Message(const EscapedError& error, bool compatibilityIssue);
+    static std::string Trace(const EscapedError& error);
+    // Lower-case hexadecimal SHA-1 of message, system name and version, joined with nothing between them.
+    static std::string Secret(std::string_view message, std::string_view osName, std::string_view version);
+    // The form's fields in their order: "secret", "message", "stracktrace" (so spelled), "version", "os".
+    static std::vector<FormField> Form(const EscapedError& error, bool compatibilityIssue, std::string_view osName,
+                                       std::string_view version);
+
+    // Where reports go: the build setting QV_CRASH_REPORT_ENDPOINT, empty by default (nothing is sent then).
+    static std::string Endpoint();
+    static void SetEndpointForTests(std::optional<std::string> endpoint);  // nullopt: back to the build setting
+};
+
+}  // namespace qv

@@ -1,0 +1,20 @@
+// Errors the platform layers raise when the machine cannot run the game; the crash handler names them to the player.
+#pragma once
+
+#include <stdexcept>
+
+namespace qv {
+
+// No usable audio output device.
+class NoAudioHardwareException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// No graphics device with the features the renderer needs.
+class NoSuitableGraphicsDeviceException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace qv
