@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "app/AchievementHelper.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/WorldAtlas.h"
 #include "qvcontent/PixelFont.h"
@@ -384,6 +385,12 @@ AtlasSheet DropSheet() {
     }
     b.Frames("ACH", got);
     b.Frames("ACH OFF", missing);
+    // The achievement toast's frame pieces. Its left end stays clear: the icon is drawn beneath it and a
+    // filled box would hide it.
+    const auto& toast = AchievementHelper::_toastRectangle;
+    b.Still("T", toast[1]);
+    b.Still("TOAST", toast[2]);
+    b.Still("T", toast[3]);
     AtlasSheet sheet = std::move(b.Sheet());
     sheet.WhitePixels = {{387, 20, 1, 1}};
     return sheet;
