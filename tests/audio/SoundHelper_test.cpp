@@ -11,32 +11,14 @@
 #include "audio/SoundBankFixture.h"
 #include "audio/SoundHelper.h"
 
+#include "support/ScopedEnv.h"
+
 using namespace qv;
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (_old) setenv(_name, _old->c_str(), 1);
-        else unsetenv(_name);
-    }
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
-
-// SDL asks D-Bus for a real-time audio thread; the machine's bus is none of the test's business (and its
-// connection outlives SDL_Quit), so the tests that open a device point D-Bus nowhere.
-struct NoDBus {
-    ScopedEnv System{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qv-test"};
-    ScopedEnv Session{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qv-test"};
-};
+using qv::testing::NoDBus;
+using qv::testing::ScopedEnv;
 
 class FakePreferences final : public SoundPreferences {
 public:
