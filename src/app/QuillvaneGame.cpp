@@ -1,6 +1,7 @@
 #include "app/QuillvaneGame.h"
 
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 #include "app/AchievementHelper.h"
@@ -42,22 +43,25 @@ QuillvaneGame::~QuillvaneGame() {
 
 void QuillvaneGame::ApplyFramerate() {
     // The framework step only paces Update and Draw; logic always advances in steps of 1/60 s.
-    switch (UserPreferences::Instance().Framerate()) {
-        case FramerateType::Vsync:
-            _graphics.SynchronizeWithVerticalRetrace = true;
-            IsFixedTimeStep = false;
-            TargetElapsedTime = 1.0 / 60.0;
-            break;
-        case FramerateType::Sixty: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 60.0; break;
-        case FramerateType::SeventyFive: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 75.0; break;
-        case FramerateType::Hundred44: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 144.0; break;
-        case FramerateType::Hundred65: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 165.0; break;
-        case FramerateType::TwoHundred40: _graphics.SynchronizeWithVerticalRetrace = false; IsFixedTimeStep = true; TargetElapsedTime = 1.0 / 240.0; break;
-        case FramerateType::Uncapped:
-            _graphics.SynchronizeWithVerticalRetrace = false;
-            IsFixedTimeStep = false;
-            break;
-    }
+    struct Pacing {
+        bool Vsync, Fixed;
+        double Step;  // 0: leave the step as it is
+    };
+    static constexpr Pacing pacings[] = {
+        {true, false, 1.0 / 60.0},   // Vsync
+        {false, true, 1.0 / 60.0},   // Sixty
+        {false, true, 1.0 / 75.0},   // SeventyFive
+        {false, true, 1.0 / 144.0},  // Hundred44
+        {false, true, 1.0 / 165.0},  // Hundred65
+        {false, true, 1.0 / 240.0},  // TwoHundred40
+        {false, false, 0},           // Uncapped
+    };
+    const int index = int(UserPreferences::Instance().Framerate());
+    if (index < 0 || index >= int(std::size(pacings))) return;
+    const Pacing& pacing = pacings[index];
+    _graphics.SynchronizeWithVerticalRetrace = pacing.Vsync;
+    IsFixedTimeStep = pacing.Fixed;
+    if (pacing.Step > 0) TargetElapsedTime = pacing.Step;
 }
 
 void QuillvaneGame::ApplyGraphicsChanges() {
