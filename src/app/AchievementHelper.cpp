@@ -1,7 +1,7 @@
 #include "app/AchievementHelper.h"
 
 #include "app/QuillvaneGame.h"
-#include "app/SteamworksHelper.h"
+#include "app/StoreHelper.h"
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
 #include "gfx/TextureManager.h"
@@ -39,7 +39,7 @@ AchievementHelper& AchievementHelper::Instance() {
     static AchievementHelper instance(Links{
         .States = []() -> GameStates& { return GameStates::Instance(); },
         .ChallengeNotification = [] { return UserPreferences::Instance().ChallengeNotification(); },
-        .SendToStore = [](Achievement id) { SteamworksHelper::Instance().SetAchievement(id); },
+        .SendToStore = [](Achievement id) { StoreHelper::Instance().SetAchievement(id); },
     });
     return instance;
 }

@@ -49,7 +49,7 @@ public:
         Rectangle Icon;
     };
 
-    static AchievementHelper& Instance();  // over GameStates, UserPreferences and SteamworksHelper
+    static AchievementHelper& Instance();  // over GameStates, UserPreferences and StoreHelper
     explicit AchievementHelper(Links links);
 
     void UnlockAchievement(Achievement id);

@@ -6,7 +6,7 @@
 #include "app/CrashReport.h"
 #include "app/QuillvaneGame.h"
 #include "app/SaveDirectoryHelper.h"
-#include "app/SteamworksHelper.h"
+#include "app/StoreHelper.h"
 #include "app/SystemHelper.h"
 #include "input/InputManager.h"
 #include "platform/HttpPost.h"
@@ -42,7 +42,7 @@ bool Program::ParseNoSound(std::span<const std::string_view> args) {
 
 int Program::Main(std::span<const std::string_view> args) {
     try {
-        SteamworksHelper::Instance().Init();
+        StoreHelper::Instance().Init();
         StopRumbleOnCrash = [] {
             if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(0, 0);
         };

@@ -9,7 +9,7 @@
 #include "app/FrameLayout.h"
 #include "app/LoadingManager.h"
 #include "app/ScreenShaker.h"
-#include "app/SteamworksHelper.h"
+#include "app/StoreHelper.h"
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
 #include "gfx/BMFont.h"
@@ -111,7 +111,7 @@ void QuillvaneGame::UnloadContent() {
                          &_menusTextRenderTarget, &_settingsRenderTarget, &_settingsTextRenderTarget})
         if (*target && !(*target)->IsDisposed()) (*target)->Dispose();
     if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Stop();
-    SteamworksHelper::Instance().Dispose();
+    StoreHelper::Instance().Dispose();
 }
 
 // --- The frame clock and one logic step -------------------------------------------------------------
@@ -125,7 +125,7 @@ void QuillvaneGame::FixedUpdate(float dt) {
     RaiseLoadingFailure();
     if (ShouldExitGame) Exit();  // the flag stays set: later steps ask again until the loop stops
     ApplyDisplayRequests();
-    SteamworksHelper::Instance().Update(dt);
+    StoreHelper::Instance().Update(dt);
     InputManager& input = InputManager::Instance();
     input.CheckGamepad();
     const KeyboardState keyboard = _devices->GetKeyboardState();

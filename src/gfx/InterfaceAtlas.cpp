@@ -229,7 +229,7 @@ void InterfaceAtlas::BuildRunInterface() {
     _specialAimRectangles = {Rectangle(1693, 0, 355, 294), Rectangle(1744, 304, 304, 16),
                              Rectangle(2032, 336, 16, 240)};
     // The first column holds the bits below 2^34.
-    constexpr int firstColumn = std::countr_zero(uint64_t(UpgradeType::SuperDragonPunch));
+    constexpr int firstColumn = std::countr_zero(uint64_t(UpgradeType::RisingStrike));
     for (int i = 0; i < UpgradeMiniCount; ++i)
         _upgradeMiniRectangles[size_t(i)] =
             i < firstColumn ? Rectangle(1887, 48 * i, 16, 16) : Rectangle(399, 1056 + 48 * (i - firstColumn), 16, 16);

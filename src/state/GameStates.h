@@ -237,7 +237,7 @@ public:
     QV_UPGRADE_QUERY(DodgeRoll) QV_UPGRADE_QUERY(FusionCore) QV_UPGRADE_QUERY(TurboLoot)
     QV_UPGRADE_QUERY(InstantGift) QV_UPGRADE_QUERY(StunLocker) QV_UPGRADE_QUERY(KeenEye)
     QV_UPGRADE_QUERY(UltraCombo) QV_UPGRADE_QUERY(ThreatDampener) QV_UPGRADE_QUERY(MercifulShop)
-    QV_UPGRADE_QUERY(SuperHot) QV_UPGRADE_QUERY(LaidDownArms) QV_UPGRADE_QUERY(FreeHit)
+    QV_UPGRADE_QUERY(StillTime) QV_UPGRADE_QUERY(LaidDownArms) QV_UPGRADE_QUERY(FreeHit)
     QV_UPGRADE_QUERY(LuckyCharm) QV_UPGRADE_QUERY(HardSkin) QV_UPGRADE_QUERY(Determinaton)
     QV_UPGRADE_QUERY(NumbingField) QV_UPGRADE_QUERY(DoubleBleeding) QV_UPGRADE_QUERY(BearSpirit)
     QV_UPGRADE_QUERY(FloorIsLava) QV_UPGRADE_QUERY(TwiceTheRage) QV_UPGRADE_QUERY(QualityLooter)
@@ -245,7 +245,7 @@ public:
     QV_UPGRADE_QUERY(BitingHarder) QV_UPGRADE_QUERY(HeavyHitter) QV_UPGRADE_QUERY(HighConfidence)
     QV_UPGRADE_QUERY(InstantMod) QV_UPGRADE_QUERY(BloodFavor) QV_UPGRADE_QUERY(TopPredator)
     QV_UPGRADE_QUERY(LastStand) QV_UPGRADE_QUERY(Rolling) QV_UPGRADE_QUERY(FasterDragon)
-    QV_UPGRADE_QUERY(LargerSmash) QV_UPGRADE_QUERY(SuperDragonPunch) QV_UPGRADE_QUERY(SecondWind)
+    QV_UPGRADE_QUERY(LargerSmash) QV_UPGRADE_QUERY(RisingStrike) QV_UPGRADE_QUERY(SecondWind)
     QV_UPGRADE_QUERY(GlassCannnon) QV_UPGRADE_QUERY(AbsorbingSmash) QV_UPGRADE_QUERY(Gamble)
     QV_UPGRADE_QUERY(Transmute) QV_UPGRADE_QUERY(Vampire) QV_UPGRADE_QUERY(TradeOff)
     QV_UPGRADE_QUERY(InstantUpgrade) QV_UPGRADE_QUERY(DoubleEdge) QV_UPGRADE_QUERY(BloodBullet)
@@ -268,10 +268,10 @@ public:
     QV_SKILL_QUERY(LethalClub) QV_SKILL_QUERY(StrikingSmash) QV_SKILL_QUERY(SmashDash)
     QV_SKILL_QUERY(ExtremeTorque) QV_SKILL_QUERY(ManualOverride) QV_SKILL_QUERY(DyingHard)
     QV_SKILL_QUERY(ChargingFury) QV_SKILL_QUERY(Thornhide) QV_SKILL_QUERY(Resilient)
-    QV_SKILL_QUERY(DirtyBarry) QV_SKILL_QUERY(ChainDash) QV_SKILL_QUERY(Crystallization)
+    QV_SKILL_QUERY(DirtyTrick) QV_SKILL_QUERY(ChainDash) QV_SKILL_QUERY(Crystallization)
     QV_SKILL_QUERY(Bet) QV_SKILL_QUERY(Concussion) QV_SKILL_QUERY(PersistantBlessing)
     QV_SKILL_QUERY(RoundTripSlap) QV_SKILL_QUERY(LetsRoll) QV_SKILL_QUERY(Accursed)
-    QV_SKILL_QUERY(Ascension) QV_SKILL_QUERY(DeepUnderstanding) QV_SKILL_QUERY(RainingBlood)
+    QV_SKILL_QUERY(Ascension) QV_SKILL_QUERY(DeepUnderstanding) QV_SKILL_QUERY(BloodRain)
 #undef QV_SKILL_QUERY
 
     // ---- Factors (computed on each read) ----

@@ -158,8 +158,8 @@ void VisitItems(IO& io, Image& s, int v) {
 
 constexpr int MinWorldDifficulty = -4, MaxWorldDifficulty = 1;
 constexpr int MaxSkillBranches = 7;
-// Every named skill: bits 0 to 28 and RainingBlood; bit 29 only marks the end of the tree.
-constexpr uint32_t KnownSkills = (uint32_t(SkillType::Count) - 1) | uint32_t(SkillType::RainingBlood);
+// Every named skill: bits 0 to 28 and BloodRain; bit 29 only marks the end of the tree.
+constexpr uint32_t KnownSkills = (uint32_t(SkillType::Count) - 1) | uint32_t(SkillType::BloodRain);
 constexpr uint32_t KnownLogs = uint32_t(LogEntry::Count) - 1;
 constexpr uint64_t KnownUpgrades = uint64_t(UpgradeType::Count) - 1;
 

@@ -18,7 +18,7 @@ enum class UpgradeType : uint64_t {
     UltraCombo = 1ull << 6,
     ThreatDampener = 1ull << 7,
     MercifulShop = 1ull << 8,
-    SuperHot = 1ull << 9,
+    StillTime = 1ull << 9,
     LaidDownArms = 1ull << 10,
     FreeHit = 1ull << 11,
     LuckyCharm = 1ull << 12,
@@ -43,7 +43,7 @@ enum class UpgradeType : uint64_t {
     Rolling = 1ull << 31,
     FasterDragon = 1ull << 32,
     LargerSmash = 1ull << 33,
-    SuperDragonPunch = 1ull << 34,
+    RisingStrike = 1ull << 34,
     SecondWind = 1ull << 35,
     GlassCannnon = 1ull << 36,
     AbsorbingSmash = 1ull << 37,
@@ -57,7 +57,7 @@ enum class UpgradeType : uint64_t {
     Count = 1ull << 45,
 };
 
-// Declaration order matters: Count is a marker at bit 29 and RainingBlood comes after it, outside the tree.
+// Declaration order matters: Count is a marker at bit 29 and BloodRain comes after it, outside the tree.
 enum class SkillType : uint32_t {
     None = 0,
     GroundPound = 1u << 0,
@@ -78,7 +78,7 @@ enum class SkillType : uint32_t {
     ChargingFury = 1u << 15,
     Thornhide = 1u << 16,
     Resilient = 1u << 17,
-    DirtyBarry = 1u << 18,
+    DirtyTrick = 1u << 18,
     ChainDash = 1u << 19,
     Crystallization = 1u << 20,
     Bet = 1u << 21,
@@ -90,7 +90,7 @@ enum class SkillType : uint32_t {
     Ascension = 1u << 27,
     DeepUnderstanding = 1u << 28,
     Count = 1u << 29,
-    RainingBlood = 1u << 30,
+    BloodRain = 1u << 30,
 };
 
 constexpr int UpgradeBitCount = 45;  // bit number of UpgradeType::Count

@@ -93,10 +93,10 @@ public:
     static inline float RoundTripSlapStunModifier = 0.5f;
     static inline float DyingHardDamageModifier = 1.5f;
     static inline float DyingHardMarkTime = 2.0f;
-    static inline float DirtyBarryDamageBonus = 1.5f;
+    static inline float DirtyTrickDamageBonus = 1.5f;
     static inline float BetPriceModifier = 0.5f;
     static inline int32_t BetMaxModifier = 2;
-    static inline float RainingBloodModifier = 2.0f;
+    static inline float BloodRainModifier = 2.0f;
 
     // Upgrades held during a run
     static inline float StunLockerDamageBonus = 1.1f;
@@ -129,7 +129,7 @@ public:
     static inline float TopPredatorBonus = 0.5f;
     static inline float LastStandBonus = 0.5f;
     static inline float FasterDragonBonus = 0.5f;
-    static inline float SuperDragonPunchCooldownModifier = 0.5f;
+    static inline float RisingStrikeCooldownModifier = 0.5f;
     static inline float SecondWindHP = 0.34f;
     static inline float GlassCanonHPMalus = 0.5f;
     static inline float GlassCannonDmgBonus = 0.5f;
@@ -145,7 +145,7 @@ public:
     static inline int32_t BloodBulletRequired = 200;
     static inline float BloodBulletBonus = 1.0f;
     static inline float AbsorbingSmashFuryPerHit = 0.5f;
-    static inline float SuperHotModifier = 0.6f;
+    static inline float StillTimeModifier = 0.6f;
     static inline float InstantGiftAmount = 0.1f;
     static inline float QualityLooterChance = 1.0f / 3.0f;
     static inline float QualityLooterPerfectChance = 0.5f;

@@ -161,7 +161,7 @@ constexpr std::array<SkillRow, GameSettings::SkillCount> SkillTable = {{
     {S::Thornhide, 1, {6, 8}},
     {S::GroundPound, 1, {5, 8}},
     {S::Resilient, 1, {3, 8}},
-    {S::DirtyBarry, 2, {1, 8}},
+    {S::DirtyTrick, 2, {1, 8}},
     {S::LightningTravel, 1, {14, 7}},
     {S::Combo, 2, {15, 7}},
     {S::DeadlyCombo, 2, {16, 7}},

@@ -25,7 +25,7 @@ constexpr std::array<SkillGate, 9> SkillGates = {{
     {UpgradeType::HeavyHitter, &TuningRunView::HasLethalClub},
     {UpgradeType::Rolling, &TuningRunView::HasBet},
     {UpgradeType::FasterDragon, &TuningRunView::HasSmashDash},
-    {UpgradeType::SuperDragonPunch, &TuningRunView::HasSmashDash},
+    {UpgradeType::RisingStrike, &TuningRunView::HasSmashDash},
 }};
 
 struct WorldChances {

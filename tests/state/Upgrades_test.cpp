@@ -208,15 +208,15 @@ TEST(Upgrades, KeenEyeRevealsHiddenPlainShopsOnly) {
 TEST(Upgrades, OrderRecordsTheLastTaking) {
     StateRig rig;
     Take(rig, UpgradeType::FusionCore);
-    Take(rig, UpgradeType::SuperHot);
+    Take(rig, UpgradeType::StillTime);
     Take(rig, UpgradeType::FusionCore);
     Take(rig, UpgradeType::BloodBullet);
     const auto& order = rig->UpgradesOrder();
     EXPECT_EQ(order[1], 2);   // FusionCore moved to the last place
-    EXPECT_EQ(order[9], 1);   // SuperHot
+    EXPECT_EQ(order[9], 1);   // StillTime
     EXPECT_EQ(order[44], 3);  // BloodBullet
     EXPECT_EQ(order[0], -1);
-    EXPECT_EQ(rig->Upgrades(), UpgradeType::FusionCore | UpgradeType::SuperHot | UpgradeType::BloodBullet);
+    EXPECT_EQ(rig->Upgrades(), UpgradeType::FusionCore | UpgradeType::StillTime | UpgradeType::BloodBullet);
 
     rig->ResetUpgrades();
     EXPECT_EQ(rig->Upgrades(), UpgradeType::None);
@@ -227,7 +227,7 @@ TEST(Upgrades, ATakingOutsideAnUpgradeRoomEndsTheBlessing) {
     StateRig rig;
     GameStates& s = *rig;
     s.GiveSkill(SkillType::PersistantBlessing);
-    for (UpgradeType u : {UpgradeType::SuperHot, UpgradeType::FreeHit, UpgradeType::Rolling}) Take(rig, u);
+    for (UpgradeType u : {UpgradeType::StillTime, UpgradeType::FreeHit, UpgradeType::Rolling}) Take(rig, u);
     s.SetGameover();
     ASSERT_NE(s.PersistantBlessing(), UpgradeType::None);
     UpgradeType blessing = s.PersistantBlessing();

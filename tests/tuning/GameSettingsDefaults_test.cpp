@@ -92,9 +92,9 @@ const DefaultRow<float> FloatDefaults[] = {
     {"RoundTripSlapStunModifier", &GameSettings::RoundTripSlapStunModifier, 0.5f},
     {"DyingHardDamageModifier", &GameSettings::DyingHardDamageModifier, 1.5f},
     {"DyingHardMarkTime", &GameSettings::DyingHardMarkTime, 2.0f},
-    {"DirtyBarryDamageBonus", &GameSettings::DirtyBarryDamageBonus, 1.5f},
+    {"DirtyTrickDamageBonus", &GameSettings::DirtyTrickDamageBonus, 1.5f},
     {"BetPriceModifier", &GameSettings::BetPriceModifier, 0.5f},
-    {"RainingBloodModifier", &GameSettings::RainingBloodModifier, 2.0f},
+    {"BloodRainModifier", &GameSettings::BloodRainModifier, 2.0f},
     {"StunLockerDamageBonus", &GameSettings::StunLockerDamageBonus, 1.1f},
     {"StunLockerEnemyBonus", &GameSettings::StunLockerEnemyBonus, 1.5f},
     {"StunLockerBossBonus", &GameSettings::StunLockerBossBonus, 1.25f},
@@ -118,7 +118,7 @@ const DefaultRow<float> FloatDefaults[] = {
     {"TopPredatorBonus", &GameSettings::TopPredatorBonus, 0.5f},
     {"LastStandBonus", &GameSettings::LastStandBonus, 0.5f},
     {"FasterDragonBonus", &GameSettings::FasterDragonBonus, 0.5f},
-    {"SuperDragonPunchCooldownModifier", &GameSettings::SuperDragonPunchCooldownModifier, 0.5f},
+    {"RisingStrikeCooldownModifier", &GameSettings::RisingStrikeCooldownModifier, 0.5f},
     {"SecondWindHP", &GameSettings::SecondWindHP, 0.34f},
     {"GlassCanonHPMalus", &GameSettings::GlassCanonHPMalus, 0.5f},
     {"GlassCannonDmgBonus", &GameSettings::GlassCannonDmgBonus, 0.5f},
@@ -129,7 +129,7 @@ const DefaultRow<float> FloatDefaults[] = {
     {"DoubleEdgeMalus", &GameSettings::DoubleEdgeMalus, 0.5f},
     {"BloodBulletBonus", &GameSettings::BloodBulletBonus, 1.0f},
     {"AbsorbingSmashFuryPerHit", &GameSettings::AbsorbingSmashFuryPerHit, 0.5f},
-    {"SuperHotModifier", &GameSettings::SuperHotModifier, 0.6f},
+    {"StillTimeModifier", &GameSettings::StillTimeModifier, 0.6f},
     {"InstantGiftAmount", &GameSettings::InstantGiftAmount, 0.1f},
     {"QualityLooterChance", &GameSettings::QualityLooterChance, 1.0f / 3},
     {"QualityLooterPerfectChance", &GameSettings::QualityLooterPerfectChance, 0.5f},
@@ -326,13 +326,13 @@ TEST_F(TuningTables, UpgradeSets) {
     EXPECT_NE(normal & bits(UpgradeType::LargerSmash), 0u);
     EXPECT_EQ(normal >> 34, 0u);
     EXPECT_EQ(bits(A::DroppableCursedUpgrades(settings)),
-              bits(UpgradeType::SuperDragonPunch) * ((1ull << 11) - 1));  // bits 34 to 44
+              bits(UpgradeType::RisingStrike) * ((1ull << 11) - 1));  // bits 34 to 44
 }
 
 TEST_F(TuningTables, SkillTree) {
     using S = SkillType;
     EXPECT_EQ(settings.SkillBranch4(), S::StrikingSmash | S::Bet | S::RoundTripSlap | S::LivingDangerously | S::LetsRoll);
-    EXPECT_EQ(settings.SkillBranch1(), S::Thornhide | S::GroundPound | S::Resilient | S::DirtyBarry);
+    EXPECT_EQ(settings.SkillBranch1(), S::Thornhide | S::GroundPound | S::Resilient | S::DirtyTrick);
     EXPECT_EQ(settings.SkillBranch7(), S::Ascension | S::DeepUnderstanding | S::Accursed);
     const SkillType all = settings.SkillBranch1() | settings.SkillBranch2() | settings.SkillBranch3() |
                           settings.SkillBranch4() | settings.SkillBranch5() | settings.SkillBranch6() |

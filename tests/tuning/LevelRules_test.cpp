@@ -108,7 +108,7 @@ TEST_F(LevelRules, SkillOrderAndPrice) {
     EXPECT_EQ(settings.GetSkillOrder(SkillType::None), 0);
     EXPECT_EQ(settings.GetSkillOrder(SkillType::LetsRoll), 17);
     EXPECT_EQ(settings.GetSkillOrder(SkillType::Thornhide | SkillType::GroundPound), -1);
-    EXPECT_EQ(settings.GetSkillOrder(SkillType::RainingBlood), -1);
+    EXPECT_EQ(settings.GetSkillOrder(SkillType::BloodRain), -1);
     const std::pair<int32_t, int32_t> prices[] = {{27, 35}, {30, 0}, {29, 0}, {16, 1}, {11, 20}, {23, 30}, {32, 1}};
     for (auto [bit, price] : prices) EXPECT_EQ(settings.GetSkillPrice(bit), price) << bit;
 }
@@ -165,7 +165,7 @@ TEST_F(LevelRules, PoolFollowsSkillsHoldingsAndCurse) {
     run.upgrades = U::SecondWind | U::FusionCore;
     random.Ints = {0, 0, 0, 0};
     EXPECT_EQ(Offer(settings, false, true), (std::array{U::GlassCannnon, U::AbsorbingSmash, U::Gamble, U::Transmute}));
-    EXPECT_EQ(random.LastMax, 6);  // 11 cursed, less SuperDragonPunch and SecondWind, less three taken
+    EXPECT_EQ(random.LastMax, 6);  // 11 cursed, less RisingStrike and SecondWind, less three taken
 
     run.upgrades = UpgradeType(~0ull);  // everything held: the slots stay empty
     random.Ints = {0, 0, 0, 0};
@@ -179,7 +179,7 @@ TEST_F(LevelRules, OffersNeverRepeat) {
     RandomizerSource source(seeded);
     settings.BindServices(&run, &source);
     const U gated = U::UltraCombo | U::BitingHarder | U::TwiceTheRage | U::Empowerment | U::BulletBending |
-                    U::HeavyHitter | U::Rolling | U::FasterDragon | U::SuperDragonPunch;
+                    U::HeavyHitter | U::Rolling | U::FasterDragon | U::RisingStrike;
     for (int i = 0; i < 3000; ++i) {
         run.maxHP = 2 + seeded.Next(20);
         run.hp = 1 + seeded.Next(run.maxHP);

@@ -1,4 +1,4 @@
-#include "app/SteamworksHelper.h"
+#include "app/StoreHelper.h"
 
 #include "app/AchievementHelper.h"
 
@@ -12,8 +12,8 @@ constexpr std::array<const char*, 9> _presenceId{
 
 }  // namespace
 
-SteamworksHelper& SteamworksHelper::Instance() {
-    static SteamworksHelper instance(CreateStoreClient(),
+StoreHelper& StoreHelper::Instance() {
+    static StoreHelper instance(CreateStoreClient(),
                                      [](Achievement id) { AchievementHelper::Instance().InitAchivement(id); });
     return instance;
 }
@@ -23,21 +23,21 @@ RichPresenceHelper& RichPresenceHelper::Instance() {
     return instance;
 }
 
-SteamworksHelper::SteamworksHelper(std::unique_ptr<IStoreClient> client, std::function<void(Achievement)> onStoreUnlocked)
+StoreHelper::StoreHelper(std::unique_ptr<IStoreClient> client, std::function<void(Achievement)> onStoreUnlocked)
     : _client(std::move(client)), _onStoreUnlocked(std::move(onStoreUnlocked)) {}
 
-std::string SteamworksHelper::AchievementName(Achievement id) { return "QV_ACHIEVEMENT_" + std::to_string(int(id) + 1); }
+std::string StoreHelper::AchievementName(Achievement id) { return "QV_ACHIEVEMENT_" + std::to_string(int(id) + 1); }
 
-const char* SteamworksHelper::PresenceText(int32_t id) {
+const char* StoreHelper::PresenceText(int32_t id) {
     return id >= 0 && size_t(id) < _presenceId.size() ? _presenceId[size_t(id)] : nullptr;
 }
 
-SteamworksReturn SteamworksHelper::Init() {
+StoreReturn StoreHelper::Init() {
     _steamworksReady = false;
     try {
-        if (!_client || !_client->SelfTest() || !_client->Init()) return SteamworksReturn::SteamworksNotAvailable;
+        if (!_client || !_client->SelfTest() || !_client->Init()) return StoreReturn::StoreNotAvailable;
     } catch (const std::exception&) {
-        return SteamworksReturn::SteamworksNotAvailable;
+        return StoreReturn::StoreNotAvailable;
     }
     _steamworksReady = true;
     _client->SetHandlers({
@@ -49,10 +49,10 @@ SteamworksReturn SteamworksHelper::Init() {
     // An application's game identifier is its app id with the type and mod bits zero.
     m_GameID = uint64_t(_client->AppId());
     if (!_client->RequestCurrentStats()) RetryRequestStats();
-    return SteamworksReturn::Ok;
+    return StoreReturn::Ok;
 }
 
-void SteamworksHelper::Update(float gameTime) {
+void StoreHelper::Update(float gameTime) {
     if (!_steamworksReady) return;
     _currentCallbackTime += gameTime;
     if (_currentCallbackTime > _callbackTime) {
@@ -78,7 +78,7 @@ void SteamworksHelper::Update(float gameTime) {
     _callbackException = nullptr;  // a failed pump is retried by its flags, not reported
 }
 
-void SteamworksHelper::RunCallbacks() {
+void StoreHelper::RunCallbacks() {
     try {
         _client->RunCallbacks();
         if (_shouldRequestStats) {
@@ -92,7 +92,7 @@ void SteamworksHelper::RunCallbacks() {
     }
 }
 
-void SteamworksHelper::SendStats() {
+void StoreHelper::SendStats() {
     _shouldStoreStats = false;
     if (!_client->StoreStats()) {
         _shouldRetrySendStats = true;
@@ -100,12 +100,12 @@ void SteamworksHelper::SendStats() {
     }
 }
 
-void SteamworksHelper::RetryRequestStats() {
+void StoreHelper::RetryRequestStats() {
     _shouldRetryRequestStats = true;
     _currentRetryRequestStatsTime = 0;
 }
 
-void SteamworksHelper::OnUserStatsReceived(const StoreStatsReceived& callback) {
+void StoreHelper::OnUserStatsReceived(const StoreStatsReceived& callback) {
     if (!_steamworksReady || callback.GameId != m_GameID) return;
     if (callback.Result != StoreResultOk) {
         RetryRequestStats();
@@ -119,7 +119,7 @@ void SteamworksHelper::OnUserStatsReceived(const StoreStatsReceived& callback) {
     }
 }
 
-void SteamworksHelper::OnUserStatsStored(const StoreStatsStored& callback) {
+void StoreHelper::OnUserStatsStored(const StoreStatsStored& callback) {
     if (callback.GameId != m_GameID) return;
     if (callback.Result == StoreResultOk) return;
     if (callback.Result == StoreResultInvalidParam) {
@@ -129,9 +129,9 @@ void SteamworksHelper::OnUserStatsStored(const StoreStatsStored& callback) {
     _shouldRetrySendStats = true;  // its timer runs on from where it stood
 }
 
-void SteamworksHelper::OnAchievementStored(const StoreAchievementStored&) {}
+void StoreHelper::OnAchievementStored(const StoreAchievementStored&) {}
 
-void SteamworksHelper::SetAchievement(Achievement id) {
+void StoreHelper::SetAchievement(Achievement id) {
     if (!_steamworksReady) return;
     Achievement_t& record = m_Achievements[size_t(id)];
     if (record.m_bAchieved) return;
@@ -140,12 +140,12 @@ void SteamworksHelper::SetAchievement(Achievement id) {
     _shouldStoreStats = true;
 }
 
-void SteamworksHelper::SetRichPresence(int32_t id) {
+void StoreHelper::SetRichPresence(int32_t id) {
     if (!_steamworksReady) return;
     if (const char* text = PresenceText(id)) _client->SetRichPresence(PresenceKey, text);
 }
 
-void SteamworksHelper::Dispose() {
+void StoreHelper::Dispose() {
     if (_steamworksReady) _client->Shutdown();
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "app/SteamworksHelper.h"
+#include "app/StoreHelper.h"
 
 using namespace qv;
 
@@ -81,13 +81,13 @@ class StoreLayer : public ::testing::Test {
 protected:
     FakeStoreClient* Client = nullptr;
     std::vector<Achievement> FromStore;
-    std::unique_ptr<SteamworksHelper> Store;
+    std::unique_ptr<StoreHelper> Store;
 
     void Make(bool available = true) {
         auto client = std::make_unique<FakeStoreClient>();
         Client = client.get();
         Client->Available = available;
-        Store = std::make_unique<SteamworksHelper>(std::move(client), [this](Achievement a) { FromStore.push_back(a); });
+        Store = std::make_unique<StoreHelper>(std::move(client), [this](Achievement a) { FromStore.push_back(a); });
     }
     void Run(float seconds) {
         for (int i = 0, n = int(seconds * 60.0f + 0.5f); i < n; ++i) Store->Update(Step);
@@ -98,7 +98,7 @@ protected:
 
 TEST_F(StoreLayer, WithoutTheLibraryEverythingDoesNothing) {
     Make(false);
-    EXPECT_EQ(Store->Init(), SteamworksReturn::SteamworksNotAvailable);
+    EXPECT_EQ(Store->Init(), StoreReturn::StoreNotAvailable);
     Store->SetAchievement(Achievement::QV_ACHIEVEMENT_3);
     Store->SetRichPresence(0);
     Run(2);
@@ -109,14 +109,14 @@ TEST_F(StoreLayer, WithoutTheLibraryEverythingDoesNothing) {
 }
 
 TEST_F(StoreLayer, ThisBuildsClientIsUnavailable) {
-    SteamworksHelper store(CreateStoreClient(), {});
-    EXPECT_EQ(store.Init(), SteamworksReturn::SteamworksNotAvailable);
+    StoreHelper store(CreateStoreClient(), {});
+    EXPECT_EQ(store.Init(), StoreReturn::StoreNotAvailable);
     EXPECT_FALSE(store.IsReady());
 }
 
 TEST_F(StoreLayer, PresenceValuesUnderOneKey) {
     Make();
-    ASSERT_EQ(Store->Init(), SteamworksReturn::Ok);
+    ASSERT_EQ(Store->Init(), StoreReturn::Ok);
     for (int id = -1; id <= 9; ++id) Store->SetRichPresence(id);
     const std::vector<std::pair<std::string, std::string>> expected{
         {"steam_display", "#InMainMenu"}, {"steam_display", "#InHub"},    {"steam_display", "#InWorld1"},

@@ -16,9 +16,9 @@
 
 namespace qv {
 
-enum class SteamworksReturn : int32_t { SteamworksNotAvailable = 0, Ok = 2 };
+enum class StoreReturn : int32_t { StoreNotAvailable = 0, Ok = 2 };
 
-class SteamworksHelper {
+class StoreHelper {
 public:
     static constexpr float _callbackTime = 0.5f;
     static constexpr float _retrySendStatsTime = 10.0f;
@@ -30,12 +30,12 @@ public:
         bool m_bAchieved = false;
     };
 
-    static SteamworksHelper& Instance();  // over this build's client, achievements passed to AchievementHelper
+    static StoreHelper& Instance();  // over this build's client, achievements passed to AchievementHelper
 
     // `onStoreUnlocked` receives each achievement the store reports unlocked.
-    SteamworksHelper(std::unique_ptr<IStoreClient> client, std::function<void(Achievement)> onStoreUnlocked);
+    StoreHelper(std::unique_ptr<IStoreClient> client, std::function<void(Achievement)> onStoreUnlocked);
 
-    SteamworksReturn Init();
+    StoreReturn Init();
     void Update(float gameTime);
     void SetAchievement(Achievement id);
     void SetRichPresence(int32_t id);
@@ -72,7 +72,7 @@ private:
 class RichPresenceHelper {
 public:
     static RichPresenceHelper& Instance();
-    void SetPresence(RichPresence presence) { SteamworksHelper::Instance().SetRichPresence(int32_t(presence)); }
+    void SetPresence(RichPresence presence) { StoreHelper::Instance().SetRichPresence(int32_t(presence)); }
 };
 
 }  // namespace qv
