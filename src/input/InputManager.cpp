@@ -33,8 +33,10 @@ bool InputManager::CheckKeypress(int& playerIndex) {
     IInputDevices& devices = _services.Devices;
     for (int i = 0; i < devices.MaximumGamePadCount(); ++i) {
         GamePadState s = devices.GetGamePadState(i, GamePadDeadZone::IndependentAxes);
-        // Any trigger value counts, with no threshold; the sticks never do.
-        if (s.Buttons.AnyPressed() || s.DPad.AnyPressed() || s.Triggers.Left != 0 || s.Triggers.Right != 0) {
+        // A trigger counts only past the threshold gameplay uses: one resting a little above 0 would
+        // otherwise stay "held" and block every later press. The sticks never count.
+        constexpr float t = GamepadMapping::TriggerPressThreshold;
+        if (s.Buttons.AnyPressed() || s.DPad.AnyPressed() || s.Triggers.Left > t || s.Triggers.Right > t) {
             playerIndex = i;
             pressed = true;
             break;

@@ -38,10 +38,12 @@ TEST(Engagement, FirstPressDecidesSlotAndPriority) {
              d.Pad(3).DPad.Down = Down;
          },
          3, InputHandlerTypes::GamePad},
-        {"a trigger barely touched on pad 1",
+        {"a trigger pulled on pad 1 while pad 0 rests a trigger at 0.05",
          [](FakeInputDevices& d) {
+             d.Connect(0);
+             d.Pad(0).Triggers.Right = 0.05f;
              d.Connect(1);
-             d.Pad(1).Triggers.Left = 0.05f;
+             d.Pad(1).Triggers.Left = 0.25f;
          },
          1, InputHandlerTypes::GamePad},
     };
@@ -70,22 +72,25 @@ TEST(Engagement, NeedsEverythingReleasedBetweenPresses) {
     EXPECT_EQ(rig.Manager.CheckEngagement(), 0);
 }
 
-TEST(Engagement, SticksNeverEngageAndARestingTriggerBlocksLaterPresses) {
+TEST(Engagement, SticksAndARestingTriggerNeitherEngageNorBlock) {
     InputRig rig;
     rig.Devices.Connect(0);
     rig.Devices.Pad(0).ThumbSticks = {{1, 1}, {-1, -1}};
     EXPECT_EQ(rig.Manager.CheckEngagement(), -1);
 
-    rig.Devices.Pad(0).Triggers.Right = 0.05f;
+    // A worn trigger that never returns to 0: it is no press, and the key after it is a fresh one.
+    rig.Devices.Pad(0).Triggers = {0.05f, 0.2f};
     int slot;
-    EXPECT_TRUE(rig.Manager.CheckKeypress(slot));
-    rig.Devices.Keyboard = KeyboardState{Keys::Space};
-    EXPECT_FALSE(rig.Manager.CheckKeypress(slot)) << "the trigger still counts as held";
-    rig.Devices.Pad(0).Triggers.Right = 0;
-    rig.Devices.Keyboard = {};
     EXPECT_FALSE(rig.Manager.CheckKeypress(slot));
     rig.Devices.Keyboard = KeyboardState{Keys::Space};
     EXPECT_TRUE(rig.Manager.CheckKeypress(slot));
+    EXPECT_EQ(slot, -1);
+    rig.Devices.Keyboard = {};
+    EXPECT_FALSE(rig.Manager.CheckKeypress(slot));
+    EXPECT_EQ(rig.Manager.CheckEngagement(), -1);
+    rig.Devices.Keyboard = KeyboardState{Keys::Enter};
+    EXPECT_EQ(rig.Manager.CheckEngagement(), 0);
+    EXPECT_EQ(rig.Manager.PlayerDevice()->HandlerPriority(), InputHandlerTypes::MouseKeyboard);
 }
 
 namespace {
