@@ -93,6 +93,64 @@ TEST(Engagement, SticksAndARestingTriggerNeitherEngageNorBlock) {
     EXPECT_EQ(rig.Manager.PlayerDevice()->HandlerPriority(), InputHandlerTypes::MouseKeyboard);
 }
 
+TEST(CheckAction, FirstSlotHoldingAOrBGetsAPadDevice) {
+    struct Case {
+        const char* what;
+        void (*setup)(FakeInputDevices&);
+        ActionPromptType action;
+        int slot;
+    };
+    const Case cases[] = {
+        {"nothing held", [](FakeInputDevices& d) { d.Pad(0).Buttons.X = Down; }, ActionPromptType::None, -1},
+        {"B on pad 2", [](FakeInputDevices& d) { d.Pad(2).Buttons.B = Down; }, ActionPromptType::Cancel, 2},
+        {"B on pad 1 and A on pad 3",
+         [](FakeInputDevices& d) {
+             d.Pad(1).Buttons.B = Down;
+             d.Pad(3).Buttons.A = Down;
+         },
+         ActionPromptType::Cancel, 1},
+        {"A and B together on pad 0",
+         [](FakeInputDevices& d) { d.Pad(0).Buttons.A = d.Pad(0).Buttons.B = Down; }, ActionPromptType::Select, 0},
+    };
+    for (const Case& c : cases) {
+        InputRig rig;
+        for (int i = 0; i < 4; ++i) rig.Devices.Connect(i);
+        c.setup(rig.Devices);
+        int slot = 99;
+        EXPECT_EQ(rig.Manager.CheckAction(slot), c.action) << c.what;
+        EXPECT_EQ(slot, c.slot) << c.what;
+        IInputHandler* device = rig.Manager.PlayerDevice();
+        if (c.slot < 0) {
+            EXPECT_EQ(device, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(device, nullptr) << c.what;
+        EXPECT_EQ(device->PlayerIndex(), c.slot) << c.what;
+        EXPECT_EQ(device->HandlerPriority(), InputHandlerTypes::GamePad) << c.what;
+        EXPECT_FALSE(device->PointerPosition().has_value()) << c.what << ": a pad alone, no mouse part";
+    }
+}
+
+TEST(CheckAction, DeviceStartsWithTheCurrentMappings) {
+    InputRig rig;
+    rig.Devices.Connect(1);
+    rig.Manager.JumpButton = GamepadMapping(GamePadButton::Y);
+    rig.Devices.Pad(1).Buttons.A = Down;
+    int slot = -1;
+    ASSERT_EQ(rig.Manager.CheckAction(slot), ActionPromptType::Select);
+    rig.Devices.Pad(1) = ConnectedPad();
+    rig.Devices.Pad(1).Buttons.Y = Down;
+    GameplayInputs w;
+    rig.Manager.PlayerDevice()->HandleIngameInputs({}, true, InputHandlerTypes::GamePad, w);
+    EXPECT_TRUE(w.Jump) << "the rebound jump, copied when the device was made";
+
+    // A later A press replaces the device; nothing held keeps it.
+    const IInputHandler* first = rig.Manager.PlayerDevice();
+    rig.Devices.Pad(1) = ConnectedPad();
+    EXPECT_EQ(rig.Manager.CheckAction(slot), ActionPromptType::None);
+    EXPECT_EQ(rig.Manager.PlayerDevice(), first);
+}
+
 namespace {
 
 class HybridTest : public ::testing::Test {
