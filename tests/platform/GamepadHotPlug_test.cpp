@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
