@@ -47,6 +47,9 @@ public:
     BMFont* HighdefFont() const { return _highdefFont.load(std::memory_order_acquire); }
     void Unload(bool all);
     bool IsInitialized() const { return _persistantContent != nullptr; }
+    // The per-level and the run-long content managers, so a check can tell which one holds a texture.
+    const ContentManager& Content() const { return *_content; }
+    const ContentManager& PersistantContent() const { return *_persistantContent; }
 
     static constexpr Rectangle WhitePixel() { return {1957, 100, 1, 1}; }
     static constexpr Rectangle DoorWhitePixel() { return {162, 194, 1, 1}; }

@@ -42,13 +42,6 @@ Vector2 GamePadInputHandler::ExcludeCircularDeadZone(Vector2 value, float deadZo
 
 // ---- Menus ----
 
-void GamePadInputHandler::UpdateAllTriggers(const GamePadState& state) {
-    for (GamepadMapping* m : {&_upButton, &_downButton, &_leftButton, &_rightButton, &_jumpButton, &_slashButton,
-                              &_smashButton, &_dashButton, &_fireButton, &_blockMoveButton, &_specialButton,
-                              &_mapButton})
-        m->UpdateTriggers(state);
-}
-
 bool GamePadInputHandler::FreshPress(const GamepadMapping& m, const GamePadState& state) const {
     return m.IsPressed(state) && m.IsReleased(_previousGamePadState);
 }
@@ -65,7 +58,6 @@ bool GamePadInputHandler::ReadMenu(GamePadState& state, MenuPresses& p) {
     state = _services.Devices.GetGamePadState(_playerIndex, GamePadDeadZone::IndependentAxes);
     _isConnected = state.IsConnected;
     if (!_isConnected) return false;
-    UpdateAllTriggers(state);
     Vector2 now = state.ThumbSticks.Left, before = _previousGamePadState.ThumbSticks.Left;
     p.Select = FreshPress(SelectMapping(), state);
     p.Back = FreshPress(BackMapping(), state);
@@ -195,7 +187,6 @@ bool GamePadInputHandler::HandleIngameInputs(Vector2, bool, InputHandlerTypes pr
     GamePadState state = _services.Devices.GetGamePadState(_playerIndex, GamePadDeadZone::None);
     _isConnected = state.IsConnected;
     if (!_isConnected) return false;
-    UpdateAllTriggers(state);
 
     Movement m = ReadMovement(state);
     Vector2 aimStick = Capped(ExcludeCircularDeadZone(state.ThumbSticks.Right, _rightThumbDeadZone));

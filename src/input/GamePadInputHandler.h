@@ -11,7 +11,7 @@ namespace qv {
 class GamePadInputHandler final : public IInputHandler {
 public:
     static constexpr float MenuStickThreshold = 0.8f;
-    static constexpr float TriggerThreshold = 0.2f;
+    static constexpr float TriggerThreshold = GamepadMapping::TriggerPressThreshold;
     static constexpr float GameplayMoveStickThreshold = 0.2f;
     static constexpr float GameplayAimStickThreshold = 0.2f;
 
@@ -53,7 +53,6 @@ private:
         bool PauseHeld = false;  // a level, not an edge
     };
     bool ReadMenu(GamePadState& state, MenuPresses& presses);  // false when the pad is not connected
-    void UpdateAllTriggers(const GamePadState& state);
     bool FreshPress(const GamepadMapping& m, const GamePadState& state) const;
     const GamepadMapping& SelectMapping() const;
     const GamepadMapping& BackMapping() const;

@@ -8,8 +8,6 @@ namespace qv {
 
 namespace {
 
-constexpr float TriggerPressThreshold = 0.2f;
-
 bool IsDown(ButtonState s) { return s == ButtonState::Pressed; }
 
 // The button's state, or nothing for the triggers and values outside the enumeration.
@@ -48,16 +46,9 @@ bool GamepadMapping::IsPressed(const GamePadState& state) const {
 }
 
 bool GamepadMapping::IsReleased(const GamePadState& state) const {
-    if (IsTrigger(_button)) return _hasTriggerReleased;
+    if (IsTrigger(_button)) return TriggerValue(state, _button) <= TriggerPressThreshold;
     const ButtonState* s = Digital(state, _button);
     return s && !IsDown(*s);
-}
-
-void GamepadMapping::UpdateTriggers(const GamePadState& state) {
-    if (!IsTrigger(_button)) return;
-    float v = TriggerValue(state, _button);
-    _hasTriggerReleased = v <= TriggerPressThreshold || _previousStickValue > v;
-    _previousStickValue = v;
 }
 
 void GamepadMapping::Read(BinaryReader& reader) {

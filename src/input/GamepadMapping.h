@@ -1,5 +1,6 @@
-// One rebindable action's gamepad button, with the trigger tracking that turns an analogue trigger into
-// presses. A value: every input handler keeps and polls its own copies.
+// One rebindable action's gamepad button. A value: every input handler keeps its own copies.
+// An analogue trigger is a button like the others: pressed above TriggerPressThreshold, released at or below
+// it, so a fresh press (pressed now, released at the previous poll) fires as the trigger goes in, once.
 #pragma once
 
 #include "input/GamePadButton.h"
@@ -12,27 +13,26 @@ class BinaryWriter;
 
 class GamepadMapping {
 public:
-    GamepadMapping() = default;  // empty: button A, and the trigger does not count as released
-    explicit GamepadMapping(GamePadButton button) : _button(button), _previousStickValue(0), _hasTriggerReleased(true) {}
+    // The one trigger threshold of the game: gameplay, menus, rebinding and engagement all use it, so a
+    // trigger resting a little above 0 counts nowhere.
+    static constexpr float TriggerPressThreshold = 0.2f;
+
+    GamepadMapping() = default;  // button A
+    explicit GamepadMapping(GamePadButton button) : _button(button) {}
 
     GamePadButton Button() const { return _button; }
-    bool IsPressed(const GamePadState& state) const;   // a trigger counts above 0.2
-    bool IsReleased(const GamePadState& state) const;  // a level; for a trigger the flag of the last UpdateTriggers
-    // Triggers only: released when at or below 0.2, or lower than at the previous update.
-    void UpdateTriggers(const GamePadState& state);
+    bool IsPressed(const GamePadState& state) const;   // a level; a trigger counts above the threshold
+    bool IsReleased(const GamePadState& state) const;  // a level; false for a button outside the enumeration
 
     bool Equals(const GamepadMapping& mapping) const { return _button == mapping._button; }
     bool Equals(GamePadButton button) const { return _button == button; }
 
-    // One signed 32-bit button; a value that names no member of GamePadButton throws FormatError. The trigger state
-    // is left as it was.
+    // One signed 32-bit button; a value that names no member of GamePadButton throws FormatError.
     void Read(BinaryReader& reader);
     void Write(BinaryWriter& writer) const;
 
 private:
     GamePadButton _button = GamePadButton::A;
-    float _previousStickValue = 0;
-    bool _hasTriggerReleased = false;
 };
 
 }  // namespace qv

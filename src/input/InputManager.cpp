@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/SaveDirectoryHelper.h"
+#include "input/GamePadInputHandler.h"
 #include "input/HybridMouseGamePadInputHandler.h"
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
@@ -33,8 +34,10 @@ bool InputManager::CheckKeypress(int& playerIndex) {
     IInputDevices& devices = _services.Devices;
     for (int i = 0; i < devices.MaximumGamePadCount(); ++i) {
         GamePadState s = devices.GetGamePadState(i, GamePadDeadZone::IndependentAxes);
-        // Any trigger value counts, with no threshold; the sticks never do.
-        if (s.Buttons.AnyPressed() || s.DPad.AnyPressed() || s.Triggers.Left != 0 || s.Triggers.Right != 0) {
+        // A trigger counts only past the threshold gameplay uses: one resting a little above 0 would
+        // otherwise stay "held" and block every later press. The sticks never count.
+        constexpr float t = GamepadMapping::TriggerPressThreshold;
+        if (s.Buttons.AnyPressed() || s.DPad.AnyPressed() || s.Triggers.Left > t || s.Triggers.Right > t) {
             playerIndex = i;
             pressed = true;
             break;
@@ -87,6 +90,22 @@ int InputManager::GetConnectedGamepadCount() const {
     for (int i = 0; i < _services.Devices.MaximumGamePadCount(); ++i)
         if (_services.Devices.GetGamePadState(i, GamePadDeadZone::IndependentAxes).IsConnected) ++count;
     return count;
+}
+
+ActionPromptType InputManager::CheckAction(int& playerIndex) {
+    for (int i = 0; i < _services.Devices.MaximumGamePadCount(); ++i) {
+        GamePadState s = _services.Devices.GetGamePadState(i, GamePadDeadZone::IndependentAxes);
+        ActionPromptType action = s.Buttons.A == ButtonState::Pressed   ? ActionPromptType::Select
+                                  : s.Buttons.B == ButtonState::Pressed ? ActionPromptType::Cancel
+                                                                        : ActionPromptType::None;
+        if (action == ActionPromptType::None) continue;
+        _playerDevice = std::make_unique<GamePadInputHandler>(_services, i);
+        _playerDevice->UpdateMapping();
+        playerIndex = i;
+        return action;
+    }
+    playerIndex = -1;
+    return ActionPromptType::None;
 }
 
 // ---- Mappings ----

@@ -12,6 +12,7 @@
 #include "input/GamepadMapping.h"
 #include "input/IInputHandler.h"
 #include "input/KeyboardMapping.h"
+#include "ui/ActionPromptType.h"
 
 namespace qv {
 
@@ -66,6 +67,9 @@ public:
     void CheckGamepad();
     void Reset();
     int GetConnectedGamepadCount() const;
+    // The first slot holding A (Select) or B (Cancel) gets a plain pad device with the current mappings;
+    // None and slot -1 when no slot holds either, the device then unchanged.
+    ActionPromptType CheckAction(int& playerIndex);
 
     void RestoreDefaultMapping();
     void RestoreDefaultGamepadMapping();

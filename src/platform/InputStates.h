@@ -1,7 +1,7 @@
 // Snapshots of the player's devices as the game reads them once per poll, and the source they come from.
 //
 //   KeyboardState k = devices.GetKeyboardState();     // k.IsKeyDown(Keys::Space)
-//   MouseState m = devices.GetMouseState();           // window pixels, wheel in 120 per notch, five buttons
+//   MouseState m = devices.GetMouseState();           // drawable pixels, wheel in 120 per notch, five buttons
 //   GamePadState p = devices.GetGamePadState(0, GamePadDeadZone::IndependentAxes);  // sticks -1..1, y up
 //   devices.SetVibration(0, 0.5f, 0.5f);              // holds until the next call for that slot
 //
@@ -36,7 +36,8 @@ private:
 };
 
 struct MouseState {
-    int X = 0, Y = 0;                 // window pixels (the input layer maps them onto the canvas)
+    int X = 0, Y = 0;                 // pixels of the window's drawable area, the viewport's unit (the input
+                                      // layer maps them onto the canvas)
     int ScrollWheelValue = 0;         // accumulated since start, 120 per notch, up positive
     int HorizontalScrollWheelValue = 0;
     ButtonState LeftButton = ButtonState::Released;

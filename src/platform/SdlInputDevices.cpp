@@ -113,6 +113,12 @@ Keys KeysFromSdl(int32_t sdlKeycode, int32_t sdlScancode) {
     return KeysFromSdlKeycode(sdlKeycode);
 }
 
+Point WindowPointToPixels(Point point, Point windowSize, Point drawableSize) {
+    if (windowSize.X <= 0 || windowSize.Y <= 0) return point;  // a minimised window has no scale
+    auto scale = [](int value, int pixels, int points) { return int(int64_t(value) * pixels / points); };
+    return {scale(point.X, drawableSize.X, windowSize.X), scale(point.Y, drawableSize.Y, windowSize.Y)};
+}
+
 SdlInputDevices& SdlInputDevices::Instance() {
     static SdlInputDevices instance;
     return instance;
@@ -158,6 +164,17 @@ KeyboardState SdlInputDevices::GetKeyboardState() {
 MouseState SdlInputDevices::GetMouseState() {
     MouseState m;
     Uint32 buttons = SDL_GetMouseState(&m.X, &m.Y);
+    // The system reports points; the canvas is placed in drawable pixels.
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) window = SDL_GetMouseFocus();
+    if (window) {
+        Point windowSize, drawableSize;
+        SDL_GetWindowSize(window, &windowSize.X, &windowSize.Y);
+        SDL_GL_GetDrawableSize(window, &drawableSize.X, &drawableSize.Y);
+        Point pixels = WindowPointToPixels({m.X, m.Y}, windowSize, drawableSize);
+        m.X = pixels.X;
+        m.Y = pixels.Y;
+    }
     m.ScrollWheelValue = _wheel;
     m.HorizontalScrollWheelValue = _horizontalWheel;
     m.LeftButton = Pressed(buttons & SDL_BUTTON_LMASK);

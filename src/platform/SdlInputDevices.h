@@ -23,6 +23,10 @@ class Game;
 // we have no code for.
 Keys KeysFromSdl(int32_t sdlKeycode, int32_t sdlScancode);
 
+// A position in the window system's points as a pixel of the window's drawable area, the unit the viewport
+// is measured in. A high-density screen gives the drawable more pixels than the window has points.
+Point WindowPointToPixels(Point point, Point windowSize, Point drawableSize);
+
 class SdlInputDevices final : public IInputDevices {
 public:
     static constexpr int MaxGamePads = 4;

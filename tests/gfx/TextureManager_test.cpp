@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "gfx/BMFont.h"
 #include "gfx/TextureManager.h"
+#include "platform/ContentManager.h"
 #include "platform/RecordingBackend.h"
 #include "state/UserPreferences.h"
 
 using namespace qv;
 
 namespace {
+
+// The common textures that stay loaded for the whole run.
+const std::set<int> PersistentCommons = {0, 1, 2, 3, 6, 10};
 
 // A texture manager over the built content and a recording device.
 class TextureManagerTest : public ::testing::Test {
@@ -46,7 +53,7 @@ TEST_F(TextureManagerTest, PartialUnloadKeepsThePersistentSetAndTheFonts) {
     _textures.Unload(false);
 
     for (int id = 0; id < TextureManager::CommonsCount; ++id)
-        EXPECT_EQ(_textures.Get(id, TextureType::Common) != nullptr, TextureManager::IsPersistantCommonId(id)) << id;
+        EXPECT_EQ(_textures.Get(id, TextureType::Common) != nullptr, PersistentCommons.contains(id)) << id;
     EXPECT_EQ(_textures.Get(3, TextureType::Common), common3);
     EXPECT_FALSE(common3->IsDisposed());
     for (int id = 0; id < 8; ++id) EXPECT_EQ(_textures.Get(id, TextureType::Tileset), nullptr);
@@ -59,6 +66,31 @@ TEST_F(TextureManagerTest, PartialUnloadKeepsThePersistentSetAndTheFonts) {
     EXPECT_EQ(_textures.PixelatedFont(), nullptr);
     _textures.LoadTexture(0, TextureType::Common);  // usable again after a full unload
     EXPECT_NE(_textures.Get(0, TextureType::Common), nullptr);
+}
+
+TEST_F(TextureManagerTest, EachTextureComesFromTheManagerOfItsLifetime) {
+    _textures.LoadPersistantTextures();
+    for (int id = 0; id < TextureManager::CommonsCount; ++id)
+        EXPECT_EQ(_textures.Get(id, TextureType::Common) != nullptr, PersistentCommons.contains(id)) << id;
+    for (int id = -2; id < 20; ++id)
+        EXPECT_EQ(TextureManager::IsPersistantCommonId(id), PersistentCommons.contains(id)) << id;
+
+    for (int id = 0; id < TextureManager::CommonsCount; ++id) _textures.LoadTexture(id, TextureType::Common);
+    _textures.LoadTexture(2, TextureType::Background);
+    _textures.LoadTexture(2, TextureType::Tileset);
+    _textures.LoadTexture(2, TextureType::Doors);
+    _textures.LoadTexture(2, TextureType::Bosses);
+    const ContentManager& run = _textures.PersistantContent();
+    const ContentManager& level = _textures.Content();
+    for (int id = 0; id < TextureManager::CommonsCount; ++id) {
+        const std::string name = "common_" + std::to_string(id);
+        EXPECT_EQ(run.IsLoaded(name), PersistentCommons.contains(id)) << name;
+        EXPECT_EQ(level.IsLoaded(name), !PersistentCommons.contains(id)) << name;
+    }
+    for (const char* name : {"Backgrounds/background_2", "Tilesets/tileset_2", "Doors/door_2", "Bosses/boss_2"}) {
+        EXPECT_TRUE(level.IsLoaded(name)) << name;
+        EXPECT_FALSE(run.IsLoaded(name)) << name;
+    }
 }
 
 TEST_F(TextureManagerTest, NumbersAndTypesOutOfRange) {

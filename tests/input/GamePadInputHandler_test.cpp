@@ -211,6 +211,21 @@ TEST_F(PadTest, AimingAndPriority) {
     EXPECT_NEAR(mine.AimingDirection.Y, -1, Tol) << "screen orientation: pushed up aims up (negative y)";
 }
 
+TEST_F(PadTest, MenuDirectionOnATriggerFiresOnThePress) {
+    rig.Manager.UpButton = GamepadMapping(GamePadButton::RT);
+    rig.Manager.DownButton = GamepadMapping(GamePadButton::LT);
+    pad.UpdateMapping();
+    // Right trigger for Up; the left one rests at 0.05 all along and never moves the menu down.
+    const std::pair<float, int> steps[] = {{0, 0},    {0.05f, 0}, {0.9f, 1}, {0.9f, 0}, {0.5f, 0},
+                                           {0.8f, 0}, {0.1f, 0},  {0.6f, 1}, {0, 0}};
+    State().Triggers.Left = 0.05f;
+    for (auto [value, ups] : steps) {
+        State().Triggers.Right = value;
+        EXPECT_EQ(pad.HandlePauseInputs(true, screen, world), ups > 0) << value;
+        EXPECT_EQ(screen.Take(), std::vector<std::string>(size_t(ups), "PauseUp")) << value;
+    }
+}
+
 TEST_F(PadTest, HeldActionsAndTheirCancels) {
     State().Buttons.X = State().Buttons.A = Down;
     State().Triggers.Right = 0.5f;

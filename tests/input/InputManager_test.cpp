@@ -38,10 +38,12 @@ TEST(Engagement, FirstPressDecidesSlotAndPriority) {
              d.Pad(3).DPad.Down = Down;
          },
          3, InputHandlerTypes::GamePad},
-        {"a trigger barely touched on pad 1",
+        {"a trigger pulled on pad 1 while pad 0 rests a trigger at 0.05",
          [](FakeInputDevices& d) {
+             d.Connect(0);
+             d.Pad(0).Triggers.Right = 0.05f;
              d.Connect(1);
-             d.Pad(1).Triggers.Left = 0.05f;
+             d.Pad(1).Triggers.Left = 0.25f;
          },
          1, InputHandlerTypes::GamePad},
     };
@@ -70,22 +72,83 @@ TEST(Engagement, NeedsEverythingReleasedBetweenPresses) {
     EXPECT_EQ(rig.Manager.CheckEngagement(), 0);
 }
 
-TEST(Engagement, SticksNeverEngageAndARestingTriggerBlocksLaterPresses) {
+TEST(Engagement, SticksAndARestingTriggerNeitherEngageNorBlock) {
     InputRig rig;
     rig.Devices.Connect(0);
     rig.Devices.Pad(0).ThumbSticks = {{1, 1}, {-1, -1}};
     EXPECT_EQ(rig.Manager.CheckEngagement(), -1);
 
-    rig.Devices.Pad(0).Triggers.Right = 0.05f;
+    // A worn trigger that never returns to 0: it is no press, and the key after it is a fresh one.
+    rig.Devices.Pad(0).Triggers = {0.05f, 0.2f};
     int slot;
-    EXPECT_TRUE(rig.Manager.CheckKeypress(slot));
-    rig.Devices.Keyboard = KeyboardState{Keys::Space};
-    EXPECT_FALSE(rig.Manager.CheckKeypress(slot)) << "the trigger still counts as held";
-    rig.Devices.Pad(0).Triggers.Right = 0;
-    rig.Devices.Keyboard = {};
     EXPECT_FALSE(rig.Manager.CheckKeypress(slot));
     rig.Devices.Keyboard = KeyboardState{Keys::Space};
     EXPECT_TRUE(rig.Manager.CheckKeypress(slot));
+    EXPECT_EQ(slot, -1);
+    rig.Devices.Keyboard = {};
+    EXPECT_FALSE(rig.Manager.CheckKeypress(slot));
+    EXPECT_EQ(rig.Manager.CheckEngagement(), -1);
+    rig.Devices.Keyboard = KeyboardState{Keys::Enter};
+    EXPECT_EQ(rig.Manager.CheckEngagement(), 0);
+    EXPECT_EQ(rig.Manager.PlayerDevice()->HandlerPriority(), InputHandlerTypes::MouseKeyboard);
+}
+
+TEST(CheckAction, FirstSlotHoldingAOrBGetsAPadDevice) {
+    struct Case {
+        const char* what;
+        void (*setup)(FakeInputDevices&);
+        ActionPromptType action;
+        int slot;
+    };
+    const Case cases[] = {
+        {"nothing held", [](FakeInputDevices& d) { d.Pad(0).Buttons.X = Down; }, ActionPromptType::None, -1},
+        {"B on pad 2", [](FakeInputDevices& d) { d.Pad(2).Buttons.B = Down; }, ActionPromptType::Cancel, 2},
+        {"B on pad 1 and A on pad 3",
+         [](FakeInputDevices& d) {
+             d.Pad(1).Buttons.B = Down;
+             d.Pad(3).Buttons.A = Down;
+         },
+         ActionPromptType::Cancel, 1},
+        {"A and B together on pad 0",
+         [](FakeInputDevices& d) { d.Pad(0).Buttons.A = d.Pad(0).Buttons.B = Down; }, ActionPromptType::Select, 0},
+    };
+    for (const Case& c : cases) {
+        InputRig rig;
+        for (int i = 0; i < 4; ++i) rig.Devices.Connect(i);
+        c.setup(rig.Devices);
+        int slot = 99;
+        EXPECT_EQ(rig.Manager.CheckAction(slot), c.action) << c.what;
+        EXPECT_EQ(slot, c.slot) << c.what;
+        IInputHandler* device = rig.Manager.PlayerDevice();
+        if (c.slot < 0) {
+            EXPECT_EQ(device, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(device, nullptr) << c.what;
+        EXPECT_EQ(device->PlayerIndex(), c.slot) << c.what;
+        EXPECT_EQ(device->HandlerPriority(), InputHandlerTypes::GamePad) << c.what;
+        EXPECT_FALSE(device->PointerPosition().has_value()) << c.what << ": a pad alone, no mouse part";
+    }
+}
+
+TEST(CheckAction, DeviceStartsWithTheCurrentMappings) {
+    InputRig rig;
+    rig.Devices.Connect(1);
+    rig.Manager.JumpButton = GamepadMapping(GamePadButton::Y);
+    rig.Devices.Pad(1).Buttons.A = Down;
+    int slot = -1;
+    ASSERT_EQ(rig.Manager.CheckAction(slot), ActionPromptType::Select);
+    rig.Devices.Pad(1) = ConnectedPad();
+    rig.Devices.Pad(1).Buttons.Y = Down;
+    GameplayInputs w;
+    rig.Manager.PlayerDevice()->HandleIngameInputs({}, true, InputHandlerTypes::GamePad, w);
+    EXPECT_TRUE(w.Jump) << "the rebound jump, copied when the device was made";
+
+    // A later A press replaces the device; nothing held keeps it.
+    const IInputHandler* first = rig.Manager.PlayerDevice();
+    rig.Devices.Pad(1) = ConnectedPad();
+    EXPECT_EQ(rig.Manager.CheckAction(slot), ActionPromptType::None);
+    EXPECT_EQ(rig.Manager.PlayerDevice(), first);
 }
 
 namespace {

@@ -46,23 +46,24 @@ TEST(KeyboardMappingEquality, KindDecidesBeforeTheFiller) {
     EXPECT_FALSE(mouseLeft.Equals(Keys::A));
 }
 
-TEST(GamepadMappingTriggers, FreshPressOnlyWhileLettingGo) {
-    // Polled as the gamepad handler does: UpdateTriggers first, then the tests.
-    struct Step { float value; bool pressed, released; };
-    const Step steps[] = {{0, false, true}, {0.9f, true, false}, {0.5f, true, true}, {0.8f, true, false},
-                          {0.1f, false, true}};
-    GamepadMapping rt(GamePadButton::RT);
-    for (const Step& s : steps) {
-        GamePadState state = ConnectedPad();
-        state.Triggers.Right = s.value;
-        rt.UpdateTriggers(state);
-        EXPECT_EQ(rt.IsPressed(state), s.pressed) << s.value;
-        EXPECT_EQ(rt.IsReleased(state), s.released) << s.value;
+TEST(GamepadMappingTriggers, FreshPressAsTheTriggerGoesIn) {
+    // Polled as the handlers do: a fresh press is pressed now and released at the previous poll.
+    struct Step { float value; bool pressed, fresh; };
+    const Step steps[] = {{0, false, false},    {0.05f, false, false}, {0.2f, false, false}, {0.9f, true, true},
+                          {0.9f, true, false},  {0.5f, true, false},   {0.8f, true, false},  {0.1f, false, false},
+                          {0.21f, true, true}};
+    for (GamePadButton button : {GamePadButton::RT, GamePadButton::LT}) {
+        GamepadMapping trigger(button);
+        GamePadState previous = ConnectedPad();
+        for (const Step& s : steps) {
+            GamePadState state = ConnectedPad();
+            (button == GamePadButton::RT ? state.Triggers.Right : state.Triggers.Left) = s.value;
+            EXPECT_EQ(trigger.IsPressed(state), s.pressed) << s.value;
+            EXPECT_EQ(trigger.IsReleased(state), !s.pressed) << s.value;
+            EXPECT_EQ(trigger.IsPressed(state) && trigger.IsReleased(previous), s.fresh) << s.value;
+            previous = state;
+        }
     }
-    GamePadState held = ConnectedPad();
-    held.Triggers.Right = 0.9f;
-    for (int i = 0; i < 3; ++i) rt.UpdateTriggers(held);
-    EXPECT_FALSE(rt.IsPressed(held) && rt.IsReleased(held)) << "a trigger held still is never a fresh press";
 }
 
 TEST(GamepadMappingButtons, LevelsOfButtonsAndDPad) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "FakeInput.h"
+#include "app/FrameLayout.h"
 #include "app/QuillvaneGame.h"
 #include "input/MouseKeyboardInputHandler.h"
+#include "platform/SdlInputDevices.h"
 
 using namespace qv;
 using namespace qv::testing;
@@ -51,6 +53,27 @@ TEST_F(KeyboardTest, PointerOnTheCanvas) {
         handler.UpdateTransitionMouse(true);
         EXPECT_EQ(handler.PointerPosition(), c.canvas) << c.window.X << "," << c.window.Y;
     }
+}
+
+TEST_F(KeyboardTest, PointerOnAHighDensityScreen) {
+    // The window system reports the pointer in points; the canvas is placed in the drawable's pixels.
+    struct Case { Point window, drawable, pointer, canvas; };
+    const Case cases[] = {
+        {{960, 540}, {1920, 1080}, {480, 270}, {240, 135}},   // twice as many pixels as points
+        {{960, 540}, {1920, 1080}, {960, 540}, {480, 270}},   // the far corner
+        {{1280, 800}, {2560, 1600}, {640, 400}, {240, 135}},  // bars above and below the canvas
+        {{1280, 720}, {1600, 900}, {1280, 0}, {480, 0}},      // a fractional scale
+        {{960, 540}, {960, 540}, {480, 270}, {240, 135}},     // an ordinary screen
+    };
+    for (const Case& c : cases) {
+        QuillvaneGame::Viewport = PlaceCanvas({0, 0, c.drawable.X, c.drawable.Y}, false, {}).Viewport;
+        Point pixels = WindowPointToPixels(c.pointer, c.window, c.drawable);
+        Mouse().X = pixels.X;
+        Mouse().Y = pixels.Y;
+        handler.UpdateTransitionMouse(true);
+        EXPECT_EQ(handler.PointerPosition(), c.canvas) << c.window.X << "x" << c.window.Y << " at " << c.pointer.X;
+    }
+    EXPECT_EQ(WindowPointToPixels({7, 9}, {0, 0}, {1920, 1080}), Point(7, 9)) << "a minimised window";
 }
 
 TEST_F(KeyboardTest, MinimisedWindowKeepsThePointer) {
