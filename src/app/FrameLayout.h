@@ -6,8 +6,8 @@
 namespace qv {
 
 struct CanvasPlacement {
-    Rectangle Viewport;   // window pixels, shake included
-    float Scale = 0;      // window pixels per canvas pixel
+    Rectangle Viewport;   // drawable pixels, shake included
+    float Scale = 0;      // drawable pixels per canvas pixel
 };
 
 // `bounds` is the drawable area of the window; `shake` the whole-screen shake offset in canvas pixels.
