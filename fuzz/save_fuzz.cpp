@@ -32,6 +32,7 @@ const fs::path& Folder() {
 
 // Rooms 0 to 39 exist in every tileset, so the catalog check is exercised too.
 struct Catalogs : qv::IStateCatalogs {
+    bool HasBestiaryCatalogs() const override { return true; }
     int EnemyCount(qv::EnemySize) const override { return 20; }
     int EnemyBestiaryOrder(qv::EnemySize, int id) const override { return id; }
     int BossCount() const override { return 7; }

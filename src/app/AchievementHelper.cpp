@@ -1,5 +1,8 @@
 #include "app/AchievementHelper.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "app/QuillvaneGame.h"
 #include "app/StoreHelper.h"
 #include "gfx/BMFont.h"
@@ -48,9 +51,14 @@ AchievementHelper::AchievementHelper(Links links) : _links(std::move(links)) {
     for (Achievement id : HiddenList) _hiddenAchievements[size_t(id)] = true;
 }
 
-Achievement AchievementHelper::GetAchievementID(int index) { return _displayOrder[size_t(index)]; }
+Achievement AchievementHelper::GetAchievementID(int index) {
+    if (index < 0 || index >= AchievementCount)
+        throw std::out_of_range("No achievement at display position " + std::to_string(index));
+    return _displayOrder[size_t(index)];
+}
 
 void AchievementHelper::UnlockAchievement(Achievement id) {
+    if (!IsAchievement(id)) return;
     const size_t i = size_t(id);
     GameStates& states = _links.States();
     const auto& acquired = states.AcquiredAchievements();
@@ -64,6 +72,7 @@ void AchievementHelper::UnlockAchievement(Achievement id) {
 }
 
 void AchievementHelper::InitAchivement(Achievement id) {
+    if (!IsAchievement(id)) return;
     _achievementUnlocked[size_t(id)] = true;
     _links.States().SetAchievement(id);
 }

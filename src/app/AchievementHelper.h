@@ -52,9 +52,9 @@ public:
     static AchievementHelper& Instance();  // over GameStates, UserPreferences and StoreHelper
     explicit AchievementHelper(Links links);
 
-    void UnlockAchievement(Achievement id);
-    void InitAchivement(Achievement id);  // unlocked at the store: recorded, no toast, nothing sent back
-    static Achievement GetAchievementID(int index);  // 0 to 41, not checked
+    void UnlockAchievement(Achievement id);  // an id outside the enumeration does nothing
+    void InitAchivement(Achievement id);     // unlocked at the store: recorded, no toast, nothing sent back
+    static Achievement GetAchievementID(int index);  // 0 to 41; another index throws std::out_of_range
     const std::array<bool, AchievementCount>& HiddenAchievements() const { return _hiddenAchievements; }
 
     void Update(float gameTime);

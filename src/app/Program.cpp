@@ -12,6 +12,7 @@
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
 #include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -48,6 +49,7 @@ int Program::Main(std::span<const std::string_view> args) {
         };
         QuillvaneGame::NoSound = ParseNoSound(args);
         GameSettings::Initialize(SystemHelper::FilesLocation());
+        BindGameRunView();
         QuillvaneGame game;  // disposed by the unwinding before the handler runs
         game.Run();
         return 0;

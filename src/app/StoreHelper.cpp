@@ -132,7 +132,7 @@ void StoreHelper::OnUserStatsStored(const StoreStatsStored& callback) {
 void StoreHelper::OnAchievementStored(const StoreAchievementStored&) {}
 
 void StoreHelper::SetAchievement(Achievement id) {
-    if (!_steamworksReady) return;
+    if (!_steamworksReady || !IsAchievement(id)) return;
     Achievement_t& record = m_Achievements[size_t(id)];
     if (record.m_bAchieved) return;
     record.m_bAchieved = true;

@@ -20,4 +20,7 @@ enum class Achievement : int32_t {
 
 constexpr int AchievementCount = int(Achievement::COUNT);
 
+// Ids arrive from the store's answers and from callers' arithmetic; every table indexed by one asks this first.
+constexpr bool IsAchievement(Achievement id) { return int32_t(id) >= 0 && int32_t(id) < AchievementCount; }
+
 }  // namespace qv

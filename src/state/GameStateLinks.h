@@ -107,6 +107,9 @@ public:
 class IStateCatalogs {
 public:
     virtual ~IStateCatalogs() = default;
+    // Whether the enemy and boss catalogs are loaded. Until they are, nobody knows how many entries the bestiary
+    // has: it keeps the lists the save holds, whole, and writes them back as they came.
+    virtual bool HasBestiaryCatalogs() const { return false; }
     virtual int EnemyCount(EnemySize /*size*/) const { return 0; }
     virtual int EnemyBestiaryOrder(EnemySize /*size*/, int /*id*/) const { return 0; }
     virtual int BossCount() const { return 0; }

@@ -430,8 +430,8 @@ void GameStates::RegisterHit(const HitSource& source) {
 }
 
 void GameStates::SetAchievement(Achievement achievement) {
-    size_t id = size_t(achievement);
-    if (int(achievement) < 0 || id >= _acquiredAchievements.size()) return;
+    const size_t id = size_t(achievement);
+    if (!IsAchievement(achievement) || id >= _acquiredAchievements.size()) return;
     _acquiredAchievements[id] = 1;
 }
 

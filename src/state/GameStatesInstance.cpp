@@ -1,7 +1,10 @@
-// The process-wide game state, wired to the tuning table's rules and the player's preferences. Kept apart so that tests, which build
-// their own GameStates, do not pull in the process-wide singletons.
+// The process-wide game state, wired to the tuning table's rules, the player's preferences, the sound service and
+// the content catalogs. Kept apart so that tests, which build their own GameStates, do not pull in the process-wide
+// singletons.
 #include "app/AchievementHelper.h"
 #include "app/SaveDirectoryHelper.h"
+#include "audio/SoundHelper.h"
+#include "audio/StateSoundLink.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
@@ -55,6 +58,13 @@ public:
     void UnlockAchievement(Achievement achievement) override { AchievementHelper::Instance().UnlockAchievement(achievement); }
 };
 
+// The content catalogs. The enemy and boss catalogs are not loaded by this build, so the bestiary keeps the lists
+// the save holds; the bullet-emitter and room catalogs answer with IStateCatalogs' defaults until they exist.
+class ContentCatalogsLink final : public IStateCatalogs {
+public:
+    bool HasBestiaryCatalogs() const override { return false; }
+};
+
 }  // namespace
 
 // No lock: the first use happens on the initial loading task before the game thread reads it.
@@ -62,9 +72,11 @@ GameStates& GameStates::Instance() {
     static GameSettingsRules rules;
     static UserPreferencesLink preferences;
     static AchievementHelperLink achievements;
-    static GameStates instance(
-        GameStateLinks{.Preferences = &preferences, .Achievements = &achievements, .Rules = &rules,
-                       .SaveFolder = [] { return SaveDirectoryHelper::Instance().Path(); }});
+    static StateSoundLink sound(SoundHelper::Instance());
+    static ContentCatalogsLink catalogs;
+    static GameStates instance(GameStateLinks{.Sound = &sound, .Preferences = &preferences, .Achievements = &achievements,
+                                              .Catalogs = &catalogs, .Rules = &rules,
+                                              .SaveFolder = [] { return SaveDirectoryHelper::Instance().Path(); }});
     return instance;
 }
 

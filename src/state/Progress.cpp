@@ -79,6 +79,8 @@ void GameStates::CheckAchievements() {
 
 void GameStates::InitBestiary() {
     const IStateCatalogs& catalogs = *_links.Catalogs;
+    _hasBestiary = true;
+    if (!catalogs.HasBestiaryCatalogs()) return;  // the lists stay as the save gives them
     auto enemyOrder = [&](EnemySize size) { return [&, size](int id) { return catalogs.EnemyBestiaryOrder(size, id); }; };
     FillOrder(_bestiarySmallEnemies, _bestiarySmallOrder, catalogs.EnemyCount(EnemySize::Small),
               enemyOrder(EnemySize::Small), "small enemies");
@@ -89,7 +91,6 @@ void GameStates::InitBestiary() {
     FillOrder(_bestiaryBosses, _bestiaryBossOrder, catalogs.BossCount(),
               [&](int id) { return catalogs.BossBestiaryOrder(id); }, "bosses");
     _generatedMiniBoss.assign(_bestiaryLargeEnemies.size(), 0);
-    _hasBestiary = true;
 }
 
 std::vector<BestiaryState>* GameStates::BestiaryFor(EnemySize size) {

@@ -158,6 +158,7 @@ void VisitItems(IO& io, Image& s, int v) {
 
 constexpr int MinWorldDifficulty = -4, MaxWorldDifficulty = 1;
 constexpr int MaxSkillBranches = 7;
+constexpr int BlessingHighBitsVersion = 29;  // the version that appended the blessing's high word
 // Every named skill: bits 0 to 28 and BloodRain; bit 29 only marks the end of the tree.
 constexpr uint32_t KnownSkills = (uint32_t(SkillType::Count) - 1) | uint32_t(SkillType::BloodRain);
 constexpr uint32_t KnownLogs = uint32_t(LogEntry::Count) - 1;
@@ -167,20 +168,32 @@ void Require(BinaryReader& reader, bool ok, const std::string& what) {
     if (!ok) reader.Fail(what);
 }
 
+// At most one upgrade, and a known one.
+bool IsBlessing(uint32_t low, uint32_t high) {
+    const uint64_t blessing = uint64_t(high) << 32 | low;
+    return (blessing & ~KnownUpgrades) == 0 && std::popcount(blessing) <= 1;
+}
+
+// The range is that of the value the game state will hold: files before 2 have theirs replaced by migration A,
+// and files before 21 have a lower one raised to the default by migration E.
+bool IsSkillBranchCount(int version, int32_t branches) {
+    if (version < 2) return true;
+    if (version < 21) return branches <= MaxSkillBranches;
+    return branches >= 0 && branches <= MaxSkillBranches;
+}
+
 // Ranges of the lifetime items, checked before the game state takes any of them.
 void CheckValues(BinaryReader& reader, const SaveImage& s) {
     int v = s.Version;
     // Files before 2 hold a skill tree of their own; the migration refunds its bits, whatever they were.
     if (v >= 2) Require(reader, (s.Skills & ~KnownSkills) == 0, "unknown skills");
     Require(reader, (s.EnabledSkills & ~KnownSkills) == 0, "unknown enabled skills");
-    Require(reader, s.UnlockedSkillBranches >= 0 && s.UnlockedSkillBranches <= MaxSkillBranches,
-            "skill branch count out of range");
+    Require(reader, IsSkillBranchCount(v, s.UnlockedSkillBranches), "skill branch count out of range");
     Require(reader, (s.Logs & ~KnownLogs) == 0, "unknown logs");
     for (const auto* list : {&s.BestiarySmall, &s.BestiaryMedium, &s.BestiaryLarge, &s.BestiaryBosses})
         for (int32_t state : *list)
             Require(reader, state >= 0 && state <= int32_t(BestiaryState::Full), "unknown bestiary state");
-    uint64_t blessing = uint64_t(s.PersistantUpgradeHigh) << 32 | s.PersistantUpgradeLow;
-    Require(reader, (blessing & ~KnownUpgrades) == 0 && std::popcount(blessing) <= 1, "unknown blessing");
+    Require(reader, IsBlessing(s.PersistantUpgradeLow, s.PersistantUpgradeHigh), "unknown blessing");
     for (int32_t option : s.PostGame)
         Require(reader, option >= 0 && option <= int32_t(PostGameOptionType::EvenMoreEnabled),
                 "unknown post-game option");
@@ -201,13 +214,22 @@ std::vector<uint8_t> WriteSaveImage(const SaveImage& image, int version) {
 
 SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourceName, const RoomIdCheck& isRoom) {
     BinaryReader reader(bytes, sourceName);
-    // What a power cut can leave of a file whose blocks were allocated but never written. A genuine file
-    // of nothing but zeros is a version-0 save with nothing in it, so little is lost by starting afresh.
-    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) reader.Fail("only zero bytes");
+    // A file of nothing but zeros is a version-0 save that holds nothing yet: it loads like any other.
     SaveImage image;
-    image.Version = std::min<int>(reader.ReadByte(), SaveFormatVersion);
+    const int stored = reader.ReadByte();
+    const bool newer = stored > SaveFormatVersion;
+    // A newer game's file starts with our items up to 28; what it appended after them is unknown to us, so the
+    // blessing's high word is only taken where it stands and makes sense.
+    image.Version = newer ? BlessingHighBitsVersion - 1 : stored;
     ItemReader io(reader);
     VisitItems(io, image, image.Version);
+    if (newer && reader.Remaining() >= 4) {
+        const uint32_t high = reader.ReadUInt32();
+        if (IsBlessing(image.PersistantUpgradeLow, high)) {
+            image.PersistantUpgradeHigh = high;
+            image.Version = BlessingHighBitsVersion;
+        }
+    }
     // Anything after the last item belongs to a newer version and is ignored.
     CheckValues(reader, image);
     if (image.HasRunState && image.Run.IsValid()) image.RunProblem = image.Run.Problem(isRoom);

@@ -20,7 +20,7 @@ constexpr int OutdatedSaveFormatVersion = 19;  // this version or lower is offer
 // The items of every version. Each starts at the value an older file that lacks it stands for, except the
 // ones whose older value is derived (enabled skills, help start, sink, arrays), which the game state sets.
 struct SaveImage {
-    int Version = SaveFormatVersion;  // as read, lowered to SaveFormatVersion
+    int Version = SaveFormatVersion;  // as read; a newer file reads as 29, or as 28 without a usable blessing word
     int32_t UnlockedSkillBranches = 0, PlayerSkillPoints = 0;
     uint32_t Skills = 0;
     bool HasReachedTheHub = false, HasAcquiredCucumber = false;

@@ -255,14 +255,20 @@ void GameStates::ApplyStatistics(const SaveImage& s) {
     _hasClearedALevel = s.HasClearedALevel;
 }
 
-// Items 34 to 38; since version 8 the first enemies of the game are always known in full.
+// Items 34 to 38; since version 8 the first enemies of the game are always known in full. Without the catalogs
+// the stored lists are the only record of the player's bestiary: they are taken as they stand, never cut to size.
 void GameStates::ApplyBestiary(const SaveImage& s) {
     std::vector<BestiaryState>* arrays[] = {&_bestiarySmallEnemies, &_bestiaryMediumEnemies, &_bestiaryLargeEnemies,
                                             &_bestiaryBosses};
     const std::vector<int32_t>* lists[] = {&s.BestiarySmall, &s.BestiaryMedium, &s.BestiaryLarge, &s.BestiaryBosses};
+    const bool sized = _links.Catalogs->HasBestiaryCatalogs();
     for (size_t i = 0; i < 4; ++i) {
-        if (s.Version < 8) std::fill(arrays[i]->begin(), arrays[i]->end(), BestiaryState::None);
-        else ApplyList(*arrays[i], *lists[i]);
+        if (s.Version < 8) {
+            std::fill(arrays[i]->begin(), arrays[i]->end(), BestiaryState::None);
+            continue;
+        }
+        if (!sized) arrays[i]->resize(lists[i]->size());
+        ApplyList(*arrays[i], *lists[i]);
     }
     if (s.Version >= 8 && _hasStartedGame) {
         RegisterToBestiary(EnemySize::Small, 14, BestiaryState::Full);

@@ -20,9 +20,11 @@ namespace {
 struct StaticKey {
     std::string_view Name;
     std::variant<float*, int32_t*> Value;
+    bool MustBePositive = false;  // a divisor, a step or a count: 0 would trap or hang the game far from here
 };
 
 #define QV_KEY(name) StaticKey{#name, &GameSettings::name}
+#define QV_POSITIVE_KEY(name) StaticKey{#name, &GameSettings::name, true}
 
 // Rows in the order of the tuning tables; the name is the file key.
 constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
@@ -44,7 +46,7 @@ constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
     QV_KEY(BonusSpecialCooldownMax),
     QV_KEY(BonusReloadMax),
     QV_KEY(BonusAmmoMax),
-    QV_KEY(SpecialRechargeTime),
+    QV_POSITIVE_KEY(SpecialRechargeTime),
     QV_KEY(StartingPackageBlood),
     QV_KEY(StartingPackageHighCombo),
     QV_KEY(StartingPackageLowCombo),
@@ -54,7 +56,7 @@ constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
     QV_KEY(ManualOverrideAngle),
     QV_KEY(LivingDangerouslyChance),
     QV_KEY(LivingDangerouslyMoneyConversion),
-    QV_KEY(CrystallizationRatio),
+    QV_POSITIVE_KEY(CrystallizationRatio),
     QV_KEY(LetsRollCost),
     QV_KEY(ThornhideHP),
     QV_KEY(ResilientHP),
@@ -86,7 +88,7 @@ constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
     QV_KEY(HardSkinBonus),
     QV_KEY(NumbingFieldTime),
     QV_KEY(FusionCoreBonus),
-    QV_KEY(FusionCoreTime),
+    QV_POSITIVE_KEY(FusionCoreTime),
     QV_KEY(LuckyCharmBonus),
     QV_KEY(BearSpiritBonus),
     QV_KEY(DoubleBleedingBonus),
@@ -101,7 +103,7 @@ constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
     QV_KEY(HighConfidenceDamageModifier),
     QV_KEY(HighConfidenceModifierMax),
     QV_KEY(BloodFavorDamageModifier),
-    QV_KEY(BloodFavorRequired),
+    QV_POSITIVE_KEY(BloodFavorRequired),
     QV_KEY(BloodFavorMax),
     QV_KEY(TopPredatorBonus),
     QV_KEY(LastStandBonus),
@@ -111,24 +113,24 @@ constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
     QV_KEY(GlassCanonHPMalus),
     QV_KEY(GlassCannonDmgBonus),
     QV_KEY(GambleHit),
-    QV_KEY(TransmutationRequired),
+    QV_POSITIVE_KEY(TransmutationRequired),
     QV_KEY(TransmutationGiven),
     QV_KEY(VampireHPMalus),
-    QV_KEY(VampireRequired),
+    QV_POSITIVE_KEY(VampireRequired),
     QV_KEY(TradeOffHpBonus),
     QV_KEY(InstanceUpgradeHPMalus),
     QV_KEY(DoubleEdgeBonus),
     QV_KEY(DoubleEdgeMalus),
-    QV_KEY(BloodBulletRequired),
+    QV_POSITIVE_KEY(BloodBulletRequired),
     QV_KEY(BloodBulletBonus),
     QV_KEY(AbsorbingSmashFuryPerHit),
     QV_KEY(StillTimeModifier),
     QV_KEY(InstantGiftAmount),
     QV_KEY(QualityLooterChance),
     QV_KEY(QualityLooterPerfectChance),
-    QV_KEY(ThreatDampenerNormal),
+    QV_POSITIVE_KEY(ThreatDampenerNormal),
     QV_KEY(ThreatDampenerBoss),
-    QV_KEY(GenerousAltarYeild),
+    QV_POSITIVE_KEY(GenerousAltarYeild),
     QV_KEY(HeavyHitterDamageModifier),
     QV_KEY(WeaponModBossModifier),
     QV_KEY(WeaponModBleedingDmg),
@@ -157,7 +159,7 @@ constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
     QV_KEY(ChallengeRoomChance),
     QV_KEY(AltShopChance),
     QV_KEY(AltShopTypeChance),
-    QV_KEY(DefaultUpgradeCount),
+    QV_POSITIVE_KEY(DefaultUpgradeCount),
     QV_KEY(PostGameDifficultyThreshold),
     QV_KEY(PostGameMoneyThreshold),
     QV_KEY(PostGameRoomsBig),
@@ -187,6 +189,7 @@ constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
 }};
 
 #undef QV_KEY
+#undef QV_POSITIVE_KEY
 
 using StaticValue = std::variant<float, int32_t>;
 
@@ -227,8 +230,14 @@ void GameSettings::LoadStaticSettings(const std::filesystem::path& dataFolder) {
         if (!k) return;
         const std::optional<float> parsed = ParseTuningReal(value);
         if (!parsed) throw TuningFileError(file.string(), line, std::string(key), "the value is not a number");
-        if (auto* f = std::get_if<float*>(&k->Value)) **f = *parsed;
-        else **std::get_if<int32_t*>(&k->Value) = TruncateTuningReal(*parsed);
+        const auto store = [&](auto* cell, auto value) {
+            // Checked after truncation ("0.5" for a count is 0); NaN fails the comparison too.
+            if (k->MustBePositive && !(value > 0))
+                throw TuningFileError(file.string(), line, std::string(key), "the value must be greater than 0");
+            *cell = value;
+        };
+        if (auto* f = std::get_if<float*>(&k->Value)) store(*f, *parsed);
+        else store(*std::get_if<int32_t*>(&k->Value), TruncateTuningReal(*parsed));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "../gfx/TestFont.h"
 #include "app/AchievementHelper.h"
@@ -110,6 +111,25 @@ TEST(AchievementHelper, FadesInHoldsAndFadesOut) {
         if (c.age > 0) t.Helper.Update(c.age);
         EXPECT_NEAR(t.Helper.Opacity(), c.opacity, 1e-4f) << "age " << c.age;
     }
+}
+
+// Ids reach the helper from the store's answers; one outside the 42 wrote past its tables (the toast queue runs
+// into the current toast's number).
+TEST(AchievementHelper, IdsOutsideTheAchievementsAreRefused) {
+    Toasts t;
+    for (int raw : {-1, AchievementCount, AchievementCount + 2, 1 << 20}) {
+        t.Helper.UnlockAchievement(Achievement(raw));
+        t.Helper.InitAchivement(Achievement(raw));
+    }
+    EXPECT_TRUE(t.Sent.empty());
+    EXPECT_EQ(t.Helper.CurrentAchievement(), -1);
+    t.Helper.Update(Step);
+    EXPECT_EQ(t.Helper.CurrentAchievement(), -1);
+    const auto& saved = t.States.AcquiredAchievements();
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), 1), 0);
+
+    for (int index : {-1, AchievementCount, 1000})
+        EXPECT_THROW(AchievementHelper::GetAchievementID(index), std::out_of_range) << index;
 }
 
 TEST(AchievementHelper, DisplayOrderAndHiddenSet) {

@@ -141,6 +141,15 @@ TEST_F(StoreLayer, AnUnlockIsSentOnceAndUploadedAtTheNextPump) {
     EXPECT_EQ(Client->Uploads, 1);
 }
 
+TEST_F(StoreLayer, AnIdOutsideTheAchievementsIsNeverSent) {
+    Make();
+    Store->Init();
+    for (int raw : {-1, AchievementCount, 1000}) Store->SetAchievement(Achievement(raw));
+    Run(1);
+    EXPECT_TRUE(Client->Unlocks.empty());
+    EXPECT_EQ(Client->Uploads, 0);
+}
+
 TEST_F(StoreLayer, FailedStartsAreRetriedOnceTheirDelayHasPassed) {
     struct Case {
         const char* name;

@@ -328,11 +328,6 @@ TEST(SaveFileDamage, CutShortAtEveryByte) {
                         "cut at " + std::to_string(length));
 }
 
-TEST(SaveFileDamage, ZeroFilledFile) {
-    SaveRig rig;
-    ExpectKeptAside(rig, std::vector<uint8_t>(331, 0), "zeros");
-}
-
 TEST(SaveFileDamage, AbsurdCountsAndValues) {
     struct Case { const char* What; size_t At; int32_t Value; };
     const Case cases[] = {

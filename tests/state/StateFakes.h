@@ -79,6 +79,8 @@ struct FakeCatalogs : IStateCatalogs {
     std::vector<int> Small, Medium, Large, Bosses;  // bestiary order of each catalog id
     std::map<int, float> FireRates;                 // emitter id -> fire rate
     std::vector<int> RoomIds;                       // rooms of every tileset; empty: any id is a room
+    bool Loaded = true;                             // false: the enemy and boss catalogs do not exist yet
+    bool HasBestiaryCatalogs() const override { return Loaded; }
     int EnemyCount(EnemySize size) const override { return int(Group(size).size()); }
     int EnemyBestiaryOrder(EnemySize size, int id) const override { return Group(size)[size_t(id)]; }
     int BossCount() const override { return int(Bosses.size()); }

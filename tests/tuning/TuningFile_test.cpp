@@ -160,6 +160,36 @@ TEST_F(StaticPass, BadValueNamesFileLineAndKey) {
     }
 }
 
+// A divisor of 0 once ended the process with a floating-point exception the first time the rule ran; a count,
+// step or period of 0 or less hangs or sizes an array negative. The file is refused where it says so.
+TEST_F(StaticPass, DivisorsAndCountsMustBePositive) {
+    const char* keys[] = {"BloodBulletRequired", "CrystallizationRatio", "TransmutationRequired",
+                          "BloodFavorRequired",  "VampireRequired",      "DefaultUpgradeCount",
+                          "GenerousAltarYeild",  "ThreatDampenerNormal", "SpecialRechargeTime",
+                          "FusionCoreTime"};
+    for (const char* key : keys)
+        for (const char* value : {"0", "-3", "0.5", "NaN", "-Infinity"}) {
+            const std::string file = std::string("MaxHP=25\n") + key + "=" + value;
+            folder.Write(file);
+            try {
+                GameSettings::LoadStaticSettings(folder.Path());
+                // A real-valued key takes 0.5 as it stands; only an integer count truncates it to 0.
+                const bool realKey = std::string_view(key) == "ThreatDampenerNormal" ||
+                                     std::string_view(key) == "SpecialRechargeTime" ||
+                                     std::string_view(key) == "FusionCoreTime";
+                if (!(realKey && std::string_view(value) == "0.5")) ADD_FAILURE() << "no error for " << file;
+            } catch (const TuningFileError& e) {
+                EXPECT_EQ(e.Line(), 2) << file;
+                EXPECT_EQ(e.Key(), key) << file;
+                EXPECT_NE(std::string(e.what()).find("greater than 0"), std::string::npos) << e.what();
+            }
+        }
+    // The sign of every other value stays the designer's choice.
+    Load("BloodBulletRequired=1\nComboPlusHigh=0\nMaxHP=-2");
+    EXPECT_EQ(GameSettings::BloodBulletRequired, 1);
+    EXPECT_EQ(GameSettings::ComboPlusHigh, 0);
+}
+
 TEST_F(StaticPass, FirstUseFromAnyThreadSeesTheFile) {
     folder.Write("MaxHP=30\nSecretModCheck=0.75");
     std::array<int32_t, 4> seen{};
