@@ -76,6 +76,23 @@ TEST(SpecialTileRecordTest, RecordsRoundTripAtTheirTwoSizes) {
     }
 }
 
+TEST(SpecialTileRecordTest, PropertiesLoadTheirRecordAndArmTheirWeapon) {
+    TestServices s;
+    std::vector<uint8_t> bytes = Bytes(Turret());
+    BinaryReader reader(bytes, "room.bin");
+    SpecialTileProperties properties(s.Services);
+    properties.Load(reader);
+    EXPECT_EQ(properties.Record(), Turret());
+    ASSERT_EQ(s.Emitters.Created.size(), 1u);
+    EXPECT_EQ(s.Emitters.Created[0].first, 7);
+    EXPECT_EQ(s.Emitters.Created[0].second.ID, Turret().Id);
+    EXPECT_TRUE(properties.IsTrap());
+    EXPECT_FALSE(properties.IsDestructible());
+    s.Emitters.Models = 7;  // the weapon is now outside the emitter catalog
+    BinaryReader again(bytes, "room.bin");
+    EXPECT_THROW(properties.Load(again), FormatError);
+}
+
 TEST(SpecialTileRecordTest, GroupsRoundTripAndAnEmptyGroupIsKept) {
     std::vector<SpecialTileGroup> groups = {ObjectAt(FullRecord(), 3, 4, 40), {Turret(), {}}, ObjectAt(Turret(), 20, 14)};
     std::vector<uint8_t> bytes = GroupBytes(groups);
