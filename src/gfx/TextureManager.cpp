@@ -141,6 +141,11 @@ void TextureManager::Unload(bool all) {
     // Disposing frees each texture's memory at once; no separate collection step is needed.
     _content->Unload();
     if (all) _persistantContent->Unload();
+    if (all) {  // everything goes only when the game closes, and its device with it
+        _content->SetGraphicsDevice(nullptr);
+        _persistantContent->SetGraphicsDevice(nullptr);
+        _graphicsDevice = nullptr;
+    }
 }
 
 }  // namespace qv
