@@ -1,6 +1,7 @@
 #include "app/QuillvaneGame.h"
 
 #include <cstdio>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 
@@ -211,6 +212,7 @@ void QuillvaneGame::UpdateInitialLoading(float dt) {
     TransitionManager& wipe = TransitionManager::Instance();
     const bool loaded = !_isLoading.load(std::memory_order_acquire) && !SoundHelper::Instance().IsLoading();
     if (loaded && wipe.IsHidingScreen()) {
+        if (GraphicsDevice* device = Device()) device->UploadQueued();  // normally done at earlier presents already
         _currentScreen = ScreenType::Title;
         // Common texture 0 came with the persistent set; text shadows are painted from its white pixel.
         BMFont::SetShadowPixel(TextureManager::Instance().Get(0, TextureType::Common), TextureManager::WhitePixel());
@@ -382,8 +384,16 @@ void QuillvaneGame::StartLoad(std::function<void()> work, bool notifyWipe) {
 
 void QuillvaneGame::InitialLoad() {
     Localization::Instance().Load(UserPreferences::Instance().Language());
-    TextureManager::Instance().LoadFont();
-    TextureManager::Instance().LoadPersistantTextures();
+    // The font pages decode beside the persistent textures; a font failure is still the one raised first.
+    std::future<void> fonts = std::async(std::launch::async, [] { TextureManager::Instance().LoadFont(); });
+    std::exception_ptr texturesFailure;
+    try {
+        TextureManager::Instance().LoadPersistantTextures();
+    } catch (...) {
+        texturesFailure = std::current_exception();
+    }
+    fonts.get();
+    if (texturesFailure) std::rethrow_exception(texturesFailure);
     if (_screens.Title) _screens.Title->Load();
     TransitionManager::Instance().Load();
     GameStates::Instance().InitBestiary();

@@ -1,6 +1,8 @@
 #include "gfx/TextureManager.h"
 
+#include <future>
 #include <stdexcept>
+#include <vector>
 
 #include "gfx/BMFont.h"
 #include "platform/ContentManager.h"
@@ -29,6 +31,8 @@ void TextureManager::Initialize(const std::filesystem::path& rootDirectory, Grap
     _content = std::make_unique<ContentManager>(rootDirectory);
     _persistantContent = std::make_unique<ContentManager>(rootDirectory);
     _graphicsDevice = graphicsDevice;
+    _content->SetGraphicsDevice(graphicsDevice);
+    _persistantContent->SetGraphicsDevice(graphicsDevice);
 }
 
 std::string TextureManager::AssetName(int id, TextureType type) {
@@ -72,7 +76,25 @@ const Texture2D* TextureManager::Get(int id, TextureType type) const {
 }
 
 void TextureManager::LoadPersistantTextures() {
-    for (int id : {0, 1, 2, 3, 6, 10}) LoadTexture(id, TextureType::Common);
+    static constexpr int ids[] = {0, 1, 2, 3, 6, 10};
+    LoadTexturesInParallel(ids);
+}
+
+// One thread per texture: they are few and each is one file and one decode. Every load runs to its end;
+// the first failure in the list's order is the one raised, as a serial load would raise it.
+void TextureManager::LoadTexturesInParallel(std::span<const int> commonIds) {
+    std::vector<std::future<void>> loads;
+    for (int id : commonIds)
+        loads.push_back(std::async(std::launch::async, [this, id] { LoadTexture(id, TextureType::Common); }));
+    std::exception_ptr first;
+    for (auto& load : loads) {
+        try {
+            load.get();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
 }
 
 void TextureManager::LoadFont() {
@@ -119,6 +141,11 @@ void TextureManager::Unload(bool all) {
     // Disposing frees each texture's memory at once; no separate collection step is needed.
     _content->Unload();
     if (all) _persistantContent->Unload();
+    if (all) {  // everything goes only when the game closes, and its device with it
+        _content->SetGraphicsDevice(nullptr);
+        _persistantContent->SetGraphicsDevice(nullptr);
+        _graphicsDevice = nullptr;
+    }
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "gfx/InterfaceAtlas.h"
@@ -34,13 +35,15 @@ public:
     static constexpr int EnemyGlowTexture = 6;
     static constexpr int BestiaryTextureId = 14;
 
+    // With a device, every texture loaded from then on is queued for upload on the game thread as soon as
+    // it is decoded (null: textures reach the GPU when first drawn).
     void Initialize(const std::filesystem::path& rootDirectory, GraphicsDevice* graphicsDevice);
     // Loads the texture unless its slot is filled. Throws std::out_of_range for a number beyond the family.
     void LoadTexture(int id, TextureType type);
     // The slot's texture or null; never loads. Throws std::out_of_range for a number beyond the family.
     const Texture2D* Get(int id, TextureType type) const;
     static bool IsPersistantCommonId(int id);
-    void LoadPersistantTextures();
+    void LoadPersistantTextures();  // decodes the six side by side
     void LoadFont();
     BMFont* Font() const;  // the font the preferences ask for; null before LoadFont
     BMFont* PixelatedFont() const { return _pixelatedFont.load(std::memory_order_acquire); }
@@ -70,6 +73,7 @@ private:
     Slot* SlotFor(int id, TextureType type) const;  // null for a type outside the families
     void ReleaseSlots(Slot* slots, int count, TextureType type, bool all);
     void ReleaseFont(std::atomic<BMFont*>& font, std::unique_ptr<BMFont>& owner);
+    void LoadTexturesInParallel(std::span<const int> commonIds);
 
     std::unique_ptr<ContentManager> _content;
     std::unique_ptr<ContentManager> _persistantContent;

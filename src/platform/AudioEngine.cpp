@@ -68,19 +68,115 @@ struct LoadedBank {
     }
 };
 
+// What the mixer tells the API side about an instance: the last start (by serial) that has ended.
+struct VoiceStatus {
+    std::atomic<uint32_t> EndedSerial{0};
+};
+
+// An instance as the API side keeps it, under the system's lock. State is what the calls made of it;
+// the mixer's end of a start shows through Status (see EffectiveState).
 struct InstanceData {
     std::shared_ptr<LoadedBank> Bank;
     uint32_t Event = 0;
     uint32_t BusSlot = 0;
     PlaybackState State = PlaybackState::Created;
+    uint32_t Serial = 0;  // starts so far
     bool Paused = false;
     bool Released = false;
+    float Pitch = 1.0f;
+    std::vector<float> Parameters;
+    std::shared_ptr<VoiceStatus> Status = std::make_shared<VoiceStatus>();
+    const BankEvent& Event_() const { return Bank->File.Events[Event]; }
+};
+
+// An instance as the mixer plays it; only the mixing thread touches it.
+struct Voice {
+    uint32_t Generation = 0;  // 0: no instance in this slot
+    std::shared_ptr<LoadedBank> Bank;
+    uint32_t Event = 0;
+    uint32_t BusSlot = 0;
+    PlaybackState State = PlaybackState::Created;
+    uint32_t Serial = 0;
+    bool Paused = false;
     float Pitch = 1.0f;
     int64_t FadeTotal = 0, FadeLeft = 0;  // output frames
     std::vector<float> Parameters;
     std::vector<double> Positions;       // per layer, in the layer's sample frames
     std::vector<uint8_t> LayerDone;
+    std::shared_ptr<VoiceStatus> Status;
     const BankEvent& Event_() const { return Bank->File.Events[Event]; }
+};
+
+// One change the API side hands to the mixer. What the mixer lets go of travels back in Dropped, so that
+// no sample data is ever freed on the audio thread.
+struct MixCommand {
+    enum class Kind : uint8_t { AddVoice, RemoveVoice, Start, Stop, SetPaused, SetPitch, SetParameter, SetBusVolume, Clear };
+    Kind What = Kind::Clear;
+    uint32_t Index = 0, Generation = 0;
+    uint32_t Serial = 0;     // Start
+    int64_t FadeFrames = 0;  // Stop; 0 stops at once
+    bool Paused = false;     // SetPaused
+    uint32_t Parameter = 0;  // SetParameter
+    float Value = 0;         // SetPitch, SetParameter, SetBusVolume
+    Voice Added;             // AddVoice
+    std::vector<Voice> Dropped;
+    MixCommand* Next = nullptr;
+};
+
+// Many producers (API calls, under the system's lock), one consumer (the mixer), no lock between them:
+// producers push onto a lock-free stack; the mixer takes the whole stack at once and puts the spent
+// commands on a second stack, which the next producer frees.
+class CommandQueue {
+public:
+    ~CommandQueue() {
+        Free(_pending.exchange(nullptr));
+        Free(_spent.exchange(nullptr));
+    }
+    void Push(std::unique_ptr<MixCommand> command) {
+        Free(_spent.exchange(nullptr, std::memory_order_acquire));
+        MixCommand* node = command.release();
+        node->Next = _pending.load(std::memory_order_relaxed);
+        while (!_pending.compare_exchange_weak(node->Next, node, std::memory_order_release, std::memory_order_relaxed)) {}
+    }
+    // The mixer: every pending command, oldest first.
+    MixCommand* TakeAll() {
+        MixCommand* newestFirst = _pending.exchange(nullptr, std::memory_order_acquire);
+        MixCommand* oldestFirst = nullptr;
+        while (newestFirst) {
+            MixCommand* next = newestFirst->Next;
+            newestFirst->Next = oldestFirst;
+            oldestFirst = newestFirst;
+            newestFirst = next;
+        }
+        return oldestFirst;
+    }
+    void GiveBack(MixCommand* list) {
+        if (!list) return;
+        MixCommand* last = list;
+        while (last->Next) last = last->Next;
+        last->Next = _spent.load(std::memory_order_relaxed);
+        while (!_spent.compare_exchange_weak(last->Next, list, std::memory_order_release, std::memory_order_relaxed)) {}
+    }
+
+private:
+    static void Free(MixCommand* list) {
+        while (list) {
+            MixCommand* next = list->Next;
+            delete list;
+            list = next;
+        }
+    }
+    std::atomic<MixCommand*> _pending{nullptr};
+    std::atomic<MixCommand*> _spent{nullptr};
+};
+
+// The mixer's own state: touched only by the thread that mixes (the device's callback, or the caller of
+// RenderOffline), so mixing never waits for the system's lock.
+struct MixerState {
+    int SampleRate = 48000;
+    int MaxChannels = 0;
+    std::vector<Voice> Voices;      // by instance slot
+    std::vector<float> BusVolumes;  // by bus slot
 };
 
 struct BusData {
@@ -120,7 +216,7 @@ template <class T> struct SlotTable {
 };
 
 struct Core {
-    std::mutex Mutex;
+    std::mutex Mutex;  // guards the API side below; the mixer never takes it
     bool Initializing = false, Initialized = false, Released = false;
     bool Offline = false;
     int SampleRate = DefaultSampleRate;
@@ -130,7 +226,10 @@ struct Core {
     SlotTable<std::shared_ptr<LoadedBank>> Banks;
     SlotTable<InstanceData> Instances;
     SlotTable<BusData> Buses;
+    CommandQueue Commands;  // API side -> mixer
+    MixerState Mixer;       // the mixing thread's alone
 
+    void Send(std::unique_ptr<MixCommand> command) { Commands.Push(std::move(command)); }
     ~Core();
 };
 
@@ -153,6 +252,21 @@ Access Lock(const HandleRef& ref) {
 
 InstanceData* FindInstance(Access& a, const HandleRef& ref) { return a ? a->Instances.Get(ref.Index, ref.Generation) : nullptr; }
 
+// A start the mixer has played to its end (or its fade's end) counts as stopped.
+PlaybackState EffectiveState(const InstanceData& inst) {
+    const bool sounding = inst.State == PlaybackState::Playing || inst.State == PlaybackState::Stopping;
+    if (sounding && inst.Status->EndedSerial.load(std::memory_order_acquire) == inst.Serial) return PlaybackState::Stopped;
+    return inst.State;
+}
+
+std::unique_ptr<MixCommand> Command(MixCommand::Kind what, const HandleRef& ref) {
+    auto c = std::make_unique<MixCommand>();
+    c->What = what;
+    c->Index = ref.Index;
+    c->Generation = ref.Generation;
+    return c;
+}
+
 }  // namespace audio_detail
 
 using namespace audio_detail;
@@ -172,7 +286,7 @@ struct VoiceGains {
     float Pitch = 1.0f;
 };
 
-VoiceGains EventGains(const InstanceData& inst, float busVolume) {
+VoiceGains EventGains(const Voice& inst, float busVolume) {
     const BankEvent& ev = inst.Event_();
     VoiceGains g{ev.Volume * busVolume, inst.Pitch};
     for (size_t i = 0; i < ev.Parameters.size(); ++i) {
@@ -184,7 +298,7 @@ VoiceGains EventGains(const InstanceData& inst, float busVolume) {
     return g;
 }
 
-float LayerGain(const InstanceData& inst, size_t layer) {
+float LayerGain(const Voice& inst, size_t layer) {
     const BankEvent& ev = inst.Event_();
     float g = ev.Layers[layer].Gain;
     for (size_t i = 0; i < ev.Parameters.size(); ++i) {
@@ -196,7 +310,7 @@ float LayerGain(const InstanceData& inst, size_t layer) {
 
 // One layer into the stereo mix (mono sources go equally to both sides), linear interpolation between
 // frames. The fade-out gain falls linearly from FadeLeft/FadeTotal to zero over the remaining fade.
-void MixLayer(InstanceData& inst, size_t layer, const VoiceGains& g, int outRate, float* out, size_t frames) {
+void MixLayer(Voice& inst, size_t layer, const VoiceGains& g, int outRate, float* out, size_t frames) {
     const BankLayer& bl = inst.Event_().Layers[layer];
     const auto& data = inst.Bank->Samples[bl.Sample];
     const size_t n = data.size();
@@ -230,43 +344,100 @@ void MixLayer(InstanceData& inst, size_t layer, const VoiceGains& g, int outRate
     inst.Positions[layer] = pos;
 }
 
-void MixInstance(Core& c, InstanceData& inst, float* out, size_t frames) {
+void EndVoice(Voice& v) {
+    v.State = PlaybackState::Stopped;
+    v.Status->EndedSerial.store(v.Serial, std::memory_order_release);
+}
+
+void MixVoice(MixerState& m, Voice& inst, float* out, size_t frames) {
     if (inst.Bank->SampleState.load(std::memory_order_acquire) != LoadingState::Loaded) return;  // not in memory yet
-    BusData* bus = c.Buses.Get(inst.BusSlot, c.Buses.Slots[inst.BusSlot].Generation);
-    VoiceGains g = EventGains(inst, bus ? bus->Volume : 1.0f);
+    const float busVolume = inst.BusSlot < m.BusVolumes.size() ? m.BusVolumes[inst.BusSlot] : 1.0f;
+    VoiceGains g = EventGains(inst, busVolume);
     bool allDone = true;
     for (size_t l = 0; l < inst.LayerDone.size(); ++l) {
-        if (!inst.LayerDone[l]) MixLayer(inst, l, g, c.SampleRate, out, frames);
+        if (!inst.LayerDone[l]) MixLayer(inst, l, g, m.SampleRate, out, frames);
         allDone = allDone && inst.LayerDone[l];
     }
     if (inst.State == PlaybackState::Stopping) {
         inst.FadeLeft -= int64_t(frames);
-        if (inst.FadeLeft <= 0) inst.State = PlaybackState::Stopped;
+        if (inst.FadeLeft <= 0) EndVoice(inst);
     }
-    if (allDone) inst.State = PlaybackState::Stopped;
+    if (allDone) EndVoice(inst);
 }
 
-// Caller holds the lock. At most MaxChannels voices sound, in slot order; the others run on silently, so
-// their fades and one-shots still end in time.
-void MixLocked(Core& c, float* out, size_t frames) {
+Voice* VoiceFor(MixerState& m, const MixCommand& c) {
+    if (c.Index >= m.Voices.size() || m.Voices[c.Index].Generation != c.Generation) return nullptr;
+    return &m.Voices[c.Index];
+}
+
+void Apply(MixerState& m, MixCommand& c) {
+    using K = MixCommand::Kind;
+    if (c.What == K::AddVoice) {
+        if (c.Index >= m.Voices.size()) m.Voices.resize(size_t(c.Index) + 1);
+        std::swap(m.Voices[c.Index], c.Added);  // a voice still in the slot goes back with the command
+        return;
+    }
+    if (c.What == K::Clear) {
+        c.Dropped.swap(m.Voices);
+        return;
+    }
+    if (c.What == K::SetBusVolume) {
+        if (c.Index >= m.BusVolumes.size()) m.BusVolumes.resize(size_t(c.Index) + 1, 1.0f);
+        m.BusVolumes[c.Index] = c.Value;
+        return;
+    }
+    Voice* v = VoiceFor(m, c);
+    if (!v) return;
+    switch (c.What) {
+        case K::RemoveVoice: std::swap(*v, c.Added); break;
+        case K::Start:
+            // Starting again restarts from the top, as a retriggered sound should.
+            std::fill(v->Positions.begin(), v->Positions.end(), 0.0);
+            std::fill(v->LayerDone.begin(), v->LayerDone.end(), uint8_t(0));
+            v->Serial = c.Serial;
+            v->State = PlaybackState::Playing;
+            break;
+        case K::Stop:
+            if (c.FadeFrames <= 0) {
+                if (v->State == PlaybackState::Playing || v->State == PlaybackState::Stopping) EndVoice(*v);
+                else v->State = PlaybackState::Stopped;
+            } else if (v->State == PlaybackState::Playing) {
+                v->State = PlaybackState::Stopping;
+                v->FadeTotal = v->FadeLeft = c.FadeFrames;
+            }
+            break;
+        case K::SetPaused: v->Paused = c.Paused; break;
+        case K::SetPitch: v->Pitch = c.Value; break;
+        case K::SetParameter:
+            if (c.Parameter < v->Parameters.size()) v->Parameters[c.Parameter] = c.Value;
+            break;
+        default: break;
+    }
+}
+
+// The mixing thread's whole turn: take the commands handed over, then mix. At most MaxChannels voices
+// sound, in slot order; the others run on silently, so their fades and one-shots still end in time.
+void Mix(Core& c, float* out, size_t frames) {
+    MixerState& m = c.Mixer;
+    MixCommand* commands = c.Commands.TakeAll();
+    for (MixCommand* cmd = commands; cmd; cmd = cmd->Next) Apply(m, *cmd);
+    c.Commands.GiveBack(commands);
     std::fill(out, out + frames * 2, 0.0f);
     int voices = 0;
-    c.Instances.ForEachLive([&](uint32_t, InstanceData& inst) {
-        bool running = (inst.State == PlaybackState::Playing || inst.State == PlaybackState::Stopping) && !inst.Paused;
-        if (!running) return;
-        MixInstance(c, inst, voices < c.MaxChannels ? out : nullptr, frames);
+    for (Voice& v : m.Voices) {
+        if (v.Generation == 0) continue;
+        bool running = (v.State == PlaybackState::Playing || v.State == PlaybackState::Stopping) && !v.Paused;
+        if (!running) continue;
+        MixVoice(m, v, voices < m.MaxChannels ? out : nullptr, frames);
         ++voices;
-    });
+    }
 }
 
 void DeviceCallback(void* userdata, Uint8* stream, int len) {
     auto* c = static_cast<Core*>(userdata);
     auto* out = reinterpret_cast<float*>(stream);
     size_t frames = size_t(len) / (2 * sizeof(float));
-    {
-        std::lock_guard g(c->Mutex);
-        MixLocked(*c, out, frames);
-    }
+    Mix(*c, out, frames);
     for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
@@ -290,6 +461,7 @@ void DropAllBanks(Access& a) {
     a->Instances.Clear();
     a->Banks.Clear();
     a->Buses.Clear();
+    a->Send(std::make_unique<MixCommand>());  // Clear
     a.Lock.unlock();
     for (auto& b : banks) b->JoinLoader();
     a.Lock.lock();
@@ -390,6 +562,8 @@ AudioResult AudioSystem::Initialize(int maxChannels, AudioInitFlags flags) {
         if (maxChannels < 1 || maxChannels > 4096) return AudioResult::ErrInvalidParam;
         a->Initializing = true;
         a->MaxChannels = maxChannels;
+        a->Mixer.MaxChannels = maxChannels;  // before the device's thread or RenderOffline first mixes
+        a->Mixer.SampleRate = a->SampleRate;
         a->Offline = (uint32_t(flags) & uint32_t(AudioInitFlags::Offline)) != 0;
         rate = a->SampleRate;
     }
@@ -409,7 +583,8 @@ AudioResult AudioSystem::RenderOffline(std::span<float> interleavedStereo) {
     if (!a->Initialized) return AudioResult::ErrUninitialized;
     if (!a->Offline) return AudioResult::ErrUnsupported;
     if (interleavedStereo.size() % 2 != 0) return AudioResult::ErrInvalidParam;
-    MixLocked(*a.C, interleavedStereo.data(), interleavedStereo.size() / 2);
+    a.Lock.unlock();  // the caller stands in for the device: it mixes without the system's lock
+    Mix(*a.C, interleavedStereo.data(), interleavedStereo.size() / 2);
     return AudioResult::Ok;
 }
 
@@ -434,10 +609,21 @@ std::shared_ptr<LoadedBank> ReadBank(const std::filesystem::path& path, AudioRes
     return bank;
 }
 
+void SendBusVolume(Core& c, uint32_t slot, float volume) {
+    auto command = std::make_unique<MixCommand>();
+    command->What = MixCommand::Kind::SetBusVolume;
+    command->Index = slot;
+    command->Value = volume;
+    c.Send(std::move(command));
+}
+
 uint32_t BusSlotFor(Core& c, uint64_t id) {
     uint32_t found = UINT32_MAX;
     c.Buses.ForEachLive([&](uint32_t i, BusData& b) { if (b.Id == id) found = i; });
-    return found != UINT32_MAX ? found : c.Buses.Add(BusData{id, 1.0f}).first;
+    if (found != UINT32_MAX) return found;
+    const uint32_t slot = c.Buses.Add(BusData{id, 1.0f}).first;
+    SendBusVolume(c, slot, 1.0f);
+    return slot;
 }
 
 }  // namespace
@@ -502,8 +688,11 @@ AudioResult AudioSystem::Update() {
     if (!a) return AudioResult::ErrInvalidHandle;
     if (!a->Initialized) return AudioResult::ErrUninitialized;
     a->Instances.ForEachLive([&](uint32_t i, InstanceData& inst) {
-        bool ended = inst.State == PlaybackState::Stopped || inst.State == PlaybackState::Created;
-        if (inst.Released && ended) a->Instances.Remove(i);
+        const PlaybackState state = EffectiveState(inst);
+        const bool ended = state == PlaybackState::Stopped || state == PlaybackState::Created;
+        if (!inst.Released || !ended) return;
+        a->Send(Command(MixCommand::Kind::RemoveVoice, HandleRef{{}, i, a->Instances.Slots[i].Generation, 0}));
+        a->Instances.Remove(i);
     });
     return AudioResult::Ok;
 }
@@ -606,6 +795,7 @@ AudioResult AudioBus::SetVolume(float volume) {
     if (!b) return AudioResult::ErrInvalidHandle;
     if (!std::isfinite(volume) || volume < 0.0f) return AudioResult::ErrInvalidParam;
     b->Volume = volume;
+    SendBusVolume(*a.C, Ref.Index, volume);
     return AudioResult::Ok;
 }
 
@@ -635,9 +825,21 @@ AudioResult EventDescription::CreateInstance(EventInstance& instance) const {
     const BankEvent& ev = inst.Event_();
     inst.BusSlot = inst.Bank->BusSlots[ev.Bus];
     for (const auto& p : ev.Parameters) inst.Parameters.push_back(std::clamp(p.Default, p.Minimum, p.Maximum));
-    inst.Positions.assign(ev.Layers.size(), 0.0);
-    inst.LayerDone.assign(ev.Layers.size(), 0);
+    auto command = std::make_unique<MixCommand>();
+    Voice& voice = command->Added;
+    voice.Bank = inst.Bank;
+    voice.Event = inst.Event;
+    voice.BusSlot = inst.BusSlot;
+    voice.Parameters = inst.Parameters;
+    voice.Positions.assign(ev.Layers.size(), 0.0);
+    voice.LayerDone.assign(ev.Layers.size(), 0);
+    voice.Status = inst.Status;
     auto [index, generation] = a->Instances.Add(std::move(inst));
+    voice.Generation = generation;
+    command->What = MixCommand::Kind::AddVoice;
+    command->Index = index;
+    command->Generation = generation;
+    a->Send(std::move(command));
     instance.Ref = HandleRef{a.C, index, generation, 0};
     return AudioResult::Ok;
 }
@@ -651,10 +853,10 @@ AudioResult EventInstance::Start() {
     auto a = Lock(Ref);
     InstanceData* inst = FindInstance(a, Ref);
     if (!inst) return AudioResult::ErrInvalidHandle;
-    // Starting again restarts from the top, as a retriggered sound should.
-    std::fill(inst->Positions.begin(), inst->Positions.end(), 0.0);
-    std::fill(inst->LayerDone.begin(), inst->LayerDone.end(), uint8_t(0));
     inst->State = PlaybackState::Playing;
+    auto command = Command(MixCommand::Kind::Start, Ref);
+    command->Serial = ++inst->Serial;
+    a->Send(std::move(command));
     return AudioResult::Ok;
 }
 
@@ -663,13 +865,18 @@ AudioResult EventInstance::Stop(StopMode mode) {
     InstanceData* inst = FindInstance(a, Ref);
     if (!inst) return AudioResult::ErrInvalidHandle;
     float fade = inst->Event_().FadeOutSeconds;
-    bool sounding = inst->State == PlaybackState::Playing || inst->State == PlaybackState::Stopping;
+    const PlaybackState state = EffectiveState(*inst);
+    bool sounding = state == PlaybackState::Playing || state == PlaybackState::Stopping;
+    auto command = Command(MixCommand::Kind::Stop, Ref);
     if (mode == StopMode::Immediate || fade <= 0.0f || !sounding) {
         inst->State = PlaybackState::Stopped;
-    } else if (inst->State == PlaybackState::Playing) {
+    } else if (state == PlaybackState::Playing) {
         inst->State = PlaybackState::Stopping;
-        inst->FadeTotal = inst->FadeLeft = std::max<int64_t>(1, int64_t(std::lround(double(fade) * a->SampleRate)));
+        command->FadeFrames = std::max<int64_t>(1, int64_t(std::lround(double(fade) * a->SampleRate)));
+    } else {
+        return AudioResult::Ok;  // already fading out
     }
+    a->Send(std::move(command));
     return AudioResult::Ok;
 }
 
@@ -686,6 +893,9 @@ AudioResult EventInstance::SetPaused(bool paused) {
     InstanceData* inst = FindInstance(a, Ref);
     if (!inst) return AudioResult::ErrInvalidHandle;
     inst->Paused = paused;
+    auto command = Command(MixCommand::Kind::SetPaused, Ref);
+    command->Paused = paused;
+    a->Send(std::move(command));
     return AudioResult::Ok;
 }
 
@@ -703,6 +913,9 @@ AudioResult EventInstance::SetPitch(float pitch) {
     if (!inst) return AudioResult::ErrInvalidHandle;
     if (!std::isfinite(pitch) || pitch <= 0.0f) return AudioResult::ErrInvalidParam;
     inst->Pitch = std::clamp(pitch, MinPitch, MaxPitch);
+    auto command = Command(MixCommand::Kind::SetPitch, Ref);
+    command->Value = inst->Pitch;
+    a->Send(std::move(command));
     return AudioResult::Ok;
 }
 
@@ -725,6 +938,10 @@ AudioResult EventInstance::SetParameterByName(const char* name, float value) {
     if (!std::isfinite(value)) return AudioResult::ErrInvalidParam;
     const auto& p = inst->Event_().Parameters[size_t(i)];
     inst->Parameters[size_t(i)] = std::clamp(value, p.Minimum, p.Maximum);
+    auto command = Command(MixCommand::Kind::SetParameter, Ref);
+    command->Parameter = uint32_t(i);
+    command->Value = inst->Parameters[size_t(i)];
+    a->Send(std::move(command));
     return AudioResult::Ok;
 }
 
@@ -742,7 +959,7 @@ AudioResult EventInstance::GetPlaybackState(PlaybackState& state) const {
     auto a = Lock(Ref);
     InstanceData* inst = FindInstance(a, Ref);
     if (!inst) return AudioResult::ErrInvalidHandle;
-    state = inst->State;
+    state = EffectiveState(*inst);
     return AudioResult::Ok;
 }
 

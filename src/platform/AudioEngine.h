@@ -7,8 +7,10 @@
 // IsValid() is false and every call on it returns ERR_INVALID_HANDLE. A slot is never reused under the
 // same generation, so a stale handle can never reach a newer object.
 //
-// Thread safety: any thread may call anything; one lock per system guards all state, and the device's
-// mixing callback takes it too. Sample data inflates on a background thread per bank.
+// Thread safety: any thread may call anything; one lock per system guards the calls' state. The mixer
+// never takes it: every call that changes what is heard hands a command over through a lock-free queue,
+// which the device's callback (or RenderOffline, from one thread at a time) takes before it mixes, so the
+// audio never waits for the game thread. Sample data inflates on a background thread per bank.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,12 @@
 #include "platform/ContentManager.h"
 
 #include <fstream>
+#include <optional>
 
 #include <SDL.h>
 
 #include "platform/FileSystem.h"
+#include "platform/TextureFile.h"
 
 namespace qv {
 
@@ -69,24 +71,47 @@ std::filesystem::path ContentManager::PathOf(const std::string& name) const {
     return ResolvedRoot() / name;
 }
 
+void ContentManager::SetGraphicsDevice(GraphicsDevice* device) {
+    std::lock_guard lock(_lock);
+    _device = device;
+}
+
+namespace {
+
+// The content build writes the fast format; PNG stays readable for pictures added by hand.
+std::shared_ptr<Texture2D> DecodeTexture(const std::filesystem::path& base, const std::string& assetName) {
+    std::filesystem::path path = base;
+    path += TextureFileExtension;
+    std::optional<std::vector<uint8_t>> bytes = TryReadAllBytes(path);
+    const bool png = !bytes;
+    if (png) {
+        path = base;
+        path += ".png";
+        bytes = TryReadAllBytes(path);
+    }
+    if (!bytes) throw ContentLoadException("Content asset '" + assetName + "' not found (" + path.string() + ")");
+    try {
+        if (png) return Texture2D::FromPngBytes(*bytes, assetName);
+        TexturePixels decoded = ReadTextureFile(*bytes, assetName);
+        return std::make_shared<Texture2D>(decoded.Width, decoded.Height, std::move(decoded.Pixels), assetName);
+    } catch (const std::exception& e) {
+        throw ContentLoadException("Content asset '" + assetName + "' is not a readable image: " + e.what());
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<Texture2D> ContentManager::LoadTexture(const std::string& assetName) {
     {
         std::lock_guard lock(_lock);
         if (auto it = _textures.find(assetName); it != _textures.end()) return it->second;
     }
-    std::filesystem::path path = PathOf(assetName);
-    path += ".png";
-    auto bytes = TryReadAllBytes(path);
-    if (!bytes) throw ContentLoadException("Content asset '" + assetName + "' not found (" + path.string() + ")");
-    std::shared_ptr<Texture2D> texture;
-    try {
-        texture = Texture2D::FromPngBytes(*bytes, assetName);
-    } catch (const std::exception& e) {
-        throw ContentLoadException("Content asset '" + assetName + "' is not a readable image: " + e.what());
-    }
+    std::shared_ptr<Texture2D> texture = DecodeTexture(PathOf(assetName), assetName);
     // Decoded outside the lock; when two threads raced for one name, the first one stored wins.
     std::lock_guard lock(_lock);
-    return _textures.try_emplace(assetName, std::move(texture)).first->second;
+    auto [it, added] = _textures.try_emplace(assetName, std::move(texture));
+    if (added && _device) _device->QueueUpload(it->second);
+    return it->second;
 }
 
 bool ContentManager::IsLoaded(const std::string& assetName) const {

@@ -1,12 +1,13 @@
 // Read-only access to the game's content folder: textures by asset name, cached per manager, and files.
 //
 //   ContentManager content("Content");                  // beside the executable
-//   auto tiles = content.LoadTexture("Tilesets/tileset_3");  // <root>/Tilesets/tileset_3.png, once
+//   auto tiles = content.LoadTexture("Tilesets/tileset_3");  // <root>/Tilesets/tileset_3.qvtex (or .png), once
 //   auto bytes = content.ReadFile("RoomCatalog");
 //   content.Unload();                                   // disposes what this manager loaded
 //
 // Names are relative to the root with '/' between folders; an absolute name or one that climbs out of the
-// root ("..") is refused. LoadTexture may run on the loading thread while the game thread draws.
+// root ("..") is refused. LoadTexture may run on the loading thread while the game thread draws; with a
+// graphics device set, each texture it decodes is queued for upload on the game thread right away.
 #pragma once
 
 #include <filesystem>
@@ -40,7 +41,8 @@ public:
     std::filesystem::path RootDirectory() const;
     std::filesystem::path ResolvedRoot() const;
 
-    std::shared_ptr<Texture2D> LoadTexture(const std::string& assetName);  // "<root>/<name>.png", cached
+    std::shared_ptr<Texture2D> LoadTexture(const std::string& assetName);  // "<root>/<name>.qvtex" or ".png", cached
+    void SetGraphicsDevice(GraphicsDevice* device);                        // where new textures are queued for upload
     bool IsLoaded(const std::string& assetName) const;
     void Unload();                                                         // disposes every texture it loaded
 
@@ -56,6 +58,7 @@ private:
     mutable std::mutex _lock;  // guards every field: the loading thread and the game thread share a manager
     std::filesystem::path _root;
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> _textures;
+    GraphicsDevice* _device = nullptr;
 };
 
 }  // namespace qv

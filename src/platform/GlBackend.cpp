@@ -251,7 +251,7 @@ Rectangle GlBackend::ViewportBounds() const {
     return {0, 0, size.X, size.Y};
 }
 
-uint32_t GlBackend::UploadTexture(const Texture2D& texture) {
+uint32_t GlBackend::UploadTexture(const Texture2D& texture, std::span<const uint32_t> pixels) {
     CheckThread();
     FlushPending();
     if (texture.Width() > _maxTextureSize || texture.Height() > _maxTextureSize)
@@ -261,7 +261,7 @@ uint32_t GlBackend::UploadTexture(const Texture2D& texture) {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.Pixels().data());
+                 pixels.data());
     _texture = id;
     return id;
 }

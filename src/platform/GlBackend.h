@@ -45,7 +45,7 @@ public:
     void SetRenderTarget(RenderTarget2D* target) override;
     void Clear(Color color) override;
     Rectangle ViewportBounds() const override;
-    uint32_t UploadTexture(const Texture2D& texture) override;
+    uint32_t UploadTexture(const Texture2D& texture, std::span<const uint32_t> pixels) override;
     void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) override;
     uint32_t CreateRenderTarget(RenderTarget2D& target) override;
     void ReleaseTexture(uint32_t handle) override;

@@ -25,12 +25,25 @@ Texture2D::Texture2D(int width, int height, std::string name, bool isRenderTarge
 
 Texture2D::~Texture2D() { Dispose(); }
 
+// Sequentially consistent on purpose: Dispose (any thread) and GraphicsDevice::Adopt (game thread) each
+// store one of _disposed/_handle and then read the other, so at least one of them sees the other's store
+// and frees the GPU copy. The handle is taken before the owner: Adopt stores the owner first.
 void Texture2D::Dispose() {
-    if (_disposed.exchange(true, std::memory_order_acq_rel)) return;
-    GraphicsDevice* owner = _owner.exchange(nullptr, std::memory_order_acq_rel);
-    uint32_t handle = _handle.exchange(0, std::memory_order_acq_rel);
+    if (_disposed.exchange(true)) return;
+    uint32_t handle = _handle.exchange(0);
+    GraphicsDevice* owner = _owner.exchange(nullptr);
     if (owner && handle != 0) owner->Forget(*this, handle);
-    std::vector<uint32_t>().swap(_pixels);
+    std::vector<uint32_t> pixels = TakePixels();
+}
+
+std::vector<uint32_t> Texture2D::Pixels() const {
+    std::lock_guard lock(_pixelsLock);
+    return _pixels;
+}
+
+std::vector<uint32_t> Texture2D::TakePixels() {
+    std::lock_guard lock(_pixelsLock);
+    return std::move(_pixels);
 }
 
 void Texture2D::Detach() {
@@ -118,7 +131,31 @@ Rectangle GraphicsDevice::ViewportBounds() const { return _backend->ViewportBoun
 void GraphicsDevice::Present() {
     CheckGameThread();
     ReleasePending();
+    UploadQueued();
     _backend->Present();
+}
+
+void GraphicsDevice::QueueUpload(std::shared_ptr<Texture2D> texture) {
+    if (!texture || texture->IsRenderTarget()) return;
+    std::lock_guard lock(_lock);
+    _pendingUpload.push_back(std::move(texture));
+}
+
+size_t GraphicsDevice::QueuedUploads() const {
+    std::lock_guard lock(_lock);
+    return _pendingUpload.size();
+}
+
+void GraphicsDevice::UploadQueued() {
+    CheckGameThread();
+    std::vector<std::shared_ptr<Texture2D>> queued;
+    {
+        std::lock_guard lock(_lock);
+        queued.swap(_pendingUpload);
+    }
+    // A texture disposed (or drawn, or queued twice) since it was queued needs nothing more.
+    for (const auto& texture : queued)
+        if (!texture->IsDisposed() && texture->BackendHandle() == 0) MakeResident(*texture);
 }
 
 void GraphicsDevice::DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) {
@@ -135,14 +172,26 @@ void GraphicsDevice::MakeResident(const Texture2D& texture) {
         return;
     }
     if (texture.IsDisposed()) throw std::logic_error("Drawing disposed texture '" + texture.Name() + "'");
-    Adopt(texture, _backend->UploadTexture(texture));
+    // The GPU copy replaces the CPU one, which is freed when `pixels` goes out of scope.
+    const std::vector<uint32_t> pixels = const_cast<Texture2D&>(texture).TakePixels();
+    if (pixels.empty()) {  // disposed on another thread since the check above
+        if (texture.IsDisposed()) return;
+        throw std::logic_error("Texture '" + texture.Name() + "' has no pixels to upload");
+    }
+    Adopt(texture, _backend->UploadTexture(texture, pixels));
 }
 
 void GraphicsDevice::Adopt(const Texture2D& texture, uint32_t handle) {
     std::lock_guard lock(_lock);
     _resident.insert(&texture);
-    texture._owner.store(this, std::memory_order_release);
-    texture._handle.store(handle, std::memory_order_release);
+    texture._owner.store(this);
+    texture._handle.store(handle);
+    // Disposed on another thread meanwhile: whichever side takes the handle frees it (see Dispose).
+    if (texture._disposed.load() && texture._handle.exchange(0) == handle) {
+        _resident.erase(&texture);
+        texture._owner.store(nullptr);
+        _backend->ReleaseTexture(handle);
+    }
 }
 
 void GraphicsDevice::Forget(const Texture2D& texture, uint32_t handle) {

@@ -32,8 +32,10 @@ enum class SamplerMode : uint8_t { PointClamp, PointWrap };                     
 class GraphicsDevice;
 
 // An image in premultiplied RGBA8. Decoding happens where the texture is created (any thread); the pixels
-// reach the GPU on the game thread the first time the texture is drawn. Publish a texture made on another
-// thread through an atomic or a lock before the game thread uses it.
+// reach the GPU on the game thread, at the device's next Present when the texture was queued for upload
+// (GraphicsDevice::QueueUpload, which content managers do), or else the first time it is drawn. Once
+// uploaded, the CPU copy is freed. Publish a texture made on another thread through an atomic or a lock
+// before the game thread uses it.
 class Texture2D {
 public:
     Texture2D(int width, int height, std::vector<uint32_t> premultipliedRgba, std::string name = {});
@@ -49,7 +51,7 @@ public:
     int Height() const { return _height; }
     Rectangle Bounds() const { return {0, 0, _width, _height}; }
     const std::string& Name() const { return _name; }
-    const std::vector<uint32_t>& Pixels() const { return _pixels; }  // CPU copy (Color::PackedRGBA); empty for render targets and once disposed
+    std::vector<uint32_t> Pixels() const;  // a copy of the CPU copy (Color::PackedRGBA); empty for render targets, once uploaded or disposed
     void Dispose();                                                  // any thread; the GPU copy is freed on the game thread
     bool IsDisposed() const { return _disposed.load(std::memory_order_acquire); }
 
@@ -62,9 +64,11 @@ protected:
 private:
     friend class GraphicsDevice;
     void Detach();  // the device is going away: forget the GPU copy without freeing it
+    std::vector<uint32_t> TakePixels();  // the device uploads them and lets them go
 
     int _width, _height;
-    std::vector<uint32_t> _pixels;
+    mutable std::mutex _pixelsLock;  // the game thread takes the pixels while another thread may dispose
+    std::vector<uint32_t> _pixels;   // guarded by _pixelsLock
     std::string _name;
     std::atomic<bool> _disposed{false};
     bool _isRenderTarget = false;
@@ -110,7 +114,7 @@ public:
     virtual void SetRenderTarget(RenderTarget2D* target) = 0;   // nullptr: the window's back buffer
     virtual void Clear(Color color) = 0;                        // the whole bound target
     virtual Rectangle ViewportBounds() const = 0;               // bounds of the bound target or back buffer
-    virtual uint32_t UploadTexture(const Texture2D& texture) = 0;   // pixels to the GPU; returns the handle
+    virtual uint32_t UploadTexture(const Texture2D& texture, std::span<const uint32_t> pixels) = 0;  // returns the handle
     virtual void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) = 0;  // textures uploaded
     virtual uint32_t CreateRenderTarget(RenderTarget2D& target) = 0;
     virtual void ReleaseTexture(uint32_t handle) = 0;           // frees a texture's or render target's GPU copy
@@ -132,6 +136,12 @@ public:
     void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites);  // uploads new textures first
     IGraphicsBackend& Backend() { return *_backend; }
 
+    // Any thread: a texture a loading task has just decoded. It is uploaded on the game thread at the next
+    // Present (or UploadQueued), so that no frame that draws it pays for the upload, and its CPU copy freed.
+    void QueueUpload(std::shared_ptr<Texture2D> texture);
+    void UploadQueued();          // game thread: uploads every queued texture now
+    size_t QueuedUploads() const;  // any thread
+
 private:
     friend class Texture2D;
     friend class RenderTarget2D;
@@ -144,9 +154,10 @@ private:
     std::unique_ptr<IGraphicsBackend> _backend;
     RenderTarget2D* _target = nullptr;
     std::thread::id _gameThread;
-    std::mutex _lock;                                // guards the two below
+    mutable std::mutex _lock;                        // guards the three below
     std::unordered_set<const Texture2D*> _resident;  // textures with a GPU copy
     std::vector<uint32_t> _pendingRelease;           // GPU copies dropped off the game thread
+    std::vector<std::shared_ptr<Texture2D>> _pendingUpload;  // decoded off the game thread, not yet uploaded
 };
 
 // Batches textured quads. Begin/Draw/End must pair up (std::logic_error otherwise); drawing a disposed

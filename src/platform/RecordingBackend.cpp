@@ -73,9 +73,10 @@ Rectangle RecordingBackend::ViewportBounds() const {
     return {0, 0, _width, _height};
 }
 
-uint32_t RecordingBackend::UploadTexture(const Texture2D& texture) {
+uint32_t RecordingBackend::UploadTexture(const Texture2D& texture, std::span<const uint32_t> pixels) {
     GraphicsEvent& e = Record(GraphicsEventKind::Upload);
     e.Texture = &texture;
+    e.PixelCount = pixels.size();
     e.Name = texture.Name();
     e.Handle = _nextHandle++;
     _live.push_back(e.Handle);

@@ -44,6 +44,7 @@ struct GraphicsEvent {
     const Texture2D* Texture = nullptr;      // Upload
     std::string Name;                        // Upload, CreateRenderTarget: the texture's name
     uint32_t Handle = 0;                     // Upload, CreateRenderTarget, Release
+    size_t PixelCount = 0;                   // Upload: the pixels handed over
     std::thread::id Thread;                  // the thread that made the call
 };
 
@@ -69,7 +70,7 @@ public:
     void SetRenderTarget(RenderTarget2D* target) override;
     void Clear(Color color) override;
     Rectangle ViewportBounds() const override;
-    uint32_t UploadTexture(const Texture2D& texture) override;
+    uint32_t UploadTexture(const Texture2D& texture, std::span<const uint32_t> pixels) override;
     void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) override;
     uint32_t CreateRenderTarget(RenderTarget2D& target) override;
     void ReleaseTexture(uint32_t handle) override;

@@ -6,6 +6,8 @@
 
 #include "app/QuillvaneGame.h"
 #include "app/TransitionManager.h"
+#include "gfx/BMFont.h"
+#include "gfx/TextureManager.h"
 #include "input/FakeInput.h"
 #include "platform/RecordingBackend.h"
 #include "state/GameStates.h"
@@ -128,6 +130,27 @@ TEST_F(GameFlow, StartsThroughTheInitialLoadToTheTitle) {
     for (const SpriteRecord& s : _game.Recorder()->Sprites())
         indicator |= s.TargetName == "gameplay" && s.TextureName == "common_1";
     EXPECT_TRUE(indicator);
+}
+
+// Everything the initial load decoded is on the GPU, without its CPU copy, before the title's first frame.
+TEST_F(GameFlow, TheInitialLoadsTexturesAreUploadedBeforeTheTitleShows) {
+    std::vector<const Texture2D*> notUploaded;
+    bool checked = false;
+    _game.AfterFrame = [&](ObservedGame& g) {
+        if (checked || g.CurrentScreen() != ScreenType::Title) return;
+        checked = true;
+        TextureManager& textures = TextureManager::Instance();
+        std::vector<const Texture2D*> loaded;
+        for (int id : {0, 1, 2, 3, 6, 10}) loaded.push_back(textures.Get(id, TextureType::Common));
+        for (BMFont* font : {textures.PixelatedFont(), textures.HighdefFont()})
+            for (const auto& page : font->PageTextures()) loaded.push_back(page.get());
+        for (const Texture2D* t : loaded)
+            if (!t || t->BackendHandle() == 0 || !t->Pixels().empty()) notUploaded.push_back(t);
+        EXPECT_EQ(g.Device()->QueuedUploads(), 0u);
+    };
+    RunUntil([&] { return checked; });
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(notUploaded.empty()) << notUploaded.size() << " textures reached the title without an upload";
 }
 
 TEST_F(GameFlow, QuittingTheHubToTheTitleSavesWithoutTheSnapshot) {

@@ -4,7 +4,9 @@
 
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
+#include "platform/FileSystem.h"
 #include "platform/Graphics.h"
+#include "platform/TextureFile.h"
 
 namespace qv {
 namespace {
@@ -12,7 +14,12 @@ namespace {
 const std::filesystem::path Content = QV_CONTENT_DIR;
 
 PageLoader PagesFromContent() {
-    return [](const std::string& name) { return Texture2D::FromPngFile(Content / (name + ".png"), name); };
+    return [](const std::string& name) {
+        auto bytes = TryReadAllBytes(Content / (name + TextureFileExtension));
+        if (!bytes) throw std::runtime_error("missing font page " + name);
+        TexturePixels page = ReadTextureFile(*bytes, name);
+        return std::make_shared<Texture2D>(page.Width, page.Height, std::move(page.Pixels), name);
+    };
 }
 
 template <class Key>

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "gfx/BMFont.h"
 #include "gfx/TextureManager.h"
 #include "platform/ContentManager.h"
+#include "platform/FileSystem.h"
 #include "platform/RecordingBackend.h"
+#include "platform/TextureFile.h"
 #include "state/UserPreferences.h"
 
 using namespace qv;
@@ -136,4 +140,41 @@ TEST_F(TextureManagerTest, AMissingAssetNamesIt) {
         EXPECT_NE(std::string(e.what()).find("Bosses/boss_4"), std::string::npos) << e.what();
     }
     EXPECT_EQ(empty.Get(4, TextureType::Bosses), nullptr);
+}
+
+// The loading task decodes the persistent set side by side and hands each texture to the device, which
+// uploads them at its next present and lets their pixels go.
+TEST_F(TextureManagerTest, ThePersistentSetIsQueuedForUploadFromTheLoadingThread) {
+    std::thread loader([&] { _textures.LoadPersistantTextures(); });
+    loader.join();
+    EXPECT_EQ(_device.QueuedUploads(), 6u);
+    _device.Present();
+    EXPECT_EQ(_device.QueuedUploads(), 0u);
+    for (int id : {0, 1, 2, 3, 6, 10}) {
+        const Texture2D* t = _textures.Get(id, TextureType::Common);
+        ASSERT_NE(t, nullptr) << id;
+        EXPECT_NE(t->BackendHandle(), 0u) << id;
+        EXPECT_TRUE(t->Pixels().empty()) << id;
+    }
+}
+
+// Several of the side-by-side loads fail: the one raised is the first in the set's order, as a serial load
+// would raise it, and the others that could load did.
+TEST_F(TextureManagerTest, AParallelLoadRaisesTheFirstFailureInOrder) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "qv_partial_content";
+    std::filesystem::create_directories(root);
+    for (int id : {0, 1, 3, 10})
+        ASSERT_TRUE(WriteFileAtomic(root / ("common_" + std::to_string(id) + TextureFileExtension),
+                                    WriteTextureFile(1, 1, std::vector<uint32_t>{0xFFFFFFFFu})));
+    TextureManager partial;
+    partial.Initialize(root, &_device);
+    try {
+        partial.LoadPersistantTextures();
+        ADD_FAILURE() << "expected a load failure";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("'common_2'"), std::string::npos) << e.what();
+    }
+    for (int id : {0, 1, 3, 10}) EXPECT_NE(partial.Get(id, TextureType::Common), nullptr) << id;
+    partial.Unload(true);
+    std::filesystem::remove_all(root);
 }

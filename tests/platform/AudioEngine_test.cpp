@@ -272,6 +272,23 @@ TEST_F(AudioEngineTest, PlayingFromAnotherThreadWhileMixing) {
     EXPECT_EQ(Measure(Render(0.01f)).Peak, 0.0f);  // every voice ended and was freed
 }
 
+// The mixer reports the end of a start; a start made after it is playing again, not taken for ended.
+TEST_F(AudioEngineTest, AnEndedOneShotStartedAgainPlaysAgain) {
+    EventInstance tone = Start("event:/Tone");
+    Render(0.25f);  // past its 0.2 s
+    PlaybackState s;
+    ASSERT_EQ(tone.GetPlaybackState(s), AudioResult::Ok);
+    EXPECT_EQ(s, PlaybackState::Stopped);
+    ASSERT_EQ(tone.Start(), AudioResult::Ok);
+    ASSERT_EQ(tone.GetPlaybackState(s), AudioResult::Ok);
+    EXPECT_EQ(s, PlaybackState::Playing);
+    EXPECT_GT(Measure(Render(0.05f)).Rms, 0.2f);
+    ASSERT_EQ(tone.Stop(StopMode::AllowFadeout), AudioResult::Ok);  // a one-shot with no fade stops at once
+    ASSERT_EQ(tone.GetPlaybackState(s), AudioResult::Ok);
+    EXPECT_EQ(s, PlaybackState::Stopped);
+    EXPECT_EQ(Measure(Render(0.01f)).Peak, 0.0f);
+}
+
 TEST(AudioDevice, PlaysThroughTheDummyDriverAndReportsAMissingDriver) {
     NoDBus noDBus;
     {

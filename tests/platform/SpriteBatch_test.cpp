@@ -276,3 +276,50 @@ TEST(GraphicsDevice, ATextureOnTheGpuOfOneDeviceIsRefusedByAnother) {
     b.Draw(*texture, Vector2(0, 0), Color::White());
     EXPECT_THROW(b.End(), std::logic_error);
 }
+
+// A loading task queues what it decoded; the game thread uploads it at the next present, before any frame
+// draws it, and the CPU copy goes.
+TEST_F(SpriteBatchTest, QueuedTexturesUploadAtThePresentAndDropTheirPixels) {
+    auto disposedFirst = Texture2D::SolidColor(4, 4, Color::Blue(), "disposed first");
+    std::thread loader([&] {
+        device.QueueUpload(atlas);
+        device.QueueUpload(atlas);  // twice: still one upload
+        device.QueueUpload(disposedFirst);
+        disposedFirst->Dispose();
+    });
+    loader.join();
+    EXPECT_EQ(device.QueuedUploads(), 3u);
+    EXPECT_TRUE(rec.EventsOf(GraphicsEventKind::Upload).empty());
+    EXPECT_EQ(atlas->Pixels().size(), 64u * 32u);
+
+    device.Present();
+    const auto uploads = rec.EventsOf(GraphicsEventKind::Upload);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].Name, "atlas");
+    EXPECT_EQ(uploads[0].PixelCount, 64u * 32u);
+    EXPECT_TRUE(rec.IsLive(atlas->BackendHandle()));
+    EXPECT_TRUE(atlas->Pixels().empty());
+    EXPECT_EQ(device.QueuedUploads(), 0u);
+
+    batch.Begin();
+    batch.Draw(*atlas, Vector2(0, 0), Color::White());
+    batch.End();
+    EXPECT_EQ(rec.EventsOf(GraphicsEventKind::Upload).size(), 1u);
+    EXPECT_EQ(rec.SpritesWith(*atlas).size(), 1u);
+}
+
+// Disposing on the loading thread while the game thread uploads: whichever side comes second frees the
+// GPU copy, so none is left behind and none is freed twice (run under ThreadSanitizer too).
+TEST_F(SpriteBatchTest, DisposingDuringTheUploadLeavesNoGpuCopyBehind) {
+    for (int round = 0; round < 200; ++round) {
+        auto texture = Texture2D::SolidColor(16, 16, Color::White(), "raced");
+        device.QueueUpload(texture);
+        std::thread loader([&] { texture->Dispose(); });
+        device.UploadQueued();
+        loader.join();
+        device.Present();  // frees what the loading thread dropped
+        EXPECT_EQ(texture->BackendHandle(), 0u);
+    }
+    for (const GraphicsEvent& upload : rec.EventsOf(GraphicsEventKind::Upload))
+        EXPECT_FALSE(rec.IsLive(upload.Handle)) << upload.Handle;
+}

@@ -9,6 +9,7 @@
 
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/WorldAtlas.h"
+#include "platform/TextureFile.h"
 #include "qvcontent/AtlasSheets.h"
 
 namespace qv::tools {
@@ -17,22 +18,14 @@ namespace {
 const std::filesystem::path ContentDir = QV_CONTENT_DIR;
 
 std::vector<uint8_t> ReadAsset(const std::string& asset) {
-    std::filesystem::path path = ContentDir / (asset + ".png");
+    std::filesystem::path path = ContentDir / (asset + TextureFileExtension);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("missing " + path.string());
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Image LoadPng(const std::string& asset) { return DecodePng(ReadAsset(asset), asset); }
-
-// Width and height from the PNG header, without decoding the picture.
-Point PngSize(const std::vector<uint8_t>& png) {
-    if (png.size() < 24) return {};
-    auto word = [&](size_t at) {
-        return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 | int(png[at + 3]);
-    };
-    return {word(16), word(20)};
-}
+// Colours come back premultiplied: the checks below look at opaque white and at alpha only.
+Image LoadTexture(const std::string& asset) { return DecodeTexture(ReadAsset(asset), asset); }
 
 const std::vector<AtlasSheet>& Sheets() {
     static const std::vector<AtlasSheet> sheets = BuildAtlasSheets();
@@ -54,7 +47,7 @@ TEST(AtlasArt, EveryTextureTheGameLoadsIsWritten) {
     for (auto [prefix, count] : families)
         for (int n = 0; n < count; ++n) {
             std::string asset = prefix + std::to_string(n);
-            EXPECT_TRUE(std::filesystem::is_regular_file(ContentDir / (asset + ".png"))) << asset;
+            EXPECT_TRUE(std::filesystem::is_regular_file(ContentDir / (asset + TextureFileExtension))) << asset;
             EXPECT_NO_THROW(SheetOf(asset)) << asset;
         }
 }
@@ -66,7 +59,8 @@ TEST(AtlasArt, RectanglesLieInsideTheWrittenSheets) {
         SCOPED_TRACE(sheet.Assets.front());
         std::vector<uint8_t> first = ReadAsset(sheet.Assets.front());
         for (const auto& asset : sheet.Assets) EXPECT_TRUE(ReadAsset(asset) == first) << asset;
-        Point size = PngSize(first);
+        Image image = DecodeTexture(first, sheet.Assets.front());
+        Point size(image.Width(), image.Height());
         ASSERT_EQ(size, Point(sheet.Width, sheet.Height));
         EXPECT_EQ(size.X % 64, 0);
         EXPECT_EQ(size.Y % 64, 0);
@@ -74,7 +68,6 @@ TEST(AtlasArt, RectanglesLieInsideTheWrittenSheets) {
         for (const Rectangle& r : sheet.AllRectangles())
             EXPECT_TRUE(bounds.Contains(r)) << r.X << "," << r.Y << " " << r.Width << "x" << r.Height;
         if (sheet.WhitePixels.empty()) continue;
-        Image image = DecodePng(first, sheet.Assets.front());
         for (const Rectangle& p : sheet.WhitePixels) EXPECT_EQ(image.At(p.X, p.Y), Color(255, 255, 255, 255));
     }
 }
@@ -138,7 +131,7 @@ int ClearPixels(const Image& image, const Rectangle& r) {
 }
 
 TEST(AtlasArt, WipeOpensFromSolidToMostlyClearAndLoadingSignIsVisible) {
-    Image common0 = LoadPng("common_0");
+    Image common0 = LoadTexture("common_0");
     const int strip = 16 * 270;
     const struct {
         int K;
@@ -149,7 +142,7 @@ TEST(AtlasArt, WipeOpensFromSolidToMostlyClearAndLoadingSignIsVisible) {
         EXPECT_GE(clear, w.MinClear) << w.K;
         EXPECT_LE(clear, w.MaxClear) << w.K;
     }
-    Image common1 = LoadPng("common_1");
+    Image common1 = LoadTexture("common_1");
     for (int i = 0; i < 5; ++i) {
         Rectangle frame(18 * i, 0, 18, 16);
         int clear = ClearPixels(common1, frame);

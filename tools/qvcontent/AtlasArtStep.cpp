@@ -2,6 +2,7 @@
 // (see AtlasSheets.h). Sheets that several textures share are encoded once.
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/ContentStep.h"
+#include "platform/TextureFile.h"
 
 namespace qv::tools {
 
@@ -9,8 +10,8 @@ namespace {
 
 void Build(const ContentStepContext& ctx) {
     for (const AtlasSheet& sheet : BuildAtlasSheets()) {
-        std::vector<uint8_t> png = EncodePng(PaintAtlasSheet(sheet));
-        for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + ".png", png);
+        std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
+        for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);
     }
 }
 

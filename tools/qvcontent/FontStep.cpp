@@ -11,6 +11,7 @@
 
 #include "gfx/BMFont.h"
 #include "qvcontent/ContentStep.h"
+#include "platform/TextureFile.h"
 #include "qvcontent/Image.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/StringTableStep.h"
@@ -193,8 +194,8 @@ void BuildFont(const ContentStepContext& ctx, const FontSpec& spec, const std::s
     f.ScaleW = f.ScaleH = uint16_t(spec.PageSize);
     for (size_t p = 0; p < font.Pages.size(); ++p) {
         std::string page = BMFont::PageTextureName(spec.Name, uint32_t(p));
-        f.PageNames.push_back(page + ".png");
-        WritePng(ctx.Output / "Fonts" / (page + ".png"), font.Pages[p]);
+        f.PageNames.push_back(page + TextureFileExtension);
+        WriteTexture(ctx.Output / "Fonts" / (page + TextureFileExtension), font.Pages[p]);
     }
     for (char32_t left : characters)
         for (char32_t right : characters)

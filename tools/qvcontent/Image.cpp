@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "platform/FileSystem.h"
+#include "platform/TextureFile.h"
 
 namespace qv::tools {
 
@@ -93,6 +94,36 @@ Image DecodePng(const std::vector<uint8_t>& bytes, const std::string& sourceName
         stbi_image_free(data);
         throw;
     }
+}
+
+// Straight alpha to premultiplied, rounded to the nearest step, exactly as the game's PNG loader does.
+static uint32_t Premultiplied(const uint8_t* p) {
+    const uint32_t a = p[3];
+    auto m = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return m(p[0]) | (m(p[1]) << 8) | (m(p[2]) << 16) | (a << 24);
+}
+
+std::vector<uint8_t> EncodeTexture(const Image& image) {
+    std::vector<uint32_t> pixels(size_t(image.Width()) * size_t(image.Height()));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = Premultiplied(image.Pixels().data() + i * 4);
+    return WriteTextureFile(image.Width(), image.Height(), pixels);
+}
+
+void WriteTexture(const std::filesystem::path& path, const Image& image) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (!WriteFileAtomic(path, EncodeTexture(image))) throw std::runtime_error("Cannot write " + path.string());
+}
+
+Image DecodeTexture(const std::vector<uint8_t>& bytes, const std::string& sourceName) {
+    const TexturePixels texture = ReadTextureFile(bytes, sourceName);
+    Image image(texture.Width, texture.Height);
+    for (int y = 0; y < texture.Height; ++y)
+        for (int x = 0; x < texture.Width; ++x) {
+            const uint32_t p = texture.Pixels[size_t(y) * size_t(texture.Width) + size_t(x)];
+            image.Set(x, y, Color(uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)));
+        }
+    return image;
 }
 
 }  // namespace qv::tools

@@ -35,4 +35,12 @@ void WritePng(const std::filesystem::path& path, const Image& image);
 // Decodes a PNG to RGBA; throws std::runtime_error naming `sourceName` when it is not one.
 Image DecodePng(const std::vector<uint8_t>& bytes, const std::string& sourceName);
 
+// The game's texture file (platform/TextureFile.h), premultiplied the way the game premultiplies a PNG;
+// the same picture always gives the same bytes.
+std::vector<uint8_t> EncodeTexture(const Image& image);
+// Writes the texture file through WriteFileAtomic, creating the folder; throws std::runtime_error naming the path.
+void WriteTexture(const std::filesystem::path& path, const Image& image);
+// Reads a texture file back; the colours stay premultiplied. Throws FormatError naming `sourceName`.
+Image DecodeTexture(const std::vector<uint8_t>& bytes, const std::string& sourceName);
+
 }  // namespace qv::tools
