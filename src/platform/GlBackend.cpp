@@ -330,7 +330,7 @@ void GlBackend::ApplyState(const SpriteBatchState& state, uint32_t texture) {
 
 // Corners in order top-left, top-right, bottom-left, bottom-right of the unflipped quad; a flip swaps the
 // texture coordinates only, so the origin and the quad stay where the unflipped sprite would be.
-void GlBackend::WriteQuad(const SpriteItem& s, const Matrix& transform, Vertex* out) const {
+void WriteSpriteQuad(const SpriteItem& s, const Matrix& transform, SpriteVertex* out) {
     float w = s.Destination ? float(s.Destination->Width) : float(s.Source.Width) * s.Scale.X;
     float h = s.Destination ? float(s.Destination->Height) : float(s.Source.Height) * s.Scale.Y;
     float ox = -s.Origin.X * s.Scale.X, oy = -s.Origin.Y * s.Scale.Y;
@@ -372,7 +372,7 @@ void GlBackend::DrawSprites(const SpriteBatchState& state, std::span<const Sprit
         _pending.resize(first + 4 * sprites.size());  // at most; trimmed below
         size_t n = first;
         for (; i < sprites.size() && sprites[i].Texture->BackendHandle() == texture; ++i, n += 4)
-            WriteQuad(sprites[i], identity ? Matrix() : state.Transform, &_pending[n]);
+            WriteSpriteQuad(sprites[i], identity ? Matrix() : state.Transform, &_pending[n]);
         _pending.resize(n);
     }
 }

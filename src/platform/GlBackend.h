@@ -27,6 +27,15 @@ struct WindowSettings {
     bool operator==(const WindowSettings&) const = default;
 };
 
+// One corner of a sprite's quad as the back end streams it: window or target pixels, texture coordinates,
+// the premultiplied tint.
+struct SpriteVertex {
+    float X, Y, U, V;
+    uint32_t Color;
+};
+// The four corners of `sprite` (top-left, top-right, bottom-left, bottom-right of the unflipped quad) into `out`.
+void WriteSpriteQuad(const SpriteItem& sprite, const Matrix& transform, SpriteVertex* out);
+
 class GlBackend final : public IGraphicsBackend {
 public:
     explicit GlBackend(const WindowSettings& settings);  // opens the window; throws naming what failed
@@ -52,16 +61,12 @@ public:
     void Present() override;
 
 private:
-    struct Vertex {
-        float X, Y, U, V;
-        uint32_t Color;
-    };
+    using Vertex = SpriteVertex;
     void CheckThread() const;
     void CreateContext(const WindowSettings& settings);
     void CreatePipeline();
     void UseViewport();
     void ApplyState(const SpriteBatchState& state, uint32_t texture);
-    void WriteQuad(const SpriteItem& sprite, const Matrix& transform, Vertex* out) const;
     void FlushPending();
     size_t StreamVertices(const Vertex* vertices, size_t count);  // returns the index of the first
 
