@@ -83,7 +83,7 @@ public:
     Rectangle ViewportBounds() const override { return {0, 0, Width, Height}; }
     uint32_t UploadTexture(const Texture2D&) override { return ++_handles; }
     void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) override {
-        const Matrix transform = state.Transform;
+        const Matrix* transform = state.Transform == Matrix::Identity() ? nullptr : &state.Transform;
         for (const SpriteItem& s : sprites) {
             if (_used == std::size(_vertices)) _used = 0;
             WriteSpriteQuad(s, transform, &_vertices[_used]);

@@ -1,6 +1,7 @@
 // The back end for play: one window with an OpenGL 3.3 core context. Sprites are drawn as quads streamed
-// through one vertex buffer with a fixed index buffer; render targets are framebuffers with one colour
-// texture and no depth. Every call must come from the thread that created it (std::logic_error otherwise).
+// through a vertex buffer of one batch (1024 quads) with an index buffer made once; render targets are
+// framebuffers with one colour texture and no depth. Every call must come from the thread that created it
+// (std::logic_error otherwise).
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,9 @@ struct SpriteVertex {
     float X, Y, U, V;
     uint32_t Color;
 };
-// The four corners of `sprite` (top-left, top-right, bottom-left, bottom-right of the unflipped quad) into `out`.
-void WriteSpriteQuad(const SpriteItem& sprite, const Matrix& transform, SpriteVertex* out);
+// The four corners of `sprite` (top-left, top-right, bottom-left, bottom-right of the unflipped quad) into
+// `out`, moved by `transform` (nullptr: the identity).
+void WriteSpriteQuad(const SpriteItem& sprite, const Matrix* transform, SpriteVertex* out);
 
 class GlBackend final : public IGraphicsBackend {
 public:
@@ -49,6 +51,7 @@ public:
     void MakeCurrent();                                        // after another context was used on this thread
     std::vector<Color> ReadPixels(Rectangle area);             // of the bound target, rows top first (tests)
     void Finish();                                             // waits until the GPU is done (benchmarks)
+    uint64_t DrawCalls() const { return _drawCalls; }          // draw calls issued so far (tests count them)
 
     // IGraphicsBackend
     void SetRenderTarget(RenderTarget2D* target) override;
@@ -68,7 +71,7 @@ private:
     void UseViewport();
     void ApplyState(const SpriteBatchState& state, uint32_t texture);
     void FlushPending();
-    size_t StreamVertices(const Vertex* vertices, size_t count);  // returns the index of the first
+    void StreamVertices();
 
     std::thread::id _thread;
     SDL_Window* _window = nullptr;
@@ -82,10 +85,11 @@ private:
     Point _viewport{0, 0};
     int _blend = -1, _sampler = -1;
     uint32_t _texture = 0;
-    std::vector<Vertex> _pending;  // quads not yet drawn, all of one texture and state
+    std::vector<Vertex> _pending;  // one draw's worth of vertices; the first _pendingCount wait, all of one texture and state
+    size_t _pendingCount = 0;
     uint32_t _pendingTexture = 0;
-    size_t _streamCapacity = 0, _streamUsed = 0;  // in vertices
     SpriteBatchState _pendingState;
+    uint64_t _drawCalls = 0;
     int _maxTextureSize = 0;
 };
 

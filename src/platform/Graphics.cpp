@@ -124,7 +124,9 @@ void GraphicsDevice::Present() {
 void GraphicsDevice::DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) {
     CheckGameThread();
     ReleasePending();
-    for (const SpriteItem& s : sprites) MakeResident(*s.Texture);
+    const Texture2D* previous = nullptr;  // a batch is mostly one texture: each is checked once
+    for (const SpriteItem& s : sprites)
+        if (s.Texture != previous) MakeResident(*(previous = s.Texture));
     _backend->DrawSprites(state, sprites);
 }
 
