@@ -195,8 +195,12 @@ void GlBackend::ApplyWindowSettings(const WindowSettings& settings) {
     } else if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Fail("Cannot enter borderless full screen");
     }
-    // Some drivers refuse to change the swap interval; the frame pacing still holds without it.
-    SDL_GL_SetSwapInterval(settings.VSync ? 1 : 0);
+    // Some drivers refuse to change the swap interval: the game's loop then paces frames itself.
+    _vsync = settings.VSync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!_vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+    _refreshRate = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 Point GlBackend::DrawableSize() const {

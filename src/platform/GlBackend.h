@@ -46,6 +46,8 @@ public:
     GlBackend& operator=(const GlBackend&) = delete;
 
     void ApplyWindowSettings(const WindowSettings& settings);  // mode, size, vsync, resizing, title
+    bool VSyncInEffect() const { return _vsync; }              // asked for and taken by the driver (some refuse it)
+    int RefreshRate() const { return _refreshRate; }           // Hz of the window's display; 0 when it does not say
     Point DrawableSize() const;                                // the back buffer, in pixels
     uint32_t WindowId() const;                                 // the window system's id, to match its events
     void MakeCurrent();                                        // after another context was used on this thread
@@ -91,6 +93,8 @@ private:
     SpriteBatchState _pendingState;
     uint64_t _drawCalls = 0;
     int _maxTextureSize = 0;
+    bool _vsync = false;
+    int _refreshRate = 0;
 };
 
 }  // namespace qv
