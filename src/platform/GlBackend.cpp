@@ -335,6 +335,7 @@ void GlBackend::ApplyState(const SpriteBatchState& state, uint32_t texture) {
 namespace {
 
 // The corners of a turned or transformed sprite: `lx`, `ly` are the corners about the position, unturned.
+// Out of line, so that the common unturned sprite's path stays short.
 [[gnu::noinline]] void WriteTurnedQuad(const SpriteItem& s, const Matrix* transform, const float lx[4],
                                        const float ly[4], const float us[4], const float vs[4], uint32_t color,
                                        SpriteVertex* out) {
