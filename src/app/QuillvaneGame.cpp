@@ -91,13 +91,7 @@ void QuillvaneGame::Initialize() {
 void QuillvaneGame::LoadContent() {
     GraphicsDevice& device = *Device();
     _spriteBatch = std::make_unique<SpriteBatch>(device, 1024);
-    const int w = VirtualResolutionWidth, h = VirtualResolutionHeight, tw = w * HDFontRatio, th = h * HDFontRatio;
-    _gameplayRenderTarget = std::make_unique<RenderTarget2D>(device, w, h, "gameplay");
-    _gameplayTextRenderTarget = std::make_unique<RenderTarget2D>(device, tw, th, "gameplay text");
-    _menusRenderTarget = std::make_unique<RenderTarget2D>(device, w, h, "menus");
-    _menusTextRenderTarget = std::make_unique<RenderTarget2D>(device, tw, th, "menus text");
-    _settingsRenderTarget = std::make_unique<RenderTarget2D>(device, w, h, "settings");
-    _settingsTextRenderTarget = std::make_unique<RenderTarget2D>(device, tw, th, "settings text");
+    _composer = std::make_unique<FrameComposer>(device, TextScale());
     TextureManager::Instance().Initialize("Content", &device);
     TextureManager::Instance().LoadTexture(LoadingManager::TextureId, TextureType::Common);
     Freezer::Instance().Update(0);
@@ -108,9 +102,7 @@ void QuillvaneGame::UnloadContent() {
     if (_loadingThread.joinable()) _loadingThread.join();
     SoundHelper::Instance().Dispose();
     TextureManager::Instance().Unload(true);
-    for (auto* target : {&_gameplayRenderTarget, &_gameplayTextRenderTarget, &_menusRenderTarget,
-                         &_menusTextRenderTarget, &_settingsRenderTarget, &_settingsTextRenderTarget})
-        if (*target && !(*target)->IsDisposed()) (*target)->Dispose();
+    if (_composer) _composer->Dispose();
     if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Stop();
     StoreHelper::Instance().Dispose();
 }
@@ -403,42 +395,34 @@ void QuillvaneGame::InitialLoad() {
 
 // --- Frame composition -------------------------------------------------------------------------------
 
+int QuillvaneGame::TextScale() { return UserPreferences::Instance().HDFont() ? HDFontRatio : 1; }
+
+// The back buffer is cleared once, when the layers are stacked onto it: nothing is drawn into it before.
 void QuillvaneGame::Draw(const GameTime& gameTime) {
-    GraphicsDevice& device = *Device();
     SpriteBatch& sb = *_spriteBatch;
     TextRenderer& text = TextRenderer::Instance();
+    FrameComposer& frame = *_composer;
     const bool mayDraw = !TransitionManager::Instance().BlockingRendering();
-    const Color transparent = Color::Transparent();
-
-    device.SetRenderTarget(nullptr);
-    device.Clear(Color::Black());
+    frame.SetTextScale(TextScale());
 
     text.SetLayer(CharDrawLayer::Gameplay);
-    device.SetRenderTarget(_gameplayRenderTarget.get());
-    device.Clear(TextureManager::BackgroundColor());
+    frame.BeginPicture(FrameLayer::Gameplay, TextureManager::BackgroundColor());
     DrawGameplayLayer(sb, mayDraw);
-    device.SetRenderTarget(_gameplayTextRenderTarget.get());
-    device.Clear(transparent);
+    frame.BeginText(FrameLayer::Gameplay);
     text.Draw(sb, CharDrawLayer::Gameplay);
 
     text.SetLayer(CharDrawLayer::Menus);
-    device.SetRenderTarget(_menusRenderTarget.get());
-    device.Clear(transparent);
+    frame.BeginPicture(FrameLayer::Menus, Color::Transparent());
     if (_currentScreen == ScreenType::Gameplay && mayDraw && _screens.Gameplay) _screens.Gameplay->DrawMenus(sb);
-    device.SetRenderTarget(_menusTextRenderTarget.get());
-    device.Clear(transparent);
+    frame.BeginText(FrameLayer::Menus);
     text.Draw(sb, CharDrawLayer::Menus);
 
     text.SetLayer(CharDrawLayer::Settings);
-    device.SetRenderTarget(_settingsRenderTarget.get());
-    device.Clear(transparent);
+    frame.BeginPicture(FrameLayer::Settings, Color::Transparent());
     DrawSettingsLayer(sb, mayDraw);
-    device.SetRenderTarget(_settingsTextRenderTarget.get());
-    device.Clear(transparent);
+    frame.BeginText(FrameLayer::Settings);
     text.Draw(sb, CharDrawLayer::Settings);
 
-    device.SetRenderTarget(nullptr);
-    device.Clear(TextureManager::BackgroundColor());
     ComposeFrame(sb);
     text.Flush();
     MeasureFrameRate(float(gameTime.ElapsedGameTime));
@@ -493,19 +477,12 @@ void QuillvaneGame::DrawSettingsLayer(SpriteBatch& sb, bool mayDraw) {
 }
 
 void QuillvaneGame::ComposeFrame(SpriteBatch& sb) {
+    GraphicsDevice& device = *Device();
+    device.SetRenderTarget(nullptr);
     const Vector2 shake = ScreenShaker::Instance()[1];
-    const CanvasPlacement placement = PlaceCanvas(Device()->ViewportBounds(), PixelPerfect, shake);
+    const CanvasPlacement placement = PlaceCanvas(device.ViewportBounds(), PixelPerfect, shake);
     Viewport = placement.Viewport;
-    const int ratio = UserPreferences::Instance().HDFont() ? HDFontRatio : 1;
-    const Rectangle textSource(0, 0, VirtualResolutionWidth * ratio, VirtualResolutionHeight * ratio);
-    sb.Begin(SpriteSortMode::Deferred, BlendMode::AlphaBlend, SamplerMode::PointWrap);
-    sb.Draw(*_gameplayRenderTarget, Viewport, Color::White());
-    sb.Draw(*_gameplayTextRenderTarget, Viewport, textSource, Color::White());
-    sb.Draw(*_menusRenderTarget, Viewport, Color::White());
-    sb.Draw(*_menusTextRenderTarget, Viewport, textSource, Color::White());
-    sb.Draw(*_settingsRenderTarget, Viewport, Color::White());
-    sb.Draw(*_settingsTextRenderTarget, Viewport, textSource, Color::White());
-    sb.End();
+    _composer->Compose(sb, Viewport, TextureManager::BackgroundColor());
 }
 
 void QuillvaneGame::MeasureFrameRate(float elapsed) {

@@ -1,5 +1,5 @@
-// The game object: the one object the framework drives. It owns the sprite batch and the six render
-// targets every frame is composed into, runs the fixed-step loop and the screen flow, and holds the
+// The game object: the one object the framework drives. It owns the sprite batch and the frame composer
+// with the six render targets every frame is composed into, runs the fixed-step loop and the screen flow, and holds the
 // constants of the whole program and the process-wide display and request flags (game thread only).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/FrameClock.h"
+#include "app/FrameComposer.h"
 #include "app/Screens.h"
 #include "platform/Game.h"
 #include "platform/InputStates.h"
@@ -88,13 +89,12 @@ private:
     void DrawGameplayLayer(SpriteBatch& sb, bool mayDraw);
     void DrawSettingsLayer(SpriteBatch& sb, bool mayDraw);
     void ComposeFrame(SpriteBatch& sb);
+    static int TextScale();  // of the text targets, by the font in use
     void MeasureFrameRate(float elapsed);
 
     GraphicsDeviceManager _graphics{*this};
     std::unique_ptr<SpriteBatch> _spriteBatch;
-    std::unique_ptr<RenderTarget2D> _gameplayRenderTarget, _gameplayTextRenderTarget;
-    std::unique_ptr<RenderTarget2D> _menusRenderTarget, _menusTextRenderTarget;
-    std::unique_ptr<RenderTarget2D> _settingsRenderTarget, _settingsTextRenderTarget;
+    std::unique_ptr<FrameComposer> _composer;  // the gameplay, menus and settings picture and text targets
     GameScreens _screens;
     std::function<void(bool, bool)> _saveStates;
 

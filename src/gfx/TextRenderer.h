@@ -1,5 +1,5 @@
 // The process-wide glyph queue. Text is laid out where it is drawn but queued here, stamped with the current
-// layer; the frame draw later draws each layer's glyphs in one sprite batch into that layer's 1920×1080 text
+// layer; the frame draw later draws each layer's glyphs in one sprite batch into that layer's text
 // target. Game thread only.
 #pragma once
 

@@ -1,13 +1,12 @@
 #include "platform/Game.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
 
 #include <SDL.h>
 
+#include "platform/Clock.h"
 #include "platform/RecordingBackend.h"
 
 namespace qv {
@@ -38,8 +37,10 @@ public:
     virtual void SetMouseVisible(bool visible) = 0;
     // Handles the window system's events; false once there is no frame to run (the window was closed).
     virtual bool PumpEvents(Game& game, bool& focused) = 0;
-    virtual int64_t Now() = 0;  // nanoseconds
-    virtual void Sleep(int64_t ticks) = 0;
+    virtual int64_t Now() = 0;                       // nanoseconds
+    virtual void SleepUntil(int64_t deadline) = 0;   // a Now() time
+    virtual bool VSyncInEffect() = 0;                // the swap waits for the display
+    virtual int RefreshRate() = 0;                   // Hz of the window's display; 0 when it does not say
 };
 
 // The real window over OpenGL.
@@ -48,7 +49,7 @@ public:
     std::unique_ptr<IGraphicsBackend> CreateBackend(const WindowSettings& settings) override {
         auto backend = std::make_unique<GlBackend>(settings);
         _backend = backend.get();
-        _start = std::chrono::steady_clock::now();
+        _start = MonotonicNanos();
         return backend;
     }
     void Apply(const WindowSettings& settings) override { _backend->ApplyWindowSettings(settings); }
@@ -67,27 +68,22 @@ public:
         }
         return open;
     }
-    int64_t Now() override {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start).count();
-    }
-    void Sleep(int64_t ticks) override {
-        // The system sleep overshoots by up to a millisecond or two; spin through the last two.
-        int64_t end = Now() + ticks;
-        if (ticks > 2'000'000) std::this_thread::sleep_for(std::chrono::nanoseconds(ticks - 2'000'000));
-        while (Now() < end) std::this_thread::yield();
-    }
+    int64_t Now() override { return MonotonicNanos() - _start; }
+    void SleepUntil(int64_t deadline) override { qv::SleepUntil(_start + deadline); }
+    bool VSyncInEffect() override { return _backend->VSyncInEffect(); }
+    int RefreshRate() override { return _backend->RefreshRate(); }
 
 private:
     GlBackend* _backend = nullptr;
-    std::chrono::steady_clock::time_point _start;
+    int64_t _start = 0;
 };
 
 // No window: the recording back end and a clock that moves only by the script's frame times and the
 // loop's own sleeps.
 class HeadlessHost final : public GameHost {
 public:
-    HeadlessHost(std::vector<HeadlessFrame> frames, int width, int height)
-        : _frames(std::move(frames)), _width(width), _height(height) {}
+    HeadlessHost(std::vector<HeadlessFrame> frames, const HeadlessDisplay& display)
+        : _frames(std::move(frames)), _display(display) {}
 
     std::unique_ptr<IGraphicsBackend> CreateBackend(const WindowSettings& settings) override {
         auto backend = std::make_unique<RecordingBackend>(settings.Width, settings.Height);
@@ -101,7 +97,7 @@ public:
             DisplayMode desktop = GraphicsAdapter::DefaultAdapter().CurrentDisplayMode();
             size = {desktop.Width, desktop.Height};
         }
-        if (_width > 0 && _height > 0) size = {_width, _height};
+        if (_display.Width > 0 && _display.Height > 0) size = {_display.Width, _display.Height};
         _backend->SetBackBufferSize(size.X, size.Y);
     }
     void SetMouseVisible(bool) override {}
@@ -114,13 +110,15 @@ public:
     }
     RecordingBackend* Recorder() const { return _backend; }
     int64_t Now() override { return _now; }
-    void Sleep(int64_t ticks) override { _now += std::max<int64_t>(ticks, 1); }
+    void SleepUntil(int64_t deadline) override { _now = std::max(deadline, _now + 1); }
+    bool VSyncInEffect() override { return !_display.VSyncRefused; }
+    int RefreshRate() override { return _display.RefreshRate; }
 
 private:
     std::vector<HeadlessFrame> _frames;
     size_t _next = 0;
     int64_t _now = 0;
-    int _width, _height;
+    HeadlessDisplay _display;
     RecordingBackend* _backend = nullptr;
 };
 
@@ -211,9 +209,14 @@ void Game::ApplyLiveSettings() {
 void Game::Run() { RunOn(std::make_unique<SdlHost>()); }
 
 void Game::RunHeadless(std::span<const HeadlessFrame> frames, int backBufferWidth, int backBufferHeight) {
-    auto host = std::make_unique<HeadlessHost>(std::vector<HeadlessFrame>(frames.begin(), frames.end()),
-                                               backBufferWidth, backBufferHeight);
-    RunOn(std::move(host));
+    HeadlessDisplay display;
+    display.Width = backBufferWidth;
+    display.Height = backBufferHeight;
+    RunHeadless(frames, display);
+}
+
+void Game::RunHeadless(std::span<const HeadlessFrame> frames, const HeadlessDisplay& display) {
+    RunOn(std::make_unique<HeadlessHost>(std::vector<HeadlessFrame>(frames.begin(), frames.end()), display));
 }
 
 void Game::RunHeadless(std::initializer_list<double> frameTimes) {
@@ -253,7 +256,7 @@ void Game::RunOn(std::unique_ptr<GameHost> host) {
 bool Game::Tick() {
     if (!_host->PumpEvents(*this, _active)) return false;
     ApplyLiveSettings();
-    if (!_active && InactiveSleepTime > 0) _host->Sleep(ToTicks(InactiveSleepTime));
+    if (!_active && InactiveSleepTime > 0) _host->SleepUntil(_host->Now() + ToTicks(InactiveSleepTime));
     WaitForStep();
     RunUpdates();
     if (_exitRequested) return true;
@@ -262,17 +265,27 @@ bool Game::Tick() {
     return true;
 }
 
-// Adds the real time since the last frame; under fixed pacing, first sleeps until one step is due.
+// Adds the real time since the last frame, first sleeping until a frame is due.
 void Game::WaitForStep() {
-    int64_t target = std::max<int64_t>(1, ToTicks(TargetElapsedTime));
+    const int64_t period = FramePeriod();
     for (;;) {
-        int64_t now = _host->Now();
+        const int64_t now = _host->Now();
         _accumulatedTicks += now - _previousTicks;
         _previousTicks = now;
-        if (!IsFixedTimeStep || _accumulatedTicks >= target) break;
-        _host->Sleep(target - _accumulatedTicks);
+        if (_accumulatedTicks >= period) break;
+        _host->SleepUntil(now + (period - _accumulatedTicks));
     }
     _accumulatedTicks = std::min(_accumulatedTicks, MaxElapsedTicks);
+}
+
+// The least time between two frames: one step under fixed pacing; otherwise none, as the swap waits for the
+// display, unless vertical sync was asked for and refused: then the display's period (or 60 Hz), so that such
+// a machine does not draw flat out.
+int64_t Game::FramePeriod() const {
+    if (IsFixedTimeStep) return std::max<int64_t>(1, ToTicks(TargetElapsedTime));
+    if (!_applied.VSync || _host->VSyncInEffect()) return 0;
+    const int rate = _host->RefreshRate();
+    return NanosPerSecond / (rate > 0 ? rate : 60);
 }
 
 void Game::RunUpdates() {

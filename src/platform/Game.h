@@ -82,6 +82,13 @@ struct GameWindow {
     std::string Title = "Quillvane";
 };
 
+// The display a headless run pretends to have.
+struct HeadlessDisplay {
+    int Width = 0, Height = 0;  // of the back buffer; 0: as the window settings ask
+    bool VSyncRefused = false;  // the driver refuses vertical sync, as some do
+    int RefreshRate = 60;       // Hz; 0 when the display does not say
+};
+
 // One frame of a headless run: the time the clock advances before it, whether the window has the focus,
 // and whether the user closes the window during it.
 struct HeadlessFrame {
@@ -102,11 +109,15 @@ public:
 
     void Run();                                          // opens the window; returns after Exit or the window closes
     void RunHeadless(std::span<const HeadlessFrame> frames, int backBufferWidth = 0, int backBufferHeight = 0);
+    void RunHeadless(std::span<const HeadlessFrame> frames, const HeadlessDisplay& display);
     void RunHeadless(std::initializer_list<double> frameTimes);  // focused frames of these lengths
     void Exit();                                         // the loop ends after the current frame
     bool IsActive() const { return _active; }            // the window has the focus
 
-    bool IsFixedTimeStep = true;            // fixed pacing: Update runs once per TargetElapsedTime of real time
+    // Fixed pacing: Update runs once per TargetElapsedTime of real time. Otherwise a frame runs as soon as the
+    // last is shown: at the display's rate when vertical sync is asked for (paced by the loop itself when the
+    // driver refuses it), flat out when it is not.
+    bool IsFixedTimeStep = true;
     double TargetElapsedTime = 1.0 / 60.0;  // seconds
     double InactiveSleepTime = 0.02;        // seconds slept per frame while the window lacks the focus
     bool IsMouseVisible = false;            // the system pointer over the window
@@ -134,6 +145,7 @@ private:
     void RunOn(std::unique_ptr<GameHost> host);
     bool Tick();
     void WaitForStep();
+    int64_t FramePeriod() const;
     void RunUpdates();
     WindowSettings WantedWindowSettings() const;
     void ApplyWindowSettings();

@@ -11,10 +11,10 @@ namespace qv {
 
 namespace {
 
-// Quads per draw call: 16-bit indices reach 65536 vertices.
-constexpr size_t MaxQuadsPerDraw = 16384;
-// Vertices the stream buffer holds before it is replaced: several frames of a busy scene.
-constexpr size_t StreamVertexCapacity = 1 << 18;
+// Quads per draw call, the sprite batch's batch: the vertex buffer holds one such batch (80 KiB) and the
+// index buffer its indices, made once.
+constexpr size_t QuadsPerDraw = 1024;
+constexpr size_t VerticesPerDraw = QuadsPerDraw * 4;
 
 const char* VertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -139,8 +139,8 @@ void GlBackend::CreatePipeline() {
     glBindVertexArray(_vao);
     glGenBuffers(1, &_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    _streamCapacity = StreamVertexCapacity;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_streamCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VerticesPerDraw * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    _pending.resize(VerticesPerDraw);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, X)));
     glEnableVertexAttribArray(1);
@@ -149,8 +149,8 @@ void GlBackend::CreatePipeline() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Color)));
 
     // Every quad is two triangles over its four vertices: top-left, top-right, bottom-left, bottom-right.
-    std::vector<uint16_t> indices(MaxQuadsPerDraw * 6);
-    for (size_t q = 0; q < MaxQuadsPerDraw; ++q) {
+    std::vector<uint16_t> indices(QuadsPerDraw * 6);
+    for (size_t q = 0; q < QuadsPerDraw; ++q) {
         uint16_t v = uint16_t(q * 4);
         uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 1), uint16_t(v + 3), uint16_t(v + 2)};
         std::copy(quad, quad + 6, indices.begin() + q * 6);
@@ -195,8 +195,12 @@ void GlBackend::ApplyWindowSettings(const WindowSettings& settings) {
     } else if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Fail("Cannot enter borderless full screen");
     }
-    // Some drivers refuse to change the swap interval; the frame pacing still holds without it.
-    SDL_GL_SetSwapInterval(settings.VSync ? 1 : 0);
+    // Some drivers refuse to change the swap interval: the game's loop then paces frames itself.
+    _vsync = settings.VSync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!_vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+    _refreshRate = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 Point GlBackend::DrawableSize() const {
@@ -328,84 +332,91 @@ void GlBackend::ApplyState(const SpriteBatchState& state, uint32_t texture) {
     }
 }
 
-// Corners in order top-left, top-right, bottom-left, bottom-right of the unflipped quad; a flip swaps the
-// texture coordinates only, so the origin and the quad stay where the unflipped sprite would be.
-void GlBackend::WriteQuad(const SpriteItem& s, const Matrix& transform, Vertex* out) const {
-    float w = s.Destination ? float(s.Destination->Width) : float(s.Source.Width) * s.Scale.X;
-    float h = s.Destination ? float(s.Destination->Height) : float(s.Source.Height) * s.Scale.Y;
-    float ox = -s.Origin.X * s.Scale.X, oy = -s.Origin.Y * s.Scale.Y;
-    float tw = float(s.Texture->Width()), th = float(s.Texture->Height());
-    float u0 = float(s.Source.X) / tw, u1 = float(s.Source.X + s.Source.Width) / tw;
-    float v0 = float(s.Source.Y) / th, v1 = float(s.Source.Y + s.Source.Height) / th;
-    if (HasFlag(s.Effects, SpriteEffects::FlipHorizontally)) std::swap(u0, u1);
-    if (HasFlag(s.Effects, SpriteEffects::FlipVertically)) std::swap(v0, v1);
+namespace {
+
+// The corners of a turned or transformed sprite: `lx`, `ly` are the corners about the position, unturned.
+// Out of line, so that the common unturned sprite's path stays short.
+[[gnu::noinline]] void WriteTurnedQuad(const SpriteItem& s, const Matrix* transform, const float lx[4],
+                                       const float ly[4], const float us[4], const float vs[4], uint32_t color,
+                                       SpriteVertex* out) {
     float sin = 0, cos = 1;
     if (s.Rotation != 0) {
         sin = std::sin(s.Rotation);
         cos = std::cos(s.Rotation);
     }
-    const float lx[4] = {ox, ox + w, ox, ox + w}, ly[4] = {oy, oy, oy + h, oy + h};
-    const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
-    uint32_t color = s.Tint.PackedRGBA();
     for (int i = 0; i < 4; ++i) {
         Vector2 p(s.Position.X + lx[i] * cos - ly[i] * sin, s.Position.Y + lx[i] * sin + ly[i] * cos);
-        p = transform.Transform(p);
+        if (transform) p = transform->Transform(p);
         out[i] = {p.X, p.Y, us[i], vs[i], color};
     }
 }
 
-// Consecutive batches with one texture and one state are drawn together: the sprite batch's batches of
-// `capacity` sprites cost one draw call until something else is drawn, bound, cleared, read or presented.
+}  // namespace
+
+// Corners in order top-left, top-right, bottom-left, bottom-right of the unflipped quad; a flip swaps the
+// texture coordinates only, so the origin and the quad stay where the unflipped sprite would be.
+void WriteSpriteQuad(const SpriteItem& s, const Matrix* transform, SpriteVertex* out) {
+    const float w = s.Destination ? float(s.Destination->Width) : float(s.Source.Width) * s.Scale.X;
+    const float h = s.Destination ? float(s.Destination->Height) : float(s.Source.Height) * s.Scale.Y;
+    const float ox = -s.Origin.X * s.Scale.X, oy = -s.Origin.Y * s.Scale.Y;
+    const float tw = float(s.Texture->Width()), th = float(s.Texture->Height());
+    float u0 = float(s.Source.X) / tw, u1 = float(s.Source.X + s.Source.Width) / tw;
+    float v0 = float(s.Source.Y) / th, v1 = float(s.Source.Y + s.Source.Height) / th;
+    if (HasFlag(s.Effects, SpriteEffects::FlipHorizontally)) std::swap(u0, u1);
+    if (HasFlag(s.Effects, SpriteEffects::FlipVertically)) std::swap(v0, v1);
+    const uint32_t color = s.Tint.PackedRGBA();
+    const float x1 = ox + w, y1 = oy + h;
+    if (s.Rotation != 0 || transform) {
+        const float lx[4] = {ox, x1, ox, x1}, ly[4] = {oy, oy, y1, y1};
+        const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+        WriteTurnedQuad(s, transform, lx, ly, us, vs, color, out);
+        return;
+    }
+    // What the turn gives with cos 1 and sin 0, exactly: the sums alone. Most sprites take this way.
+    const float left = s.Position.X + ox, right = s.Position.X + x1;
+    const float top = s.Position.Y + oy, bottom = s.Position.Y + y1;
+    out[0] = {left, top, u0, v0, color};
+    out[1] = {right, top, u1, v0, color};
+    out[2] = {left, bottom, u0, v1, color};
+    out[3] = {right, bottom, u1, v1, color};
+}
+
+// Sprites wait in a buffer of one draw's worth of quads; consecutive batches with one texture and one state
+// share it. It is drawn when full, when the texture or state changes, and before anything else is drawn,
+// bound, cleared, read or presented: the sprite batch's full batches of 1024 sprites cost one draw call each.
 void GlBackend::DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) {
     CheckThread();
-    if (sprites.empty()) return;
-    const bool identity = state.Transform == Matrix::Identity();
-    size_t i = 0;
-    while (i < sprites.size()) {
-        uint32_t texture = sprites[i].Texture->BackendHandle();
-        if (!_pending.empty() && (texture != _pendingTexture || state.Blend != _pendingState.Blend ||
+    const Matrix* transform = state.Transform == Matrix::Identity() ? nullptr : &state.Transform;
+    for (const SpriteItem& sprite : sprites) {
+        const uint32_t texture = sprite.Texture->BackendHandle();
+        if (_pendingCount > 0 && (texture != _pendingTexture || state.Blend != _pendingState.Blend ||
                                   state.Sampler != _pendingState.Sampler))
             FlushPending();
-        _pendingTexture = texture;
-        _pendingState = state;
-        size_t first = _pending.size();
-        _pending.resize(first + 4 * sprites.size());  // at most; trimmed below
-        size_t n = first;
-        for (; i < sprites.size() && sprites[i].Texture->BackendHandle() == texture; ++i, n += 4)
-            WriteQuad(sprites[i], identity ? Matrix() : state.Transform, &_pending[n]);
-        _pending.resize(n);
+        if (_pendingCount == 0) {
+            _pendingTexture = texture;
+            _pendingState = state;
+        }
+        WriteSpriteQuad(sprite, transform, &_pending[_pendingCount]);
+        _pendingCount += 4;
+        if (_pendingCount == VerticesPerDraw) FlushPending();
     }
 }
 
 void GlBackend::FlushPending() {
-    if (_pending.empty()) return;
+    if (_pendingCount == 0) return;
     UseViewport();
     ApplyState(_pendingState, _pendingTexture);
-    size_t first = StreamVertices(_pending.data(), _pending.size());
-    size_t quads = _pending.size() / 4;
-    for (size_t q = 0; q < quads; q += MaxQuadsPerDraw) {
-        size_t count = std::min(MaxQuadsPerDraw, quads - q);
-        glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr, GLint(first + q * 4));
-    }
-    _pending.clear();
+    StreamVertices();
+    glDrawElements(GL_TRIANGLES, GLsizei(_pendingCount / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++_drawCalls;
+    _pendingCount = 0;
 }
 
-// Vertices are appended to one buffer that is only replaced when full: each write goes to a range no
-// queued draw reads, so it never waits for the GPU, and no frame allocates driver memory.
-size_t GlBackend::StreamVertices(const Vertex* vertices, size_t count) {
-    if (_streamUsed + count > _streamCapacity) {
-        _streamCapacity = std::max(_streamCapacity, count);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_streamCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
-        _streamUsed = 0;
-    }
-    void* target = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(_streamUsed * sizeof(Vertex)), GLsizeiptr(count * sizeof(Vertex)),
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (!target) throw std::runtime_error("Cannot map the sprite vertex buffer");
-    std::memcpy(target, vertices, count * sizeof(Vertex));
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    size_t first = _streamUsed;
-    _streamUsed += count;
-    return first;
+// Each draw gets fresh storage for its vertices (the old storage is orphaned and lives on until the draws
+// that read it are done), so writing never waits for the GPU; the driver recycles the small blocks.
+void GlBackend::StreamVertices() {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VerticesPerDraw * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_pendingCount * sizeof(Vertex)), _pending.data());
 }
 
 std::vector<Color> GlBackend::ReadPixels(Rectangle area) {

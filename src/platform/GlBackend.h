@@ -1,6 +1,7 @@
 // The back end for play: one window with an OpenGL 3.3 core context. Sprites are drawn as quads streamed
-// through one vertex buffer with a fixed index buffer; render targets are framebuffers with one colour
-// texture and no depth. Every call must come from the thread that created it (std::logic_error otherwise).
+// through a vertex buffer of one batch (1024 quads) with an index buffer made once; render targets are
+// framebuffers with one colour texture and no depth. Every call must come from the thread that created it
+// (std::logic_error otherwise).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,16 @@ struct WindowSettings {
     bool operator==(const WindowSettings&) const = default;
 };
 
+// One corner of a sprite's quad as the back end streams it: window or target pixels, texture coordinates,
+// the premultiplied tint.
+struct SpriteVertex {
+    float X, Y, U, V;
+    uint32_t Color;
+};
+// The four corners of `sprite` (top-left, top-right, bottom-left, bottom-right of the unflipped quad) into
+// `out`, moved by `transform` (nullptr: the identity).
+void WriteSpriteQuad(const SpriteItem& sprite, const Matrix* transform, SpriteVertex* out);
+
 class GlBackend final : public IGraphicsBackend {
 public:
     explicit GlBackend(const WindowSettings& settings);  // opens the window; throws naming what failed
@@ -35,11 +46,14 @@ public:
     GlBackend& operator=(const GlBackend&) = delete;
 
     void ApplyWindowSettings(const WindowSettings& settings);  // mode, size, vsync, resizing, title
+    bool VSyncInEffect() const { return _vsync; }              // asked for and taken by the driver (some refuse it)
+    int RefreshRate() const { return _refreshRate; }           // Hz of the window's display; 0 when it does not say
     Point DrawableSize() const;                                // the back buffer, in pixels
     uint32_t WindowId() const;                                 // the window system's id, to match its events
     void MakeCurrent();                                        // after another context was used on this thread
     std::vector<Color> ReadPixels(Rectangle area);             // of the bound target, rows top first (tests)
     void Finish();                                             // waits until the GPU is done (benchmarks)
+    uint64_t DrawCalls() const { return _drawCalls; }          // draw calls issued so far (tests count them)
 
     // IGraphicsBackend
     void SetRenderTarget(RenderTarget2D* target) override;
@@ -52,18 +66,14 @@ public:
     void Present() override;
 
 private:
-    struct Vertex {
-        float X, Y, U, V;
-        uint32_t Color;
-    };
+    using Vertex = SpriteVertex;
     void CheckThread() const;
     void CreateContext(const WindowSettings& settings);
     void CreatePipeline();
     void UseViewport();
     void ApplyState(const SpriteBatchState& state, uint32_t texture);
-    void WriteQuad(const SpriteItem& sprite, const Matrix& transform, Vertex* out) const;
     void FlushPending();
-    size_t StreamVertices(const Vertex* vertices, size_t count);  // returns the index of the first
+    void StreamVertices();
 
     std::thread::id _thread;
     SDL_Window* _window = nullptr;
@@ -77,11 +87,14 @@ private:
     Point _viewport{0, 0};
     int _blend = -1, _sampler = -1;
     uint32_t _texture = 0;
-    std::vector<Vertex> _pending;  // quads not yet drawn, all of one texture and state
+    std::vector<Vertex> _pending;  // one draw's worth of vertices; the first _pendingCount wait, all of one texture and state
+    size_t _pendingCount = 0;
     uint32_t _pendingTexture = 0;
-    size_t _streamCapacity = 0, _streamUsed = 0;  // in vertices
     SpriteBatchState _pendingState;
+    uint64_t _drawCalls = 0;
     int _maxTextureSize = 0;
+    bool _vsync = false;
+    int _refreshRate = 0;
 };
 
 }  // namespace qv

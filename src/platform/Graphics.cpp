@@ -118,12 +118,19 @@ void GraphicsDevice::SetRenderTarget(RenderTarget2D* target) {
     if (target && target->IsDisposed()) throw std::logic_error("Binding disposed render target '" + target->Name() + "'");
     ReleasePending();
     _target = target;
+    _clearBeforeDraw.reset();
     _backend->SetRenderTarget(target);
 }
 
 void GraphicsDevice::Clear(Color color) {
     CheckGameThread();
+    _clearBeforeDraw.reset();
     _backend->Clear(color);
+}
+
+void GraphicsDevice::ClearBeforeFirstDraw(Color color) {
+    CheckGameThread();
+    _clearBeforeDraw = color;
 }
 
 Rectangle GraphicsDevice::ViewportBounds() const { return _backend->ViewportBounds(); }
@@ -161,8 +168,16 @@ void GraphicsDevice::UploadQueued() {
 void GraphicsDevice::DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) {
     CheckGameThread();
     ReleasePending();
-    for (const SpriteItem& s : sprites) MakeResident(*s.Texture);
+    const Texture2D* previous = nullptr;  // a batch is mostly one texture: each is checked once
+    for (const SpriteItem& s : sprites)
+        if (s.Texture != previous) MakeResident(*(previous = s.Texture));
+    if (sprites.empty()) return;
+    if (_clearBeforeDraw) {
+        _backend->Clear(*_clearBeforeDraw);
+        _clearBeforeDraw.reset();
+    }
     _backend->DrawSprites(state, sprites);
+    ++_batchesDrawn;
 }
 
 void GraphicsDevice::MakeResident(const Texture2D& texture) {

@@ -131,6 +131,10 @@ public:
     void SetRenderTarget(RenderTarget2D* target);  // nullptr: back buffer
     RenderTarget2D* CurrentRenderTarget() const { return _target; }
     void Clear(Color color);
+    // Clears the bound target to `color` just before the first sprites drawn into it while it stays bound.
+    // A target nothing is drawn into keeps what it held and costs nothing: the caller must not show it then.
+    void ClearBeforeFirstDraw(Color color);
+    uint64_t BatchesDrawn() const { return _batchesDrawn; }  // sprite batches handed to the back end so far
     Rectangle ViewportBounds() const;               // the drawable area of the bound target, in pixels
     void Present();
     void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites);  // uploads new textures first
@@ -153,6 +157,8 @@ private:
 
     std::unique_ptr<IGraphicsBackend> _backend;
     RenderTarget2D* _target = nullptr;
+    std::optional<Color> _clearBeforeDraw;           // for the bound target, until something is drawn into it
+    uint64_t _batchesDrawn = 0;
     std::thread::id _gameThread;
     mutable std::mutex _lock;                        // guards the three below
     std::unordered_set<const Texture2D*> _resident;  // textures with a GPU copy

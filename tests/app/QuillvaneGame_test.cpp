@@ -8,6 +8,7 @@
 #include "app/TransitionManager.h"
 #include "gfx/BMFont.h"
 #include "gfx/TextureManager.h"
+#include "gfx/TextRenderer.h"
 #include "input/FakeInput.h"
 #include "platform/RecordingBackend.h"
 #include "state/GameStates.h"
@@ -258,4 +259,50 @@ TEST_F(GameFlow, AnUnlockOnTheTitleShowsItsToastInTheSettingsLayer) {
     RunUntil([&] { return toast; });
     UserPreferences::Instance().SetChallengeNotification(false);
     EXPECT_TRUE(toast);
+}
+
+TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollowTheFont) {
+    // A title that writes one glyph in the gameplay text layer once asked to.
+    struct WritingTitle : TitleDouble {
+        std::shared_ptr<Texture2D> glyph = Texture2D::SolidColor(2, 2, Color::White(), "glyph");
+        bool Write = false;
+        void Draw(SpriteBatch&) override {
+            if (Write) TextRenderer::Instance().AddChar(glyph.get(), Vector2(10, 10), Rectangle(0, 0, 2, 2), Color::White(), 1);
+        }
+    } title;
+    _game.SetScreens({&title, nullptr, nullptr, nullptr, nullptr});
+    UserPreferences::Instance().SetHDFont(false);
+    struct Seen {
+        std::vector<std::string> cleared;  // target names, "" for the back buffer
+        std::vector<std::string> stacked;  // textures drawn onto the back buffer
+        Rectangle textSource;
+    };
+    std::vector<Seen> frames;  // from the frames after the wipe has opened over the title
+    int quiet = 0;
+    _game.AfterFrame = [&](ObservedGame& g) {
+        RecordingBackend& rec = *g.Recorder();
+        const bool settled = g.CurrentScreen() == ScreenType::Title && TransitionManager::Instance().IsShowingScene();
+        if (settled && ++quiet > 2) {
+            Seen seen;
+            for (const GraphicsEvent& e : rec.Events())
+                if (e.Kind == GraphicsEventKind::Clear) seen.cleared.push_back(e.Target ? e.Target->Name() : "");
+            for (const SpriteRecord& s : rec.SpritesOn(nullptr)) {
+                seen.stacked.push_back(s.TextureName);
+                seen.textSource = s.Source;
+            }
+            frames.push_back(seen);
+            title.Write = frames.size() >= 2;
+            if (frames.size() == 3) UserPreferences::Instance().SetHDFont(true);
+        }
+        rec.Reset();
+    };
+    RunUntil([&] { return frames.size() >= 5; });
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(frames[1].cleared, std::vector<std::string>{""}) << "a quiet title clears the window only";
+    EXPECT_EQ(frames[1].stacked, std::vector<std::string>{});
+    EXPECT_EQ(frames[2].cleared, (std::vector<std::string>{"gameplay text", ""}));
+    EXPECT_EQ(frames[2].stacked, std::vector<std::string>{"gameplay text"});
+    EXPECT_EQ(frames[2].textSource, Rectangle(0, 0, 480, 270)) << "the pixel font's text target is the canvas size";
+    EXPECT_EQ(frames[4].stacked, std::vector<std::string>{"gameplay text"});
+    EXPECT_EQ(frames[4].textSource, Rectangle(0, 0, 1920, 1080)) << "made again at four times the size for the HD font";
 }

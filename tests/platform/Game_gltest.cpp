@@ -51,3 +51,21 @@ TEST(GameWindow, OpensPacesDrawsAndCloses) {
     EXPECT_EQ(game.Device(), nullptr) << "the window closes when Run returns";
     EXPECT_TRUE(game.AppliedWindowSettings().Resizable);
 }
+
+TEST(GameWindow, UnfixedFramesAskingForVSyncNeverRunFlatOut) {
+    WindowGame game;
+    game.graphics.SynchronizeWithVerticalRetrace = true;
+    game.IsFixedTimeStep = false;
+    int rate = 0;
+    game.onUpdate = [&rate](WindowGame& g, int n) {
+        rate = dynamic_cast<GlBackend&>(g.Device()->Backend()).RefreshRate();
+        if (n == 12) g.Exit();
+    };
+    game.Run();
+    ASSERT_EQ(game.elapsed.size(), 12u);
+    // Whether the swap waits for the display or the driver refuses and the loop paces, frames come at the
+    // display's rate (60 Hz where it does not say).
+    double total = 0;
+    for (size_t i = 2; i < game.elapsed.size(); ++i) total += game.elapsed[i];
+    EXPECT_GT(total, 10 * 0.9 / (rate > 0 ? rate : 60));
+}

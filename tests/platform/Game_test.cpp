@@ -106,6 +106,37 @@ TEST_F(GameTest, PacingRunsUpdatesByTheMeasuredTime) {
     }
 }
 
+TEST_F(GameTest, UnfixedFramesArePacedToTheDisplayWhenVSyncIsRefused) {
+    struct Case {
+        const char* name;
+        bool vsyncAsked, refused;
+        int refreshRate;
+        double frame;     // the time each frame takes by itself
+        double expected;  // ElapsedGameTime of each Update
+    };
+    const std::vector<Case> cases = {
+        {"refused: the display's period", true, true, 60, 0.004, 1e9 / 60 * 1e-9},
+        {"refused on a 144 Hz display", true, true, 144, 0.004, 1e9 / 144 * 1e-9},
+        {"refused, rate unknown: 60 Hz", true, true, 0, 0.004, 1e9 / 60 * 1e-9},
+        {"refused, a slow frame waits no more", true, true, 60, 0.030, 0.030},
+        {"taken: the swap paces", true, false, 60, 0.004, 0.004},
+        {"not asked for: flat out", false, true, 60, 0.004, 0.004},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeGame game;
+        game.IsFixedTimeStep = false;
+        game.graphics.SynchronizeWithVerticalRetrace = c.vsyncAsked;
+        HeadlessDisplay display;
+        display.VSyncRefused = c.refused;
+        display.RefreshRate = c.refreshRate;
+        const std::vector<HeadlessFrame> frames(4, HeadlessFrame{c.frame});
+        game.RunHeadless(frames, display);
+        ASSERT_EQ(game.updateTimes.size(), 4u);
+        for (double t : game.updateTimes) EXPECT_NEAR(t, c.expected, 1e-9);
+    }
+}
+
 TEST_F(GameTest, ExitAndClosingTheWindowEndTheLoop) {
     ProbeGame exiting;
     exiting.exitAfterUpdates = 2;

@@ -187,6 +187,36 @@ TEST_F(SpriteBatchTest, TargetsClearsAndPresentsAreKeptInOrder) {
     EXPECT_EQ(rec.PresentCount(), 1);
 }
 
+TEST_F(SpriteBatchTest, AClearBeforeTheFirstDrawHappensOnlyIfSomethingIsDrawn) {
+    RenderTarget2D used(device, 480, 270, "used"), unused(device, 480, 270, "unused"), cleared(device, 8, 8, "cleared");
+    auto drawTwoBatches = [&] {
+        for (int i = 0; i < 2; ++i) {
+            batch.Begin();
+            batch.Draw(*atlas, Vector2(1, 2), Color::White());
+            batch.End();
+        }
+    };
+    device.SetRenderTarget(&unused);
+    device.ClearBeforeFirstDraw(Color::Red());
+    device.SetRenderTarget(&used);
+    device.ClearBeforeFirstDraw(Color::Red());
+    drawTwoBatches();
+    device.SetRenderTarget(&cleared);
+    device.ClearBeforeFirstDraw(Color::Red());
+    device.Clear(Color::Black());  // a clear now replaces the one waiting for a draw
+    drawTwoBatches();
+
+    EXPECT_EQ(rec.ClearsOn(&unused), std::vector<Color>{}) << "nothing drawn, nothing cleared";
+    EXPECT_EQ(rec.ClearsOn(&used), std::vector<Color>{Color::Red()}) << "once, before the first batch";
+    EXPECT_EQ(rec.ClearsOn(&cleared), std::vector<Color>{Color::Black()});
+    using K = GraphicsEventKind;
+    std::vector<K> onUsed;
+    for (const GraphicsEvent& e : rec.Events())
+        if (e.Target == &used && (e.Kind == K::Clear || e.Kind == K::Batch)) onUsed.push_back(e.Kind);
+    EXPECT_EQ(onUsed, (std::vector<K>{K::Clear, K::Batch, K::Batch}));
+    EXPECT_EQ(device.BatchesDrawn(), 4u);
+}
+
 TEST_F(SpriteBatchTest, TexturesReachTheBackEndOnceOnTheGameThreadBeforeFirstUse) {
     std::shared_ptr<Texture2D> made;
     std::thread loader([&] { made = Texture2D::SolidColor(4, 4, Color::Blue(), "made elsewhere"); });

@@ -188,3 +188,33 @@ TEST_F(GlSprites, ManyBatchesOfOneAtlasAllLand) {
     for (int i = 0; i < 3000; ++i) ASSERT_EQ(got[(i / 480) * 480 + i % 480], row0[i % 4]) << "sprite " << i;
     EXPECT_EQ(got[6 * 480 + 120], None);
 }
+
+TEST_F(GlSprites, EachFullBatchOfOneAtlasCostsOneDrawCall) {
+    auto other = Texture2D::SolidColor(1, 1, Color::White(), "other");
+    struct Case {
+        const char* name;
+        int sprites;
+        bool alternate;  // every other sprite from another texture
+        uint64_t drawCalls;
+    };
+    const std::vector<Case> cases = {
+        {"10,000 sprites: nine full batches and the rest", 10000, false, 10},
+        {"exactly one batch", 1024, false, 1},
+        {"one sprite more", 1025, false, 2},
+        {"a texture change draws what waits", 6, true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Clear(None);
+        const uint64_t before = gl->DrawCalls();
+        batch->Begin();
+        for (int i = 0; i < c.sprites; ++i) {
+            const Texture2D& texture = c.alternate && i % 2 ? *other : *atlas;
+            batch->Draw(texture, Vector2(float(i % 480), float(i / 480 % 270)), Rectangle(i % 4, 0, 1, 1), Color::White());
+        }
+        batch->End();
+        const Color last = Read({(c.sprites - 1) % 480, (c.sprites - 1) / 480 % 270, 1, 1})[0];  // draws what waits
+        EXPECT_NE(last, None) << "the last sprite landed";
+        EXPECT_EQ(gl->DrawCalls() - before, c.drawCalls);
+    }
+}
