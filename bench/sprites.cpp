@@ -81,7 +81,7 @@ public:
     void SetRenderTarget(RenderTarget2D*) override {}
     void Clear(Color) override {}
     Rectangle ViewportBounds() const override { return {0, 0, Width, Height}; }
-    uint32_t UploadTexture(const Texture2D&) override { return ++_handles; }
+    uint32_t UploadTexture(const Texture2D&, std::span<const uint32_t>) override { return ++_handles; }
     void DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) override {
         const Matrix* transform = state.Transform == Matrix::Identity() ? nullptr : &state.Transform;
         for (const SpriteItem& s : sprites) {
