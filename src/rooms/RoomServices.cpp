@@ -1,0 +1,64 @@
+#include "rooms/RoomServices.h"
+
+#include <limits>
+
+#include "app/Randomizer.h"
+#include "audio/SoundHelper.h"
+
+namespace qv {
+
+namespace {
+
+// Stand-ins until the particle and bullet subsystems exist: nothing is drawn or fired, and since their
+// catalogs are not loaded yet every id is accepted. The real pools and catalogs replace them here.
+class PendingParticlePool final : public IParticlePool {
+public:
+    void Add(int32_t, Vector2, float, float) override {}
+    int32_t ModelCount() const override { return std::numeric_limits<int32_t>::max(); }
+};
+
+class PendingEmitter final : public IBulletEmitter {
+public:
+    void Update(bool, Vector2, Vector2, Vector2, Vector2, float) override {}
+    bool IsFiring() const override { return false; }
+    void CancelAttack() override {}
+};
+
+class PendingEmitterFactory final : public IBulletEmitterFactory {
+public:
+    std::unique_ptr<IBulletEmitter> Create(int32_t, HitSource) const override {
+        return std::make_unique<PendingEmitter>();
+    }
+    int32_t ModelCount() const override { return std::numeric_limits<int32_t>::max(); }
+};
+
+// No world manager yet, so never a player: turrets aim at the origin, as they do before a level exists.
+class NoPlayer final : public IRoomPlayer {
+public:
+    bool Exists() const override { return false; }
+    Vector2 Position() const override { return Vector2::Zero(); }
+};
+
+class GameSound final : public ITileSound {
+public:
+    EventInstance Play(SoundEvent evt) override { return SoundHelper::Instance().Play(evt); }
+    bool IsValid(const EventInstance& instance) const override { return instance.IsValid(); }
+    void SetHubBellImpact(EventInstance instance, float impact) override {
+        SoundHelper::Instance().SetHubBellImpact(instance, impact);
+    }
+    void SetRamp(EventInstance instance, float ramp) override { SoundHelper::Instance().SetRamp(instance, ramp); }
+    void Stop(EventInstance instance, bool immediate) override { SoundHelper::Instance().Stop(instance, immediate); }
+};
+
+}  // namespace
+
+const RoomServices& RoomServices::Game() {
+    static PendingParticlePool particles;
+    static PendingEmitterFactory emitters;
+    static GameSound sound;
+    static NoPlayer player;
+    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance()};
+    return services;
+}
+
+}  // namespace qv
