@@ -1,0 +1,223 @@
+// One screen of a level: 21 x 15 tiles of 16 pixels over a 42 x 30 grid of 8-pixel collider cells, up to four
+// doors, special tiles, planned enemies and, once played, its drops and fixtures. The room catalog holds one
+// template per designed room; a level never plays a template but a live copy of it.
+//
+// This file is grouped by concern; each group is filled by the work that builds it:
+//   the model, its constants, constructor, record loading and simple accessors (here),
+//   the live room: copy, entry and props; waves, difficulty and spawning; drops, shop, secret and challenge;
+//   doors and exits; the per-step update; drawing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/BinaryIO.h"
+#include "platform/MathTypes.h"
+#include "rooms/Collision.h"
+#include "rooms/Door.h"
+#include "rooms/RoomPropTypes.h"
+#include "rooms/RoomRecord.h"
+#include "rooms/RoomServices.h"
+#include "rooms/SpawnSequence.h"
+#include "rooms/SpecialTileObject.h"
+#include "state/NeighbourTypes.h"
+
+namespace qv {
+
+// What a room asks of the enemy catalog to tell whether its designed spawns can be used.
+class IEnemyTemplates {
+public:
+    virtual ~IEnemyTemplates() = default;
+    virtual int TemplateCount(EnemySize size) const = 0;           // templates in the Small, Medium or Large group
+    virtual bool HideFromBestiary(EnemySize size, int id) const = 0;  // an unfinished template
+};
+
+class Room {
+public:
+    // --- Geometry --------------------------------------------------------------------------------------
+    static constexpr int TileSize = 16;
+    static constexpr int RoomTileWidth = RoomTileColumns;    // 21
+    static constexpr int RoomTileHeight = RoomTileRows;      // 15
+    static constexpr int ColliderSize = ColliderCellSize;    // 8: a tile is 2 x 2 cells
+    static constexpr int RoomColliderWidth = ColliderGridWidth;    // 42
+    static constexpr int RoomColliderHeight = ColliderGridHeight;  // 30
+    static constexpr int32_t MaxEnemyCountPerWave = 15;
+    static constexpr float MaxRoomTraversalLength = 355.0f;
+    static constexpr Vector2 Center{168, 120};
+
+    // --- Fixture constants (pixels unless marked; seconds) --------------------------------------------
+    static constexpr float _hitBlinkFrameTime = 0.075f;
+    static constexpr float _backgroundFrameTime = 0.05f;
+    static constexpr int _backgroundFrameCount = 41;
+    static constexpr int UpgradeTowerX = 140, UpgradeTowerY = 128;
+    static constexpr int MiniUpgradeTowerX = 60, MiniUpgradeTowerY = 200;
+    static constexpr float _upgradeFrameTime = 0.08f;
+    static constexpr int _upgradeBloodPlayerDisappearFrame = 4;
+    static constexpr int _upgradeUIStartFrame = 10;
+    static constexpr int HubPortalX = 167, HubPortalSize = 14;
+    static constexpr int HubSkillStoneX = 72, HubSkillStoneY = 152, HubSkillStoneSize = 32;
+    static constexpr float _waterFrameTime = 0.08f;
+    static constexpr float _sinkWaterFrameTime = 0.08f, _sinkMeterFrameTime = 0.08f, _sinkBoilParticleTime = 0.02f;
+    static constexpr float _NPCFrameTime = 0.1f, _npcPromptFirstFrameTime = 2.0f, _npcPromptFrameTime = 0.05f;
+    static constexpr int HubNPCX = 256, HubNPCY = 176, HubNPCSize = 32, HubNPCXPrompt = 24, HubNPCYPrompt = -16;
+    static constexpr int ShopNPCX = 240, ShopNPCSize = 32, ShopNPCXPrompt = 8, ShopNPCYPrompt = -24;
+    static constexpr int BossNPCX = 152, BossNPCSize = 32, BossNPCXPrompt = 16, BossNPCYPrompt = -16;
+    static constexpr int SpawnHelpNPCSize = 32, SpawnHelpNPCXPrompt = 16, SpawnHelpNPCYPrompt = -4;
+    static constexpr int ComputerWidth = 6, ComputerHeight = 4;  // collider cells
+    static constexpr float _computerFrameTime = 0.05f;
+    static constexpr float _minComputerTimeBeforeGlitch = 1.0f, _maxComputerTimeBeforeGlitch = 5.0f;
+    static constexpr int StelaWidth = 6, StelaHeight = 6;  // collider cells
+    static constexpr float _stelaFrameTime = 0.08f;
+    static constexpr int ChestWidth = 3, ChestHeight = 2;  // tiles
+    static constexpr float _chestFrameTime = 0.05f, _challengeMoneyTime = 0.02f;
+    static constexpr int BossPortalX = 120, BossPortalWidth = 96, BossPortalHeight = 128;
+    static constexpr float _portalFrameTime = 0.08f, _portalTimeBeforeAppearing = 2.5f, _timeBeforeEnding = 2.0f;
+
+    // --- Model -----------------------------------------------------------------------------------------
+    // An empty room: no tiles, every cell `defaultCollider` (Empty leaves them empty), no doors, empty spawn
+    // lists. Draws four random numbers, one per door. `services` reach the special tiles it will hold.
+    Room(int32_t textureId, int32_t backgroundId, ColliderType defaultCollider,
+         const RoomServices& services = RoomServices::Game());
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+
+    // Reads one room record from the reader's position, whole and checked, and takes `id` as its id. On an
+    // error (a FormatError naming the file) the room is left as it was.
+    void Load(BinaryReader& reader, int32_t id);
+    // The record this room would be written as; the catalog writer and the tests use it.
+    RoomRecord Record() const;
+
+    int32_t Id() const { return _roomId; }
+    int32_t TextureId() const { return _textureId; }
+    int32_t BackgroundId() const { return _backgroundId; }
+    RoomType Type() const { return _type; }
+    ShopType GetShopType() const { return _shopType; }
+    void SetShopType(ShopType shopType) { _shopType = shopType; }
+    RoomDifficulty Difficulty() const { return _difficulty; }
+    UpgradeTowerState UpgradeState() const { return _upgradeTowerState; }
+    UpgradeTowerState UpgradeBloodState() const { return _upgradeBloodState; }
+    BossPortalState PortalState() const { return _portalState; }
+    const RoomTileLayer& Tiles() const { return _tiles; }
+    ColliderGrid& Collisions() { return _collisions; }
+    const ColliderGrid& Collisions() const { return _collisions; }
+    SpecialTileGrid& SpecialTiles() { return _specialTiles; }
+    const SpecialTileGrid& SpecialTiles() const { return _specialTiles; }
+    // North, south, east, west: the order of the record.
+    const Door& NorthDoor() const { return _northDoor; }
+    const Door& SouthDoor() const { return _southDoor; }
+    const Door& EastDoor() const { return _eastDoor; }
+    const Door& WestDoor() const { return _westDoor; }
+    const std::vector<SpawnSequence>& BaseWaveSpawnSequences() const { return _baseWaveSpawnSequences; }
+    const std::vector<SpawnSequence>& CurrentWaveSpawnSequences() const { return _currentWaveSpawnSequences; }
+    const std::vector<SpawnSequence>& TimedSpawnSequences() const { return _timedSpawnSequences; }
+    const std::vector<SpawnSequence>& ReinforcementSequences() const { return _reinforcementSequences; }
+    const std::vector<SpawnSequence>& BossPhaseSequences() const { return _bossPhaseSequences; }
+    int HubPortalY() const { return _hubPortalY; }
+    int BossPortalY() const { return _bossPortalY; }
+    bool HasHelpNPC() const { return _hasHelpNPC; }
+    int ComputerX() const { return _computerX; }
+    int ComputerY() const { return _computerY; }
+    int StelaX() const { return _stelaX; }
+    int StelaY() const { return _stelaY; }
+    int ChestX() const { return _chestX; }
+    int ChestY() const { return _chestY; }
+    ChestState GetChestState() const { return _chestState; }
+    int HitBlinkFrame() const { return _currentHitBlinkFrame; }
+    int WaterFrame() const { return _currentWaterFrame; }
+    bool UpdateTickTock() const { return _updateTickTock; }
+
+    bool HasComputer() const { return _computerX >= 0 && _computerY >= 0 && _isComputerAlive; }
+    bool HasStela() const { return _stelaX >= 0 && _stelaY >= 0; }
+    bool HasActivableChest() const { return _chestX >= 0 && _chestY >= 0 && _chestState == ChestState::Idle; }
+
+    // Characters' places by the current tileset (the game state's), pixels.
+    int ShopNPCY() const;
+    int SpawnHelpNPCX() const;
+    int SpawnHelpNPCY() const;
+    static constexpr int BossNPCY() { return 144; }
+
+    // The designed spawns name an enemy that cannot be used: an id outside its group, or a template hidden from
+    // the bestiary. Boss-size spawns and the boss-phase list are not examined.
+    bool HasUnfinishedEnenmies(const IEnemyTemplates& enemies) const;
+    // The level generator skips this template.
+    bool DontExport(const IEnemyTemplates& enemies) const { return _dontExport || HasUnfinishedEnenmies(enemies); }
+    bool IsMarkedDontExport() const { return _dontExport; }
+
+    // --- Live room: copy, entry and props -------------------------------------------------------------
+    void RemoveComputer();  // no terminal: coordinates -1, animation reset
+    void RemoveStela();     // no stela: coordinates -1, animation reset
+    // --- Waves, difficulty and spawning ---------------------------------------------------------------
+    // --- Drops, shop, secret and challenge ------------------------------------------------------------
+    // --- Doors and exits ------------------------------------------------------------------------------
+    // --- Update ---------------------------------------------------------------------------------------
+    // --- Drawing --------------------------------------------------------------------------------------
+
+private:
+    const RoomServices* _services;
+
+    // Model fields, in declaration order.
+    int32_t _roomId = 0;
+    int32_t _textureId = 0;
+    int32_t _backgroundId = 0;
+    RoomTileLayer _tiles{};
+    ColliderGrid _collisions{};
+    SpecialTileGrid _specialTiles;
+    RoomType _type = RoomType::Normal;
+    ShopType _shopType = ShopType::Normal;
+    RoomDifficulty _difficulty = RoomDifficulty::Normal;
+    int32_t _currentHitBlinkFrame = -1;  // -1 = no blink
+    float _currentHitBlinkFrameTime = 0;
+    // Built in this order, which is the order of their random draws.
+    Door _northDoor, _southDoor, _westDoor, _eastDoor;
+    std::vector<SpawnSequence> _timedSpawnSequences;
+    std::vector<SpawnSequence> _baseWaveSpawnSequences, _currentWaveSpawnSequences;
+    std::vector<SpawnSequence> _bossPhaseSequences;
+    std::vector<SpawnSequence> _reinforcementSequences;
+    // The enemies built from the played lists and the room's drops join here with the live room.
+    float _currentBackgroundFrameTime = 0;
+    int32_t _currentBackgroundFrame = 0;
+    UpgradeTowerState _upgradeTowerState = UpgradeTowerState::None;
+    float _currentTowerFrameTime = 0;
+    int32_t _currentTowerFrame = 0;
+    UpgradeTowerState _upgradeBloodState = UpgradeTowerState::None;
+    float _currentBloodFrameTime = 0;
+    int32_t _currentBloodFrame = 0;
+    int32_t _hubPortalY = 116;
+    float _currentWaterFrameTime = 0;
+    int32_t _currentWaterFrame = 3;
+    float _currentSinkWaterFrameTime = 0;
+    int32_t _currentSinkWaterFrame = 0;
+    float _currentSinkMeterFrameTime = 0;
+    int32_t _currentSinkMeterFrame = 0;
+    float _currentSinkBoilParitlceTime = 0;
+    int32_t _currentNPCFrame = 0, _currentNPCDroneFrame = 0;
+    float _currentNPCFrameTime = 0, _currentNPCDroneFrameTime = 0;
+    float _currentNPCPromptFrameTime = 0;
+    int32_t _currentNPCPromptFrame = 0;
+    bool _hasHelpNPC = false;
+    int32_t _computerX = -1, _computerY = -1;  // collider cells; -1 = none
+    bool _isComputerAlive = false;
+    float _currentComputerFrameTime = 0;
+    int32_t _currentComputerFrame = 0;
+    float _currentComputerTimeBeforeGlitch = 0;
+    int32_t _stelaX = -1, _stelaY = -1;  // collider cells; -1 = none
+    float _currentStelaFrameTime = 0;
+    int32_t _currentStelaFrame = 0;
+    int32_t _chestX = 0, _chestY = 0;  // tiles
+    ChestState _chestState = ChestState::None;
+    float _currentChestFrameTime = 0;
+    int32_t _currentChestFrame = 0;
+    int32_t _challengeMoneyToDrop = 0;
+    float _currentChallengeMoneyTime = 0, _currentTotalChallengeMoneyTime = 0;
+    float _currentTimeBeforeEnding = 0;
+    bool _hasAskedEnding = false;
+    int32_t _currentPortalFrame = 0;
+    BossPortalState _portalState = BossPortalState::Hidden;
+    float _currentPortalFrameTime = 0;
+    int32_t _bossPortalY = 56;
+    bool _dontExport = false;
+    bool _updateTickTock = true;
+};
+
+}  // namespace qv
