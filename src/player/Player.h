@@ -296,7 +296,7 @@ private:
     bool _previousFiring = false;
     bool _shouldReleaseFiring = false;
     float _currentReloadCooldownTime = 0.2f;
-    int32_t _weaponIconId = 0;
+    int32_t _weaponIconId = 0;  // the gun's emitter itself is the services' Gun, replaced at each Equip
 
     // Body, sprite and animation
     Vector2 _position;
