@@ -1,0 +1,502 @@
+// The player character of the current level: every number of its feel, its sprite frames and sword effects, and
+// the live state of movement, attacks, damage, the drone gun, the special attack and the upgrade tower. One is
+// built per level by the world manager and kept until the next level. Values that outlive a level (life, shield,
+// ammunition, fury, weapon, money) live in the game state, not here.
+//
+// Units: room pixels (a room is 336 x 240), pixels per second, pixels per second squared, seconds, radians.
+// _position is the centre of the 32 x 32 sprite.
+//
+// This file is grouped by concern; each group is filled by the work that builds it: the data model, construction,
+// room entry, snapping and landing, the sound loops, the small operations and the properties (here); the step,
+// movement, contact and animation; damage; attacks and aim assist; the drone gun; drawing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+
+#include "platform/Graphics.h"
+#include "platform/MathTypes.h"
+#include "player/BonusFeedbackType.h"
+#include "player/PlayerFrames.h"
+#include "player/PlayerLoopSound.h"
+#include "player/PlayerSeams.h"
+#include "player/PlayerState.h"
+#include "player/SlashModel.h"
+#include "player/SlashPool.h"
+#include "rooms/Collision.h"
+#include "rooms/DoorTypes.h"
+#include "state/GameStateLinks.h"
+
+namespace qv {
+
+class Room;
+class IEnemy;        // a live enemy of the room's combat manager
+class BossCollider;  // one circle collider of a boss or of one of its parts
+class IRoomDrop;
+class PlayerProbe;
+
+// One bonus icon over the player's head.
+struct BonusFeedbackItem {
+    BonusFeedbackType Type = BonusFeedbackType::Count;
+    int32_t Value = 0;
+    float Time = 0;
+};
+
+class Player final : public IStatePlayer {
+public:
+    // --- Damage dealt and slash scaling (each multiplied by the game state's slash damage modifier) ------------
+    static constexpr float SlashDamage = 3;
+    static constexpr float SmashDamage = 1;
+    static constexpr float DashDamage = 3;
+    static constexpr float SpecialDamage = 5.5f;
+    static constexpr float PoundSlashDamage = 1;
+    static constexpr float FuryPerSlash = 0.5f;          // per enemy hit by a special-attack slash
+    static constexpr float BaseSlashThroughScale = 0.5f;
+
+    // --- Construction and level set-up ------------------------------------------------------------------
+    // Builds the level's player at `position`: decides between a resumed, a new and a continued run, equips the
+    // weapon, empties the combo meter and enters the first room.
+    explicit Player(Vector2 position, const PlayerServices& services = PlayerServices::Game());
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void LoadAssets();  // the sprite sheet, Common texture 0
+    // Places the player in a newly entered room; room is null for the level's first placement.
+    void InitRoom(Vector2 position, const Room* room, DoorType entrance);
+    // Snaps the player onto the floor below it and puts the drone at its rest place.
+    void Ground(const ColliderGrid& collisions);
+    // The landing's dust, splash and sound; a dive into the hub's water. room may be null.
+    void Land(bool groundPound, bool normalPound, const ColliderGrid& collisions, const Room* room);
+    void AvoidOutOfBound();  // no negative coordinate; no upper clamp
+
+    // --- Sounds -------------------------------------------------------------------------------------------
+    void CheckSoundInstances();  // forgets loops the engine ended
+    void PauseSounds();
+    void ResumeSounds();
+
+    // --- Small operations -----------------------------------------------------------------------------------
+    void StartUpgrade() { _upgradeState = PlayerUpgradeState::Upgrading; }
+    void FinishUpgrade() { _upgradeState = PlayerUpgradeState::None; }
+    // The press that closed a conversation line neither slashes nor stays buffered.
+    void DialogCooldown();
+    void DroneReloadFeedback();
+    void DroneEmptyFeedback();  // only when no feedback plays; clicks
+    void SetPlayerWeapon(DropWeaponType weapon, bool newWeapon, bool reloadSound) override;
+
+    // --- Properties ---------------------------------------------------------------------------------------
+    RectangleCollider Collider() const { return _collider; }  // offsets: the reader adds Position
+    Vector2 Position() const override { return _position; }
+    Vector2 PreviousPosition() const { return _previousPosition; }
+    Vector2 SpecialAim() const { return _previousSpecialDirection; }
+    bool IsHit() const { return _currentHitFeedbackFrame >= 0; }
+    bool HasDived() const { return _hasDived; }
+    bool IsInvulnerable() const { return _currentInvulnerabilityTime > 0 || _currentSpecialSlashRemaining > 0; }
+    bool IsStill() const { return _physicsState == PlayerState::OnGround && _subState == PlayerState::None; }
+    bool IsOnGround() const { return _physicsState == PlayerState::OnGround; }
+    bool IsSpecialAttacking() const { return _currentSpecialSlashRemaining > 0 || _currentSpecialAnticipationTime > 0; }
+    bool IsUpgrading() const { return _upgradeState != PlayerUpgradeState::None; }
+    bool IsTouchingSkillStone() const { return _touchingSkillStone; }
+    bool IsTouchingLogComputer() const { return _touchingLogComputer; }
+    bool IsTouchingStela() const { return _touchingStela; }
+    bool IsTouchingChest() const { return _touchingChest; }
+    bool IsTouchingSink() const { return _touchingSink; }
+    bool IsTouchingShopNPC() const { return _touchingShopNPC; }
+    bool IsTouchingBossNPC() const { return _touchingBossNPC; }
+    bool IsTouchingHubNPC() const { return _touchingHubNPC; }
+    bool IsTouchingHelpNPC() const { return _touchingHelpNPC; }
+    int32_t SpecialSlashRemaining() const { return _currentSpecialSlashRemaining; }
+    int32_t WeaponIconId() const { return _weaponIconId; }
+    // The equipped weapon's values with the run's bonuses.
+    int MagazineCapacity() const override { return _services.Gun->MagazineCapacity(); }
+    int BulletPerReload() const override { return _services.Gun->BulletPerReload(); }
+    float FuryToReload() const override { return _services.Gun->FuryToReload(); }
+
+    // Read-only views of the life-cycle state, for the world manager's checks and the tests.
+    PlayerState PhysicsState() const { return _physicsState; }
+    PlayerState PreviousPhysicsState() const { return _previousPhysicsState; }
+    PlayerUpgradeState UpgradeState() const { return _upgradeState; }
+    float WallJumpDirection() const { return _wallJumpDirection; }
+    Vector2 DroneCurrentPosition() const { return _droneCurrentPosition; }
+    Vector2 DronePreferredOffset() const { return _dronePreferredOffset; }
+    SpriteEffects Orientation() const { return _orientation; }
+    int32_t CurrentDroneFeedbackFrame() const { return _currentDroneFeedbackFrame; }
+    float CurrentSlashCooldown() const { return _currentSlashCooldown; }
+    bool BufferedSlash() const { return _bufferedSlash; }
+    bool DontBufferSlash() const { return _dontBufferSlash; }
+    float CurrentDashTime() const { return _currentDashTime; }
+    float DashTime() const { return _dashTime; }
+    float DashDistance() const { return _dashDistance; }
+    float CurrentFloatVelocityTime() const { return _currentFloatVelocityTime; }
+    Vector2 LastNonZeroFloatingDirection() const { return _lastNonZeroFloatingDirection; }
+    float CurrentBubbleParticleTime() const { return _currentBubbleParticleTime; }
+    const SlashPool& Slashes() const { return _slashPool; }
+    const PoundSlashPool& PoundSlashes() const { return _poundSlashPool; }
+
+    // The sprite sheet and the sword effects (tables of PlayerFrames.h).
+    static constexpr int32_t _textureId = 0;  // Common texture
+    static constexpr const auto& _frames = player_frames::BodyAnimations;
+    static constexpr const auto& _droneFrames = player_frames::Drone;
+    static constexpr const auto& _droneFeedbackFrames = player_frames::DroneFeedback;
+    static constexpr const auto& _upgradeSpinningFrames = player_frames::UpgradeSpinning;
+    static constexpr const auto& _upgradeDroneSpinningFrames = player_frames::UpgradeDroneSpinning;
+    static constexpr std::array<const SlashModel*, 2> _baseSlash = {&player_frames::BaseSlashFirst,
+                                                                    &player_frames::BaseSlashSecond};
+    static constexpr const SlashModel& _poundSlash = player_frames::PoundSlash;
+    static constexpr const SlashModel& _dashSlash = player_frames::DashSlash;
+    static constexpr const SlashModel& _smashUpSlash = player_frames::SmashUpSlash;
+    static constexpr const SlashModel& _smashDownSlash = player_frames::SmashDownSlash;
+    static constexpr const SlashModel& _bigSmashUpSlash = player_frames::BigSmashUpSlash;
+    static constexpr const SlashModel& _bigSmashDownSlash = player_frames::BigSmashDownSlash;
+    static constexpr const SlashModel& _smashDashUpSlash = player_frames::SmashDashUpSlash;
+    static constexpr const SlashModel& _smashDashDownSlash = player_frames::SmashDashDownSlash;
+
+    // --- Tuning constants, by concern, in declaration order ------------------------------------------------
+    // Drone gun firing and reload
+    static constexpr float _reloadCooldownTime = 0.2f;
+    // Body, sprite and animation
+    static constexpr int32_t _maxBonusFeedbackItems = 5;
+    static constexpr float _frameDuration = 0.1f;
+    // Gravity, falling and swimming
+    static constexpr float _maxFallingSpeed = 285;
+    static constexpr float _floatSpeed = 64;
+    static constexpr float _maxFloatVelocityTime = 1;
+    static constexpr float _bubbleParticleTime = 0.16f;
+    static constexpr float _bubbleSoundTime = 0.6f;
+    // Walking, jumping and walls
+    static constexpr float _walkingSpeed = 150;
+    static constexpr float _climbingSpeed = 100;
+    static constexpr float _walkParticleTime = 0.2f;
+    static constexpr float _jumpSavingTime = 0.15f;
+    static constexpr float _jumpPinnacleFreezeTime = 0.05f;
+    static constexpr float _ignoreLightFloorTime = 0.2f;
+    static constexpr float _ignoreLightFloorDashTime = 0.05f;
+    static constexpr float _airControlDelay = 0.15f;
+    static constexpr float _timeBeforeSlidingOff = 0.125f;
+    static constexpr float _minimumJumpDistanceToSlide = 8;
+    static constexpr float _wallSlidingParticleTime = 0.1f;
+    static constexpr float _wallClimbingParticleTime = 0.1f;
+    static constexpr float _forceJumpDirectionTime = 0.1f;
+    // Sword slash
+    static constexpr float _baseSlashComboResetTime = 0.5f;
+    static constexpr float _slashColliderRadius = 16;
+    static constexpr float _slashColliderDistance = 16;
+    static constexpr float _dashColliderDistance = 8;
+    static constexpr float _slashCooldown = 0.2f;
+    static constexpr float _slashDialogCooldown = 0.5f;
+    static constexpr float _slashAnimationTime = 0.2f;
+    static constexpr float _slashHitForcedDirectionTime = 0.05f;
+    static constexpr float _lastHitEnemyTime = 1;
+    // Aim assist and target snapping
+    static constexpr float _slashAimAssistMaxAngle = std::numbers::pi_v<float>;
+    static constexpr float _slashAimAssistAggroDistance = 32;
+    static constexpr float _slashAimAssistOutOfRangeDistance = 32;
+    static constexpr float _slashAimAssistBossMaxAngle = std::numbers::pi_v<float>;
+    static constexpr float _slashAimAssistBossAggroDistance = 64;
+    static constexpr float _slashAimAssistBossOutOfRangeDistance = 64;
+    static constexpr float _dashAngleAssistSensitivity = std::numbers::pi_v<float> / 3;
+    static constexpr float _smashAngleAssistSensitivity = std::numbers::pi_v<float> / 3;
+    static constexpr float _smashAimAssistMinDistance = 32;
+    static constexpr float _aimAngleAssistSensitivity = std::numbers::pi_v<float> / 2;
+    static constexpr float _aimDistantWeight = 168;
+    // Dash
+    static constexpr float _dashDefaultDistance = 80;
+    static constexpr float _dashDefaultTime = 0.1f;
+    static constexpr float _dashInertia = 100;
+    static constexpr float _groundXFriction = 300;
+    static constexpr float _dashCooldown = 0.5f;
+    static constexpr float _postDashAirControlTime = 0.15f;
+    static constexpr float _longDashTolerance = 0.5f;
+    static constexpr float _longDashDistance = 240;
+    static constexpr float _smashDashingTolerance = 0.1f;
+    static constexpr float _dashParticleTime = 0.016f;
+    static constexpr float _dashParticleDelay = -0.016f;
+    // Pound slash, hair and smash
+    static constexpr float _hairParticleTime = 0.15f;
+    static constexpr float _smashDashHairParticleTime = 0.075f;
+    static constexpr float _smashColliderDistance = 16;
+    static constexpr float _smashColliderRadius = 32;
+    static constexpr float _bigSmashColliderDistance = 16;
+    static constexpr float _bigSmashColliderRadius = 48;
+    static constexpr float _smashDashColliderRadius = 24;
+    static constexpr float _smashDeflectForwardDistance = 12;
+    static constexpr float _smashHitForcedDirectionTime = 0.03f;
+    static constexpr float _smashHitForcedAmplification = 1.3f;
+    static constexpr float _smashCooldown = 0.5f;
+    static constexpr float _smashAnticipation = 0.2f;
+    static constexpr float _smashRecovery = 0.2f;
+    static constexpr float _lockedSmashTime = 0.125f;
+    static constexpr float _smashResistTime = 0.25f;
+    static constexpr float _smashResistForce = 350;
+    // Damage taken
+    static constexpr float _baseInvulnerabilityTime = 0.75f;
+    static constexpr float _hitBlinkTime = 0.3f;
+    static constexpr float _invulnerabilityBlinkTime = 0.1f;
+    static constexpr float _hitFeedbackFrameTime = 0.05f;
+    // Special attack
+    static constexpr float _specialAnticipationTime = 0.1f;
+    static constexpr float _specialSlashCooldown = 0.017f;
+    static constexpr float _specialAimBumpTime = 0.1f;
+    static constexpr float _specialAutoSlashCooldown = 0.2f;
+    // Drone
+    static constexpr float _dronePreferredOffsetX = 8;
+    static constexpr float _dronePreferredOffsetY = -8;
+    static constexpr float _droneMaxSpeed = 300;
+    static constexpr float _droneMaxSpeedThreshold = 1024;
+    static constexpr float _droneMaxDistance = 64;
+    static constexpr float _droneWaveSpeed = 8.5f;
+    static constexpr float _droneWaveAmplitude = 2;
+    static constexpr float _droneFireLightTime = 0.1f;
+    static constexpr float _dronePreferredFireOffset = 8;
+    static constexpr float _dronePreferredBossDirectionOffset = 18;
+    static constexpr float _droneFireOffsetAmount = -2;
+    static constexpr float _droneFeedbackFrameTime = 0.05f;
+    static constexpr int32_t _droneFeedbackReloadFrameCount = 12;  // frames 0 to 11
+    static constexpr int32_t _droneFeedbackEmptyFrameCount = 8;    // frames 12 to 19
+    // Stick aiming, timing and sounds
+    static constexpr float _stickAimingAppearTime = 0.15f;
+    static constexpr float _footstepTime = 0.3f;
+    static constexpr float _wallFootstepTime = 0.25f;
+    // Upgrade tower
+    static constexpr float _upgradeTransitionSpeed = 32;
+    static constexpr int32_t _upgradeSpinningActivationFrame = 11;
+    static constexpr float _updradeSpinningActivationTime = 1.2f;
+    static constexpr float _upgradeSpinningFrameTime = 0.08f;
+
+    // Room geometry the life cycle clamps to.
+    static constexpr float RoomWidth = 336;
+    static constexpr float HubSwimInY = 20;  // an underwater hub room is entered from the top
+
+private:
+    friend class PlayerProbe;  // tests put the player mid-action, a state only the step reaches
+
+    static constexpr float LargestFloat = std::numeric_limits<float>::max();
+
+    // Construction, split at its steps.
+    void StartOrResumeRun(bool& newWeapon);
+    void EquipForLevel(bool newWeapon);
+    // InitRoom, split at its steps.
+    void StopWallSliding();
+    void PlaceAt(Vector2 position);
+    void ClearRoomEffects();
+    void ContinueDashDown(Vector2 position, const Room* room, DoorType entrance);
+    void ForgetTouches();
+    void EnterHubRoom(const Room& room, DoorType entrance);
+    // Land, split at its cases.
+    void ApplyDiveRule(const Room* room);
+    void AddWaterParticle(int32_t particleId, float waterLevel, bool cropped);
+    void AdvanceTutorial();
+
+    bool IsTileset(int32_t tileset) const;
+
+    PlayerServices _services;
+
+    // Drone gun firing and reload
+    bool _previousFiring = false;
+    bool _shouldReleaseFiring = false;
+    float _currentReloadCooldownTime = 0.2f;
+    int32_t _weaponIconId = 0;  // the gun's emitter itself is the services' Gun, replaced at each Equip
+
+    // Body, sprite and animation
+    Vector2 _position;
+    Vector2 _previousPosition;
+    Vector2 _rotationCenter{16, 16};
+    RectangleCollider _collider{-5, -4, 10, 12};  // left -5 to +5, top -4 to bottom +8
+    std::array<BonusFeedbackItem, _maxBonusFeedbackItems> _bonusFeedbackItems{};
+    int32_t _currentBonusFeedbackItems = 0;
+    int32_t _currentFrame = 0;
+    SpriteEffects _orientation = SpriteEffects::None;  // FlipHorizontally when facing left
+    float _currentFrameTime = 0;
+    Vector2 _lastNonZeroAimingDirection{1, 0};
+    Vector2 _lastNonZeroMoveAimDirection{1, 0};
+    PlayerState _physicsState = PlayerState::OnGround;
+    PlayerState _previousPhysicsState = PlayerState::OnGround;
+    PlayerState _subState = PlayerState::None;
+    PlayerState _animationState = PlayerState::OnGround;
+    PlayerState _previousAnimationState = PlayerState::OnGround;
+
+    // Gravity, falling and swimming
+    Vector2 _jumpingGravity{0, 600};
+    Vector2 _fallingGravity{0, 1000};
+    Vector2 _wallSlidingGravity{0, 200};
+    Vector2 _airActionGravity{0, 200};  // air slash, smash wind-up, just after a dash
+    Vector2 _speed;
+    bool _hasDived = false;
+    float _currentFloatVelocityTime = 0;
+    Vector2 _lastNonZeroFloatingDirection;
+    float _currentBubbleParticleTime = 0;
+    float _currentBubbleSoundTime = 0;
+
+    // Walking, jumping and walls
+    float _currentWalkParticleTime = 0;
+    bool _walkParticleTickTock = false;
+    // A jump adds it to its step's acceleration scaled by (1/60) / step time: 17000 / 60 px/s up at any step.
+    Vector2 _jumpForce{0, -17000};
+    float _jumpingDirection = 0;  // -1, 0 or 1
+    bool _previousJumping = false;
+    float _currentJumpSavingTime = 0;
+    bool _bufferedJump = false;
+    float _currentJumpPinnacleFreezeTime = 0;
+    float _currentIgnoreLightFloorTime = 0;
+    bool _fallingFromLightFloor = false;
+    bool _airControl = false;
+    float _controlSpeed = 75;
+    float _currentAirControlDelay = 0;
+    float _currentTimeBeforeSlidingOff = 0;
+    float _jumpDistanceTraveled = 0;
+    float _wallSlideX = 0;
+    float _currentWallSlidingParticleTime = 0;
+    bool _wallSlidingParticleTickTock = false;
+    float _currentWallClimbingParticleTime = 0;
+    bool _wallClimbingParticleTickTock = false;
+    float _wallJumpDirection = 0;  // away from the wall held: -1 or 1; 0 when none
+    float _currentForceJumpDirectionTime = 0;
+    bool _canDoubleJump = false;
+
+    // Sword slash
+    bool _previousSlashing = false;
+    bool _bufferedSlash = false;
+    int32_t _baseSlashId = 0;
+    float _currentBaseSlashComboResetTime = 0;
+    SlashPool _slashPool;
+    Vector2 _slashOrigin{16, 19};  // from the sprite's top-left corner
+    Vector2 _slashPosition;
+    float _currentSlashCooldown = 0;
+    bool _dontBufferSlash = false;
+    float _currentSlashAnimationTime = 0;
+    bool _slashAnimationTick = false;
+    uint32_t _slashId = 0;
+    float _currentSlashHitForcedDirectionTime = 0;
+    Vector2 _slashHitForcedDirection;
+    const IEnemy* _lastHitEnemy = nullptr;
+    float _currentLastHitEnemyTime = 0;
+
+    // Aim assist and target snapping
+    const IEnemy* _slashAimAssistBestEnemy = nullptr;
+    const IEnemy* _slashAimAssistLockedEnemy = nullptr;
+    const IEnemy* _slashBackAimAssistBestEnemy = nullptr;
+    const BossCollider* _slashBackAimAssistBestBoss = nullptr;
+    float _bestSlashAssistAngle = LargestFloat;
+    float _bestBackSlashAssistAngle = LargestFloat;
+    const BossCollider* _slashAimAssistBestBoss = nullptr;
+    const BossCollider* _slashAimAssistLockedBoss = nullptr;
+    float _bestVisibleAngle = LargestFloat;
+    bool _foundVisibleEnemy = false;
+    Vector2 _autoAimVisibleDirection;
+    float _bestNonVisibleAngle = LargestFloat;
+    bool _foundNonVisibleEnemy = false;
+    Vector2 _autoAimNonVisibleDirection;
+    float _bestDashSnappingAngle = LargestFloat;
+    Vector2 _dashSnappedEnemyPosition;
+    const IEnemy* _dashSnappedEnemy = nullptr;
+    float _bestSmashSnappingAngle = LargestFloat;
+    Vector2 _smashSnappedEnemyPosition;
+    const IEnemy* _smashSnappedEnemy = nullptr;
+
+    // Dash
+    bool _previousDashing = false;
+    Vector2 _dashDirection;
+    float _dashDistance = 80;
+    float _dashTime = 0.1f;
+    float _currentDashTime = 0;
+    float _currentDashCooldown = 0;
+    uint32_t _dashId = 0;
+    bool _bufferedDash = false;
+    float _currentPostDashAirContorlTime = 0;
+    float _currentLongDashTolerance = 0;
+    bool _isSmashDashing = false;
+    float _currentSmashDashCooldown = 0;
+    float _currentDashParticleTime = 0;
+
+    // Pound slash, hair and smash
+    PoundSlashPool _poundSlashPool;
+    float _currentPoundSlashLandingTime = 0;
+    Vector2 _poundSlashScreenshakeDirection{0, 1};
+    float _currentHairParticleTime = 0;
+    int32_t _currentHairParticlePosition = 0;  // cycles 0, 1, 2
+    bool _previousSmashing = false;
+    float _currentSmashCooldown = 0;
+    float _currentSmashAnticipation = 0;
+    float _currentSmashRecovery = 0;
+    bool _smashUp = false;
+    Vector2 _lockedSmashDirection;
+    float _currentSmashBlockedTime = 0;
+    bool _bufferedSmash = false;
+    uint32_t _smashId = 0;
+    float _currentSmashResistTime = 0;
+    Vector2 _smashResistDirection;
+
+    // Damage taken
+    float _invulnerabilityTime = 0.75f;
+    float _currentInvulnerabilityTime = 0;
+    bool _invulnerabilityBlink = true;
+    float _currentInvulnerabilityBlinkTime = 0;
+    int32_t _currentHitFeedbackFrame = -1;  // -1: none
+    float _currentHitFeedbackFrameTime = 0;
+
+    // Special attack
+    bool _previousSpecial = false;
+    float _currentSpecialAnticipationTime = 0;
+    int32_t _currentSpecialSlashRemaining = 0;
+    float _currentSpecialSlashCooldown = 0;
+    const IEnemy* _lastSpecialHit = nullptr;
+    bool _bufferedSpecial = false;
+    float _currentSpecialCooldown = 0;
+    float _currentAutoUnsealTime = 0;
+    Vector2 _previousSpecialDirection;
+    float _currentSpecialAimBumpTime = 0;
+    float _currentSpecialAutoSlashCooldown = 0;
+
+    // World objects touched this step
+    bool _touchingSkillStone = false;
+    bool _touchingLogComputer = false;
+    bool _touchingStela = false;
+    bool _touchingChest = false;
+    bool _touchingShopNPC = false;
+    bool _touchingHubNPC = false;
+    bool _touchingHelpNPC = false;
+    bool _touchingBossNPC = false;
+    bool _touchingSink = false;
+    const IRoomDrop* _previousTouchedDrop = nullptr;
+
+    // Drone
+    Vector2 _droneRotationCenter{8, 8};
+    int32_t _droneCurrentFrame = 0;
+    Vector2 _dronePreferredOffset{_dronePreferredOffsetX, _dronePreferredOffsetY};  // x mirrored facing left
+    Vector2 _droneCurrentPosition;
+    float _currentDroneWave = 0;
+    Vector2 _droneWaveOffset;
+    float _droneCurrentFireLightTime = 0;
+    Vector2 _droneFireOffset;
+    std::array<Vector2, 2> _droneFeedbackRotationCenters = {Vector2{8, 48}, Vector2{8, 24}};  // reload, empty
+    float _currentDroneFeedbackFrameTime = 0;
+    int32_t _currentDroneFeedbackFrame = -1;  // -1: none
+
+    // Stick aiming, timing and sounds
+    float _currentStandingStillTime = 0;
+    float _currentStickAimTime = 0;
+    Vector2 _stickAimingDirection;
+    Color _stickAimingColor{204, 65, 142, 255};
+    float _stickAimingLenght = 0;
+    float _lastNonZeroGameTime = 1.0f / 60.0f;
+    PlayerLoopSound _slidingSound;
+    PlayerLoopSound _smashSound;
+    float _currentFootstepTime = 0;
+    float _currentWallFootstepTime = 0;
+    float _currentPostGameFloorTime = 0;
+
+    // Upgrade tower
+    PlayerUpgradeState _upgradeState = PlayerUpgradeState::None;
+    Vector2 _upgradeTransitionOrigin;
+    Vector2 _upgradeTransitionDiff;
+    float _upgradeTransitionTime = 0;  // the move's length / 32
+    float _currentUpgradeTransitionTime = 0;
+    Vector2 _upgradeSpinningCenter{24, 24};
+    float _currentUpgradeSpinningFrameTime = 0;
+    int32_t _currentUpgradeSpinningFrame = 0;
+    float _currentUpgradeDroneSpinningFrameTime = 0;
+    int32_t _currentUpgradeDroneSpinningFrame = 0;  // -1 while the drone does not spin (set by the step)
+};
+
+}  // namespace qv

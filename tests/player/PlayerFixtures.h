@@ -1,0 +1,154 @@
+// A player wired as the world manager builds it: a real game state (seeded, with recording links), real rooms
+// and collision grids, and recording doubles for the subsystems that do not exist yet (particles, the drone gun,
+// the combo meter, the HUD, the tutorial script). Sounds are recorded too, so that a test can tell which played.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/BinaryIO.h"
+#include "player/Player.h"
+#include "rooms/Room.h"
+#include "rooms/RoomFixtures.h"
+#include "rooms/RoomRecord.h"
+#include "state/StateFakes.h"
+
+namespace qv::test {
+
+struct ParticleMade {
+    int32_t Id;
+    Vector2 Position;
+    bool Cropped;
+    float Left, Right;
+};
+
+class RecordingPlayerParticles : public IPlayerParticles {
+public:
+    void Add(int32_t id, Vector2 position) override { Made.push_back({id, position, false, 0, 0}); }
+    void AddCropped(int32_t id, Vector2 position, float left, float right) override {
+        Made.push_back({id, position, true, left, right});
+    }
+    std::vector<ParticleMade> Made;
+};
+
+// Instances numbered from 1; each stays valid until a test ends it.
+class RecordingPlayerSound : public IPlayerSound {
+public:
+    EventInstance Play(SoundEvent evt) override {
+        Played.push_back(evt);
+        EventInstance instance;
+        instance.Ref.Index = ++_next;
+        instance.Ref.Generation = 1;
+        Live[instance.Ref.Index] = true;
+        return instance;
+    }
+    bool IsValid(const EventInstance& i) const override {
+        auto it = Live.find(i.Ref.Index);
+        return i.Ref.Generation != 0 && it != Live.end() && it->second;
+    }
+    void Pause(const EventInstance& i) override { Paused.push_back(i.Ref.Index); }
+    void Resume(const EventInstance& i) override { Resumed.push_back(i.Ref.Index); }
+    std::vector<SoundEvent> Played;
+    std::vector<uint32_t> Paused, Resumed;
+    std::map<uint32_t, bool> Live;
+
+private:
+    uint32_t _next = 0;
+};
+
+struct Equipped {
+    DropWeaponType Weapon;
+    bool NewWeapon, ReloadSound;
+};
+
+class RecordingGun : public IPlayerGun {
+public:
+    void Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) override {
+        Equips.push_back({weapon, newWeapon, reloadSound});
+    }
+    void Reset() override { ++Resets; }
+    int MagazineCapacity() const override { return 12; }
+    int BulletPerReload() const override { return 3; }
+    float FuryToReload() const override { return 10; }
+    std::vector<Equipped> Equips;
+    int Resets = 0;
+};
+
+class RecordingCombo : public IPlayerCombo {
+public:
+    void SetLimitProgress(float progress) override { Limits.push_back(progress); }
+    void Reset() override { ++Resets; }
+    std::vector<float> Limits;
+    int Resets = 0;
+};
+
+class RecordingHud : public IPlayerInterface {
+public:
+    void SetHP(int hp, int maxHP) override { Shown.emplace_back(hp, maxHP); }
+    std::vector<std::pair<int, int>> Shown;
+};
+
+enum class Checkpoint { LowerRight, Right, Upper };
+
+class RecordingTutorial : public IPlayerTutorial {
+public:
+    void EnterLowerRightRoom() override { Reached.push_back(Checkpoint::LowerRight); }
+    void EnterRightRoom() override { Reached.push_back(Checkpoint::Right); }
+    void EnterUpperRoom() override { Reached.push_back(Checkpoint::Upper); }
+    std::vector<Checkpoint> Reached;
+};
+
+class RecordingTextures : public IPlayerTextures {
+public:
+    void LoadCommonTexture(int id) override { Loaded.push_back(id); }
+    std::vector<int> Loaded;
+};
+
+// A collider grid whose rows from `floorRow` down are wall: the floor's top is at floorRow x 8.
+inline ColliderGrid FloorGrid(int32_t floorRow) {
+    ColliderGrid grid{};
+    for (int32_t r = floorRow; r < ColliderGridHeight; ++r)
+        for (int32_t c = 0; c < ColliderGridWidth; ++c) grid[size_t(r * ColliderGridWidth + c)] = ColliderType::Wall;
+    return grid;
+}
+
+struct PlayerRig {
+    StateRig State;
+    RecordingPlayerSound Sound;
+    RecordingPlayerParticles Particles;
+    RecordingGun Gun;
+    RecordingCombo Combo;
+    RecordingHud Hud;
+    RecordingTutorial Tutorial;
+    RecordingTextures Textures;
+    TestServices RoomDoubles;  // what a room's special tiles reach; none is used here
+
+    PlayerServices Services() {
+        return {State.State.get(), &Sound, &Particles, &Gun, &Combo, &Hud, &Tutorial, &Textures};
+    }
+    std::unique_ptr<Player> Build(Vector2 position = {100, 100}) {
+        return std::make_unique<Player>(position, Services());
+    }
+    // A live room read from a catalog record, as the room catalog makes them.
+    std::unique_ptr<Room> MakeRoom(int32_t id, RoomType type, const ColliderGrid& collisions) {
+        RoomRecord record;
+        record.Type = type;
+        record.Collisions = collisions;
+        BinaryWriter writer;
+        WriteRoomRecord(writer, record);
+        std::vector<uint8_t> bytes = writer.Take();
+        BinaryReader reader(bytes, "Content/RoomCatalog");
+        auto room = std::make_unique<Room>(0, 0, ColliderType::Empty, RoomDoubles.Services);
+        room->Load(reader, id);
+        return room;
+    }
+    // Forgets what the construction did, so a test sees only its own calls.
+    void ForgetCalls() {
+        Sound.Played.clear();
+        Particles.Made.clear();
+        Tutorial.Reached.clear();
+    }
+};
+
+}  // namespace qv::test
