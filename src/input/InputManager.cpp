@@ -228,7 +228,7 @@ bool InputManager::WriteMap(const char* file, const std::vector<uint8_t>& bytes,
         changedFlag = false;  // only once the file holds the mappings
         return true;
     }
-    StorageWarning::Instance().Report(MapPath(file), ec);  // the change stays pending for the next save
+    StorageWarning::Instance().Report(FileWriteError(ec, MapPath(file)));  // the change stays pending for the next save
     return false;
 }
 

@@ -166,7 +166,7 @@ void GameStates::SaveStates(bool saveRunState, bool backup) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (!error) WriteFileAtomic(path, bytes, error);
-    if (error) StorageWarning::Instance().Report(path, error);
+    if (error) StorageWarning::Instance().Report(FileWriteError(error, path));
 }
 
 // ---- Reading ----

@@ -13,9 +13,9 @@ StorageWarning& StorageWarning::Instance() {
     return instance;
 }
 
-void StorageWarning::Report(const std::filesystem::path& file, std::error_code reason) {
-    std::fprintf(stderr, "Could not write %s: %s (error %d); the game goes on and the next save tries again\n",
-                 file.string().c_str(), reason.message().c_str(), reason.value());
+void StorageWarning::Report(const FileWriteError& failure) {
+    std::fprintf(stderr, "%s (error %d); the game goes on and the next save tries again\n", failure.what(),
+                 failure.code().value());
     {
         std::lock_guard lock(_lock);
         // Once: a full disk fails every save, and a box at each one would make the game unplayable.

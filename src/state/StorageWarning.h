@@ -3,9 +3,9 @@
 // with the storage text. The game goes on: the previous file is still there and the next save tries again.
 #pragma once
 
-#include <filesystem>
 #include <mutex>
-#include <system_error>
+
+#include "platform/FileSystem.h"
 
 namespace qv {
 
@@ -13,7 +13,7 @@ class StorageWarning {
 public:
     static StorageWarning& Instance();
 
-    void Report(const std::filesystem::path& file, std::error_code reason);
+    void Report(const FileWriteError& failure);
     bool HasShownBox() const;
     void ResetForTests();  // the next failure shows the box again
 

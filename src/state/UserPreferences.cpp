@@ -373,7 +373,7 @@ void UserPreferences::Save() {
         std::filesystem::create_directories(_saveFolder, error);
         if (!error) WriteFileAtomic(FilePath(), ToText(), error);
         // Cleared only once written: a failed write leaves the change pending, so the next save tries again.
-        if (error) StorageWarning::Instance().Report(FilePath(), error);
+        if (error) StorageWarning::Instance().Report(FileWriteError(error, FilePath()));
         else _hasChangedPreferences = false;
     }
     if (_links.SaveMapping) _links.SaveMapping();

@@ -439,7 +439,7 @@ TEST(SaveFileWrite, AFailedWriteIsToldOnceAndNeverEndsTheGame) {
         EXPECT_NO_THROW(rig->SaveStates(false, false));
         const std::string log = ::testing::internal::GetCapturedStderr();
         SetAtomicWriteFaultForTests(std::nullopt);
-        EXPECT_EQ(log, "Could not write " + rig.Folder.File().string() + ": " + c.Reason + " (error " +
+        EXPECT_EQ(log, "Cannot write " + rig.Folder.File().string() + ": " + c.Reason + " (error " +
                            std::to_string(int(c.Error)) + "); the game goes on and the next save tries again\n");
         EXPECT_EQ(rig.Folder.Read() == before, c.KeepsPrevious);
         EXPECT_FALSE(fs::exists(rig.Folder.File().string() + ".tmp"));

@@ -370,7 +370,7 @@ TEST_F(PreferencesTest, FailedWriteKeepsTheOldFileTellsThePlayerOnceAndKeepsTheC
     EXPECT_NO_THROW(prefs.Save());
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadText(FilePath()), Primed);
-    const std::string line = "Could not write " + FilePath().string() + ": No space left on device (error 28); the "
+    const std::string line = "Cannot write " + FilePath().string() + ": No space left on device (error 28); the "
                              "game goes on and the next save tries again\n";
     EXPECT_EQ(log, line + line);
     ASSERT_EQ(boxes.Shown.size(), 1u);
