@@ -4,10 +4,12 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
@@ -100,8 +102,16 @@ std::string ThrowTrace::Of(const std::exception& error) {
             if (r.Object == object && r.Type && *r.Type == *type) found = r;
         }
     }
-    // Frame 0 is Remember, frame 1 the hook: the trace starts at the throw.
-    return found.Object ? Format(found.Frames.data(), found.Depth, 2) : std::string();
+    if (!found.Object) return {};
+    // The first frames are the recording and the hook, more or fewer of them as the compiler inlined: the trace
+    // starts after the hook, at the throw.
+    int skip = 0;
+    for (int i = 0; i < std::min(found.Depth, 4); ++i) {
+        Dl_info info{};
+        if (::dladdr(found.Frames[size_t(i)], &info) != 0 && info.dli_sname && std::strcmp(info.dli_sname, "__cxa_throw") == 0)
+            skip = i + 1;
+    }
+    return Format(found.Frames.data(), found.Depth, skip);
 }
 
 std::string ThrowTrace::Here() {
