@@ -3,21 +3,25 @@
 #include <cxxabi.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
 #include <ios>
-#include <locale>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <typeinfo>
 
 #include "app/SHA1.h"
+#include "audio/SoundHelper.h"
+#include "platform/BinaryIO.h"
+#include "platform/ContentManager.h"
 #include "platform/DeviceErrors.h"
+#include "platform/FileSystem.h"
+#include "platform/ThrowTrace.h"
+#include "tuning/GameSettings.h"
 
 // A deployment names its report server at build time, e.g. -DQV_CRASH_REPORT_ENDPOINT="\"https://...\"".
 #ifndef QV_CRASH_REPORT_ENDPOINT
@@ -35,13 +39,24 @@ std::string Demangled(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
+bool IsStorageCode(const std::error_code& code) {
+    return code == std::errc::no_space_on_device || code == std::errc::read_only_file_system ||
+           code == std::error_code(EDQUOT, std::generic_category());
+}
+
 ErrorKind KindOf(const std::exception& e) {
-    if (dynamic_cast<const NoAudioHardwareException*>(&e)) return ErrorKind::NoAudioHardware;
-    if (dynamic_cast<const NoSuitableGraphicsDeviceException*>(&e)) return ErrorKind::NoSuitableGraphicsDevice;
+    if (dynamic_cast<const FormatError*>(&e) || dynamic_cast<const ContentLoadException*>(&e) ||
+        dynamic_cast<const TuningFileError*>(&e))
+        return ErrorKind::DamagedContent;
+    if (dynamic_cast<const FileWriteError*>(&e)) return ErrorKind::WriteFailure;
+    if (dynamic_cast<const SoundError*>(&e) || dynamic_cast<const NoAudioHardwareException*>(&e))
+        return ErrorKind::Sound;
+    if (dynamic_cast<const NoSuitableGraphicsDeviceException*>(&e)) return ErrorKind::Graphics;
     if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
         const std::error_code code = system->code();
         if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted)
             return ErrorKind::AccessDenied;
+        if (IsStorageCode(code)) return ErrorKind::WriteFailure;
         if (dynamic_cast<const std::filesystem::filesystem_error*>(&e) || dynamic_cast<const std::ios_base::failure*>(&e))
             return ErrorKind::InputOutput;
     }
@@ -56,32 +71,37 @@ std::string ThrownTypeName(const std::exception& e) {
     return name;
 }
 
+// A system error's message already names its reason; its number is added for the reports.
+std::string MessageOf(const std::exception& e) {
+    std::string message = e.what();
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e))
+        message += " [" + std::string(system->code().category().name()) + " " + std::to_string(system->code().value()) + "]";
+    return message;
+}
+
 ErrorDescription Describe(const std::exception& e) {
-    return ErrorDescription{.TypeName = ThrownTypeName(e), .Message = e.what(), .StackTrace = {}, .Kind = KindOf(e)};
+    return ErrorDescription{.TypeName = ThrownTypeName(e), .Message = MessageOf(e), .StackTrace = ThrowTrace::Of(e),
+                            .Kind = KindOf(e)};
 }
 
-bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-bool MessageOrInnerHas(const EscapedError& error, std::string_view part) {
-    return Has(error.Error.Message, part) || (error.Inner && Has(error.Inner->Message, part));
+bool Either(const EscapedError& error, ErrorKind kind) {
+    return error.Error.Kind == kind || (error.Inner && error.Inner->Kind == kind);
 }
 
-bool InnerHas(const EscapedError& error, std::string_view part) { return error.Inner && Has(error.Inner->Message, part); }
-
-bool IsSoundDriver(const ErrorDescription& e) {
-    return e.Kind == ErrorKind::NoAudioHardware || Has(e.Message, "OpenAL") || Has(e.Message, "No instance running") ||
-           Has(e.Message, "audio context") || Has(e.StackTrace, "OpenALSoundController");
+// Trailing line breaks of a multi-line text, so that every line of the record ends with exactly one.
+std::string_view WithoutTrailingBreaks(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
 }
 
-bool IsGraphicsDriver(const EscapedError& error) {
-    const ErrorDescription& e = error.Error;
-    return e.Kind == ErrorKind::NoSuitableGraphicsDevice || Has(e.Message, "ARB_framebuffer_object") ||
-           Has(e.Message, "Shader") || Has(e.Message, "effect") || Has(e.Message, "OpenGL") ||
-           Has(e.StackTrace, "FramebufferHelperEXT") || InnerHas(error, "OpenGL");
-}
-
-bool IsStorage(const EscapedError& error, std::string_view part) {
-    return (error.Error.Kind == ErrorKind::InputOutput && Has(error.Error.Message, part)) || InnerHas(error, part);
+// The frames' own '\n' become the platform's line break.
+std::string Lines(std::string_view text, std::string_view lineBreak) {
+    std::string out;
+    for (char c : WithoutTrailingBreaks(text)) {
+        if (c == '\n') out += lineBreak;
+        else out += c;
+    }
+    return out;
 }
 
 std::mutex endpointLock;
@@ -108,12 +128,11 @@ std::optional<EscapedError> EscapedError::From(std::exception_ptr error) {
 }
 
 CrashCause CrashReport::Classify(const EscapedError& error) {
-    if (MessageOrInnerHas(error, "GZIP") || MessageOrInnerHas(error, "Padding") || MessageOrInnerHas(error, "valid XNB"))
-        return CrashCause::CorruptedFiles;
-    if (IsSoundDriver(error.Error)) return CrashCause::SoundDriver;
-    if (IsGraphicsDriver(error)) return CrashCause::GraphicsDriver;
-    if (error.Error.Kind == ErrorKind::AccessDenied) return CrashCause::InstallLocation;
-    if (IsStorage(error, "enough storage") || IsStorage(error, "Sharing violation")) return CrashCause::Storage;
+    if (Either(error, ErrorKind::DamagedContent)) return CrashCause::CorruptedFiles;
+    if (Either(error, ErrorKind::Sound)) return CrashCause::SoundDriver;
+    if (Either(error, ErrorKind::Graphics)) return CrashCause::GraphicsDriver;
+    if (Either(error, ErrorKind::AccessDenied)) return CrashCause::InstallLocation;
+    if (Either(error, ErrorKind::WriteFailure)) return CrashCause::Storage;
     return CrashCause::None;
 }
 
@@ -146,18 +165,22 @@ std::string_view CrashReport::BoxText(CrashCause cause, bool isMac) {
 std::string CrashReport::LogRecord(const EscapedError& error, std::string_view date, std::string_view osName,
                                    std::string_view lineBreak) {
     const std::string lb(lineBreak);
-    const std::string end = lb + lb + lb;
     std::string record;
-    auto item = [&](const std::string& text) { record += text + end; };
+    auto item = [&](const std::string& text) { record += Lines(text, lineBreak) + lb; };
+    auto described = [&](const std::string& head, const ErrorDescription& e) {
+        std::string text = head + e.Message + "\nStackTrace:";
+        if (!WithoutTrailingBreaks(e.StackTrace).empty()) text += "\n" + e.StackTrace;
+        item(text);
+    };
     item("----------------------- Quillvane crash log -----------------------");
     item("Date: " + std::string(date));
     item("Game version: 1.60.0");
     item("Operating system: " + std::string(osName));
     item("Exception Type: " + error.Error.TypeName);
-    item("Message: " + error.Error.Message + lb + "StackTrace: " + lb + error.Error.StackTrace);
+    described("Message: ", error.Error);
     if (error.Inner) {
         item("Inner exception Type: " + error.Inner->TypeName);
-        item("Inner exception: " + error.Inner->Message + lb + "StackTrace: " + lb + error.Inner->StackTrace);
+        described("Inner exception: ", *error.Inner);
     }
     item("---------------------------------------------------------------------");
     return record;
@@ -167,14 +190,23 @@ std::string CrashReport::LocalDateText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::ostringstream out;
-    try {
-        out.imbue(std::locale(""));
-    } catch (const std::exception&) {
-        // an unknown locale name in the environment: the classic format will do
-    }
-    out << std::put_time(&local, "%x %X");
-    return out.str();
+    char text[64];
+    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
+    // strftime gives the offset as +hhmm; the extended form of the date wants +hh:mm.
+    std::string date(text);
+    if (date.size() >= 5 && (date[date.size() - 5] == '+' || date[date.size() - 5] == '-')) date.insert(date.size() - 2, ":");
+    return date;
+}
+
+std::string CrashReport::Summary(const EscapedError& error, const std::filesystem::path& logPath) {
+    std::string text = "Quillvane stopped: " + error.Error.TypeName + ": " + error.Error.Message + "\n";
+    if (error.Inner) text += "  caused by " + error.Inner->TypeName + ": " + error.Inner->Message + "\n";
+    // Where the real failure was raised: the inner error's throw, when the outer one only carried it over.
+    const std::string& trace = error.Inner && !error.Inner->StackTrace.empty() ? error.Inner->StackTrace
+                                                                                 : error.Error.StackTrace;
+    if (!trace.empty()) text += std::string(WithoutTrailingBreaks(trace)) + "\n";
+    text += "The crash log is " + logPath.string() + "\n";
+    return text;
 }
 
 bool CrashReport::AppendLog(const std::filesystem::path& path, std::string_view record) noexcept {

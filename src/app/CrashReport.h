@@ -14,13 +14,21 @@
 
 namespace qv {
 
-// The families of error the classification tells apart beyond their texts.
-enum class ErrorKind : uint8_t { Other, InputOutput, AccessDenied, NoAudioHardware, NoSuitableGraphicsDevice };
+// The families of error the classification tells apart, by the type the game (or the library) threw.
+enum class ErrorKind : uint8_t {
+    Other,
+    DamagedContent,  // a content or data file that does not read (FormatError, ContentLoadException, TuningFileError)
+    WriteFailure,    // a file that could not be written (FileWriteError), or a full or read-only disk
+    Sound,           // the sound engine (SoundError, NoAudioHardwareException)
+    Graphics,        // the graphics device (NoSuitableGraphicsDeviceException)
+    AccessDenied,    // the operating system refused access (EACCES, EPERM)
+    InputOutput,     // any other error of the file system
+};
 
 struct ErrorDescription {
     std::string TypeName;    // the full (demangled) type name
     std::string Message;
-    std::string StackTrace;  // C++ errors carry none: empty unless an error brings its own
+    std::string StackTrace;  // where it was thrown, one frame per line; empty when that is not known
     ErrorKind Kind = ErrorKind::Other;
 };
 
@@ -40,15 +48,18 @@ public:
     static constexpr const char* BoxTitle = "Error";
     static constexpr const char* LogFileName = "crash.log";
 
+    // By the kind of the error, or else of its inner error (a loading task's failure arrives wrapped).
     static CrashCause Classify(const EscapedError& error);
     // The box's text. A forbidden install location is the macOS Downloads folder only on macOS; elsewhere the
     // same error means the game cannot write where it must, which the storage text says.
     static std::string_view BoxText(CrashCause cause, bool isMac);
 
-    // One "crash.log" record: nine items (seven without an inner error), each followed by three line breaks.
+    // One "crash.log" record: nine items (seven without an inner error), each line ending with one line break.
     static std::string LogRecord(const EscapedError& error, std::string_view date, std::string_view osName,
                                  std::string_view lineBreak);
-    static std::string LocalDateText();  // the local date and time in the user's short-date and long-time format
+    static std::string LocalDateText();  // the local date and time, ISO 8601 with the offset: 2024-05-01T13:45:12+02:00
+    // What the handler prints on stderr, always: the error, its inner error, and where the log went.
+    static std::string Summary(const EscapedError& error, const std::filesystem::path& logPath);
     // Appends to the file, creating it when missing. Never throws: a full disk must not stop the handler.
     static bool AppendLog(const std::filesystem::path& path, std::string_view record) noexcept;
 

@@ -61,7 +61,17 @@ int Program::Main(std::span<const std::string_view> args) {
 void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
     Guarded([&] {
         const std::optional<EscapedError> escaped = EscapedError::From(error);
-        if (!escaped) return;
+        if (!escaped) {
+            std::fputs("Quillvane stopped: an error that is not an exception escaped\n", stderr);
+            return;
+        }
+        // Printed first: whatever happens to the box or the log, the player running from a terminal sees why.
+        Guarded([&] {
+            std::fputs(CrashReport::Summary(*escaped, SaveDirectoryHelper::Instance().Path() / CrashReport::LogFileName)
+                           .c_str(),
+                       stderr);
+        });
+        std::fflush(stderr);
         const CrashCause cause = CrashReport::Classify(*escaped);
         if (cause != CrashCause::None)
             Guarded([&] {
@@ -73,7 +83,9 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
     Guarded([] {
         if (StopRumbleOnCrash) StopRumbleOnCrash();
     });
-    Guarded([] { UserPreferences::Instance().Delete(); });
+    // The next start must not trip over a preference that caused this, but the player's settings are theirs:
+    // they are kept as "settings.ini.crashed" (the last crash's copy) rather than deleted.
+    Guarded([] { UserPreferences::Instance().SetAside(".crashed"); });
     std::fflush(nullptr);
     // No static destructors: the loading thread may still run and the game's singletons may be half-built.
     std::_Exit(CrashExitCode);

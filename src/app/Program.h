@@ -19,8 +19,9 @@ public:
     static int Main(std::span<const std::string_view> args);
     static bool ParseNoSound(std::span<const std::string_view> args);  // "-noSound", exact and case-sensitive
 
-    // The one handler of escaped errors: names a known cause in a message box, writes "crash.log", posts the
-    // report, stops the rumble, deletes "settings.ini" and ends the process with CrashExitCode.
+    // The one handler of escaped errors: prints the error on stderr, names a known cause in a message box,
+    // writes "crash.log", posts the report, stops the rumble, moves "settings.ini" aside as
+    // "settings.ini.crashed" and ends the process with CrashExitCode.
     [[noreturn]] static void CurrentDomainOnUnhandledException(std::exception_ptr error);
     // Appends the "crash.log" record in the save folder and, when an endpoint is set, posts the report.
     static void ReportCrash(const EscapedError& error, bool compatibilityIssue);

@@ -1,5 +1,7 @@
 #include "audio/SoundHelper.h"
 
+#include <cstdio>
+
 #include "app/SystemHelper.h"
 #include "state/UserPreferences.h"
 
@@ -87,6 +89,17 @@ MusicStyleType SoundHelper::MusicStylePreference() const {
 bool SoundHelper::Initialize() {
     std::lock_guard g(_mutex);
     if (_isEngineInitialized) return true;
+    try {
+        StartEngine();
+    } catch (const SoundError& e) {
+        FallBackToSilence(e.what());
+        return false;
+    }
+    _isEngineInitialized = true;
+    return true;
+}
+
+void SoundHelper::StartEngine() {
     Check(AudioSystem::Create(_system), "Sound system couldn't be created: ");
     AudioAdvancedSettings settings;
     Check(_system.GetAdvancedSettings(settings), "Sound system couldn't retrieve advanced settings: ");
@@ -97,8 +110,26 @@ bool SoundHelper::Initialize() {
     Check(core.SetSoftwareFormat(0, SpeakerMode::Stereo, 0), "Sound low level system couldn't set the software format: ");
     Check(_system.Initialize(MaxChannels, _offline ? AudioInitFlags::Offline : AudioInitFlags::Normal),
           "Sound system couldn't be initialized: ");
-    _isEngineInitialized = true;
-    return true;
+}
+
+// No device, a device that refuses our format, or banks that do not load: the game is playable without
+// sound, so the service turns into the one "-noSound" gives, and says why once.
+void SoundHelper::FallBackToSilence(const std::string& reason) {
+    if (_system.IsValid()) {
+        (void)_system.UnloadAll();
+        (void)_system.FlushCommands();  // the background sample loads end before the banks go
+        (void)_system.Release();
+    }
+    _system = AudioSystem{};
+    _bank = {};
+    _events.fill(EventDescription{});
+    _bankStates = {SoundBankState::Unloaded, SoundBankState::Unloaded};
+    _musicInstance.ClearHandle();
+    _musicBus = AudioBus{};
+    _sfxBus = AudioBus{};
+    _isWorkingOnBanks = false;
+    _isEngineInitialized = false;
+    std::fprintf(stderr, "Sound is off: %s\n", reason.c_str());
 }
 
 void SoundHelper::Dispose() {
@@ -125,8 +156,12 @@ void SoundHelper::LoadBankFile(SoundBank bank) {
 void SoundHelper::LoadBank(SoundBank bank) {
     std::lock_guard g(_mutex);
     if (!_isEngineInitialized) return;
-    LoadBankFile(bank);
-    if (bank == SoundBank::Master) LoadBankFile(SoundBank::MasterStrings);
+    try {
+        LoadBankFile(bank);
+        if (bank == SoundBank::Master) LoadBankFile(SoundBank::MasterStrings);
+    } catch (const SoundError& e) {
+        FallBackToSilence(e.what());
+    }
 }
 
 bool SoundHelper::IsLoading() const {
@@ -139,6 +174,14 @@ void SoundHelper::Update() {
     if (!_isEngineInitialized) return;
     Check(_system.Update(), "Sound system couldn't be updated: ");
     if (!_isWorkingOnBanks) return;
+    try {
+        PollBanks();
+    } catch (const SoundError& e) {
+        FallBackToSilence(e.what());
+    }
+}
+
+void SoundHelper::PollBanks() {
     bool workLeft = false;
     for (SoundBank bank : {SoundBank::Master, SoundBank::MasterStrings}) {
         SoundBankState& state = _bankStates[size_t(bank)];

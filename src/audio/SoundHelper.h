@@ -3,7 +3,9 @@
 // Until Initialize has succeeded (never, with "-noSound") every call does nothing and Play returns an
 // empty instance, so no caller has to test whether sound is on.
 //
-// Engine failures throw SoundError: a fixed text naming the failed step, then the engine's result name.
+// Engine failures are a fixed text naming the failed step, then the engine's result name. When the engine
+// cannot start (no usable audio device) or a bank fails to load, the service logs that text on one line of
+// stderr and goes silent, as with "-noSound"; any later engine failure throws it as a SoundError.
 #pragma once
 
 #include <array>
@@ -42,7 +44,7 @@ public:
     SoundHelper(const SoundHelper&) = delete;
     SoundHelper& operator=(const SoundHelper&) = delete;
 
-    bool Initialize();                       // starts the engine; true once it runs
+    bool Initialize();                       // starts the engine; true once it runs, false: silent
     void LoadBank(SoundBank bank);           // Master also loads MasterStrings
     void Update();                           // once per fixed step: engine update and bank polling
     bool IsLoading() const;                  // from LoadBank until both banks are in and the buses found
@@ -75,6 +77,9 @@ public:
     AudioSystem& System() { return _system; }  // offline tests render through it
 
 private:
+    void StartEngine();
+    void FallBackToSilence(const std::string& reason);
+    void PollBanks();
     LoadingState GetBankLoadingState(SoundBank bank);
     LoadingState GetBankDataLoadingState(SoundBank bank);
     void LoadBankSampleData(SoundBank bank);

@@ -9,6 +9,7 @@
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
 #include "platform/SdlInputDevices.h"
+#include "state/StorageWarning.h"
 #include "state/UserPreferences.h"
 
 namespace qv {
@@ -242,12 +243,11 @@ bool InputManager::WriteMap(const char* file, const std::vector<uint8_t>& bytes,
     if (!changedFlag) return true;
     std::error_code ec;
     std::filesystem::create_directories(_saveFolder, ec);
-    if (!ec && WriteFileAtomic(MapPath(file), bytes)) {
+    if (!ec && WriteFileAtomic(MapPath(file), bytes, ec)) {
         changedFlag = false;  // only once the file holds the mappings
         return true;
     }
-    std::fprintf(stderr, "Could not write the key map %s; it will be tried again at the next save.\n",
-                 MapPath(file).string().c_str());
+    StorageWarning::Instance().Report(FileWriteError(ec, MapPath(file)));  // the change stays pending for the next save
     return false;
 }
 

@@ -10,12 +10,79 @@
 
 namespace qv {
 
-static std::atomic<bool> g_crashBeforeRename{false};
+namespace {
+
+std::atomic<bool> g_crashBeforeRename{false};
+std::mutex g_faultMutex;
+std::optional<AtomicWriteFault> g_fault;  // guarded by g_faultMutex
 // Every write of a path shares "<path>.tmp": two threads saving the same file at once would interleave
 // their bytes in it, so writes are taken one at a time.
-static std::mutex g_writeMutex;
+std::mutex g_writeMutex;
+
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+// The injected error of a step, if a test asked for one.
+std::error_code Injected(AtomicWriteStep step) {
+    std::lock_guard lock(g_faultMutex);
+    if (g_fault && g_fault->Step == step) return std::make_error_code(g_fault->Error);
+    return {};
+}
+
+std::error_code WriteAll(int fd, const uint8_t* p, size_t n) {
+    if (std::error_code e = Injected(AtomicWriteStep::Write)) return e;
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return LastError();
+        if (w == 0) return std::make_error_code(std::errc::no_space_on_device);
+        p += w;
+        n -= size_t(w);
+    }
+    return {};
+}
+
+std::error_code SyncFile(int fd) {
+    if (std::error_code e = Injected(AtomicWriteStep::SyncFile)) return e;
+    return ::fsync(fd) == 0 ? std::error_code() : LastError();
+}
+
+// Makes the rename itself durable. A file system that cannot sync folders at all answers EINVAL: there is
+// nothing more to wait for there. Any other failure means the rename may not survive a power cut.
+std::error_code SyncFolder(const std::filesystem::path& path) {
+    if (std::error_code e = Injected(AtomicWriteStep::SyncFolder)) return e;
+    std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return LastError();
+    std::error_code result;
+    if (::fsync(dfd) != 0 && errno != EINVAL) result = LastError();
+    ::close(dfd);
+    return result;
+}
+
+// The temporary file written, synced and closed; on failure it is removed again.
+std::error_code WriteTemporary(const std::filesystem::path& tmp, std::span<const uint8_t> bytes) {
+    if (std::error_code e = Injected(AtomicWriteStep::Open)) return e;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return LastError();
+    std::error_code result = WriteAll(fd, bytes.data(), bytes.size());
+    if (!result) result = SyncFile(fd);
+    // A network or quota file system may report a delayed write error only here.
+    if (::close(fd) != 0 && !result) result = LastError();
+    if (result) ::unlink(tmp.c_str());
+    return result;
+}
+
+}  // namespace
+
+FileWriteError::FileWriteError(std::error_code code, const std::filesystem::path& path)
+    : std::system_error(code, "Cannot write " + path.string()), _path(path) {}
 
 void SetAtomicWriteCrashBeforeRenameForTests(bool crash) { g_crashBeforeRename = crash; }
+
+void SetAtomicWriteFaultForTests(std::optional<AtomicWriteFault> fault) {
+    std::lock_guard lock(g_faultMutex);
+    g_fault = fault;
+}
 
 std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -36,45 +103,39 @@ std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path) {
     return std::move(*bytes);
 }
 
-static bool WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::error_code& error) {
     std::lock_guard lock(g_writeMutex);
     std::filesystem::path tmp = path;
     tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
+    error = WriteTemporary(tmp, bytes);
+    if (error) return false;
+    if (g_crashBeforeRename) {
+        error = std::make_error_code(std::errc::interrupted);
+        return false;
+    }
+    error = Injected(AtomicWriteStep::Rename);
+    if (!error && std::rename(tmp.c_str(), path.c_str()) != 0) error = LastError();
+    if (error) {
         ::unlink(tmp.c_str());
         return false;
     }
-    if (g_crashBeforeRename) return false;
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    error = SyncFolder(path);
+    return !error;
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text, std::error_code& error) {
+    return WriteFileAtomic(
+        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    std::error_code ignored;
+    return WriteFileAtomic(path, bytes, ignored);
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text) {
-    return WriteFileAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    std::error_code ignored;
+    return WriteFileAtomic(path, text, ignored);
 }
 
 }  // namespace qv

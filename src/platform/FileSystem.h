@@ -6,9 +6,20 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace qv {
+
+// A file the game could not write, with the operating system's reason (ENOSPC, EROFS, EACCES...).
+class FileWriteError : public std::system_error {
+public:
+    FileWriteError(std::error_code code, const std::filesystem::path& path);
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path& path);
@@ -16,13 +27,23 @@ std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path&
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
 
 // Writes to "<path>.tmp" in the same folder, flushes it to disk, renames it over `path` and syncs the folder,
-// so that a crash leaves either the old file or the new one, never half of one. Returns false on any failure
-// (the old file is untouched then). Safe to call from several threads: writes take turns.
-bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// so that a crash leaves either the old file or the new one, never half of one. Returns false on any failure,
+// with the operating system's error of the step that failed in `error`; the old file is untouched then, unless
+// only the folder's sync failed (the new file is in place but may not survive a power cut). Safe to call from
+// several threads: writes take turns.
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::error_code& error);
+bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text, std::error_code& error);
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);  // the reason is dropped
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text);
 
-// Test seam: when set, WriteFileAtomic stops after writing the temporary file, as a crash before the
-// rename would, and reports failure.
+// Test seams. CrashBeforeRename: the write stops after the temporary file, as a crash before the rename would,
+// and reports failure. A fault: the given step fails with the given error, as a full or read-only disk would.
 void SetAtomicWriteCrashBeforeRenameForTests(bool crash);
+enum class AtomicWriteStep : uint8_t { Open, Write, SyncFile, Rename, SyncFolder };
+struct AtomicWriteFault {
+    AtomicWriteStep Step;
+    std::errc Error;
+};
+void SetAtomicWriteFaultForTests(std::optional<AtomicWriteFault> fault);
 
 }  // namespace qv

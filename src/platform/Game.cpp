@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "platform/Clock.h"
+#include "platform/DeviceErrors.h"
 #include "platform/RecordingBackend.h"
 
 namespace qv {
@@ -132,7 +133,7 @@ void GraphicsAdapter::SetDefaultAdapter(std::optional<GraphicsAdapter> adapter) 
 GraphicsAdapter GraphicsAdapter::DefaultAdapter() {
     if (FixedAdapter()) return *FixedAdapter();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+        throw NoSuitableGraphicsDeviceException(std::string("Cannot start the video system: ") + SDL_GetError());
     std::vector<DisplayMode> modes;
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/DeviceErrors.h"
+
 namespace qv {
 
 namespace {
@@ -40,7 +42,7 @@ void main() { oColor = texture(uTexture, vTexCoord) * vColor; }
 )";
 
 [[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + SDL_GetError());
+    throw NoSuitableGraphicsDeviceException(what + ": " + SDL_GetError());
 }
 
 GLuint CompileShader(GLenum kind, const char* source) {
@@ -52,7 +54,7 @@ GLuint CompileShader(GLenum kind, const char* source) {
     if (!ok) {
         char log[1024] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        throw std::runtime_error(std::string("Sprite shader does not compile: ") + log);
+        throw NoSuitableGraphicsDeviceException(std::string("Sprite shader does not compile: ") + log);
     }
     return shader;
 }
@@ -130,7 +132,7 @@ void GlBackend::CreatePipeline() {
     glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("Sprite shader does not link");
+    if (!ok) throw NoSuitableGraphicsDeviceException("Sprite shader does not link");
     glUseProgram(_program);
     glUniform1i(glGetUniformLocation(_program, "uTexture"), 0);
     _scaleOffsetUniform = glGetUniformLocation(_program, "uScaleOffset");

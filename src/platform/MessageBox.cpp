@@ -7,15 +7,22 @@
 namespace qv {
 
 namespace {
-std::mutex g_lock;
-MessageBox::Recorder g_recorder;
+// Function-local: a test support file sets its recorder while the statics of the program are still being built.
+struct RecorderSlot {
+    std::mutex Lock;
+    MessageBox::Recorder Recorder;
+};
+RecorderSlot& Slot() {
+    static RecorderSlot slot;
+    return slot;
+}
 }  // namespace
 
 bool MessageBox::Show(const std::string& title, const std::string& message, MessageBoxKind kind) {
     {
-        std::lock_guard lock(g_lock);
-        if (g_recorder) {
-            g_recorder(title, message, kind);
+        std::lock_guard lock(Slot().Lock);
+        if (Slot().Recorder) {
+            Slot().Recorder(title, message, kind);
             return true;
         }
     }
@@ -26,8 +33,8 @@ bool MessageBox::Show(const std::string& title, const std::string& message, Mess
 }
 
 void MessageBox::SetRecorderForTests(Recorder recorder) {
-    std::lock_guard lock(g_lock);
-    g_recorder = std::move(recorder);
+    std::lock_guard lock(Slot().Lock);
+    Slot().Recorder = std::move(recorder);
 }
 
 }  // namespace qv

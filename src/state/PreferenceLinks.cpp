@@ -1,6 +1,7 @@
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
 #include "input/InputManager.h"
+#include "platform/Game.h"
 #include "state/UserPreferences.h"
 
 namespace qv {
@@ -13,6 +14,14 @@ PreferenceLinks DefaultPreferenceLinks() {
     links.SetSfxVolume = [](float v) { SoundHelper::Instance().SetSfxVolume(v); };
     links.SetMusicTransition = [](float v) { SoundHelper::Instance().SetMusicTransition(v); };
     links.SaveMapping = [] { InputManager::Instance().SaveMapping(); };
+    links.DesktopSize = [] {
+        try {
+            DisplayMode desktop = GraphicsAdapter::DefaultAdapter().CurrentDisplayMode();
+            return Point(desktop.Width, desktop.Height);
+        } catch (const std::exception&) {
+            return Point();  // no display to ask: the window code reports that itself when it opens
+        }
+    };
     return links;
 }
 

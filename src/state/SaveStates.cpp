@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "state/GameStates.h"
 #include "state/SaveFile.h"
+#include "state/StorageWarning.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -158,10 +159,14 @@ void GameStates::SaveStates(bool saveRunState, bool backup) {
     _hasRunState = saveRunState && _runState.IsValid();
     std::vector<uint8_t> bytes = WriteSaveImage(CaptureSave(), _fileFormatVersion);
     fs::path folder = SaveFolderOf(_links);
-    fs::create_directories(folder);
     fs::path path = folder / _statesFile;
     if (backup) path += ".bak";
-    if (!WriteFileAtomic(path, bytes)) throw std::runtime_error("Cannot write the save file " + path.string());
+    // A full or read-only disk must not end the run: the previous file stays, the player is told, and the
+    // next save point tries again.
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error) WriteFileAtomic(path, bytes, error);
+    if (error) StorageWarning::Instance().Report(FileWriteError(error, path));
 }
 
 // ---- Reading ----

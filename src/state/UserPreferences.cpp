@@ -1,6 +1,7 @@
 #include "state/UserPreferences.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <span>
@@ -10,6 +11,7 @@
 #include "app/QuillvaneGame.h"
 #include "app/SaveDirectoryHelper.h"
 #include "platform/FileSystem.h"
+#include "state/StorageWarning.h"
 
 namespace qv {
 
@@ -289,24 +291,30 @@ bool UserPreferences::HDFont() const {
 
 // --- File ------------------------------------------------------------------------------------------------------
 
-void UserPreferences::ParseLine(std::string_view line) {
+bool UserPreferences::ParseLine(std::string_view line) {
     size_t eq = line.find('=');
-    if (eq == std::string_view::npos || line.find('=', eq + 1) != std::string_view::npos) return;
+    if (eq == std::string_view::npos || line.find('=', eq + 1) != std::string_view::npos) return false;
     std::string_view key = line.substr(0, eq);
-    for (const SettingsFile::Row& row : SettingsFile::Rows)
-        if (key == row.Key) return row.Read(*this, line.substr(eq + 1));
+    for (const SettingsFile::Row& row : SettingsFile::Rows) {
+        if (key != row.Key) continue;
+        row.Read(*this, line.substr(eq + 1));
+        return true;
+    }
+    return false;
 }
 
-void UserPreferences::ParseText(std::string_view text) {
+int UserPreferences::ParseText(std::string_view text) {
+    int applied = 0;
     // A UTF-8 byte-order mark is not part of the first key.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     // Lines end at CR LF, LF or a lone CR, so a file carried over from another system reads the same.
     while (!text.empty()) {
         size_t end = std::min(text.find_first_of("\r\n"), text.size());
-        ParseLine(text.substr(0, end));
+        applied += ParseLine(text.substr(0, end)) ? 1 : 0;
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         text.remove_prefix(std::min(end + 1, text.size()));
     }
+    return applied;
 }
 
 std::string UserPreferences::ToText() const {
@@ -322,24 +330,51 @@ std::string UserPreferences::ToText() const {
 
 void UserPreferences::Load() {
     std::error_code ec;
-    if (!std::filesystem::exists(FilePath(), ec)) {
-        _hasChangedPreferences = true;
-        Save();
-        return;
+    if (std::filesystem::exists(FilePath(), ec)) {
+        // A file with not one known line (zeros left by a power cut, another program's file) holds no
+        // preference; it is kept aside rather than overwritten, in case it mattered to someone.
+        std::optional<std::vector<uint8_t>> bytes = TryReadAllBytes(FilePath());
+        if (bytes && ParseText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) > 0) {
+            ClampResolution();
+            _hasChangedPreferences = false;
+            return;
+        }
+        if (!SetAside(".damaged")) {
+            // Without a copy aside the file is left as it is: defaults for this session, and nothing written.
+            std::fprintf(stderr, "Preferences file %s is damaged and could not be moved aside; using the defaults\n",
+                         FilePath().string().c_str());
+            ClampResolution();
+            _hasChangedPreferences = false;
+            return;
+        }
+        std::fprintf(stderr, "Preferences file %s is damaged; kept as %s.damaged, using the defaults\n",
+                     FilePath().string().c_str(), FilePath().string().c_str());
     }
-    // A file that cannot be read leaves the defaults: preferences are never worth refusing to start over.
-    if (auto bytes = TryReadAllBytes(FilePath()))
-        ParseText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    _hasChangedPreferences = false;
+    ClampResolution();
+    _hasChangedPreferences = true;
+    Save();
+}
+
+// A window smaller than the canvas cannot show it, and one larger than the desktop cannot be opened (or is
+// absurd: a hand-edited 100000). Without a known desktop only the lower bound and the largest size a GL
+// driver draws into hold.
+void UserPreferences::ClampResolution() {
+    constexpr int32_t LargestDrawable = 16384;
+    Point desktop = _links.DesktopSize ? _links.DesktopSize() : Point();
+    int32_t maxWidth = desktop.X > 0 ? desktop.X : LargestDrawable;
+    int32_t maxHeight = desktop.Y > 0 ? desktop.Y : LargestDrawable;
+    _resolutionWidth = std::clamp(_resolutionWidth, MinResolutionWidth, std::max(maxWidth, MinResolutionWidth));
+    _resolutionHeight = std::clamp(_resolutionHeight, MinResolutionHeight, std::max(maxHeight, MinResolutionHeight));
 }
 
 void UserPreferences::Save() {
     if (_hasChangedPreferences) {
-        std::filesystem::create_directories(_saveFolder);
-        if (!WriteFileAtomic(FilePath(), ToText()))
-            throw std::runtime_error("Cannot write the preferences file " + FilePath().string());
-        // Cleared only now: a failed write leaves the change pending, so the next save tries again.
-        _hasChangedPreferences = false;
+        std::error_code error;
+        std::filesystem::create_directories(_saveFolder, error);
+        if (!error) WriteFileAtomic(FilePath(), ToText(), error);
+        // Cleared only once written: a failed write leaves the change pending, so the next save tries again.
+        if (error) StorageWarning::Instance().Report(FileWriteError(error, FilePath()));
+        else _hasChangedPreferences = false;
     }
     if (_links.SaveMapping) _links.SaveMapping();
 }
@@ -347,6 +382,15 @@ void UserPreferences::Save() {
 void UserPreferences::Delete() {
     std::error_code ec;  // called from the crash handler: a second failure there must not throw
     std::filesystem::remove(FilePath(), ec);
+}
+
+bool UserPreferences::SetAside(std::string_view suffix) {
+    std::filesystem::path aside = FilePath();
+    aside += suffix;
+    std::error_code ec;  // called from the crash handler: a second failure there must not throw
+    if (!std::filesystem::exists(FilePath(), ec)) return false;
+    std::filesystem::rename(FilePath(), aside, ec);  // replaces an older one in one step
+    return !ec;
 }
 
 // --- Setters ---------------------------------------------------------------------------------------------------

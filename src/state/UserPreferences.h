@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/MathTypes.h"
 #include "state/PreferenceTypes.h"
 
 namespace qv {
@@ -24,6 +25,7 @@ struct PreferenceLinks {
     std::function<bool()> IsInBattle;                  // the current room's battle has started and not finished
     std::function<void(float)> SetMusicTransition;     // 0 calm music, 1 battle music
     std::function<void()> SaveMapping;                 // offers the key maps for writing
+    std::function<Point()> DesktopSize;                // the primary display's size; 0×0 when unknown
 };
 
 // The links of the running game (the one place where the preferences are wired to the other subsystems).
@@ -36,6 +38,8 @@ public:
     static constexpr int32_t MinBulletsSpeed = 1;
     static constexpr int32_t MaxBulletsSpeed = 15;
     static constexpr const char* ConfigFile = "settings.ini";
+    static constexpr int32_t MinResolutionWidth = 480;    // the canvas: a smaller window cannot show it whole
+    static constexpr int32_t MinResolutionHeight = 270;
 
     // The process-wide preferences in the save folder, with the defaults; the game object calls Load.
     static UserPreferences& Instance();
@@ -48,12 +52,17 @@ public:
     // The language of the system's culture (LC_ALL, then LC_MESSAGES, then LANG).
     static qv::Language SystemLanguage();
 
-    void Load();                         // reads the file; writes the defaults at once when it is missing
-    void Save();                         // writes the file when something changed, then offers the key maps;
-                                         // throws std::runtime_error when the file cannot be written
+    // Reads the file and clamps the window size to [canvas, desktop]. Writes the defaults at once when the file
+    // is missing, or damaged (unreadable, or no line with a known key): that one is kept as "settings.ini.damaged".
+    void Load();
+    // Writes the file when something changed, then offers the key maps. A failed write keeps the previous file
+    // and the change pending, and is reported to the player (StorageWarning); it never throws.
+    void Save();
     void Delete();                       // removes the file when it exists
-    void ParseLine(std::string_view line);       // applies one "Key=value" line; anything else is ignored
-    void ParseText(std::string_view text);       // applies every line of a file's text
+    // Moves the file to "settings.ini<suffix>", replacing an older one; false when there was none or it stayed.
+    bool SetAside(std::string_view suffix);
+    bool ParseLine(std::string_view line);       // applies one "Key=value" line (true); anything else is ignored
+    int ParseText(std::string_view text);        // applies every line of a file's text; the lines applied
     std::string ToText() const;                  // the 28 lines Save writes
     std::filesystem::path FilePath() const { return _saveFolder / ConfigFile; }
 
@@ -127,6 +136,7 @@ public:
 private:
     friend struct SettingsFile;  // the key table of "settings.ini" reads and writes the fields directly
     template <typename T> void Store(T& field, T value);
+    void ClampResolution();
 
     std::filesystem::path _saveFolder;
     PreferenceLinks _links;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -13,10 +14,15 @@
 #include "app/SHA1.h"
 #include "app/SaveDirectoryHelper.h"
 #include "app/SystemHelper.h"
+#include "audio/SoundHelper.h"
+#include "platform/BinaryIO.h"
+#include "platform/ContentManager.h"
 #include "platform/DeviceErrors.h"
+#include "platform/FileSystem.h"
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
 #include "state/UserPreferences.h"
+#include "tuning/GameSettings.h"
 
 using namespace qv;
 
@@ -93,36 +99,40 @@ struct EndpointScope {
 
 }  // namespace
 
-TEST(CrashReport, KnownCausesAndTheirOrder) {
+TEST(CrashReport, KnownCausesComeFromTheErrorsTypeOrItsInnerErrors) {
     struct Case {
         const char* name;
         EscapedError error;
         CrashCause expected;
     };
     const Case cases[] = {
-        {"damaged compressed file", Escaped(std::runtime_error("GZIP header is damaged")), CrashCause::CorruptedFiles},
-        {"padding in the inner error", EscapedNested(std::runtime_error("load"), std::runtime_error("Padding is invalid")),
+        {"damaged data file", Escaped(FormatError("Content/Rooms.bin: damaged gzip stream")), CrashCause::CorruptedFiles},
+        {"missing content", Escaped(ContentLoadException("Content asset 'x' not found")), CrashCause::CorruptedFiles},
+        {"bad tuning value", Escaped(TuningFileError("GameSettings.ini", 3, "Speed", "not a number")),
          CrashCause::CorruptedFiles},
-        {"not a content file", Escaped(std::runtime_error("not a valid XNB file")), CrashCause::CorruptedFiles},
-        {"corrupted wins over sound", Escaped(std::runtime_error("OpenAL GZIP")), CrashCause::CorruptedFiles},
-        {"tests are case-sensitive", Escaped(std::runtime_error("gzip header")), CrashCause::None},
+        {"damaged file behind the loading task",
+         EscapedNested(std::runtime_error("Loading exception"), FormatError("Content/Strings/EN.bin: truncated")),
+         CrashCause::CorruptedFiles},
+        {"sound engine", Escaped(SoundError("Sound system couldn't be updated: ERR_INVALID_HANDLE")),
+         CrashCause::SoundDriver},
         {"no audio device", Escaped(NoAudioHardwareException("none")), CrashCause::SoundDriver},
-        {"sound engine not running", Escaped(std::runtime_error("No instance running")), CrashCause::SoundDriver},
-        {"audio context", Escaped(std::runtime_error("could not make the audio context")), CrashCause::SoundDriver},
-        {"no graphics device", Escaped(NoSuitableGraphicsDeviceException("none")), CrashCause::GraphicsDriver},
-        {"shader", Escaped(std::runtime_error("Shader compile failed")), CrashCause::GraphicsDriver},
-        {"effect", Escaped(std::runtime_error("the effect is missing")), CrashCause::GraphicsDriver},
-        {"OpenGL in the inner error only",
-         EscapedNested(std::runtime_error("Loading exception"), std::runtime_error("OpenGL 3.0 needed")),
+        {"no graphics device", Escaped(NoSuitableGraphicsDeviceException("Sprite shader does not link")),
+         CrashCause::GraphicsDriver},
+        {"graphics behind the loading task",
+         EscapedNested(std::runtime_error("Loading exception"), NoSuitableGraphicsDeviceException("no context")),
          CrashCause::GraphicsDriver},
         {"access denied", Escaped(FileError("open", std::errc::permission_denied)), CrashCause::InstallLocation},
-        {"input/output with enough storage", Escaped(FileError("not enough storage", std::errc::io_error)),
+        {"write refused", Escaped(FileWriteError(std::make_error_code(std::errc::permission_denied), "/save/0.sav")),
          CrashCause::Storage},
-        {"input/output with sharing violation", Escaped(FileError("Sharing violation", std::errc::io_error)),
+        {"disk full on a write", Escaped(FileWriteError(std::make_error_code(std::errc::no_space_on_device), "/save/0.sav")),
          CrashCause::Storage},
-        {"enough storage in any inner error",
-         EscapedNested(std::runtime_error("save"), std::runtime_error("not enough storage")), CrashCause::Storage},
-        {"enough storage, but not input/output", Escaped(std::runtime_error("not enough storage")), CrashCause::None},
+        {"any failed write", Escaped(FileWriteError(std::make_error_code(std::errc::io_error), "/save/0.sav")),
+         CrashCause::Storage},
+        {"disk full in the file system", Escaped(FileError("create_directories", std::errc::no_space_on_device)),
+         CrashCause::Storage},
+        {"read-only disk", Escaped(FileError("rename", std::errc::read_only_file_system)), CrashCause::Storage},
+        {"another runtime's texts mean nothing", Escaped(std::runtime_error("GZIP OpenAL Shader enough storage")),
+         CrashCause::None},
         {"input/output of no known kind", Escaped(FileError("read failed", std::errc::io_error)), CrashCause::None},
         {"unknown cause", Escaped(std::logic_error("index out of range")), CrashCause::None},
     };
@@ -145,14 +155,23 @@ TEST(CrashReport, ErrorDescriptionsAndReportTexts) {
     EXPECT_EQ(plain.Error.TypeName, "std::logic_error");
     EXPECT_FALSE(plain.Inner);
     EXPECT_EQ(CrashReport::Message(plain, false), "bad index");
-    EXPECT_EQ(CrashReport::Trace(plain), "std::logic_error -- ");
+    EXPECT_EQ(CrashReport::Trace(plain), "std::logic_error -- ");  // never thrown: no trace
+
+    // A failed write keeps the operating system's reason and its number.
+    const EscapedError full = Escaped(FileWriteError(std::make_error_code(std::errc::no_space_on_device), "/s/0.sav"));
+    EXPECT_EQ(full.Error.TypeName, "qv::FileWriteError");
+    EXPECT_EQ(full.Error.Message, "Cannot write /s/0.sav: No space left on device [generic 28]");
 
     const EscapedError nested = EscapedNested(std::runtime_error("Loading exception"), std::runtime_error("GZIP"));
     ASSERT_TRUE(nested.Inner);
     EXPECT_EQ(nested.Inner->TypeName, "std::runtime_error");
     EXPECT_EQ(CrashReport::Message(nested, true), "COMPATIBILITY Loading exception (Inner exception: GZIP)");
     EXPECT_EQ(nested.Error.TypeName, "std::runtime_error");  // the type thrown, not the library's wrapper
-    EXPECT_EQ(CrashReport::Trace(nested), "std::runtime_error --  (Inner exception: std::runtime_error -- )");
+    // Both were thrown: each carries the call stack of its own throw.
+    const std::string trace = CrashReport::Trace(nested);
+    EXPECT_TRUE(trace.starts_with("std::runtime_error -- #0 ")) << trace;
+    EXPECT_NE(trace.find(" (Inner exception: std::runtime_error -- #0 "), std::string::npos) << trace;
+    EXPECT_TRUE(trace.ends_with("\n)")) << trace;
 
     EXPECT_FALSE(EscapedError::From(std::make_exception_ptr(42)));  // not an error object
 }
@@ -165,28 +184,43 @@ TEST(CrashReport, SecretIsTheLowerCaseDigestOfTheJoinedTexts) {
     EXPECT_EQ(SHA1::Hash(""), "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");
 }
 
-TEST(CrashReport, LogRecordsAreAppendedItemByItem) {
+// Thrown from a function of its own, so that the recorded call stack can be recognised by name.
+[[gnu::noinline]] void RaiseDamagedStringTable() { throw FormatError("Content/Strings/EN.bin: truncated"); }
+
+TEST(CrashReport, LogRecordsAreAppendedLineByLine) {
     std::filesystem::remove(CrashLog());
-    Program::ReportCrash(Escaped(std::logic_error("first")), false);
-    const EscapedError nested = EscapedNested(std::runtime_error("Loading exception"), std::runtime_error("GZIP"));
+    Program::ReportCrash(Escaped(std::logic_error("first")), false);  // never thrown: no call stack
+    EscapedError nested;
+    try {
+        try {
+            RaiseDamagedStringTable();
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error("Loading exception"));
+        }
+    } catch (...) {
+        nested = *EscapedError::From(std::current_exception());
+    }
     Program::ReportCrash(nested, true);
 
-    // The dates vary: each is checked for its presence and then replaced.
+    // Dates and call stacks vary: each is checked for its form and then replaced.
     std::string log = ReadAll(CrashLog());
-    for (size_t at = 0; (at = log.find("Date: ", at)) != std::string::npos; at += 7) {
-        const size_t end = log.find("\n\n\n", at);
-        ASSERT_GT(end, at + 6) << "empty date";
-        log.replace(at, end - at, "Date: D");
-    }
-    const std::string head = "----------------------- Quillvane crash log -----------------------\n\n\n";
-    const std::string foot = std::string(69, '-') + "\n\n\n";
-    const std::string common =
-        "Date: D\n\n\nGame version: 1.60.0\n\n\nOperating system: " + SystemHelper::Name() + "\n\n\n";
+    EXPECT_EQ(log.find("\n\n"), std::string::npos) << "a blank line in\n" << log;
+    const std::regex isoDate(R"(Date: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\n)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), isoDate), std::sregex_iterator()), 2) << log;
+    log = std::regex_replace(log, isoDate, "Date: D\n");
+    const size_t inner = log.find("Inner exception: Content/Strings/EN.bin: truncated\nStackTrace:\n#0 ");
+    ASSERT_NE(inner, std::string::npos) << log;
+    EXPECT_NE(log.find("RaiseDamagedStringTable", inner), std::string::npos) << log;
+    log = std::regex_replace(log, std::regex("(\n#[0-9]+ [^\n]*)+"), "\n#");
+
+    const std::string head = "----------------------- Quillvane crash log -----------------------\n";
+    const std::string foot = std::string(69, '-') + "\n";
+    const std::string common = "Date: D\nGame version: 1.60.0\nOperating system: " + SystemHelper::Name() + "\n";
     const std::string expected =
-        head + common + "Exception Type: std::logic_error\n\n\n" + "Message: first\nStackTrace: \n\n\n\n" + foot +
-        head + common + "Exception Type: std::runtime_error\n\n\n" +
-        "Message: Loading exception\nStackTrace: \n\n\n\n" + "Inner exception Type: std::runtime_error\n\n\n" +
-        "Inner exception: GZIP\nStackTrace: \n\n\n\n" + foot;
+        head + common + "Exception Type: std::logic_error\n" + "Message: first\nStackTrace:\n" + foot +
+        head + common + "Exception Type: std::runtime_error\n" + "Message: Loading exception\nStackTrace:\n#\n" +
+        "Inner exception Type: qv::FormatError\n" + "Inner exception: Content/Strings/EN.bin: truncated\nStackTrace:\n#\n" +
+        foot;
     EXPECT_EQ(log, expected);
 }
 
@@ -214,12 +248,12 @@ TEST(CrashReport, OnlyHttpsAddressesAreAccepted) {
 }
 
 TEST(CrashReport, TheFormIsPostedInOrder) {
+    const EscapedError sent = EscapedNested(std::runtime_error("Loading exception"), std::runtime_error("GZIP & more"));
     test::LoopbackServer server;
     ASSERT_NE(server.Port(), 0);
     {
         EndpointScope scope(server.Url("/quillvane_crash.php"));
-        Program::ReportCrash(EscapedNested(std::runtime_error("Loading exception"), std::runtime_error("GZIP & more")),
-                             true);
+        Program::ReportCrash(sent, true);
     }
     const std::string request = server.Request();
     EXPECT_TRUE(request.starts_with("POST /quillvane_crash.php HTTP/1.1\r\n")) << request;
@@ -231,7 +265,7 @@ TEST(CrashReport, TheFormIsPostedInOrder) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {"secret", CrashReport::Secret(message, os, "1.60.0")},
         {"message", message},
-        {"stracktrace", "std::runtime_error --  (Inner exception: std::runtime_error -- )"},
+        {"stracktrace", CrashReport::Trace(sent)},
         {"version", "1.60.0"},
         {"os", os},
     };
@@ -244,31 +278,43 @@ TEST(CrashReport, EncodingKeepsOnlyUnreservedCharacters) {
     EXPECT_EQ(EncodeForm(fields), "a%20b=x%26y%3Dz&c=~._-Az09%2F%C3%A9");
 }
 
-TEST(CrashReportDeathTest, TheHandlerReportsAndEndsTheProcessAsAFailure) {
+TEST(CrashReportDeathTest, TheHandlerReportsKeepsTheSettingsAsideAndEndsTheProcessAsAFailure) {
     // Forked, so that the child shares this process's temporary home folder.
     GTEST_FLAG_SET(death_test_style, "fast");
     const std::filesystem::path settings = SaveDirectoryHelper::Instance().Path() / "settings.ini";
+    const std::filesystem::path crashed = SaveDirectoryHelper::Instance().Path() / "settings.ini.crashed";
     std::filesystem::remove(CrashLog());
     {
-        std::ofstream(settings) << "Language=0\n";
+        std::ofstream(settings) << "Language=3\n";
+        std::ofstream(crashed) << "Language=1\n";  // an older crash's copy
     }
-    ASSERT_TRUE(std::filesystem::exists(settings));
     EXPECT_EXIT(
         {
             MessageBox::SetRecorderForTests([](const std::string& title, const std::string& message, MessageBoxKind) {
                 std::cerr << "box[" << title << "]: " << message << std::endl;
             });
             Program::StopRumbleOnCrash = [] { std::cerr << "rumble stopped" << std::endl; };
-            Program::CurrentDomainOnUnhandledException(std::make_exception_ptr(std::runtime_error("GZIP broken")));
+            try {
+                RaiseDamagedStringTable();
+            } catch (...) {
+                Program::CurrentDomainOnUnhandledException(std::current_exception());
+            }
         },
-        ::testing::ExitedWithCode(Program::CrashExitCode), "box\\[Error\\]: It looks like some files are corrupted.*\n"
-                                                           "rumble stopped");
+        ::testing::ExitedWithCode(Program::CrashExitCode),
+        // Printed before anything else, with the call stack of the throw.
+        "Quillvane stopped: qv::FormatError: Content/Strings/EN.bin: truncated\n"
+        "#0 RaiseDamagedStringTable\\(\\)\\+0x[0-9a-f]+ .*\n#1 .*"
+        "The crash log is [^\n]*crash.log\n"
+        "box\\[Error\\]: It looks like some files are corrupted.*\n"
+        "rumble stopped");
+    // The player's settings are kept, as the latest crash's copy; the next start begins with the defaults.
     EXPECT_FALSE(std::filesystem::exists(settings));
-    EXPECT_NE(ReadAll(CrashLog()).find("Message: GZIP broken\n"), std::string::npos);
+    EXPECT_EQ(ReadAll(crashed), "Language=3\n");
+    EXPECT_NE(ReadAll(CrashLog()).find("Message: Content/Strings/EN.bin: truncated\nStackTrace:\n#0 "), std::string::npos);
 
-    // An escaped object that is not an error: no record, but the process still ends as a failure.
+    // An escaped object that is not an error: no record, but a line on stderr and the process still ends as a failure.
     std::filesystem::remove(CrashLog());
     EXPECT_EXIT(Program::CurrentDomainOnUnhandledException(std::make_exception_ptr(7)),
-                ::testing::ExitedWithCode(Program::CrashExitCode), "");
+                ::testing::ExitedWithCode(Program::CrashExitCode), "an error that is not an exception escaped");
     EXPECT_FALSE(std::filesystem::exists(CrashLog()));
 }

@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "app/QuillvaneGame.h"
+#include "app/SaveDirectoryHelper.h"
 #include "app/TransitionManager.h"
 #include "gfx/BMFont.h"
 #include "gfx/TextureManager.h"
 #include "gfx/TextRenderer.h"
+#include "audio/SoundHelper.h"
 #include "input/FakeInput.h"
+#include "platform/FileSystem.h"
 #include "platform/RecordingBackend.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "world/RoomCatalog.h"
+#include "support/MessageBoxes.h"
+#include "support/ScopedEnv.h"
 
 using namespace qv;
 
@@ -307,4 +316,67 @@ TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollow
     EXPECT_EQ(frames[2].textSource, Rectangle(0, 0, 480, 270)) << "the pixel font's text target is the canvas size";
     EXPECT_EQ(frames[4].stacked, std::vector<std::string>{"gameplay text"});
     EXPECT_EQ(frames[4].textSource, Rectangle(0, 0, 1920, 1080)) << "made again at four times the size for the HD font";
+}
+
+// A machine without a usable sound device plays the game silently: the loop reaches the title as with "-noSound".
+TEST_F(GameFlow, WithoutASoundDeviceTheGameStartsSilently) {
+    qv::testing::NoDBus noDBus;
+    qv::testing::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    QuillvaneGame::NoSound = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(RunUntil([this] { return _title.Updates > 0; }));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(_game.CurrentScreen(), ScreenType::Title);
+    EXPECT_NE(log.find("Sound is off: Sound system couldn't be initialized: ERR_OUTPUT_INIT\n"), std::string::npos) << log;
+    EXPECT_FALSE(SoundHelper::Instance().IsPlayingMusic());
+}
+
+// The same when the device works but the banks do not load: silence, not a crash at the loading screen.
+TEST_F(GameFlow, BanksThatDoNotLoadLeaveTheGameSilent) {
+    qv::testing::NoDBus noDBus;
+    qv::testing::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    const std::filesystem::path empty = std::filesystem::path(std::getenv("HOME")) / "no-banks";
+    std::filesystem::create_directories(empty);
+    SoundHelper::Instance().SetFilesLocation(empty);
+    QuillvaneGame::NoSound = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(RunUntil([this] { return _title.Updates > 0; }));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(_game.CurrentScreen(), ScreenType::Title);
+    EXPECT_NE(log.find("Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND\n"), std::string::npos)
+        << log;
+}
+
+// A full disk at a save point: the previous "0.sav" stays, the player is told once, and the run goes on.
+TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
+    _game.SetSavePoint([](bool saveRunState, bool backup) { GameStates::Instance().SaveStates(saveRunState, backup); });
+    const std::filesystem::path save = SaveDirectoryHelper::Instance().Path() / "0.sav";
+    {
+        std::ofstream(save, std::ios::binary) << "previous";
+    }
+    qv::testing::ScopedBoxes boxes;
+    SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::Write, std::errc::no_space_on_device});
+    UserPreferences::Instance().SetGameoverStats(false);
+    _title.RequestAfter = 30;
+    int deaths = 0;
+    _game.AfterFrame = [&](ObservedGame& g) {
+        // Two deaths in a row, each a save point.
+        if (g.CurrentScreen() == ScreenType::Gameplay && _world.Loads == deaths + 1 && _world.EndAfter < 0 &&
+            !_world.Over && deaths < 2) {
+            ++deaths;
+            _world.Destination = PauseOption::Gameover;
+            _world.EndAfter = _world.Updates + 5;
+        }
+    };
+    RunUntil([this] { return _world.Loads == 3; });
+    SetAtomicWriteFaultForTests(std::nullopt);
+    EXPECT_EQ(_game.CurrentScreen(), ScreenType::Gameplay);
+    EXPECT_EQ(_world.Loads, 3);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Title, "Error");
+    EXPECT_EQ(boxes.Shown[0].Message,
+              "Not enough storage, please free some space to run the game correctly and make sure that the game has write "
+              "access.");
+    std::ifstream in(save, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
 }

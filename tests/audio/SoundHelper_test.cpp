@@ -266,56 +266,85 @@ TEST_F(SoundHelperTest, HubBellImpactRampAndTorqueReachTheCallersInstance) {
     EXPECT_EQ(Parameter(torque, "Torque"), 0.3f);
 }
 
-TEST_F(SoundHelperTest, EngineFailuresRaiseTheirFixedTexts) {
-    {
-        SoundHelper& s = Fresh();  // no bank files written
-        s.Initialize();
-        EXPECT_EQ(ErrorOf([&] { s.LoadBank(SoundBank::Master); }), "Sound system couldn't load bank Master: ERR_FILE_NOTFOUND");
-    }
-    {
-        test::SoundBankFixtureOptions o;
-        o.MissingPaths = {"event:/Hub/Bell7"};
-        test::WriteSoundBankFixture(_dir, o);
+// A bank that does not load turns the sound off, as no device would: one line on stderr naming the failed step,
+// then a service where every call does nothing, so the game starts and plays silently.
+TEST_F(SoundHelperTest, BanksThatFailToLoadTurnTheSoundOffWithOneLine) {
+    struct Case {
+        const char* name;
+        std::optional<test::SoundBankFixtureOptions> bank;  // none: no bank files at all
+        const char* line;
+    };
+    test::SoundBankFixtureOptions missingEvent;
+    missingEvent.MissingPaths = {"event:/Hub/Bell7"};
+    test::SoundBankFixtureOptions damagedSamples;
+    damagedSamples.CorruptSampleData = true;
+    const Case cases[] = {
+        {"no bank file", std::nullopt, "Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND\n"},
+        {"an event missing", missingEvent,
+         "Sound is off: Sound system couldn't get event event:/Hub/Bell7: ERR_EVENT_NOTFOUND\n"},
+        {"damaged sample data", damagedSamples, "Sound is off: Sound bank couldn't be loaded: ERROR\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(_dir);
+        std::filesystem::create_directories(_dir);
+        if (c.bank) test::WriteSoundBankFixture(_dir, *c.bank);
         SoundHelper& s = Fresh();
-        s.Initialize();
-        s.LoadBank(SoundBank::Master);
-        EXPECT_EQ(ErrorOf([&] { s.Update(); }), "Sound system couldn't get event event:/Hub/Bell7: ERR_EVENT_NOTFOUND");
-    }
-    {
-        test::SoundBankFixtureOptions o;
-        o.CorruptSampleData = true;
-        test::WriteSoundBankFixture(_dir, o);
-        SoundHelper& s = Fresh();
-        s.Initialize();
-        s.LoadBank(SoundBank::Master);
-        std::string error = "(no error)";
-        for (int i = 0; i < 2000 && error == "(no error)"; ++i) {
-            error = ErrorOf([&] { s.Update(); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_EQ(error, "Sound bank couldn't be loaded: ERROR");
-    }
-    {
-        test::SoundBankFixtureOptions o;
-        o.MissingParameters = {{int(SoundEvent::MusicWorld1), "Transition"}, {int(SoundEvent::UIScroll), "Ramp"}};
-        SoundHelper& s = Loaded(o);
-        EXPECT_EQ(ErrorOf([&] { s.Play(SoundEvent::MusicWorld1); }),
-                  "Sound event instance Transition parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
-        EventInstance scroll = s.Play(SoundEvent::UIScroll);
-        EXPECT_EQ(ErrorOf([&] { s.SetRamp(scroll, 1.0f); }),
-                  "Sound event instance Ramp parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
-        EXPECT_EQ(ErrorOf([&] { s.SetTorque(scroll, 1.0f); }),
-                  "Sound event instance Torque parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
+        ASSERT_TRUE(s.Initialize());
+        ::testing::internal::CaptureStderr();
+        EXPECT_NO_THROW({
+            s.LoadBank(SoundBank::Master);
+            for (int i = 0; i < 2000 && s.IsLoading(); ++i) {
+                s.Update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_FALSE(s.IsLoading());
+        EXPECT_FALSE(s.Play(SoundEvent::MusicMainMenu).IsValid());
+        EXPECT_FALSE(s.IsPlayingMusic());
+        EXPECT_NO_THROW({
+            s.Update();
+            s.SetMusicVolume(0.5f);
+            s.SetMusicTransition(1.0f);
+            s.LoadBank(SoundBank::Master);  // stays off: nothing is tried again
+            s.Dispose();
+        });
     }
 }
 
-TEST_F(SoundHelperTest, AnUnusableOutputDeviceFailsInitialisation) {
+// Once the banks are in, a failing call is a fault of the bank's content and is raised, not hidden.
+TEST_F(SoundHelperTest, PlayFailuresRaiseTheirFixedTexts) {
+    test::SoundBankFixtureOptions o;
+    o.MissingParameters = {{int(SoundEvent::MusicWorld1), "Transition"}, {int(SoundEvent::UIScroll), "Ramp"}};
+    SoundHelper& s = Loaded(o);
+    EXPECT_EQ(ErrorOf([&] { s.Play(SoundEvent::MusicWorld1); }),
+              "Sound event instance Transition parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
+    EventInstance scroll = s.Play(SoundEvent::UIScroll);
+    EXPECT_EQ(ErrorOf([&] { s.SetRamp(scroll, 1.0f); }),
+              "Sound event instance Ramp parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
+    EXPECT_EQ(ErrorOf([&] { s.SetTorque(scroll, 1.0f); }),
+              "Sound event instance Torque parameter couldn't be set: ERR_PARAMETER_NOTFOUND");
+}
+
+// No usable output device: the game goes on without sound, exactly as with "-noSound", and says so once.
+TEST_F(SoundHelperTest, AnUnusableOutputDeviceLeavesTheServiceSilent) {
+    test::WriteSoundBankFixture(_dir);
     NoDBus noDBus;
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     SoundHelper& s = Fresh();
     s.SetOffline(false);
-    EXPECT_EQ(ErrorOf([&] { s.Initialize(); }), "Sound system couldn't be initialized: ERR_OUTPUT_INIT");
-    EXPECT_FALSE(s.Play(SoundEvent::UIScroll).IsValid());  // still inert
+    ::testing::internal::CaptureStderr();
+    bool started = true;
+    EXPECT_NO_THROW(started = s.Initialize());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Sound is off: Sound system couldn't be initialized: ERR_OUTPUT_INIT\n");
+    EXPECT_FALSE(started);
+    EXPECT_NO_THROW({
+        s.LoadBank(SoundBank::Master);
+        s.Update();
+    });
+    EXPECT_FALSE(s.IsLoading());
+    EXPECT_FALSE(s.Play(SoundEvent::UIScroll).IsValid());
 }
 
 TEST_F(SoundHelperTest, ALoadingTaskPlaysAndSetsTheMusicWhileTheGameThreadUpdates) {

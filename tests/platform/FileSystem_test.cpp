@@ -23,6 +23,7 @@ protected:
     }
     void TearDown() override {
         SetAtomicWriteCrashBeforeRenameForTests(false);
+        SetAtomicWriteFaultForTests(std::nullopt);
         fs::remove_all(_dir);
     }
     static std::string Read(const fs::path& p) {
@@ -70,19 +71,53 @@ TEST_F(FileSystemTest, CrashBeforeTheFirstSaveLeavesNoFile) {
 
 TEST_F(FileSystemTest, FailedWritesReportFailureAndLeaveNothingBehind) {
     fs::create_directories(_dir / "occupied" / "inside");
-    struct Case { const char* what; fs::path target; };
+    struct Case { const char* what; fs::path target; std::errc reason; };
     const Case cases[] = {
-        {"missing folder", _dir / "missing" / "0.sav"},
-        {"target is a folder", _dir / "occupied"},
+        {"missing folder", _dir / "missing" / "0.sav", std::errc::no_such_file_or_directory},
+        {"target is a folder", _dir / "occupied", std::errc::is_a_directory},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(WriteFileAtomic(c.target, std::string("data")));
+        std::error_code error;
+        EXPECT_FALSE(WriteFileAtomic(c.target, std::string("data"), error));
+        EXPECT_EQ(error, std::make_error_code(c.reason)) << error.message();
         fs::path tmp = c.target;
         tmp += ".tmp";
         EXPECT_FALSE(fs::exists(tmp));
     }
     EXPECT_TRUE(fs::is_directory(_dir / "occupied" / "inside"));
+}
+
+// Each step of a write can meet a full, read-only or failing disk: the caller gets the system's reason, no
+// temporary file is left, and the old file stays, except when only the folder's sync failed: the new file is
+// in place then, but a power cut could still undo the rename, so that is a failure too.
+TEST_F(FileSystemTest, EachStepsFailureIsReportedWithItsReason) {
+    struct Case { AtomicWriteStep step; std::errc reason; const char* left; };
+    const Case cases[] = {
+        {AtomicWriteStep::Open, std::errc::read_only_file_system, "old"},
+        {AtomicWriteStep::Write, std::errc::no_space_on_device, "old"},
+        {AtomicWriteStep::SyncFile, std::errc::io_error, "old"},
+        {AtomicWriteStep::Rename, std::errc::permission_denied, "old"},
+        {AtomicWriteStep::SyncFolder, std::errc::io_error, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        ASSERT_TRUE(WriteFileAtomic(_dir / "0.sav", std::string("old")));
+        SetAtomicWriteFaultForTests(AtomicWriteFault{c.step, c.reason});
+        std::error_code error;
+        EXPECT_FALSE(WriteFileAtomic(_dir / "0.sav", std::string("new"), error));
+        SetAtomicWriteFaultForTests(std::nullopt);
+        EXPECT_EQ(error, std::make_error_code(c.reason));
+        EXPECT_EQ(Read(_dir / "0.sav"), c.left);
+        EXPECT_FALSE(fs::exists(_dir / "0.sav.tmp"));
+    }
+    // A real full device in the temporary file's place: its reason arrives unchanged.
+    ASSERT_TRUE(WriteFileAtomic(_dir / "0.sav", std::string("old")));
+    fs::create_symlink("/dev/full", _dir / "0.sav.tmp");
+    std::error_code error;
+    EXPECT_FALSE(WriteFileAtomic(_dir / "0.sav", std::string("new"), error));
+    EXPECT_EQ(error, std::make_error_code(std::errc::no_space_on_device));
+    EXPECT_EQ(Read(_dir / "0.sav"), "old");
 }
 
 TEST_F(FileSystemTest, UnreadableFilesAreReportedWithTheirPath) {

@@ -5,6 +5,8 @@
 
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
+#include "state/StorageWarning.h"
+#include "support/MessageBoxes.h"
 #include "SaveFixtures.h"
 #include "StateFakes.h"
 
@@ -392,12 +394,57 @@ TEST(SaveFileWrite, CrashBeforeTheRenameLeavesThePreviousSave) {
     rig.Load(MakeFullImage(), SaveFormatVersion);
     std::vector<uint8_t> before = rig.Folder.Read();
     rig->WipeSave();
+    StorageWarning::Instance().ResetForTests();
+    qv::testing::ScopedBoxes boxes;
     SetAtomicWriteCrashBeforeRenameForTests(true);
-    EXPECT_THROW(rig->SaveStates(false, false), std::runtime_error);
+    EXPECT_NO_THROW(rig->SaveStates(false, false));
     SetAtomicWriteCrashBeforeRenameForTests(false);
     EXPECT_EQ(rig.Folder.Read(), before);
     rig->LoadStates();
     EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+}
+
+// A full, read-only or failing disk at any step of the write: the game goes on, the previous save is kept (only
+// a failed sync of the folder comes after the new file is in place), stderr names the file and the system's
+// reason, and the player sees the storage box once, whatever the number of failed saves.
+TEST(SaveFileWrite, AFailedWriteIsToldOnceAndNeverEndsTheGame) {
+    struct Case {
+        AtomicWriteStep Step;
+        std::errc Error;
+        const char* Reason;
+        bool KeepsPrevious;
+    };
+    const Case cases[] = {
+        {AtomicWriteStep::Open, std::errc::read_only_file_system, "Read-only file system", true},
+        {AtomicWriteStep::Write, std::errc::no_space_on_device, "No space left on device", true},
+        {AtomicWriteStep::SyncFile, std::errc::io_error, "Input/output error", true},
+        {AtomicWriteStep::Rename, std::errc::permission_denied, "Permission denied", true},
+        {AtomicWriteStep::SyncFolder, std::errc::io_error, "Input/output error", false},
+    };
+    StorageWarning::Instance().ResetForTests();
+    qv::testing::ScopedBoxes boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Reason);
+        SaveRig rig;
+        rig.Load(MakeFullImage(), SaveFormatVersion);
+        const std::vector<uint8_t> before = rig.Folder.Read();
+        rig->WipeSave();
+        SetAtomicWriteFaultForTests(AtomicWriteFault{c.Step, c.Error});
+        ::testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(rig->SaveStates(false, false));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        SetAtomicWriteFaultForTests(std::nullopt);
+        EXPECT_EQ(log, "Cannot write " + rig.Folder.File().string() + ": " + c.Reason + " (error " +
+                           std::to_string(int(c.Error)) + "); the game goes on and the next save tries again\n");
+        EXPECT_EQ(rig.Folder.Read() == before, c.KeepsPrevious);
+        EXPECT_FALSE(fs::exists(rig.Folder.File().string() + ".tmp"));
+    }
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Title, "Error");
+    EXPECT_EQ(boxes.Shown[0].Message,
+              "Not enough storage, please free some space to run the game correctly and make sure that the game has write "
+              "access.");
+    EXPECT_EQ(boxes.Shown[0].Kind, MessageBoxKind::Warning);
 }
 
 TEST(SaveFileWrite, MissingFolderIsCreated) {

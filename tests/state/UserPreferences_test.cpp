@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -10,7 +11,9 @@
 
 #include "app/QuillvaneGame.h"
 #include "platform/FileSystem.h"
+#include "state/StorageWarning.h"
 #include "state/UserPreferences.h"
+#include "support/MessageBoxes.h"
 
 using namespace qv;
 namespace fs = std::filesystem;
@@ -111,6 +114,7 @@ struct Recorder {
     std::vector<std::string> Calls;
     bool BlendRunning = false;
     bool InBattle = false;
+    Point Desktop;  // 0×0: unknown
 
     PreferenceLinks Links(std::optional<float> draw = std::nullopt) {
         PreferenceLinks l;
@@ -125,6 +129,7 @@ struct Recorder {
         l.IsInBattle = [this] { return InBattle; };
         l.SetMusicTransition = [this](float t) { Calls.push_back("transition " + std::to_string(t)); };
         l.SaveMapping = [this] { Calls.push_back("maps"); };
+        l.DesktopSize = [this] { return Desktop; };
         return l;
     }
 };
@@ -134,8 +139,12 @@ protected:
     void SetUp() override {
         QuillvaneGame::ShouldApplyFramerate = false;
         QuillvaneGame::PixelPerfect = false;
+        StorageWarning::Instance().ResetForTests();
     }
-    void TearDown() override { SetAtomicWriteCrashBeforeRenameForTests(false); }
+    void TearDown() override {
+        SetAtomicWriteCrashBeforeRenameForTests(false);
+        SetAtomicWriteFaultForTests(std::nullopt);
+    }
 
     UserPreferences Make(Language system = Language::EN, std::optional<float> draw = std::nullopt) {
         return UserPreferences(_folder.Path() / "save", _recorder.Links(draw), system);
@@ -334,25 +343,6 @@ TEST_F(PreferencesTest, ScreenshakeReadAsTrueIsWrittenAsEnabled) {
     EXPECT_THAT(ReadText(FilePath()), ::testing::HasSubstr("\nScreenshake=Enabled\n"));
 }
 
-TEST_F(PreferencesTest, FailedWriteKeepsTheOldFileAndTheChangeForTheNextSave) {
-    WriteFile(Primed);
-    UserPreferences prefs = Make();
-    prefs.Load();
-    prefs.SetGameSpeed(3);
-    SetAtomicWriteCrashBeforeRenameForTests(true);
-    EXPECT_THROW(prefs.Save(), std::runtime_error);
-    EXPECT_EQ(ReadText(FilePath()), Primed);
-    SetAtomicWriteCrashBeforeRenameForTests(false);
-    prefs.Save();
-    EXPECT_THAT(ReadText(FilePath()), ::testing::HasSubstr("\nGameSpeed=3\n"));
-}
-
-TEST_F(PreferencesTest, MissingFileInAnUnusableSaveFolderThrows) {
-    ASSERT_TRUE(WriteFileAtomic(_folder.Path() / "save", std::string("a file where the folder should be")));
-    UserPreferences prefs = Make();
-    EXPECT_THROW(prefs.Load(), std::exception);
-}
-
 struct DamagedCase {
     const char* Name;
     std::string Bytes;
@@ -364,6 +354,108 @@ std::string Noise(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
     for (char& c : bytes) c = char(gen() & 0xFF);
     return bytes;
+}
+
+// A full disk: the old file stays, the player is told once (box and stderr), the game goes on, the key maps are
+// still offered, and the change stays pending so that the next save writes it.
+TEST_F(PreferencesTest, FailedWriteKeepsTheOldFileTellsThePlayerOnceAndKeepsTheChange) {
+    WriteFile(Primed);
+    UserPreferences prefs = Make();
+    prefs.Load();
+    prefs.SetGameSpeed(3);
+    qv::testing::ScopedBoxes boxes;
+    SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::Write, std::errc::no_space_on_device});
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(prefs.Save());
+    EXPECT_NO_THROW(prefs.Save());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadText(FilePath()), Primed);
+    const std::string line = "Cannot write " + FilePath().string() + ": No space left on device (error 28); the "
+                             "game goes on and the next save tries again\n";
+    EXPECT_EQ(log, line + line);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Message,
+              "Not enough storage, please free some space to run the game correctly and make sure that the game has write "
+              "access.");
+    EXPECT_EQ(std::count(_recorder.Calls.begin(), _recorder.Calls.end(), "maps"), 2);
+    SetAtomicWriteFaultForTests(std::nullopt);
+    prefs.Save();
+    EXPECT_THAT(ReadText(FilePath()), ::testing::HasSubstr("\nGameSpeed=3\n"));
+}
+
+TEST_F(PreferencesTest, MissingFileInAnUnusableSaveFolderIsToldAndTheDefaultsStay) {
+    ASSERT_TRUE(WriteFileAtomic(_folder.Path() / "save", std::string("a file where the folder should be")));
+    UserPreferences prefs = Make(Language::DE, 0.0f);
+    qv::testing::ScopedBoxes boxes;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(prefs.Load());
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr(": Not a directory (error 20);"));
+    EXPECT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(prefs.ToText(), GermanDefaults);
+}
+
+// A window smaller than the canvas or larger than the desktop comes from a hand-edited or foreign file: it is
+// clamped as the file is read, so the window opens at a size that shows the game.
+TEST_F(PreferencesTest, WindowSizeIsClampedToTheCanvasAndTheDesktopWhenRead) {
+    struct Case {
+        const char* Width;
+        const char* Height;
+        Point Desktop;
+        int32_t ExpectedWidth, ExpectedHeight;
+    };
+    const Case cases[] = {
+        {"1600", "900", {1920, 1080}, 1600, 900},
+        {"0", "0", {1920, 1080}, 480, 270},
+        {"-5", "-2147483648", {1920, 1080}, 480, 270},
+        {"1", "1", {1920, 1080}, 480, 270},
+        {"100000", "2147483647", {1920, 1080}, 1920, 1080},
+        {"wide", "", {1024, 600}, 1024, 600},  // unreadable: the default 1280×720, still clamped
+        {"100000", "100000", {0, 0}, 16384, 16384},  // no desktop known: the largest a GL driver draws into
+        {"800", "600", {320, 200}, 480, 270},  // a desktop below the canvas: the canvas wins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Width) + "x" + c.Height);
+        WriteFile(std::string("ResolutionWidth=") + c.Width + "\nResolutionHeight=" + c.Height + "\n");
+        _recorder.Desktop = c.Desktop;
+        UserPreferences prefs = Make();
+        prefs.Load();
+        EXPECT_EQ(prefs.ResolutionWidth(), c.ExpectedWidth);
+        EXPECT_EQ(prefs.ResolutionHeight(), c.ExpectedHeight);
+    }
+}
+
+// A file with no line the game knows holds no preference of the player's, but it is theirs: it is kept aside
+// (replacing an older copy) and the defaults are written in its place.
+TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReplacedByTheDefaults) {
+    const fs::path damaged = FilePath().string() + ".damaged";
+    const std::string cases[] = {std::string(4096, '\0'), Noise(300, 3), std::string(""), "Langue=FR\n"};
+    for (const std::string& bytes : cases) {
+        WriteFile(bytes);
+        UserPreferences prefs = Make(Language::DE, 0.0f);
+        ::testing::internal::CaptureStderr();
+        prefs.Load();
+        EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr("is damaged; kept as"));
+        EXPECT_EQ(ReadText(damaged), bytes);
+        EXPECT_EQ(ReadText(FilePath()), GermanDefaults);
+    }
+    // One known line is enough for the file to be the player's: it is read, not set aside.
+    fs::remove(damaged);
+    WriteFile(Noise(300, 5) + "\nTimer=True\n");
+    UserPreferences prefs = Make(Language::DE, 0.0f);
+    prefs.Load();
+    EXPECT_TRUE(prefs.IngameTimer());
+    EXPECT_FALSE(fs::exists(damaged));
+}
+
+TEST_F(PreferencesTest, SetAsideMovesTheFileOverAnOlderCopy) {
+    WriteFile(Primed);
+    ASSERT_TRUE(WriteFileAtomic(FilePath().string() + ".crashed", std::string("older")));
+    UserPreferences prefs = Make();
+    EXPECT_TRUE(prefs.SetAside(".crashed"));
+    EXPECT_FALSE(fs::exists(FilePath()));
+    EXPECT_EQ(ReadText(FilePath().string() + ".crashed"), Primed);
+    EXPECT_FALSE(prefs.SetAside(".crashed"));  // nothing left to move
+    EXPECT_EQ(ReadText(FilePath().string() + ".crashed"), Primed);
 }
 
 TEST_F(PreferencesTest, DamagedFilesKeepTheDefaultsOfWhatCannotBeRead) {

@@ -1,0 +1,39 @@
+#include "state/StorageWarning.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/CrashReport.h"
+#include "platform/MessageBox.h"
+
+namespace qv {
+
+StorageWarning& StorageWarning::Instance() {
+    static StorageWarning instance;
+    return instance;
+}
+
+void StorageWarning::Report(const FileWriteError& failure) {
+    std::fprintf(stderr, "%s (error %d); the game goes on and the next save tries again\n", failure.what(),
+                 failure.code().value());
+    {
+        std::lock_guard lock(_lock);
+        // Once: a full disk fails every save, and a box at each one would make the game unplayable.
+        if (_hasShownBox) return;
+        _hasShownBox = true;
+    }
+    MessageBox::Show(CrashReport::BoxTitle, std::string(CrashReport::BoxText(CrashCause::Storage, false)),
+                     MessageBoxKind::Warning);
+}
+
+bool StorageWarning::HasShownBox() const {
+    std::lock_guard lock(_lock);
+    return _hasShownBox;
+}
+
+void StorageWarning::ResetForTests() {
+    std::lock_guard lock(_lock);
+    _hasShownBox = false;
+}
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+// Tells the player that one of their files (preferences, save, key maps) could not be written: each failure
+// goes to stderr with the operating system's reason, and the first one of the session also in a message box
+// with the storage text. The game goes on: the previous file is still there and the next save tries again.
+#pragma once
+
+#include <mutex>
+
+#include "platform/FileSystem.h"
+
+namespace qv {
+
+class StorageWarning {
+public:
+    static StorageWarning& Instance();
+
+    void Report(const FileWriteError& failure);
+    bool HasShownBox() const;
+    void ResetForTests();  // the next failure shows the box again
+
+private:
+    mutable std::mutex _lock;
+    bool _hasShownBox = false;
+};
+
+}  // namespace qv

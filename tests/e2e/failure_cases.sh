@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The real program under the test's X server, with a fresh home folder, meeting the failures a player can meet:
+#   failure_cases.sh <case> <game> <close_window>
+# Cases: no-sound-device, damaged-content, full-disk, bad-resolution, damaged-settings.
+# A message box of the game is found by its title "Error" and closed as a window manager would.
+set -euo pipefail
+case_name=$1; game=$2; closer=$3
+work=$(mktemp -d)
+pid=""; mounted=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+mkdir -p "$HOME/.quillvane"
+saves=$HOME/.quillvane
+log=$work/out.log
+
+fail() { echo "FAILED: $*"; echo "--- game output"; cat "$log" 2>/dev/null || true; exit 1; }
+
+start() {  # start [program]
+  "${1:-$game}" > "$log" 2>&1 &
+  pid=$!
+}
+
+# The id of a window titled exactly $1, of the game's process $2 when given, or nothing. A message box belongs to
+# a process of its own and its title is UTF-8 text, which xdotool's name search does not always read: the
+# window tree is asked instead.
+find_window() {
+  local title=$1 only_pid=${2:-}
+  if [ -n "$only_pid" ]; then
+    local id
+    for id in $(xdotool search --pid "$only_pid" --name "^$title\$" 2>/dev/null || true); do echo "$id"; return; done
+  else
+    xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$title\": .*/\1/p" | head -n 1
+  fi
+}
+
+wait_window() {  # wait_window title [pid]
+  local id=""
+  for _ in $(seq 400); do
+    id=$(find_window "$@")
+    [ -n "$id" ] && { echo "$id"; return; }
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+}
+
+close_game() {  # closes the main window; the game's exit status goes to $status
+  local window
+  window=$(wait_window Quillvane "$pid")
+  [ -n "$window" ] || fail "no game window"
+  sleep 1
+  "$closer" "$(find_window Quillvane "$pid")"
+  wait_exit
+}
+
+wait_exit() {  # the game's exit status goes to $status
+  status=0
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid" || status=$?
+  pid=""
+}
+
+close_box() {
+  local box
+  box=$(wait_window Error)
+  [ -n "$box" ] || { xwininfo -root -tree 2>&1 | head -20; fail "no message box"; }
+  "$closer" "$box"
+}
+
+case "$case_name" in
+no-sound-device)
+  # No usable sound device: the game plays on silently and says so once.
+  SDL_AUDIODRIVER=no-such-driver start
+  close_game
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  [ "$(grep -c '^Sound is off: ' "$log")" -eq 1 ] || fail "not one line about the sound"
+  ;;
+
+damaged-content)
+  # A damaged string table: the crash handler names corrupted files in a box, prints the error with its call
+  # stack, writes crash.log (one line break per line, ISO 8601 date) and keeps the settings aside.
+  mkdir -p "$work/install/Content"
+  cp "$game" "$work/install/quillvane"
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  for entry in "$content"/*; do ln -s "$entry" "$work/install/Content/"; done
+  rm "$work/install/Content/Localizations"
+  cp -r "$content/Localizations" "$work/install/Content/"
+  for table in "$work/install/Content/Localizations"/*; do head -c 40 "$table" > "$table.cut"; mv "$table.cut" "$table"; done
+  printf 'Language=EN\nTimer=True\n' > "$saves/settings.ini"
+  start "$work/install/quillvane"
+  close_box
+  wait_exit
+  [ "$status" -eq 1 ] || fail "exit status $status"
+  grep -q '^Quillvane stopped: std::runtime_error: Loading exception$' "$log" || fail "no error on stderr"
+  grep -q '^  caused by qv::FormatError: Localizations/EN: ' "$log" || fail "no cause on stderr"
+  grep -q '^#1 qv::Localization::Load' "$log" || fail "no call stack on stderr"
+  crash=$saves/crash.log
+  [ -s "$crash" ] || fail "no crash.log"
+  grep -Eq '^Date: [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$' "$crash" || fail "date not ISO 8601"
+  ! grep -q '^$' "$crash" || fail "blank lines in crash.log"
+  grep -q 'qv::Localization::Load' "$crash" || fail "no call stack in crash.log"
+  [ ! -e "$saves/settings.ini" ] || fail "settings.ini still in place"
+  [ "$(cat "$saves/settings.ini.crashed")" = "$(printf 'Language=EN\nTimer=True')" ] || fail "settings.ini.crashed"
+  ;;
+
+full-disk)
+  # The save folder on a full disk: the player is told once, the game plays on and ends normally.
+  if mount -t tmpfs -o size=64k tmpfs "$saves" 2>/dev/null; then
+    mounted=$saves
+    dd if=/dev/zero of="$saves/filler" bs=4k 2>/dev/null || true
+  else
+    ln -s /dev/full "$saves/settings.ini.tmp"  # no mount allowed: every write of the file meets a full device
+  fi
+  start
+  close_box
+  close_game
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  grep -q "^Cannot write $saves/settings.ini: No space left on device (error 28); " "$log" || fail "no reason on stderr"
+  [ ! -e "$saves/settings.ini" ] || fail "a settings.ini was written"
+  [ ! -e "$saves/crash.log" ] || fail "the game crashed"
+  ;;
+
+bad-resolution)
+  # Sizes no window can have are clamped to [480×270, the desktop] as the file is read.
+  for size in "0 -7" "100000 2147483647"; do
+    set -- $size
+    printf 'ResolutionWidth=%s\nResolutionHeight=%s\n' "$1" "$2" > "$saves/settings.ini"
+    start
+    window=$(wait_window Quillvane "$pid")
+    [ -n "$window" ] || fail "no window for $size"
+    sleep 1
+    geometry=$(xdotool getwindowgeometry "$(find_window Quillvane "$pid")" | sed -n 's/.*Geometry: //p')
+    width=${geometry%x*}; height=${geometry#*x}
+    echo "settings $size: window $geometry"
+    [ "$width" -ge 480 ] && [ "$height" -ge 270 ] || fail "window $geometry below the canvas"
+    [ "$width" -le 1920 ] && [ "$height" -le 1080 ] || fail "window $geometry beyond the desktop"
+    "$closer" "$(find_window Quillvane "$pid")"
+    wait_exit
+    [ "$status" -eq 0 ] || fail "exit status $status"
+  done
+  ;;
+
+damaged-settings)
+  # A settings.ini of nothing but zeros: kept as settings.ini.damaged, the defaults written in its place.
+  head -c 4096 /dev/zero > "$saves/settings.ini"
+  start
+  close_game
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  [ "$(stat -c %s "$saves/settings.ini.damaged")" -eq 4096 ] || fail "the damaged file was not kept"
+  [ "$(wc -l < "$saves/settings.ini")" -eq 28 ] || fail "the defaults were not written"
+  ;;
+
+*) echo "unknown case $case_name"; exit 2 ;;
+esac
+cat "$log"
+echo "$case_name: passed"
