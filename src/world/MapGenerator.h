@@ -47,7 +47,7 @@ public:
     static constexpr int MaxLevelSize = 40;
     static constexpr int MinLevelSize = 4;
     static constexpr int GridSize = 80;  // the work grid's columns and rows; growth starts at the middle
-    static constexpr int HubTileset = 1, TutorialTileset = 4, LastTileset = 7;
+    static constexpr int LastTileset = 7;  // no upgrade room; the shop waits for the merchant
 
     // The hub: two rooms, one above the other, without doors between them.
     static constexpr int HubWidth = 1, HubHeight = 2;

@@ -178,7 +178,7 @@ std::string CheckLevel(const Grid<RoomType>& g, const MapGenerator& gen, const R
             }
         }
     }
-    int deadEnds = 0, farthestDeadEnd = -1;
+    int deadEnds = 0, farthestDeadEnd = -1, farthestPlainDeadEnd = -1, nearestMiniBoss = 1 << 30;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             if (!grown(x, y)) continue;
@@ -189,11 +189,16 @@ std::string CheckLevel(const Grid<RoomType>& g, const MapGenerator& gen, const R
             if (g.At(x, y) != RoomType::Spawn && neighbours <= 1 && d >= 2) {
                 ++deadEnds;
                 farthestDeadEnd = std::max(farthestDeadEnd, d);
+                if (g.At(x, y) == RoomType::Normal) farthestPlainDeadEnd = std::max(farthestPlainDeadEnd, d);
             }
+            if (g.At(x, y) == RoomType::MiniBoss) nearestMiniBoss = std::min(nearestMiniBoss, d);
         }
     }
     if (deadEnds > 0 && deadEnds <= 30 && distance[size_t(preX * h + preY)] != farthestDeadEnd)
         return "the pre-boss is not the farthest dead end";
+    // With a dead end for each of them, the mini-bosses take the farthest ones left after the pre-boss.
+    if (deadEnds > q.MiniBosses && deadEnds <= 30 && farthestPlainDeadEnd > nearestMiniBoss)
+        return "a plain dead end farther than a mini-boss";
     return "";
 }
 

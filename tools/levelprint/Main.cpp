@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ContentManager.h"
+#include "tuning/GameSettings.h"
 #include "world/MapGenerator.h"
 
 namespace {
@@ -105,11 +106,11 @@ int Run(int argc, char** argv) {
         else return Usage();
     }
     if (tileset < 0 || tileset >= TilesetCount) return Usage();
-    if (tileset == MapGenerator::HubTileset) {
+    if (tileset == GameSettings::HubTileset) {
         PrintFixed(MapGenerator::HubLayout, MapGenerator::HubWidth, MapGenerator::HubHeight, RoomType::Hub);
         return 0;
     }
-    if (tileset == MapGenerator::TutorialTileset) {
+    if (tileset == GameSettings::TutorialTileset) {
         PrintFixed(MapGenerator::TutorialLayout, MapGenerator::TutorialWidth, MapGenerator::TutorialHeight,
                    RoomType::Normal);
         return 0;
