@@ -21,6 +21,7 @@
 #include "platform/SdlInputDevices.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "world/MapGenerator.h"
 #include "world/RoomCatalog.h"
 
 namespace qv {
@@ -390,6 +391,7 @@ void QuillvaneGame::InitialLoad() {
     if (_screens.Title) _screens.Title->Load();
     TransitionManager::Instance().Load();
     RoomCatalog::Instance().Load();
+    MapGenerator::Instance().Load();
     GameStates::Instance().InitBestiary();
     TransitionManager::Instance().NotifyLoadingEnd();
     _isLoading.store(false, std::memory_order_release);

@@ -16,11 +16,16 @@ RoomCatalog& RoomCatalog::Instance() {
 RoomCatalog::RoomCatalog(std::filesystem::path contentRoot, const RoomServices& services)
     : _contentRoot(std::move(contentRoot)), _services(&services) {}
 
+// Replaced only once the container has also found no bytes after the last group.
 void RoomCatalog::Load() {
-    ReadCatalogFile(_contentRoot, FileName, [this](BinaryReader& reader) { Load(reader); });
+    std::array<Group, TilesetCount> groups;
+    ReadCatalogFile(_contentRoot, FileName, [&](BinaryReader& reader) { groups = ReadGroups(reader); });
+    _catalog = std::move(groups);
 }
 
-void RoomCatalog::Load(BinaryReader& reader) {
+void RoomCatalog::Load(BinaryReader& reader) { _catalog = ReadGroups(reader); }
+
+std::array<RoomCatalog::Group, TilesetCount> RoomCatalog::ReadGroups(BinaryReader& reader) const {
     std::array<Group, TilesetCount> groups;
     for (Group& group : groups) {
         group.resize(reader.CheckCount(reader.ReadInt32(), EmptyRoomRecordSize));
@@ -29,7 +34,7 @@ void RoomCatalog::Load(BinaryReader& reader) {
             group[id]->Load(reader, int32_t(id));
         }
     }
-    _catalog = std::move(groups);
+    return groups;
 }
 
 const RoomCatalog::Group& RoomCatalog::GroupOf(int tileset) const {

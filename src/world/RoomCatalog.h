@@ -48,6 +48,7 @@ public:
 private:
     using Group = std::vector<std::unique_ptr<Room>>;
     const Group& GroupOf(int tileset) const;
+    std::array<Group, TilesetCount> ReadGroups(BinaryReader& reader) const;
 
     std::filesystem::path _contentRoot;
     const RoomServices* _services;

@@ -135,6 +135,21 @@ TEST_F(RoomCatalogTest, DamagedFilesAreRefusedWholeByNameAsCorruptedFiles) {
     }
 }
 
+// Every group reads whole before the container finds the stray byte: the catalog must still not change.
+TEST_F(RoomCatalogTest, ACatalogWithBytesAfterItsLastGroupReplacesNothing) {
+    WriteFile(WriteRoomCatalog(Sample()));
+    RoomCatalog catalog(folder);
+    catalog.Load();
+    RoomCatalogRecords other;
+    other[0] = {RoomOfType(RoomType::Hub)};
+    std::vector<uint8_t> data = GzipDecompress(WriteRoomCatalog(other), "other");
+    data.push_back(0);
+    WriteFile(WriteCatalog(data));
+    EXPECT_THROW(catalog.Load(), CatalogError);
+    EXPECT_EQ(catalog.GetTilesetRooms(2).size(), 3u);
+    EXPECT_TRUE(catalog.GetTilesetRooms(0).empty());
+}
+
 TEST_F(RoomCatalogTest, AMissingFileIsAnErrorNamingIt) {
     RoomCatalog catalog(folder);
     try {

@@ -1,0 +1,67 @@
+// Generation time of a level's topology (goal: well under 10 ms, it runs while the wipe covers the screen),
+// against a trivial baseline measured in the same run: one sweep over a work grid the size of the
+// generator's. Prints each as a ratio of the baseline and in milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "world/MapGenerator.h"
+
+namespace {
+
+using namespace qv;
+
+void BaselineGridSweep(benchmark::State& state) {
+    static std::array<std::array<RoomType, MapGenerator::GridSize>, MapGenerator::GridSize> grid;
+    for (auto _ : state) {
+        for (auto& column : grid) column.fill(RoomType::Empty);
+        benchmark::DoNotOptimize(grid.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BaselineGridSweep);
+
+// Default parameters (no catalog file in the folder), a new seed per level.
+void GenerateLevel(benchmark::State& state) {
+    Randomizer random(1);
+    GameStates states;
+    RoomCatalog rooms("");
+    static MapGenerator generator("", random, states, rooms);
+    int seed = 1;
+    const bool challenge = state.range(1) != 0;
+    for (auto _ : state) {
+        random.Reseed(seed++);
+        Grid<RoomType> level = generator.GenerateTopology(0, int(state.range(0)), 2, challenge, challenge);
+        benchmark::DoNotOptimize(level.At(0, 0));
+    }
+}
+BENCHMARK(GenerateLevel)->Args({12, 0})->Args({25, 1})->Args({40, 1});
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;  // per iteration
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto base = reporter.seconds.find("BaselineGridSweep");
+    if (base == reporter.seconds.end() || base->second <= 0) return 0;
+    std::printf("\n%-28s %12s %10s\n", "", "ms per run", "ratio");
+    for (const auto& [name, time] : reporter.seconds)
+        std::printf("%-28s %12.4f %10.1f\n", name.c_str(), time * 1e3, time / base->second);
+    benchmark::Shutdown();
+    return 0;
+}
