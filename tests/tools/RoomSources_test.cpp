@@ -197,12 +197,20 @@ protected:
     fs::path dir;
 };
 
+// A Normal room with a door on every side: it serves every set of doors a level may ask for.
+const char* const EveryDoor =
+    R"({ "Type": "Normal", "Doors": { "North": [9, 0], "South": [9, 14], "East": [20, 6], "West": [0, 6] } })";
+
 TEST_F(RoomFolders, FoldersAreTilesetsAndFileNumbersAreIds) {
     Put("world3/00-a.room", RoomText(R"({ "Type": "Spawn" })"));
     Put("world3/01-b.room", RoomText(R"({ "Type": "Sink" })"));
+    Put("world3/02-n.room", RoomText(EveryDoor));
     Put("world6/00-c.room", RoomText(R"({ "Type": "Secret" })"));
+    Put("world6/01-n.room", RoomText(EveryDoor));
+    Put("world6/02-b.room", RoomText(R"({ "Type": "Boss" })"));
+    Put("world6/03-b.room", RoomText(R"({ "Type": "Boss" })"));
     RoomCatalogRecords groups = LoadRoomSources(dir, Kinds());
-    ASSERT_EQ(groups[3].size(), 2u);
+    ASSERT_EQ(groups[3].size(), 3u);
     EXPECT_EQ(groups[3][1].Type, RoomType::Sink);
     EXPECT_EQ(groups[3][1].TextureId, 3);
     EXPECT_EQ(groups[7][0].Type, RoomType::Secret);
@@ -222,6 +230,17 @@ TEST_F(RoomFolders, RulesAcrossRoomsNameTheFile) {
         {"hub room 0 not a hub", {{"hub/00-hub.room", RoomText(R"({ "Type": "Normal" })")},
                                  {"hub/01-hub.room", RoomText(R"({ "Type": "Hub" })")}}, "00-hub.room:1"},
         {"tutorial incomplete", {{"tutorial/00-a.room", RoomText(R"({ "Type": "Spawn" })")}}, "tutorial"},
+        {"a set of doors no Normal room has",
+         {{"world2/00-a.room", RoomText(R"({ "Type": "Normal", "Doors": { "West": [0, 6], "North": [9, 0] } })")},
+          {"world2/01-b.room", RoomText(R"({ "Type": "Normal", "Doors": { "East": [20, 6], "South": [9, 14] } })")}},
+         "world2: no Normal room has the doors West, East"},
+        {"the only four-door room left out",
+         {{"world1/00-a.room", RoomText(R"({ "Type": "Normal", "DontExport": true, "Doors": )"
+                                        R"({ "North": [9, 0], "South": [9, 14], "East": [20, 6], "West": [0, 6] } })")}},
+         "world1: no Normal room has the doors West,"},
+        {"world 6 with one boss",
+         {{"world6/00-n.room", RoomText(EveryDoor)}, {"world6/01-b.room", RoomText(R"({ "Type": "Boss" })")}},
+         "two Boss rooms"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir);

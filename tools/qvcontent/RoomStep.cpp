@@ -26,7 +26,7 @@ using nlohmann::json;
 
 constexpr std::array<const char*, TilesetCount> TilesetFolders{"world1", "hub",      "world2", "world3",
                                                                 "tutorial", "world4", "world5", "world6"};
-constexpr int HubTileset = 1, TutorialTileset = 4;
+constexpr int HubTileset = 1, TutorialTileset = 4, WarpTilesetBis = 7;
 
 constexpr std::array<const char*, 11> RoomTypeNames{"Normal", "Spawn",   "MiniBoss",  "Boss",   "PreBoss", "Shop",
                                                     "Upgrade", "Hub",    "Challenge", "Secret", "Sink"};
@@ -440,6 +440,35 @@ void CheckFixedRooms(const fs::path& folder, const RoomCatalogRecords& groups,
     }
 }
 
+std::string SideNames(int doors) {
+    std::string names;
+    for (auto [side, name] : {std::pair{DoorType::West, "West"}, {DoorType::East, "East"}, {DoorType::North, "North"},
+                              {DoorType::South, "South"}})
+        if (doors & int(side)) names += std::string(names.empty() ? "" : ", ") + name;
+    return names;
+}
+
+// A generated level copies a Normal room into every ordinary cell with the doors its neighbours ask for, which
+// may be any non-empty set of sides, and falls back on one for a special cell without a template of its kind.
+// The last world may also put a second boss where a mini-boss would stand.
+void CheckGeneratedGroups(const fs::path& folder, const RoomCatalogRecords& groups) {
+    for (int t = 0; t < TilesetCount; ++t) {
+        const auto& group = groups[size_t(t)];
+        if (t == HubTileset || t == TutorialTileset || group.empty()) continue;
+        const std::string where = (folder / TilesetFolders[size_t(t)]).string();
+        auto usable = [](const RoomRecord& r, RoomType type) { return r.Type == type && !r.DontExport; };
+        for (int mask = 1; mask < 16; ++mask)
+            if (std::none_of(group.begin(), group.end(), [&](const RoomRecord& r) {
+                    return usable(r, RoomType::Normal) && (int(DoorsOf(r)) & mask) == mask;
+                }))
+                throw std::runtime_error(where + ": no Normal room has the doors " + SideNames(mask) +
+                                         ", which a level may ask for");
+        if (t == WarpTilesetBis &&
+            std::count_if(group.begin(), group.end(), [&](const RoomRecord& r) { return usable(r, RoomType::Boss); }) < 2)
+            throw std::runtime_error(where + ": this world needs two Boss rooms");
+    }
+}
+
 std::vector<SpecialTileSample> LoadKinds(const ContentStepContext& ctx) {
     auto bytes = TryReadAllBytes(ctx.Output / SpecialTileSamplesFile);
     if (!bytes) return {};
@@ -535,6 +564,7 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
         }
     }
     CheckFixedRooms(folder, groups, files);
+    CheckGeneratedGroups(folder, groups);
     return groups;
 }
 

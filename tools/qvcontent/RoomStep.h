@@ -24,6 +24,7 @@
 //   "Chest": [x, y]                  top-left tile of a challenge room's 3 x 2 chest (required there)
 //   "Shop": "Normal" | "Weapon" | "Cursed"   (default Normal)
 //   "DontExport": true               the level generator leaves the room out
+// A world folder needs, for every set of sides, a Normal room with at least those doors; world6 two Boss rooms.
 // Every rule broken names the file and the line.
 #pragma once
 
