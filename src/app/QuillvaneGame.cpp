@@ -21,6 +21,7 @@
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "world/RoomCatalog.h"
+#include "world/WorldManager.h"
 
 namespace qv {
 
@@ -33,6 +34,7 @@ QuillvaneGame::QuillvaneGame() : _devices(&SdlInputDevices::Instance()) {
     SdlInputDevices::Instance().Attach(*this);
     ScreenShaker::Instance().SetScreenshakeSource([] { return UserPreferences::Instance().Screenshake(); });
     _saveStates = [](bool saveRunState, bool backup) { GameStates::Instance().SaveStates(saveRunState, backup); };
+    _screens.Gameplay = &WorldManager::Instance();  // the gameplay screen is the world manager's step
     ApplyFramerate();
     ApplyGraphicsChanges();
     _graphics.ApplyChanges();
