@@ -41,6 +41,7 @@ struct WorldManagerProbe {
     bool& ShowingMessage() { return W._showingMessage; }
     bool& ShowingSkills() { return W._showingSkills; }
     bool& ShowingMap() { return W._showingMap; }
+    bool& GreedBlocking() { return W._isGreedBlocking; }
     bool& HasCashedIn() { return W._hasCashedIn; }
     bool& HasFinishedBattle() { return W._hasFinishedBattle; }
     bool& FromTeleportation() { return W._fromTeleportation; }
@@ -275,7 +276,9 @@ class Dialog final : public DialogManagerSeam {
 public:
     explicit Dialog(Log& log) : _log(log) {}
     void Update(float t) override { _log.Add("DialogManager.Update", {t}); }
-    void TalkToDrone(DialogConversation c) override { _log.Add("DialogManager.TalkToDrone(" + std::to_string(int(c)) + ")"); }
+    void TalkToDrone(DialogConversation c) override {
+        _log.Add("DialogManager.TalkToDrone(" + std::to_string(int(c)) + ")");
+    }
 
 private:
     Log& _log;

@@ -14,6 +14,7 @@
 #include "app/QuillvaneGame.h"
 #include "input/FakeInput.h"
 #include "input/MouseKeyboardInputHandler.h"
+#include "tuning/GameSettings.h"
 #include "world/WorldStepRig.h"
 
 namespace qv {
@@ -49,7 +50,11 @@ const std::vector<std::string> NormalStep = {
 };
 
 std::vector<std::string> Without(std::vector<std::string> names, std::initializer_list<const char*> removed) {
-    for (const char* r : removed) names.erase(std::find(names.begin(), names.end(), r));
+    for (const char* r : removed) {
+        auto at = std::find(names.begin(), names.end(), r);
+        if (at == names.end()) ADD_FAILURE() << r << " is not a stage";
+        else names.erase(at);
+    }
     return names;
 }
 
@@ -555,10 +560,76 @@ TEST(WorldStep, DroneRemarksWhenTheirDelaysRunOut) {
     EXPECT_FALSE(rig.States.HasClearedALevel());
 }
 
+TEST(WorldStep, DuringARoomChangeTheEnemiesGetNoTimeAndTheGreedBlockStopsThemEntirely) {
+    for (bool greed : {false, true}) {
+        StepRig rig;
+        rig.Level();
+        rig.Probe.Transition() = GameplayTransitionState::FromPreviousRoom;
+        rig.Probe.ActivationDelay() = 1;
+        rig.Probe.GreedBlocking() = greed;
+        rig.Run();
+        const Call* enemies = rig.Calls.Find("ActiveEnemyPool.Update");
+        if (greed) {
+            EXPECT_EQ(enemies, nullptr);
+        } else {
+            ASSERT_NE(enemies, nullptr);
+            EXPECT_EQ(enemies->Times[0], 0.0f);
+        }
+    }
+}
+
+// The gauge's particle starts when the time left falls to the particle's life; the full gauge is marked once.
+TEST(WorldStep, TheSpecialGaugeRechargesByItself) {
+    const std::string started = "CommonPool.AddHooked(" + std::to_string(int(ParticleType::FuryCooldown)) + ")";
+    const std::string full = "CommonPool.Add(" + std::to_string(int(ParticleType::FuryCooldown2)) + ")";
+    const std::string sound = "Sound.Play(" + std::to_string(int(SoundEvent::PlayerFuryRecharged)) + ")";
+    struct Case {
+        const char* Name;
+        float Progress;  // of 100, over 60 s
+        bool Started, Full;
+    };
+    const Case cases[] = {
+        {"far from full", 50, false, false},
+        {"0.51 s left: the particle starts", 59.49f / 60 * 100, true, false},
+        {"one step left: full", 100 - 0.01f, false, true},
+        {"already full", 100, false, false},
+    };
+    for (const Case& c : cases) {
+        StepRig rig;
+        rig.States.GiveSkill(SkillType::SuperFury);
+        rig.Level();
+        rig.Catalog.TTL = 0.5f;
+        rig.States.SetPlayerSpecialProgress(c.Progress);
+        rig.Run();
+        EXPECT_EQ(rig.Calls.Find(started) != nullptr, c.Started) << c.Name;
+        EXPECT_EQ(rig.Calls.Find(full) != nullptr, c.Full) << c.Name;
+        EXPECT_EQ(rig.Calls.Find(sound) != nullptr, c.Full) << c.Name;
+    }
+}
+
+// A recharge time of zero (tuning, or cooldown bonuses that add up to it) fills the gauge at once instead of
+// dividing by zero, and marks it full once.
+TEST(WorldStep, ARechargeTimeOfZeroFillsTheGaugeAtOnce) {
+    const float saved = GameSettings::SpecialRechargeTime;
+    GameSettings::SpecialRechargeTime = 0;
+    StepRig rig;
+    rig.States.GiveSkill(SkillType::SuperFury);
+    rig.Level();
+    rig.States.SetPlayerSpecialProgress(10);
+    rig.Run(3);
+    GameSettings::SpecialRechargeTime = saved;
+    EXPECT_EQ(rig.States.PlayerSpecialProgress(), rig.States.PlayerSpecialFull());
+    const std::string recharged = "Sound.Play(" + std::to_string(int(SoundEvent::PlayerFuryRecharged)) + ")";
+    int marks = 0;
+    for (const Call& c : rig.Calls.Calls) marks += c.Name == recharged;
+    EXPECT_EQ(marks, 1);
+}
+
 TEST(WorldStep, PrepareLoadingClearsTheEnemiesThenTheirSpawners) {
     StepRig rig;
     rig.World->PrepareLoading();
-    EXPECT_EQ(rig.Calls.Names(), (std::vector<std::string>{"ActiveEnemyPool.ClearEnemies", "ActiveEnemyPool.ClearSpawners"}));
+    const std::vector<std::string> expected = {"ActiveEnemyPool.ClearEnemies", "ActiveEnemyPool.ClearSpawners"};
+    EXPECT_EQ(rig.Calls.Names(), expected);
 }
 
 }  // namespace qv
