@@ -23,6 +23,7 @@
 #include "state/UserPreferences.h"
 #include "world/MapGenerator.h"
 #include "world/RoomCatalog.h"
+#include "world/WorldManager.h"
 
 namespace qv {
 
@@ -35,6 +36,7 @@ QuillvaneGame::QuillvaneGame() : _devices(&SdlInputDevices::Instance()) {
     SdlInputDevices::Instance().Attach(*this);
     ScreenShaker::Instance().SetScreenshakeSource([] { return UserPreferences::Instance().Screenshake(); });
     _saveStates = [](bool saveRunState, bool backup) { GameStates::Instance().SaveStates(saveRunState, backup); };
+    _screens.Gameplay = &WorldManager::Instance();  // the gameplay screen is the world manager's step
     ApplyFramerate();
     ApplyGraphicsChanges();
     _graphics.ApplyChanges();

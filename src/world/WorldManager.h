@@ -1,0 +1,275 @@
+// The manager of the level being played: its room grid, map-state grid, distance grid and player, the room
+// being played and the one being entered, the step's gameplay input, the pause state, the open panels and
+// the timers of the gameplay feedback. Update is the gameplay step: the game loop calls it once per fixed
+// step while the gameplay screen is current, and everything that moves during play is advanced from there,
+// in one fixed order, on one of three clocks:
+//   raw     the step's seconds (the pause-menu animation only);
+//   scaled  raw x the game-speed preference / 10, untouched by the hit-stop (HUD, music envelopes, panels);
+//   frozen  scaled passed through the hit-stop: 0 while it stops, a fifth while it slows (gameplay).
+//
+// Game thread only. A level load on a loading task clears _isInitialised before it touches the level and
+// sets it last; the step reads nothing of the level while it is false.
+//
+// The work is split by concern: WorldManager.cpp (life cycle, queries, inputs), WorldStep.cpp (the step's
+// stages in order), WorldStepTimers.cpp (feedback and music timers, special gauge, weather).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/Screens.h"
+#include "input/InputReceivers.h"
+#include "platform/AudioEngine.h"
+#include "platform/MathTypes.h"
+#include "rooms/DoorTypes.h"
+#include "state/NeighbourTypes.h"
+#include "state/RunState.h"
+#include "state/UpgradeTypes.h"
+#include "world/WorldSeams.h"
+
+namespace qv {
+
+class Freezer;
+class GameStates;
+class IInputHandler;
+class Randomizer;
+class Room;
+class ScreenShaker;
+class TransitionManager;
+class UserPreferences;
+
+enum class GameplayTransitionState : int32_t { None = 0, ToNextRoom = 1, FromPreviousRoom = 2 };
+
+// The services of subsystems that exist, reached through their instances in the game and built locally by tests.
+struct WorldServices {
+    Freezer* HitStop = nullptr;
+    ScreenShaker* Shaker = nullptr;
+    TransitionManager* Wipe = nullptr;
+    GameStates* States = nullptr;
+    UserPreferences* Preferences = nullptr;
+    Randomizer* Random = nullptr;
+    std::function<IInputHandler*()> Device;  // the player's device, null before the first press on the title
+
+    static WorldServices Game();
+};
+
+class WorldManager final : public IGameplayScreen {
+public:
+    static constexpr float _timeBeforeRoomActivation = 0.5f;         // entering a room still to clear
+    static constexpr float _timeClearedBeforeRoomActivation = 0.1f;  // entering a cleared room
+    static constexpr float _pauseAnimationTime = 0.05f;
+    static constexpr float _hitFeedbackFrameTime = 0.05f;
+    static constexpr int _hitFeedbackFrameCount = 7;  // frames 0 to 6; the first two are not held by the hit-stop
+    static constexpr float _hitFeedbackSoundAttackTime = 0.1f;
+    static constexpr float _hitFeedbackSoundStayTime = 0.2f;
+    static constexpr float _hitFeedbackSoundReleaseTime = 1.0f;
+    static constexpr float _ambienceFadeTime = 0.5f;
+    static constexpr float _musicRootTime = 3.0f;
+    static constexpr float _specialPromptFrameTime = 0.05f;
+    static constexpr std::array<int, 4> _specialPromptY = {-2, -1, 2, 1};  // the prompt's offset per frame
+    static constexpr float _snowParticleTime = 0.08f;
+    static constexpr float _bubbleParticleTime = 0.32f;
+    static constexpr float _snowParticleSpeed = 16.0f;
+    static constexpr float _bossUITimeLimit = 100.0f;  // the boss bar's intro clock stops growing here
+    static constexpr Rectangle _pauseSeparator{1121, 65, 102, 2};
+    static constexpr Color _notSelectedColor{201, 48, 56};
+    static constexpr Color _selectedColor{255, 173, 59};
+    static constexpr Color _highlightColor{31, 24, 51};
+    static constexpr int PlayFieldWidth = 336, PlayFieldHeight = 240;
+    static constexpr int HubTileset = 1, TutorialTileset = 4, SnowTileset = 2;
+
+    // The game's instance over the real services and the game's seams, created on first use.
+    static WorldManager& Instance();
+
+    WorldManager(const WorldServices& services, const WorldLinks& links);
+    WorldManager(const WorldManager&) = delete;
+    WorldManager& operator=(const WorldManager&) = delete;
+    ~WorldManager() override;
+
+    // --- Life cycle and queries ------------------------------------------------------------------------------
+    void PrepareLoading() override;  // before a level load: the enemies and their spawners go
+    void Update(float gameTime, bool isGameActive) override;
+    bool IsPaused() const override { return _isPaused; }
+    bool InOptions() const override { return _isInOptions; }
+    bool IsGameover() const override;  // the player's life is gone or the pause menu ended the run
+    bool ShouldGoToNextLevel() const override { return _toNextLevel; }
+    PauseOption ExitDestination() const override { return _exitDestination; }
+
+    PlayerSeam* Player() const { return _player.get(); }  // null before the first level load
+    Vector2 NextBossDirection() const { return _nextBossDirection; }
+    ShopType CurrentSpecialShop() const { return _specialShopType; }
+    // The room at the current coordinates; null without a level or on an empty (or outside) cell.
+    qv::Room* Room() const;
+    int CurrentRoomX() const { return _currentRoomX; }
+    int CurrentRoomY() const { return _currentRoomY; }
+    Vector2 LastPlayerPosition() const { return _lastPlayerPosition; }
+    bool HasFinishedBattle() const;
+    bool IsInBattle() const { return _hasStartedBattle && !_hasFinishedBattle; }
+    void ShouldCashIn() { _hasCashedIn = false; }  // the pending money is cashed in again by the step
+
+    // --- Input setters, called by the player's device ----------------------------------------------------------
+    // A direction is stored only when both components are finite; otherwise the stored one stays.
+    void MoveDirection(Vector2 value);
+    void MoveAimDirection(Vector2 value);
+    void AimingDirection(Vector2 value);
+    void Fire(bool value) { _input.Fire = value; }
+    void Jump(bool value) { _input.Jump = value; }
+    void Slash(bool value) { _input.Slash = value; }
+    void Dash(bool value) { _input.Dash = value; }
+    void Smash(bool value) { _input.Smash = value; }
+    void Special(bool value) { _input.Special = value; }
+    void Map(bool value) { _input.Map = value; }
+    void Back(bool value) { _input.Back = value; }
+    void Option(bool value) { _input.Option = value; }
+    void BlockMove(bool value) { _input.BlockMove = value; }
+    void Pause(bool value) { _input.Pause = value; }
+    void Select(bool value) { _input.Select = value; }
+    void SelectFromMouse(bool value) { _input.SelectFromMouse = value; }
+    void MouseScroll(int value) { _input.MouseScroll = value; }
+    int MouseScroll() const { return _input.MouseScroll; }
+    int PrevMouseScroll() const { return _input.PrevMouseScroll; }
+    const GameplayInputs& Inputs() const { return _input; }
+
+    // --- Input operations --------------------------------------------------------------------------------------
+    void ClearInputs();                        // directions zero, the thirteen buttons up; the wheel stays
+    void CancelGameplayInput(bool cancelMap);  // this step's gameplay action goes; pause and menu buttons stay
+
+    // --- Weather, one particle each ----------------------------------------------------------------------------
+    void SpawnSnowParticle();
+    void SpawnBubbleParticle();
+
+    // --- The gameplay screen's other members, served by the concerns that own them ----------------------------
+    void Draw(SpriteBatch& spriteBatch) override;
+    void DrawMenus(SpriteBatch& spriteBatch) override;
+    void DrawPauseMenu(SpriteBatch& spriteBatch) override;
+    void InitLevelAndLoadContent() override;
+    void StopSounds() override;
+    void CheckSoundInstances() override;
+
+private:
+    friend struct WorldManagerProbe;  // tests set up a level and read the step's state
+
+    // The step's stages, in order (WorldStep.cpp).
+    void GatherInputs(IInputHandler* device, bool isGameActive);
+    void TakeDeviceInputs(const GameplayInputs& written);
+    void ReleaseLatchedButtons(IInputHandler& device);
+    void PauseAutomatically(IInputHandler* device, bool isGameActive);
+    void TogglePause();
+    void AnimatePauseMenu(float rawTime);
+    float ScaledTime(float rawTime) const;
+    void UpdatePanelsAndInteractions();
+    void ApplyTutorialGates();
+    void UpdatePlayerAndEnemies(IInputHandler* device, qv::Room& room, bool isRoomCleared, float frozenTime,
+                                float scaledTime);
+    void FilterPlayerInputs(IInputHandler* device, const qv::Room& room);
+    void UpdateDroneDelays(float frozenTime);
+    void UpdateBossRoomTimers(const qv::Room& room, bool isRoomCleared, float frozenTime);
+    void UpdateFusionCore(bool isRoomCleared, float frozenTime);
+    void UpdateHudAndPanels(float frozenTime, float scaledTime);
+    bool IsSceneHeld() const;
+    void UpdateBulletsWeatherParticlesCoins(qv::Room& room, float frozenTime);
+    void CheckRoomExits(const qv::Room& room, bool isRoomCleared);
+    void CashIn();
+    void SwapRoom();
+    void ActivateRoom(float frozenTime);
+    bool HasRoomAt(int x, int y) const;
+
+    // Feedback and music timers, the special gauge and the weather (WorldStepTimers.cpp).
+    void UpdateHitSprite(float frozenTime, float scaledTime);
+    void UpdateHitEnvelope(float scaledTime);
+    void UpdateAmbienceFade(float scaledTime);
+    void UpdateRootMusicFade(float scaledTime);
+    void UpdateSpecialPrompt(float scaledTime);
+    void RechargeSpecialGauge(float frozenTime);
+    void UpdateWeather(const qv::Room& room, float frozenTime);
+
+    WorldServices _services;
+    WorldLinks _links;
+
+    // Level and rooms.
+    std::optional<Grid<std::unique_ptr<qv::Room>>> _level;  // [x, y]; empty cells hold no room
+    std::optional<Grid<MapRoomState>> _map;
+    std::optional<Grid<int32_t>> _enemiesDistance;
+    std::unique_ptr<PlayerSeam> _player;
+    int _currentRoomX = 0, _currentRoomY = 0;
+    int _nextRoomX = 0, _nextRoomY = 0;
+    DoorType _lastExit = DoorType::None;
+    GameplayTransitionState _gameplayTransitionState = GameplayTransitionState::None;
+    float _playerDistanceFromDoor = 0;
+    float _currentTimeBeforeRoomActivation = 0;
+    bool _fromTeleportation = false;
+    Vector2 _lastPlayerPosition;
+    bool _isInitialised = false;
+
+    // Battle state.
+    bool _hasStartedBattle = false, _hasFinishedBattle = false, _hasCashedIn = false;
+    int _totalMiniBoss = 0, _beatenMiniBoss = 0;
+    bool _isGreedBlocking = false;
+    float _currentGreedIntroFlashTime = 0;
+    float _bossUITime = 0, _bossMusicTime = 0;
+    SoundEvent _bossMusic = SoundEvent::None;
+
+    // The step's input, written by the device through the setters: `_moveDirectionInput` is
+    // _input.MoveDirection, `_fireInput` is _input.Fire, `_mouseScroll` is _input.MouseScroll, and so on.
+    GameplayInputs _input;
+
+    // Latches and previous-step copies.
+    bool _mustReleaseBackButton = false, _mustReleaseSelectButton = false, _mustReleaseOptionButton = false;
+    bool _mustReleaseAction = false, _mustReleaseMap = false;
+    bool _previousPauseInput = false, _previousBackInput = false, _previousActionInput = false;
+    bool _previousMapInput = false, _prevMapSelectInput = false, _previousConnectedGamepad = false;
+    bool _prevMessageSelect = false, _prevMessageBack = false;
+    bool _prevUpgradeLeft = false, _prevUpgradeRight = false, _prevUpgradeSelect = false, _prevUpgradeOption = false;
+    bool _prevMapUp = false, _prevMapDown = false, _prevMapLeft = false, _prevMapRight = false;
+
+    // Pause.
+    bool _isPaused = false, _isInOptions = false, _isConfirming = false, _confirmationSelection = false;
+    PauseOption _selectedPauseOption = PauseOption::Resume, _previousSelectedPauseOption = PauseOption::Resume;
+    float _currentPauseAnimationTime = 0;
+    int _currentPauseAnimationFrame = 0;
+    PauseOption _exitDestination = PauseOption::Resume;
+    bool _toNextLevel = false;
+
+    // Panels.
+    bool _showingUpgrades = false, _showingMessage = false, _showingMap = false;
+    bool _showingSkills = false, _showingRoots = false, _showingLogs = false;
+    std::vector<UpgradeType> _availableUpgrades;
+    int _selectedUpgrade = 0;
+    EventInstance _upgradeIdleSound, _upgradeMenuSound;
+    int _mapSelectedX = 0, _mapSelectedY = 0;
+    bool _shouldTeleport = false;
+
+    // Feedback and music timers.
+    int _currentHitFeedbackFrame = -1;  // -1: no hit sprite
+    float _currentHitFeedbackFrameTime = 0;
+    Vector2 _hitFeedbackPosition;
+    bool _hitFeedbackIsShield = false;
+    float _currentHitFeebackSoundTime = 0;
+    float _currentMusicGetHitValue = 0;
+    float _currentFlashTime = 0;
+    bool _flashToDark = false;
+    bool _hasMusicStarted = false, _musicTransition = false;
+    float _currentMusicToBattleTransitionTime = 0, _currentMusicToChillTransitionTime = 0;
+    float _distanceFromEnemies = 0;
+    float _currentAmbienceFadeTime = 0, _targetAmbience = 0, _previousAmbience = 0;
+    float _currentMusicRootTime = 0;
+    bool _musicRootUp = false;
+    float _currentSpecialPromptFrameTime = 0;
+    int _currentSpecialPromptFrame = 0;
+    float _currentTimeBeforeMiniBossDialog = 0, _currentTimeBeforeBossDoorDialog = 0;
+    float _currentTimeBeforeLevelCompleteDialog = 0;
+    float _currentFusionCoreTime = 0, _currentSnowParticleTime = 0, _currentBubbleParticleTime = 0;
+
+    // Fields of the level load, the battle, the music and the pause menu.
+    Vector2 _nextBossDirection;
+    ShopType _specialShopType = ShopType::Normal;
+    int _hpDiff = 0;
+    Vector2 _itemSpawnPosition, _itemSpawnDirection;
+    Point _prevMousePosition;
+};
+
+}  // namespace qv

@@ -1,0 +1,346 @@
+// What the world manager's step calls of the objects that own the rest of play: the player, the enemies, the
+// combo meter, the interface, the bullets, the particles, the coins, the distance field, the conversation box,
+// the tutorial, the room-to-room wipe, and the world manager's own concerns that are built elsewhere (panels,
+// map, room entry, battle, music, pause menu, scene drawing). Each is a narrow seam named after the type it
+// stands for, with the methods the step calls by their own names. WorldLinks::Game() plugs in stand-ins that
+// do nothing and hold nothing; tests bring recording doubles; the real objects replace them as they land.
+//
+// The room is real. The few room methods still being built beside this work are reached through one-method
+// seams (RoomCalls) that forward to the Room once it has them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "audio/SoundEvent.h"
+#include "platform/Graphics.h"
+#include "platform/MathTypes.h"
+#include "rooms/Collision.h"
+#include "rooms/DoorTypes.h"
+#include "state/UpgradeTypes.h"
+
+namespace qv {
+
+class Room;
+class SpriteBatch;
+class IPauseInputReceiver;
+
+// The particle ids the step adds itself; the particle catalog's full list keeps these numbers.
+enum class ParticleType : int32_t { SnowFlake = 49, FuryCooldown = 114, FuryCooldown2 = 115, RootBubble = 165 };
+
+// The drone's conversations the step opens; the conversation box's full list keeps these numbers.
+enum class DialogConversation : int32_t { TutorialBossDoor = 32, TutorialMiniBoss = 33, TutorialLevelComplete = 34 };
+
+// Something a particle can follow: the particle's position is an offset from it.
+class IAttachable {
+public:
+    virtual ~IAttachable() = default;
+    virtual Vector2 Position() const = 0;
+};
+
+// --- Objects of other subsystems -----------------------------------------------------------------------------
+
+// `Player`: the level's player character.
+class PlayerSeam : public IAttachable {
+public:
+    // Inputs in the order the step passes them; the first time is frozen by the hit-stop, the second is not.
+    virtual void Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirection, Vector2 moveAimDirection,
+                        Vector2 aimingDirection, bool fire, bool jump, bool slash, bool smash, bool dash,
+                        bool blockMove, bool special, Room& room) = 0;
+    virtual Vector2 PreviousPosition() const = 0;
+    virtual bool IsSpecialAttacking() const = 0;
+    virtual bool IsInvulnerable() const = 0;
+    virtual bool HasDived() const = 0;
+    virtual bool IsOnGround() const = 0;
+    virtual void AvoidOutOfBound() = 0;
+    virtual void InitRoom(Vector2 position, Room& room, DoorType entrance) = 0;
+    virtual void Ground(const ColliderGrid& collisions) = 0;
+    virtual void PauseSounds() = 0;
+    virtual void ResumeSounds() = 0;
+};
+
+// `ActiveEnemyPool`: the current room's fighters, waves and spawners.
+class ActiveEnemyPoolSeam {
+public:
+    virtual ~ActiveEnemyPoolSeam() = default;
+    virtual void Update(float gameTime, Room& room, PlayerSeam& player) = 0;
+    virtual void CashPendingMoney() = 0;
+    virtual void ClearEnemies() = 0;
+    virtual void ClearSpawners() = 0;
+};
+
+// `ComboManager`: the combo meter.
+class ComboManagerSeam {
+public:
+    virtual ~ComboManagerSeam() = default;
+    virtual void Update(float gameTime, float nonFreezedGameTime, bool isRoomCleared, bool isSpecialRoom) = 0;
+};
+
+// `UIManager`: the HUD and the panels.
+class UIManagerSeam {
+public:
+    virtual ~UIManagerSeam() = default;
+    virtual void UpdateIngameUI(float gameTime) = 0;
+    virtual void UpdateUpgradeUI(float gameTime, std::span<const UpgradeType> upgrades) = 0;
+    virtual void UpdateMessageUI(float gameTime) = 0;
+    virtual bool IsMessageUIFadingOut() const = 0;
+    virtual void ApplyPendingCombo(bool ignoreCombo) = 0;
+    virtual void SetMapSelection(int x, int y, bool fromAppear) = 0;
+};
+
+// `BulletPool`: one of the two bullet rings.
+class BulletPoolSeam {
+public:
+    virtual ~BulletPoolSeam() = default;
+    virtual void Update(float gameTime, Room& room, PlayerSeam* player) = 0;  // the player pool gets no player
+    virtual void CheckHit(PlayerSeam& player) = 0;
+};
+
+// `BulletManager`: the player's and the enemies' pools.
+class BulletManagerSeam {
+public:
+    virtual ~BulletManagerSeam() = default;
+    virtual BulletPoolSeam& PlayerPool() = 0;
+    virtual BulletPoolSeam& EnemiesPool() = 0;
+    virtual void Clean() = 0;
+};
+
+// `ParticlePool`: one of the four particle rings; the three ways to start a particle.
+class ParticlePoolSeam {
+public:
+    virtual ~ParticlePoolSeam() = default;
+    virtual void Update(float gameTime, Room& room) = 0;
+    virtual void Add(ParticleType model, Vector2 position, float rotation, SpriteEffects spriteEffects, bool smashed,
+                     float manualTTL, int explosionRange) = 0;
+    virtual void Add(ParticleType model, Vector2 position, Vector2 inertia, bool smashed, float rotation,
+                     SpriteEffects spriteEffects, float codeTTL) = 0;
+    virtual void Add(ParticleType model, const IAttachable& hook, Vector2 offset, float rotation,
+                     SpriteEffects spriteEffects, float manualTTL) = 0;
+};
+
+// `ParticleManager`: the four pools.
+class ParticleManagerSeam {
+public:
+    virtual ~ParticleManagerSeam() = default;
+    virtual ParticlePoolSeam& HairPool() = 0;
+    virtual ParticlePoolSeam& CommonPool() = 0;
+    virtual ParticlePoolSeam& EnvironmentPool() = 0;
+    virtual ParticlePoolSeam& WeaponPool() = 0;
+    virtual void Clean() = 0;
+};
+
+// `ParticleCatalog`: the particle models.
+class ParticleCatalogSeam {
+public:
+    virtual ~ParticleCatalogSeam() = default;
+    virtual float PlannedTTL(ParticleType model) const = 0;  // seconds a particle of that model lives
+};
+
+// `MoneyPool`: the coins in flight.
+class MoneyPoolSeam {
+public:
+    virtual ~MoneyPoolSeam() = default;
+    virtual void Update(float gameTime, Vector2 playerPosition) = 0;
+    virtual int Count() const = 0;
+};
+
+// `MoneyManager`: the coin pool and its clean-up.
+class MoneyManagerSeam {
+public:
+    virtual ~MoneyManagerSeam() = default;
+    virtual MoneyPoolSeam& Pool() = 0;
+    virtual void Clean() = 0;  // credits every coin still in flight
+};
+
+// `PlayerDistanceManager`: the walking-distance field toward the player.
+class PlayerDistanceManagerSeam {
+public:
+    virtual ~PlayerDistanceManagerSeam() = default;
+    virtual void Update(const ColliderGrid& collisions, Vector2 playerPosition) = 0;
+};
+
+// `DialogManager`: the conversation box.
+class DialogManagerSeam {
+public:
+    virtual ~DialogManagerSeam() = default;
+    virtual void Update(float gameTime) = 0;
+    virtual void TalkToDrone(DialogConversation conversation) = 0;
+};
+
+// `TutorialManager`: the tutorial's script and its gates.
+class TutorialManagerSeam {
+public:
+    virtual ~TutorialManagerSeam() = default;
+    virtual void Update(float gameTime) = 0;
+    virtual bool CanMove() const = 0;
+    virtual bool CanSlash() const = 0;
+    virtual bool CanDash() const = 0;
+    virtual bool CanSmash() const = 0;
+    virtual bool CanDisplayWeapon() const = 0;
+    virtual bool CanExit() const = 0;
+};
+
+// `RoomTransitionManager`: the room-to-room wipe.
+class RoomTransitionManagerSeam {
+public:
+    virtual ~RoomTransitionManagerSeam() = default;
+    virtual void Update(float gameTime) = 0;
+    virtual bool IsHidingScene() const = 0;
+    virtual bool Teleporting() const = 0;
+    virtual void Appear(DoorType whereFrom, Point doorPosition, float playerDistanceFromDoor) = 0;
+};
+
+// The sound service as the step uses it.
+class WorldSoundSeam {
+public:
+    virtual ~WorldSoundSeam() = default;
+    virtual void Play(SoundEvent evt) = 0;
+    virtual void SetMusicGetHit(float getHit) = 0;
+    virtual void SetMusicAmbience(float ambience) = 0;
+    virtual void SetMusicRoot(float root) = 0;
+};
+
+// --- The world manager's own concerns built elsewhere ------------------------------------------------------
+
+// Hub, characters, terminal and message panel.
+class RoomInteractionsSeam {
+public:
+    virtual ~RoomInteractionsSeam() = default;
+    virtual void UpdateMessageInput() = 0;       // while the message panel is open
+    virtual void UpdateHubInteractions() = 0;    // skills, roots and logs panels, hub objects and character
+    virtual void UpdateRoomInteractions() = 0;   // a world room's objects and characters
+};
+
+// The upgrade altar's offers.
+class UpgradeOffersSeam {
+public:
+    virtual ~UpgradeOffersSeam() = default;
+    virtual void UpdateUpgradeInput() = 0;  // while the offers are shown
+};
+
+// The level map, its cursor and the teleport.
+class MapControlSeam {
+public:
+    virtual ~MapControlSeam() = default;
+    virtual bool CloseMapBySelect() = 0;              // true when select closed the map in this step
+    virtual void UpdateMapButton() = 0;
+    virtual void UpdateMapCursor(bool mapWasOpen) = 0;  // closing, cursor and teleport
+    virtual void HideMap() = 0;
+};
+
+// Level load and room entry.
+class RoomEntrySeam {
+public:
+    virtual ~RoomEntrySeam() = default;
+    virtual void InitLevelAndLoadContent() = 0;  // the loading task
+    virtual void GoToNextRoom(DoorType exit, bool fromTeleport) = 0;
+    virtual void InitRoom(DoorType entrance) = 0;
+};
+
+// Battle and feedback.
+class BattleSeam {
+public:
+    virtual ~BattleSeam() = default;
+    virtual void Flash(bool dark) = 0;
+};
+
+// Music and ambience.
+class WorldMusicSeam {
+public:
+    virtual ~WorldMusicSeam() = default;
+    virtual bool UpdateMusicTransition(float nonFreezedGameTime) = 0;
+    virtual void StartMusic() = 0;
+    virtual void StopSounds() = 0;
+    virtual void CheckSoundInstances() = 0;
+};
+
+// The pause menu: its inputs and its drawing.
+class PauseMenuSeam {
+public:
+    virtual ~PauseMenuSeam() = default;
+    virtual IPauseInputReceiver& Inputs() = 0;
+    virtual void DrawPauseMenu(SpriteBatch& spriteBatch) = 0;
+};
+
+// The scene and the menus layer.
+class SceneDrawingSeam {
+public:
+    virtual ~SceneDrawingSeam() = default;
+    virtual void Draw(SpriteBatch& spriteBatch) = 0;
+    virtual void DrawMenus(SpriteBatch& spriteBatch) = 0;
+};
+
+// --- Room methods being built beside this work ---------------------------------------------------------------
+
+class RoomUpdateCall {
+public:
+    virtual ~RoomUpdateCall() = default;
+    virtual void Update(Room& room, float gameTime, float nonFreezedGameTime, int miniBossCount,
+                        int beatenMiniBoss) = 0;
+};
+class RoomClearedCall {
+public:
+    virtual ~RoomClearedCall() = default;
+    virtual bool IsRoomCleared(const Room& room) const = 0;
+};
+class RoomCheckExitCall {
+public:
+    virtual ~RoomCheckExitCall() = default;
+    virtual bool CheckExit(const Room& room, DoorType door, Vector2 playerPosition,
+                           Vector2 previousPlayerPosition) const = 0;
+};
+class RoomInDoorCall {
+public:
+    virtual ~RoomInDoorCall() = default;
+    virtual bool IsInDoor(const Room& room, const PlayerSeam& player) const = 0;
+};
+class RoomEntranceDistanceCall {
+public:
+    virtual ~RoomEntranceDistanceCall() = default;
+    virtual Vector2 GetEntranceDistance(const Room& room, DoorType entrance, const PlayerSeam& player,
+                                        float lastDistance) const = 0;
+};
+class RoomDoorPositionCall {
+public:
+    virtual ~RoomDoorPositionCall() = default;
+    virtual Point GetDoorPosition(const Room& room, DoorType door) const = 0;
+};
+
+struct RoomCalls {
+    RoomUpdateCall* Update = nullptr;
+    RoomClearedCall* IsRoomCleared = nullptr;
+    RoomCheckExitCall* CheckExit = nullptr;
+    RoomInDoorCall* IsInDoor = nullptr;
+    RoomEntranceDistanceCall* GetEntranceDistance = nullptr;
+    RoomDoorPositionCall* GetDoorPosition = nullptr;
+};
+
+// Every seam of the step. All members must be set.
+struct WorldLinks {
+    ActiveEnemyPoolSeam* Enemies = nullptr;
+    ComboManagerSeam* Combo = nullptr;
+    UIManagerSeam* UI = nullptr;
+    BulletManagerSeam* Bullets = nullptr;
+    ParticleManagerSeam* Particles = nullptr;
+    ParticleCatalogSeam* ParticleCatalog = nullptr;
+    MoneyManagerSeam* Money = nullptr;
+    PlayerDistanceManagerSeam* Distance = nullptr;
+    DialogManagerSeam* Dialog = nullptr;
+    TutorialManagerSeam* Tutorial = nullptr;
+    RoomTransitionManagerSeam* RoomTransition = nullptr;
+    WorldSoundSeam* Sound = nullptr;
+    RoomInteractionsSeam* Interactions = nullptr;
+    UpgradeOffersSeam* Upgrades = nullptr;
+    MapControlSeam* Map = nullptr;
+    RoomEntrySeam* Entry = nullptr;
+    BattleSeam* Battle = nullptr;
+    WorldMusicSeam* Music = nullptr;
+    PauseMenuSeam* PauseMenu = nullptr;
+    SceneDrawingSeam* Scene = nullptr;
+    RoomCalls Rooms;
+
+    // The game's wiring: the real sound service, stand-ins for the rest. Built once, on first use.
+    static const WorldLinks& Game();
+};
+
+}  // namespace qv
