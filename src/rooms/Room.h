@@ -218,6 +218,12 @@ private:
     int32_t _bossPortalY = 56;
     bool _dontExport = false;
     bool _updateTickTock = true;
+
+    // --- Live room state: copy, entry, props, waves (fields added by that work) -------------------------
+
+    // --- Drops, shop, secret, challenge, doors and exits state (fields added by that work) --------------
+
+    // --- Update and drawing state (fields added by that work) -------------------------------------------
 };
 
 }  // namespace qv
