@@ -16,6 +16,7 @@
 #include "platform/MathTypes.h"
 #include "rooms/Collision.h"
 #include "rooms/Door.h"
+#include "rooms/RoomEnemySeams.h"
 #include "rooms/RoomPropTypes.h"
 #include "rooms/RoomRecord.h"
 #include "rooms/RoomServices.h"
@@ -145,9 +146,48 @@ public:
     bool IsMarkedDontExport() const { return _dontExport; }
 
     // --- Live room: copy, entry and props -------------------------------------------------------------
+    // A live room made from this template: its own grids, special tiles (one properties instance per placed
+    // object), spawn lists and fighters, with the doors the level needs: `requiredDoorsMask` the sides leading
+    // to a neighbour, `sealedDoorsMask` those hidden behind a seal, `bossDoor` the side leading to the boss.
+    std::unique_ptr<Room> Copy(DoorType requiredDoorsMask, DoorType sealedDoorsMask, DoorType bossDoor) const;
+    // The player enters: broken seals open, doors close for a battle or open, first drops, shop, NPCs, portals.
+    void Init(DoorType entrance, DoorType unsealedDoors, bool hasClearedLevel);
+    void InitShop();  // a shop's buyable offers appear one after the other
+    void SetComputerPosition(int x, int y);  // a restored run's cell; one outside the grid means no computer
+    void SetStelaPosition(int x, int y);     // likewise for the stela
+    bool FitComputer();  // true when the room has a computer afterwards
+    bool FitStela();     // true when the room has a stela afterwards
     void RemoveComputer();  // no terminal: coordinates -1, animation reset
     void RemoveStela();     // no stela: coordinates -1, animation reset
+    void ForceDestoryComputer();  // counts as broken, without drops or effects (restored runs)
+    void DestroyComputer(Vector2 attackDirection);  // the player broke it: the computer item and a log fly out
+    void LoadAssets();  // textures of the tileset, background and doors, and the fighters' own
+    float ComputerTimeBeforeGlitch() const { return _currentComputerTimeBeforeGlitch; }
     // --- Waves, difficulty and spawning ---------------------------------------------------------------
+    // Chooses the waves played this run (the band of `difficulty`, usually one left out) and builds their enemies.
+    void InitEnemyDifficulty(RoomDifficulty difficulty);
+    int PickWave(bool a, bool b, bool c);  // 0-2 among the waves still available
+    bool HasHarderWaves() const;    // a designed wave 3-5 exists
+    bool HasEasierWaves() const;    // a designed wave 6-8 exists
+    bool HasHarderEnemies() const;  // the harder band is being played
+    int GetMiniBossID() const;      // the first large enemy of a MiniBoss room, else -1
+    int GetBossID() const;          // the first boss-phase spawn's id, 0 when none
+    // Hand the first wave (or boss phase) numbered `wave` or higher that still has a live fighter to the combat
+    // manager, at once when `instant`, else through spawners. Its number, or -1 when none is left.
+    int InitEnemyWave(int wave, Vector2 playerPosition, bool instant);
+    int InitBossPhase(int wave, Vector2 playerPosition, bool instant);
+    // An enemy or boss calls in reinforcement group `wave`; nothing while any reinforcement is alive.
+    void InitReinforcementsWave(int wave, Vector2 playerPosition);
+    // Spawns the timed enemies due by `elapsedTime` from `startingEnemy` on; the index to resume from.
+    int TrySpawnTimedSquence(float elapsedTime, int startingEnemy, Vector2 playerPosition);
+    bool IsRoomCleared() const;
+    bool AreReinforcementsCleared() const;
+    void ClearRoom();  // a restored run's finished room: nothing left to fight or to open
+    using EnemyList = std::vector<std::shared_ptr<IEnemy>>;  // parallel to a spawn list; null = not played
+    const EnemyList& WaveSpawnEnemies() const { return _waveSpawnEnemies; }
+    const EnemyList& TimedSpawnEnemies() const { return _timedSpawnEnemies; }
+    const EnemyList& BossPhaseEnemies() const { return _bossPhaseEnemies; }
+    const EnemyList& ReinforcementEnemies() const { return _reinforcementEnemies; }
     // --- Drops, shop, secret and challenge ------------------------------------------------------------
     // --- Doors and exits ------------------------------------------------------------------------------
     // --- Update ---------------------------------------------------------------------------------------
@@ -220,6 +260,22 @@ private:
     bool _updateTickTock = true;
 
     // --- Live room state: copy, entry, props, waves (fields added by that work) -------------------------
+    // Fighters built from the timed, played-wave, boss-phase and reinforcement lists; empty in a template.
+    EnemyList _timedSpawnEnemies, _waveSpawnEnemies, _bossPhaseEnemies, _reinforcementEnemies;
+
+    const LiveRoomSeams& Live() const;  // the services' seams, or the game's stand-ins when they bring none
+    Door& DoorOn(DoorType side);
+    void ClearDoorTiles(const Door& door);  // the three tiles under a door become empty
+    void CopySpecialTiles(const Room& from);
+    std::shared_ptr<IEnemy> BuildEnemy(const SpawnSequence& spawn) const;
+    int PlacementScan(int height);  // the first fitting cell index for a 6 x height prop, -1 when none
+    bool PropFits(int x, int y, int height) const;
+    void InitChallengeWaves();
+    void InitBandWaves(RoomDifficulty difficulty);
+    int StartWave(const std::vector<SpawnSequence>& spawns, const EnemyList& enemies, int wave,
+                  Vector2 playerPosition, bool instant);
+    bool BulletsCarryMoneyOrEnemy() const;
+    bool HasMetMerchant(int tileset) const;  // the merchant of this shop's kind
 
     // --- Drops, shop, secret, challenge, doors and exits state (fields added by that work) --------------
 

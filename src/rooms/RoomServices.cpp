@@ -4,6 +4,7 @@
 
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
+#include "rooms/RoomEnemySeams.h"
 
 namespace qv {
 
@@ -50,6 +51,35 @@ public:
     void Stop(EventInstance instance, bool immediate) override { SoundHelper::Instance().Stop(instance, immediate); }
 };
 
+// Until the enemy and boss catalogs exist a live room gets no fighters, so every room counts as cleared; no
+// bullet carries anything; the doors may always unlock; the interface has no hub tutorial to load.
+class NoEnemies final : public IEnemyCatalog {
+public:
+    std::shared_ptr<IEnemy> CopyEnemy(EnemySize, int32_t, Vector2, bool) const override { return nullptr; }
+    std::shared_ptr<IEnemy> CopyBoss(int32_t) const override { return nullptr; }
+};
+
+class NoCombat final : public IActiveEnemyPool {
+public:
+    void AddEnemy(std::shared_ptr<IEnemy>, Room&, bool) override {}
+    void AddSpawner(std::shared_ptr<IEnemy>, Vector2) override {}
+};
+
+class EmptyBulletPool final : public IBulletPool {
+public:
+    bool HasMoneyOrEnemy() const override { return false; }
+};
+
+class NoDroneTalk final : public ILiveRoomWorld {
+public:
+    bool CanUnlockDoor() const override { return true; }
+};
+
+class NoInterface final : public ILiveRoomInterface {
+public:
+    void LoadSkillTutorial() override {}
+};
+
 }  // namespace
 
 const RoomServices& RoomServices::Game() {
@@ -57,7 +87,13 @@ const RoomServices& RoomServices::Game() {
     static PendingEmitterFactory emitters;
     static GameSound sound;
     static NoPlayer player;
-    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance()};
+    static NoEnemies enemies;
+    static NoCombat combat;
+    static EmptyBulletPool enemiesBullets, playerBullets;
+    static NoDroneTalk world;
+    static NoInterface ui;
+    static const LiveRoomSeams live{&enemies, &combat, &enemiesBullets, &playerBullets, &world, &ui};
+    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(), &live};
     return services;
 }
 
