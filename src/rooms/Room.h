@@ -264,7 +264,7 @@ private:
     EnemyList _timedSpawnEnemies, _waveSpawnEnemies, _bossPhaseEnemies, _reinforcementEnemies;
 
     const LiveRoomSeams& Live() const;  // the services' seams, or the game's stand-ins when they bring none
-    Door& DoorOn(DoorType side);
+    Door& DoorOnSide(DoorType side);
     void ClearDoorTiles(const Door& door);  // the three tiles under a door become empty
     void CopySpecialTiles(const Room& from);
     std::shared_ptr<IEnemy> BuildEnemy(const SpawnSequence& spawn) const;

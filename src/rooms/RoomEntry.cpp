@@ -27,7 +27,7 @@ const LiveRoomSeams& Room::Live() const {
     return _services->Live ? *_services->Live : *RoomServices::Game().Live;
 }
 
-Door& Room::DoorOn(DoorType side) {
+Door& Room::DoorOnSide(DoorType side) {
     switch (side) {
         case DoorType::North: return _northDoor;
         case DoorType::South: return _southDoor;
@@ -82,7 +82,7 @@ std::unique_ptr<Room> Room::Copy(DoorType requiredDoorsMask, DoorType sealedDoor
     room->_eastDoor = _eastDoor;
     room->_westDoor = _westDoor;
     for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South}) {
-        Door& door = room->DoorOn(side);
+        Door& door = room->DoorOnSide(side);
         const bool required = HasSide(requiredDoorsMask, side);
         if (!required && door.Position != Point::Zero()) door.State = DoorState::None;
         door.IsBossDoor = required && side == bossDoor;
@@ -140,7 +140,7 @@ void Room::Init(DoorType entrance, DoorType unsealedDoors, bool hasClearedLevel)
     const int tileset = state.Tileset();
 
     for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South}) {
-        Door& door = DoorOn(side);
+        Door& door = DoorOnSide(side);
         if (!HasSide(unsealedDoors, side) || !IsPresent(door)) continue;
         door.Unseal();
         ClearDoorTiles(door);
@@ -156,7 +156,7 @@ void Room::Init(DoorType entrance, DoorType unsealedDoors, bool hasClearedLevel)
         (void)hasClearedLevel;
     } else {
         for (DoorType side : {DoorType::North, DoorType::South, DoorType::East, DoorType::West})
-            DoorOn(side).Open(/*immediate=*/entrance != DoorType::None);
+            DoorOnSide(side).Open(/*immediate=*/entrance != DoorType::None);
     }
     // Joins with the drops work (h/roomdrops), whatever the doors did, while the room has no drops yet: Shop
     // -> GenerateShop, Challenge -> GenerateChallengeDrops, Secret -> GenerateSecret(false).
