@@ -180,6 +180,9 @@ public:
     bool HasDropList() const { return _drops.has_value(); }  // false until something was generated or restored
     const DropList& GetDrops() const;                          // empty while there is no list
     void SetDrops(DropList drops);
+    void AppendDrops(DropList drops);  // after the present slots; makes the list when there is none
+    // For the map: a drop lies on the floor, else the altar, the chest or the terminal still waits.
+    bool HasDrops() const;
     std::span<IRoomDrop* const> DropViews() const { return _dropViews; }  // the same slots, for the collision queries
     int32_t ChallengeMoneyToDrop() const { return _challengeMoneyToDrop; }
     float ChallengeMoneyTime() const { return _currentChallengeMoneyTime; }

@@ -75,6 +75,18 @@ void Room::SetDrops(DropList drops) {
     UpdateDropViews();
 }
 
+void Room::AppendDrops(DropList drops) {
+    DropList all = _drops ? std::move(*_drops) : DropList{};
+    for (auto& drop : drops) all.push_back(std::move(drop));
+    SetDrops(std::move(all));
+}
+
+bool Room::HasDrops() const {
+    for (const auto& drop : GetDrops())
+        if (drop && drop->IsDropped()) return true;
+    return _upgradeTowerState == UpgradeTowerState::Idle || _chestState == ChestState::Idle || HasComputer();
+}
+
 void Room::UpdateDropViews() {
     _dropViews.clear();
     for (const auto& drop : GetDrops()) _dropViews.push_back(drop.get());

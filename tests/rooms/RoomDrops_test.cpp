@@ -383,6 +383,33 @@ TEST_F(RoomDrops, HelpGiftsInTheFirstWorldAndASpeedrunSecretElsewhere) {
     EXPECT_EQ(AsRecording(room->GetDrops()[0]).At, Vector2(168.0f, 104.0f));
 }
 
+TEST_F(RoomDrops, AppendedDropsFollowThePresentOnes) {
+    auto room = Make(RoomType::Normal);
+    room->AppendDrops({});
+    EXPECT_TRUE(room->HasDropList());  // an empty list, no longer none
+    EXPECT_TRUE(room->GetDrops().empty());
+    room->GenerateHPAssistDrops();
+    DropList more;
+    more.push_back(_s.Drops.Create(Index(DropItemType::Computer), {}, DropState::NotDropped, DropPriceType::Money,
+                                   false));
+    room->AppendDrops(std::move(more));
+    EXPECT_EQ(Types(*room), (std::vector<int32_t>{Index(DropItemType::Plus1HP), Index(DropItemType::Computer)}));
+    EXPECT_EQ(room->DropViews().size(), 2u);
+}
+
+TEST_F(RoomDrops, TheMapShowsDropsLyingOnTheFloorOrAWaitingFixture) {
+    auto room = Make(RoomType::Normal);
+    EXPECT_FALSE(room->HasDrops());
+    room->GenerateHPAssistDrops();  // not dropped yet
+    EXPECT_FALSE(room->HasDrops());
+    room->GenerateSecret(false);  // lying in the room
+    EXPECT_TRUE(room->HasDrops());
+
+    auto altar = Make(RoomType::Normal);
+    altar->SpawnMiniUpgrade();
+    EXPECT_TRUE(altar->HasDrops());
+}
+
 // ---- A saved run's drops ------------------------------------------------------------------------------------
 
 DropRunState SavedSlots() {
