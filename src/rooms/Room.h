@@ -8,8 +8,11 @@
 //   doors and exits; the per-step update; drawing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/BinaryIO.h"
@@ -17,6 +20,8 @@
 #include "rooms/Collision.h"
 #include "rooms/Door.h"
 #include "rooms/RoomEnemySeams.h"
+#include "rooms/IDoorRoom.h"
+#include "rooms/RoomDropSeams.h"
 #include "rooms/RoomPropTypes.h"
 #include "rooms/RoomRecord.h"
 #include "rooms/RoomServices.h"
@@ -26,6 +31,8 @@
 
 namespace qv {
 
+struct DropRunState;
+
 // What a room asks of the enemy catalog to tell whether its designed spawns can be used.
 class IEnemyTemplates {
 public:
@@ -34,7 +41,7 @@ public:
     virtual bool HideFromBestiary(EnemySize size, int id) const = 0;  // an unfinished template
 };
 
-class Room {
+class Room : public IDoorRoom {
 public:
     // --- Geometry --------------------------------------------------------------------------------------
     static constexpr int TileSize = 16;
@@ -189,7 +196,71 @@ public:
     const EnemyList& BossPhaseEnemies() const { return _bossPhaseEnemies; }
     const EnemyList& ReinforcementEnemies() const { return _reinforcementEnemies; }
     // --- Drops, shop, secret and challenge ------------------------------------------------------------
+    // Generators. Each replaces the drop list with a new one, except a random or tutorial draw that gives
+    // nothing, and the boss loot of the last world's boss rooms other than the greed boss's, which leave it alone.
+    void GenerateRandomDrops();    // after a battle: nothing or one drop; in the tutorial the health it lacks
+    void GenerateBonusDrops();     // a battle once every normal room was seen: two or three drops
+    void GenerateMiniBossDrops();  // a drop and a full reload
+    void GenerateBossDrops();
+    void GenerateChallengeDrops(); // the chest's six prizes
+    void GenerateShop();           // three offers in a row, not buyable until the merchant shows them
+    void GenerateSecret(bool speedrun);  // one drop lying in the room, or waiting to be launched for a speedrun
+    void GenerateHelpDrops();      // the help character's gifts
+    void GenerateHPAssistDrops();  // one small health item
+    // A saved run's drops. A state that does not fit together (lengths or entries) restores nothing for this
+    // room and says so on stderr; an empty state leaves the list alone.
+    void RestoreDrops(const DropRunState* state);
+    void SpawnMiniUpgrade();  // the small altar and its cells
+    void StartChallenge();
+    void EndChallenge();
+    // Coins out of the chest: up to moneyAmount (everything left when below 1), never more than is left, largest
+    // coins first; then two or three worthless coins for show.
+    void DropMoney(int32_t moneyAmount);
+
+    bool HasDropList() const { return _drops.has_value(); }  // false until something was generated or restored
+    const DropList& GetDrops() const;                          // empty while there is no list
+    void SetDrops(DropList drops);
+    void AppendDrops(DropList drops);  // after the present slots; makes the list when there is none
+    // For the map: a drop lies on the floor, else the altar, the chest or the terminal still waits.
+    bool HasDrops() const;
+    std::span<IRoomDrop* const> DropViews() const { return _dropViews; }  // the same slots, for the collision queries
+    int32_t ChallengeMoneyToDrop() const { return _challengeMoneyToDrop; }
+    float ChallengeMoneyTime() const { return _currentChallengeMoneyTime; }
+    float TotalChallengeMoneyTime() const { return _currentTotalChallengeMoneyTime; }
+    Vector2 ChestCenter() const;
+
+    // The blood sink, from the blood given and the blood required: a requirement of 0 or less counts as met
+    // (full), never as a division by zero.
+    static bool IsSinkFull(int32_t currentValue, int32_t requirement);
+    static int SinkMeterLevel(int32_t currentValue, int32_t requirement);  // 0 to 12 pixels the meters rose
     // --- Doors and exits ------------------------------------------------------------------------------
+    DoorType GetDoorType() const;  // the present doors' sides
+    DoorType BossDoorType() const;  // the boss door's side, None without one
+    void InitBossDoor(int miniBossCount);
+    void CloseDoors(DoorType entrance, bool locked);  // the entrance animates shut, the others snap shut
+    void UnlockDoors();  // one door per call; a boss room opens its portal or starts the ending prompt instead
+    void OpenPortal();
+    bool IsLocked() const;
+    bool IsInDoor(int x, int y) const;  // collider cell
+    bool IsInDoor(const IExitPlayer& player) const;
+    void ShakeDoorSeal();
+    void CheckDoorCollision(Vector2 position, float radius, PlayerAttackType attack, float damage);
+    // The player crossed into `door`'s exit zone through its inner edge on this step.
+    bool CheckExit(DoorType door, Vector2 playerPosition, Vector2 previousPlayerPosition) const;
+    Point GetDoorPosition(DoorType door) const;  // pixels of the door's first tile
+    float GetExitDistance(DoorType exit, const IExitPlayer& player) const;  // offset along the exit door
+    // Where the player starts after entering through `entrance`, keeping the offset measured at the exit.
+    Vector2 GetEntranceDistance(DoorType entrance, const IExitPlayer& player, float lastDistance) const;
+    void TouchAllSpecialTiles() override;
+    void StopSounds();
+    float TimeBeforeEnding() const { return _currentTimeBeforeEnding; }
+    bool HasAskedEnding() const { return _hasAskedEnding; }
+
+    // What the doors reach through the room.
+    int ActiveEnemyCount() const override;
+    void AddParticle(int modelId, Vector2 position, SpriteEffects effects) override;
+    Rectangle ParticleFirstFrame(int modelId) const override;
+    Vector2 ParticleRotationCenter(int modelId) const override;
     // --- Update ---------------------------------------------------------------------------------------
     // --- Drawing --------------------------------------------------------------------------------------
 
@@ -278,6 +349,21 @@ private:
     bool HasMetMerchant(int tileset) const;  // the merchant of this shop's kind
 
     // --- Drops, shop, secret, challenge, doors and exits state (fields added by that work) --------------
+    std::optional<DropList> _drops;  // empty optional: nothing generated yet
+    std::vector<IRoomDrop*> _dropViews;
+
+    const RoomDropServices& DropSide() const { return *_services->DropSide; }
+    std::unique_ptr<IDrop> Item(DropItemType type, bool challengeDrop = false) const;
+    std::unique_ptr<IDrop> Weapon(DropWeaponType type, bool challengeDrop = false) const;
+    bool WeaponRoll();
+    DropWeaponType RollWeapon(RoomType roomType);
+    DropItemType RollItem(RoomType roomType, DropItemFamily family, const DropList* exclude, int32_t upgrades = 0);
+    void PlaceShopOffer(DropList& offers, int32_t index, int32_t type, DropPriceType price) const;
+    void UpdateDropViews();
+    std::array<Door*, 4> DoorsInOrder();  // north, south, east, west
+    std::array<const Door*, 4> DoorsInOrder() const;
+    const Door* DoorOn(DoorType side) const;  // null unless `side` is exactly one side
+    Door* DoorOn(DoorType side);
 
     // --- Update and drawing state (fields added by that work) -------------------------------------------
 };

@@ -5,6 +5,7 @@
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
 #include "rooms/RoomEnemySeams.h"
+#include "rooms/RoomDropSeams.h"
 
 namespace qv {
 
@@ -94,6 +95,8 @@ const RoomServices& RoomServices::Game() {
     static NoInterface ui;
     static const LiveRoomSeams live{&enemies, &combat, &enemiesBullets, &playerBullets, &world, &ui};
     static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(), &live};
+    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
+                                         &RoomDropServices::Game()};
     return services;
 }
 

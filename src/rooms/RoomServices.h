@@ -17,6 +17,7 @@ namespace qv {
 
 class Randomizer;
 struct LiveRoomSeams;
+struct RoomDropServices;  // RoomDropSeams.h
 
 // The particle pool that effects go to (the common pool). A particle starts with no inertia, no flip, not
 // smashed, no manual lifetime and no explosion range; scale 1 unless given.
@@ -72,6 +73,7 @@ struct RoomServices {
     IRoomPlayer* Player = nullptr;
     Randomizer* Random = nullptr;
     const LiveRoomSeams* Live = nullptr;  // enemies, combat, bullets, world and interface (RoomEnemySeams.h)
+    const RoomDropServices* DropSide = nullptr;  // drops, coins, drop rules, world, battle
 
     // The game's wiring. Safe to call from the loading task: it is built once, on first use.
     static const RoomServices& Game();
