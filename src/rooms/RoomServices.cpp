@@ -4,6 +4,7 @@
 
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
+#include "rooms/RoomUpdateSeams.h"
 
 namespace qv {
 
@@ -57,7 +58,8 @@ const RoomServices& RoomServices::Game() {
     static PendingEmitterFactory emitters;
     static GameSound sound;
     static NoPlayer player;
-    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance()};
+    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
+                                         &RoomUpdateSeams::Game()};
     return services;
 }
 

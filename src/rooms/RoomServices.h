@@ -16,6 +16,7 @@
 namespace qv {
 
 class Randomizer;
+struct RoomUpdateSeams;
 
 // The particle pool that effects go to (the common pool). A particle starts with no inertia, no flip, not
 // smashed, no manual lifetime and no explosion range; scale 1 unless given.
@@ -70,6 +71,7 @@ struct RoomServices {
     ITileSound* Sound = nullptr;
     IRoomPlayer* Player = nullptr;
     Randomizer* Random = nullptr;
+    const RoomUpdateSeams* Update = nullptr;  // the room's update and drawing; null takes the game's
 
     // The game's wiring. Safe to call from the loading task: it is built once, on first use.
     static const RoomServices& Game();
