@@ -2,6 +2,8 @@
 // challenge money and the exits' special-tile touch. Those concerns are built beside this file; each function
 // here stands for the room operation named in its comment and becomes a direct call of it once they share the
 // Room class. Until then each does the least that keeps the update honest: nothing is invented.
+#include <algorithm>
+
 #include "rooms/Room.h"
 
 namespace qv {
