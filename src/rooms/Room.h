@@ -16,15 +16,18 @@
 #include <vector>
 
 #include "platform/BinaryIO.h"
+#include "platform/Graphics.h"
 #include "platform/MathTypes.h"
 #include "rooms/Collision.h"
 #include "rooms/Door.h"
 #include "rooms/RoomEnemySeams.h"
 #include "rooms/IDoorRoom.h"
 #include "rooms/RoomDropSeams.h"
+#include "rooms/IDoorRoom.h"
 #include "rooms/RoomPropTypes.h"
 #include "rooms/RoomRecord.h"
 #include "rooms/RoomServices.h"
+#include "rooms/RoomUpdateSeams.h"
 #include "rooms/SpawnSequence.h"
 #include "rooms/SpecialTileObject.h"
 #include "state/NeighbourTypes.h"
@@ -262,7 +265,39 @@ public:
     Rectangle ParticleFirstFrame(int modelId) const override;
     Vector2 ParticleRotationCenter(int modelId) const override;
     // --- Update ---------------------------------------------------------------------------------------
+    // One gameplay step of the current room. gameTime is the step after hit-stop, nonFreezedGameTime the same
+    // step before it (the background blink runs through hit-stop); the mini-boss counts go to the doors.
+    void Update(float gameTime, float nonFreezedGameTime, int miniBossCount, int beatenMiniBoss);
+    void ActivateUpgrade();    // the player steps into an idle altar; ignored while the altar works
+    void DeactivateUpgrade();  // the chosen upgrade was taken
+    void InitHubBells();       // each skill bell of the hub rings only while its skill is owned
+    void BlinkBackground(BackgroundBlinkType blink);  // replaces a running blink; LowHP only when the player wants it
+    // The character this room shows, None when it shows none, and the picture of its body.
+    NPCType GetNPCType() const;
+    NPCPartType GetNPCPart() const;
+    int NPCFrame() const { return _currentNPCFrame; }
+    int NPCDroneFrame() const { return _currentNPCDroneFrame; }
+    int NPCPromptFrame() const { return _currentNPCPromptFrame; }
+    int BackgroundFrame() const { return _currentBackgroundFrame; }
+    int SinkWaterFrame() const { return _currentSinkWaterFrame; }
+    int SinkMeterFrame() const { return _currentSinkMeterFrame; }
+    int TowerFrame() const { return _currentTowerFrame; }
+    int BloodFrame() const { return _currentBloodFrame; }
+    int PortalFrame() const { return _currentPortalFrame; }
+    int ComputerFrame() const { return _currentComputerFrame; }
+    float ComputerTimeBeforeGlitch() const { return _currentComputerTimeBeforeGlitch; }
+    int StelaFrame() const { return _currentStelaFrame; }
+    int ChestFrame() const { return _currentChestFrame; }
+    int32_t ChallengeMoneyToDrop() const { return _challengeMoneyToDrop; }
     // --- Drawing --------------------------------------------------------------------------------------
+    // The play field's top-left corner on the canvas is `scenePosition`, truncated to whole pixels. Drawing
+    // reads the room and changes nothing; a texture not loaded leaves its part out.
+    void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition, bool drawTiles, bool drawDoors) const;
+    void DrawOverlay(SpriteBatch& spriteBatch, Vector2 scenePosition) const;       // over the actors
+    void DrawLevelOverlay(SpriteBatch& spriteBatch, Vector2 scenePosition) const;  // hub water, sink water
+    void DrawUpgradeBlood(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
+    bool ShouldDrawUpgradeBloodIdle() const { return _upgradeBloodState != UpgradeTowerState::Activating; }
+    bool ShouldDrawUpgradeBloodActivating() const { return _upgradeBloodState == UpgradeTowerState::Activating; }
 
 private:
     const RoomServices* _services;
@@ -366,6 +401,47 @@ private:
     Door* DoorOn(DoorType side);
 
     // --- Update and drawing state (fields added by that work) -------------------------------------------
+    friend struct RoomUpdateTestAccess;  // tests set up fixtures' states the other concerns bring about
+
+    const RoomUpdateSeams& UpdateSeams() const;
+    bool ShowsNPC() const;
+    bool IsGreedBossRoom() const;
+    void UpdateBackgroundBlink(float nonFreezedGameTime);
+    void UpdateDoors(float gameTime, int beatenMiniBoss);
+    void UpdateHubWater(float gameTime);
+    void UpdateSink(float gameTime);
+    void UpdateSpecialTiles(float gameTime);
+    void UpdateNPC(float gameTime);
+    void UpdateHubBackground(float gameTime);
+    void UpdateUpgradeTower(float gameTime);
+    void UpdateUpgradeBlood(float gameTime);
+    void UpdatePortal(float gameTime);
+    void FinishPortalAppearing();
+    void UpdateChallengePayout(float gameTime);
+    void UpdateComputer(float gameTime);
+    void UpdateStela(float gameTime);
+    void UpdateChest(float gameTime);
+    void UpdateEndingPrompt(float gameTime);
+    void DrawBackground(SpriteBatch& spriteBatch, Point scene, bool drawTiles) const;
+    void DrawTiles(SpriteBatch& spriteBatch, Point scene) const;
+    void DrawFixtures(SpriteBatch& spriteBatch, Point scene) const;
+    void DrawNPC(SpriteBatch& spriteBatch, Point scene) const;
+    void DrawUpgradeTower(SpriteBatch& spriteBatch, Point scene) const;
+    void DrawSink(SpriteBatch& spriteBatch, Point scene) const;
+    void DrawPortal(SpriteBatch& spriteBatch, Point scene) const;
+    void DrawHubWings(SpriteBatch& spriteBatch, Point scene) const;
+    void DrawHubWater(SpriteBatch& spriteBatch, Point scene) const;
+
+    // Links to the concerns built beside this one (waves, drops, exits). Each body stands in for the room
+    // operation named after it until those share this class (RoomUpdateLinks.cpp).
+    bool AreTrapsDisarmed() const;               // IsRoomCleared() and the enemy pool's IsReallyCleared
+    void UpdateDrops(float gameTime);            // Drop.Update of every live drop, index order
+    void PayOutChallengeMoney(int32_t amount);   // DropMoney(amount)
+    void TouchFixtures();                        // TouchAllSpecialTiles()
+    IDoorRoom& DoorRoom();                       // the room itself as its doors see it
+    void DrawDrops(SpriteBatch& spriteBatch, Vector2 scenePosition) const;         // touched drops last
+    void DrawDropTooltips(SpriteBatch& spriteBatch, Vector2 scenePosition) const;  // index order
+    std::unique_ptr<IDoorRoom> _doorRoom;
 };
 
 }  // namespace qv

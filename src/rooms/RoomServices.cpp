@@ -6,6 +6,7 @@
 #include "audio/SoundHelper.h"
 #include "rooms/RoomEnemySeams.h"
 #include "rooms/RoomDropSeams.h"
+#include "rooms/RoomUpdateSeams.h"
 
 namespace qv {
 
@@ -97,6 +98,8 @@ const RoomServices& RoomServices::Game() {
     static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(), &live};
     static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
                                          &RoomDropServices::Game()};
+    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
+                                         &RoomUpdateSeams::Game()};
     return services;
 }
 

@@ -18,6 +18,7 @@ namespace qv {
 class Randomizer;
 struct LiveRoomSeams;
 struct RoomDropServices;  // RoomDropSeams.h
+struct RoomUpdateSeams;
 
 // The particle pool that effects go to (the common pool). A particle starts with no inertia, no flip, not
 // smashed, no manual lifetime and no explosion range; scale 1 unless given.
@@ -74,6 +75,7 @@ struct RoomServices {
     Randomizer* Random = nullptr;
     const LiveRoomSeams* Live = nullptr;  // enemies, combat, bullets, world and interface (RoomEnemySeams.h)
     const RoomDropServices* DropSide = nullptr;  // drops, coins, drop rules, world, battle
+    const RoomUpdateSeams* Update = nullptr;  // the room's update and drawing; null takes the game's
 
     // The game's wiring. Safe to call from the loading task: it is built once, on first use.
     static const RoomServices& Game();
