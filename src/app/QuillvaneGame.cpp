@@ -20,6 +20,7 @@
 #include "platform/SdlInputDevices.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "world/RoomCatalog.h"
 
 namespace qv {
 
@@ -386,6 +387,7 @@ void QuillvaneGame::InitialLoad() {
     TextureManager::Instance().LoadPersistantTextures();
     if (_screens.Title) _screens.Title->Load();
     TransitionManager::Instance().Load();
+    RoomCatalog::Instance().Load();
     GameStates::Instance().InitBestiary();
     TransitionManager::Instance().NotifyLoadingEnd();
     _isLoading.store(false, std::memory_order_release);

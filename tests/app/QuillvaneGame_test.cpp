@@ -10,6 +10,7 @@
 #include "platform/RecordingBackend.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "world/RoomCatalog.h"
 
 using namespace qv;
 
@@ -118,6 +119,7 @@ protected:
 
 TEST_F(GameFlow, StartsThroughTheInitialLoadToTheTitle) {
     RunUntil([this] { return _title.Updates > 0; });
+    EXPECT_FALSE(RoomCatalog::Instance().GetTilesetRooms(0).empty()) << "the initial load reads the room catalog";
     const std::vector<ScreenType> expected = {ScreenType::FirstFrame, ScreenType::StartLoading,
                                               ScreenType::InitialLoading, ScreenType::Title};
     // The first frame only starts the clock, so the screen is still FirstFrame after it.

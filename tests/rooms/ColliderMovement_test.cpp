@@ -174,7 +174,9 @@ TEST_F(ColliderMovementTest, CrawlerTurnsAroundTheEndOfALedge) {
 
 // Before the mend these read row 30 or column -1, outside the grid.
 TEST_F(ColliderMovementTest, CrawlersAtTheGridEdgeTreatTheOutsideAsSolid) {
-    const ColliderGrid& g = _room.Collisions();
+    auto alone = std::make_unique<ColliderGrid>();  // on its own, so a read past either end is caught
+    alone->fill(ColliderType::Empty);
+    const ColliderGrid& g = *alone;
     struct Case {
         Vector2 position;
         FollowedWall wall;

@@ -2,6 +2,7 @@
 // truncated file refused whole, by name, in words the crash report files under corrupted files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -150,6 +151,32 @@ TEST_F(RoomCatalogTest, ACountBeyondTheDataIsRefusedBeforeAnythingIsSized) {
     WriteFile(WriteCatalog(writer.Bytes()));
     RoomCatalog catalog(folder);
     EXPECT_THROW(catalog.Load(), CatalogError);
+}
+
+
+// The content build's catalog, as the game reads it at start.
+TEST(CompiledRoomCatalog, TheSampleRoomsLoadWithTheirKindsAndDoors) {
+    RoomCatalog catalog(QV_CONTENT_DIR);
+    catalog.Load();
+    auto world1 = catalog.GetTilesetRooms(0);
+    ASSERT_GE(world1.size(), 4u);
+    EXPECT_EQ(catalog.Get(0, 0)->Type(), RoomType::Spawn);
+    for (const auto& room : world1) EXPECT_EQ(room->TextureId(), 0) << "room " << room->Id();
+    const Room* hub = catalog.Get(1, 0);
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->Type(), RoomType::Hub);
+    EXPECT_EQ(catalog.Get(1, 1)->Type(), RoomType::Hub);
+    bool anyDoor = false, anySpecialTile = false;
+    for (const auto& room : world1) {
+        anyDoor = anyDoor || room->WestDoor().State != DoorState::None;
+        for (const auto& tile : room->SpecialTiles()) anySpecialTile = anySpecialTile || tile != nullptr;
+        const auto& timed = room->TimedSpawnSequences();
+        EXPECT_TRUE(std::is_sorted(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
+            return a.TimeBeforeSpawn < b.TimeBeforeSpawn;
+        })) << "room " << room->Id();
+    }
+    EXPECT_TRUE(anyDoor);
+    EXPECT_TRUE(anySpecialTile);
 }
 
 }  // namespace

@@ -92,12 +92,31 @@ int32_t IntegerOf(const nlohmann::json& object, const char* key, const std::stri
     return object[key].get<int32_t>();
 }
 
+// The game's reader is the judge: every sample must read back whole, with its file named in the error. The
+// particle and emitter catalogs are not compiled yet, so their ids are only checked for sign.
+constexpr SpecialTileTables UncheckedCatalogs{INT32_MAX, INT32_MAX};
+
+void CheckReadsBack(const SpecialTileRecord& record, const std::string& file) {
+    BinaryWriter writer;
+    WriteSpecialTileRecord(writer, record);
+    BinaryReader reader(writer.Bytes(), file);
+    ReadSpecialTileRecord(reader, UncheckedCatalogs);
+}
+
+void CheckReadsBack(const SpecialTileGroup& group, const std::string& file) {
+    BinaryWriter writer;
+    WriteSpecialTileGroups(writer, std::span(&group, 1));
+    BinaryReader reader(writer.Bytes(), file);
+    ReadSpecialTileGroups(reader, UncheckedCatalogs);
+}
+
 SpecialTileGroup ReadGroup(const nlohmann::json& source, const std::string& file) {
     for (const auto& [key, value] : source.items())
         if (key != "Properties" && key != "Objects") throw std::runtime_error(file + ": unknown key \"" + key + "\"");
     SpecialTileGroup group;
     group.Properties = ReadProperties(source.value("Properties", nlohmann::json::object()), file);
     const SpecialTileRecord& p = group.Properties;
+    CheckReadsBack(p, file);  // before its size is used to lay out the tiles
     if (!source.contains("Objects") || !source["Objects"].is_array())
         throw std::runtime_error(file + ": \"Objects\" is not a list");
     for (const auto& object : source["Objects"]) {
@@ -109,15 +128,6 @@ SpecialTileGroup ReadGroup(const nlohmann::json& source, const std::string& file
                 group.Tiles.push_back({column + x, row + y, start + x + y * p.TilesPerRow, x, y});
     }
     return group;
-}
-
-// The game's reader is the judge: every sample must read back whole, with its file named in the error.
-void CheckReadsBack(const SpecialTileGroup& group, const std::string& file) {
-    BinaryWriter writer;
-    WriteSpecialTileGroups(writer, std::span(&group, 1));
-    BinaryReader reader(writer.Bytes(), file);
-    // The particle and emitter catalogs are not compiled yet, so their ids are only checked for sign.
-    ReadSpecialTileGroups(reader, {INT32_MAX, INT32_MAX});
 }
 
 void Build(const ContentStepContext& ctx) {

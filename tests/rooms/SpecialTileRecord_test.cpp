@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "rooms/RoomFixtures.h"
+#include "rooms/SpecialTileRecord.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const SpecialTileTables Tables{200, 50};
+
+SpecialTileRecord FullRecord() {
+    SpecialTileRecord r = PlainRecord(2, 1);
+    r.Id = 11;
+    r.FrameCount = 4;
+    r.TouchFrameCount = 2;
+    r.InitialFrame = 2;
+    r.FrameTime = 0.1f;
+    r.MinWaitTime = 0.5f;
+    r.MaxWaitTime = 1.5f;
+    r.ReactToTouch = r.LoopOnTouch = r.OverrideTiles = r.FlippableTrap = r.RampSound = true;
+    r.ReactFrameTime = 0.05f;
+    r.FlippableTime = 2;
+    r.DamageStart = 1;
+    r.DamageEnd = 2;
+    r.IdleParticle = 3;
+    r.ChargeParticle = 4;
+    r.TouchParticle = 5;
+    r.ChargeSound = SoundEvent::PropSpikeTrapTrigger;
+    r.AttackSound = SoundEvent::PropSpikeTrapAttack;
+    r.CooldownSound = SoundEvent::PropSpikeTrapBack;
+    r.CooldownSoundFrame = 3;
+    return r;
+}
+
+SpecialTileRecord Turret() {
+    SpecialTileRecord r = PlainRecord();
+    r.WeaponId = 7;
+    r.WeaponRotation = 1.25f;
+    r.WeaponChargeTime = 0.5f;
+    r.WeaponAttackTime = 2;
+    r.WeaponStartAttackTime = 1;
+    r.WeaponMaintainTime = 0.25f;
+    r.WeaponIdleFrames = 2, r.WeaponChargeFrames = 1, r.WeaponChargeBlinkingFrames = 2, r.WeaponFiringFrames = 3,
+    r.WeaponCooldownFrames = 1;
+    return r;
+}
+
+std::vector<uint8_t> Bytes(const SpecialTileRecord& record) {
+    BinaryWriter w;
+    WriteSpecialTileRecord(w, record);
+    return w.Take();
+}
+
+std::vector<uint8_t> GroupBytes(const std::vector<SpecialTileGroup>& groups) {
+    BinaryWriter w;
+    WriteSpecialTileGroups(w, groups);
+    return w.Take();
+}
+
+}  // namespace
+
+TEST(SpecialTileRecordTest, RecordsRoundTripAtTheirTwoSizes) {
+    for (const SpecialTileRecord& record : {FullRecord(), Turret()}) {
+        std::vector<uint8_t> bytes = Bytes(record);
+        EXPECT_EQ(bytes.size(), record.HasWeapon() ? 170u : 130u);
+        bytes.resize(bytes.size() + 4, 0xAB);  // what follows: the tile count
+        BinaryReader reader(bytes, "room.bin");
+        EXPECT_EQ(ReadSpecialTileRecord(reader, Tables), record);
+        EXPECT_EQ(reader.ReadUInt32(), 0xABABABABu);
+    }
+}
+
+TEST(SpecialTileRecordTest, PropertiesLoadTheirRecordAndArmTheirWeapon) {
+    TestServices s;
+    std::vector<uint8_t> bytes = Bytes(Turret());
+    BinaryReader reader(bytes, "room.bin");
+    SpecialTileProperties properties(s.Services);
+    properties.Load(reader);
+    EXPECT_EQ(properties.Record(), Turret());
+    ASSERT_EQ(s.Emitters.Created.size(), 1u);
+    EXPECT_EQ(s.Emitters.Created[0].first, 7);
+    EXPECT_EQ(s.Emitters.Created[0].second.ID, Turret().Id);
+    EXPECT_TRUE(properties.IsTrap());
+    EXPECT_FALSE(properties.IsDestructible());
+    s.Emitters.Models = 7;  // the weapon is now outside the emitter catalog
+    BinaryReader again(bytes, "room.bin");
+    EXPECT_THROW(properties.Load(again), FormatError);
+}
+
+TEST(SpecialTileRecordTest, GroupsRoundTripAndAnEmptyGroupIsKept) {
+    std::vector<SpecialTileGroup> groups = {ObjectAt(FullRecord(), 3, 4, 40), {Turret(), {}}, ObjectAt(Turret(), 20, 14)};
+    std::vector<uint8_t> bytes = GroupBytes(groups);
+    BinaryReader reader(bytes, "room.bin");
+    EXPECT_EQ(ReadSpecialTileGroups(reader, Tables), groups);
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(SpecialTileRecordTest, PlacingGivesEachGroupOneSharedInstance) {
+    TestServices s;
+    SpecialTileRecord same = PlainRecord(2, 1);
+    std::vector<SpecialTileGroup> groups = {ObjectAt(same, 0, 0), ObjectAt(same, 5, 5)};
+    groups.push_back({Turret(), {{1, 0, 99, 0, 0}}});  // a later tile for a cell replaces the earlier one
+    std::vector<uint8_t> bytes = GroupBytes(groups);
+    BinaryReader reader(bytes, "room.bin");
+    SpecialTileGrid grid;
+    ReadSpecialTiles(reader, s.Services, grid);
+    ASSERT_TRUE(grid[0] && grid[1] && grid[5 * 21 + 5] && grid[5 * 21 + 6]);
+    EXPECT_EQ(grid[5 * 21 + 5]->Properties(), grid[5 * 21 + 6]->Properties());
+    EXPECT_NE(grid[0]->Properties(), grid[5 * 21 + 5]->Properties());
+    EXPECT_EQ(grid[1]->StartTile(), 99);
+    EXPECT_TRUE(grid[1]->Properties()->IsTrap());
+    EXPECT_EQ(grid[5 * 21 + 6]->Range(), Rectangle(-1, 0, 2, 1));
+    ASSERT_EQ(s.Emitters.Created.size(), 1u);
+    EXPECT_EQ(s.Emitters.Created[0].first, 7);
+    EXPECT_EQ(s.Emitters.Created[0].second.Type, HitSourceType::SpecialTile);
+}
+
+TEST(SpecialTileRecordTest, ABadRecordIsALoadErrorNamingTheFile) {
+    using Change = std::function<void(SpecialTileGroup&)>;
+    const std::pair<const char*, Change> cases[] = {
+        {"object width 0", [](auto& g) { g.Properties.ObjectWidth = 0; }},
+        {"object height 16", [](auto& g) { g.Properties.ObjectHeight = 16; }},
+        {"no base frame", [](auto& g) { g.Properties.FrameCount = 0; }},
+        {"negative touch frames", [](auto& g) { g.Properties.TouchFrameCount = -1; }},
+        {"no tiles per row", [](auto& g) { g.Properties.TilesPerRow = 0; }},
+        {"a strip longer than the texture row", [](auto& g) { g.Properties.FrameCount = 17; }},
+        {"initial frame past the strip", [](auto& g) { g.Properties.InitialFrame = 12; }},
+        {"negative initial frame", [](auto& g) { g.Properties.InitialFrame = -1; }},
+        {"particle outside the catalog", [](auto& g) { g.Properties.IdleParticle = 200; }},
+        {"destroy particle outside the catalog", [](auto& g) { g.Properties.DestroyParticle = 1000; }},
+        {"weapon outside the catalog", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponId = 50; }},
+        {"turret without charge-blinking frames", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponChargeBlinkingFrames = 0; }},
+        {"turret without cooldown frames", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponCooldownFrames = 0; }},
+        {"turret with negative idle frames", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponIdleFrames = -3; }},
+        {"sound past the table", [](auto& g) { g.Properties.AttackSound = SoundEvent::Count; }},
+        {"negative sound", [](auto& g) { g.Properties.MaintainSound = SoundEvent(-1); }},
+        {"column 21", [](auto& g) { g.Tiles[0].Column = 21; }},
+        {"row -1", [](auto& g) { g.Tiles[0].Row = -1; }},
+        {"tile outside its object", [](auto& g) { g.Tiles[1].ObjectX = 2; }},
+        {"negative start tile", [](auto& g) { g.Tiles[0].StartTile = -5; }},
+    };
+    for (const auto& [name, change] : cases) {
+        SpecialTileGroup group = ObjectAt(FullRecord(), 3, 4);
+        change(group);
+        std::vector<uint8_t> bytes = GroupBytes({group});
+        BinaryReader reader(bytes, "Content/RoomCatalog");
+        try {
+            ReadSpecialTileGroups(reader, Tables);
+            ADD_FAILURE() << name << ": accepted";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("Content/RoomCatalog"), std::string::npos) << name << ": " << e.what();
+        }
+    }
+}
+
+TEST(SpecialTileRecordTest, CountsAndTruncationAreCheckedAgainstTheBytesLeft) {
+    std::vector<uint8_t> bytes = GroupBytes({ObjectAt(FullRecord(), 3, 4)});
+    // The tile count sits right after the 130-byte record, behind the group's marker.
+    std::vector<uint8_t> huge = bytes;
+    huge[131] = huge[132] = huge[133] = 0xFF, huge[134] = 0x7F;
+    BinaryReader hugeReader(huge, "room.bin");
+    EXPECT_THROW(ReadSpecialTileGroups(hugeReader, Tables), FormatError);
+    for (size_t cut : {size_t(1), size_t(60), size_t(140), bytes.size() - 1}) {
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(cut));
+        BinaryReader reader(part, "room.bin");
+        EXPECT_THROW(ReadSpecialTileGroups(reader, Tables), FormatError) << cut;
+    }
+}
+
+TEST(SpecialTileRecordTest, ALoadThatFailsLeavesTheGridUntouched) {
+    TestServices s;
+    SpecialTileGroup bad = ObjectAt(FullRecord(), 0, 0);
+    bad.Tiles[1].Row = 99;
+    std::vector<uint8_t> bytes = GroupBytes({ObjectAt(PlainRecord(), 2, 2), bad});
+    BinaryReader reader(bytes, "room.bin");
+    SpecialTileGrid grid;
+    EXPECT_THROW(ReadSpecialTiles(reader, s.Services, grid), FormatError);
+    for (const auto& tile : grid) EXPECT_FALSE(tile);
+}
+
+TEST(SpecialTileSamplesTest, TheCompiledKindsReadBack) {
+    std::vector<uint8_t> bytes = ReadAllBytes(std::filesystem::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
+    std::vector<SpecialTileSample> samples = ReadSpecialTileSamples(bytes, "SpecialTiles", Tables);
+    std::map<std::string, SpecialTileGroup> kinds;
+    for (const auto& sample : samples) kinds[sample.Name] = sample.Group;
+    for (const char* name : {"bell", "trap", "flippable-trap", "turret", "destructible", "laser"})
+        ASSERT_TRUE(kinds.count(name)) << name;
+
+    TestServices s;
+    auto properties = [&](const char* name) {
+        TestRoom room(s.Services);
+        return room.Place(kinds[name]);
+    };
+    EXPECT_TRUE(properties("bell")->IsTouchable());
+    EXPECT_FALSE(properties("bell")->IsTrap());
+    EXPECT_TRUE(properties("trap")->IsTrap());
+    EXPECT_TRUE(properties("flippable-trap")->Record().FlippableTrap);
+    EXPECT_TRUE(properties("destructible")->IsDestructible());
+    EXPECT_TRUE(properties("destructible")->DestroyColliders());
+    EXPECT_NE(properties("turret")->Weapon(), nullptr);
+    EXPECT_TRUE(properties("laser")->Record().RampSound);
+    EXPECT_EQ(kinds["destructible"].Tiles.size(), 4u);  // one tile per cell of its 2 x 2 object
+
+    EXPECT_EQ(ReadSpecialTileSamples(WriteSpecialTileSamples(samples), "again", Tables), samples);
+}

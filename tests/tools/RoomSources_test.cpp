@@ -1,0 +1,254 @@
+// The room sources: what a room file becomes, and each broken rule failing the build with the file and line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/FileSystem.h"
+#include "qvcontent/RoomStep.h"
+
+using namespace qv;
+using namespace qv::tools;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Grid(char fill = '.') {
+    std::string grid;
+    for (int row = 0; row < 30; ++row) {
+        for (int column = 0; column < 42; ++column)
+            grid += row < 2 || row >= 28 || column < 2 || column >= 40 ? '#' : fill;
+        grid += '\n';
+    }
+    return grid;
+}
+
+// 15 rows of 21 tiles, all -1 but the first.
+std::string Tiles(const std::string& first) {
+    std::string tiles = first;
+    for (int i = 1; i < 21 * 15; ++i) tiles += i % 21 == 0 ? "\n-1" : " -1";
+    return tiles + "\n";
+}
+
+std::string RoomText(const std::string& header, const std::string& rest = "== collisions\n" + Grid()) {
+    return header + "\n" + rest;
+}
+
+std::vector<SpecialTileSample> Kinds() {
+    SpecialTileRecord bell;
+    bell.FrameCount = 1;
+    bell.ObjectWidth = 1;
+    bell.ObjectHeight = 2;
+    bell.TilesPerRow = 32;
+    bell.DestroyParticle = bell.IdleParticle = bell.ChargeParticle = bell.TouchParticle = -1;
+    bell.DamageStart = bell.DamageEnd = bell.WeaponId = -1;
+    return {{"bell", {bell, {}}}};
+}
+
+RoomRecord Parse(const std::string& text, int tileset = 0) { return ParseRoomSource(text, "room.room", tileset, Kinds()); }
+
+// The error message, or "" when the source compiled.
+std::string ErrorOf(const std::string& text) {
+    try {
+        Parse(text);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(RoomSources, ARoomFileBecomesItsRecord) {
+    RoomRecord r = Parse(RoomText(R"({
+  "Type": "Challenge",
+  "Background": 2,
+  "Chest": [9, 11],
+  "Shop": "Weapon",
+  "Doors": { "West": [0, 6], "North": { "At": [9, 0] } },
+  "Spawns": {
+    "Waves": [ { "Wave": 2, "Enemy": "Medium", "Id": 3, "At": [100, 180] } ],
+    "Timed": [ { "Time": 5, "Enemy": "Small", "Id": 0, "At": [10, 10] },
+               { "Time": 1.5, "Enemy": "Large", "Id": 1, "At": [20, 10] } ],
+    "Boss": [ { "Enemy": "Boss", "Id": 4, "At": [168, 120] } ]
+  },
+  "SpecialTiles": [ { "Kind": "bell", "At": [3, 4], "StartTile": 64 } ]
+})"), 3);
+    EXPECT_EQ(r.TextureId, 3);
+    EXPECT_EQ(r.BackgroundId, 2);
+    EXPECT_EQ(r.Type, RoomType::Challenge);
+    EXPECT_EQ(r.Shop, ShopType::Weapon);
+    EXPECT_EQ(r.ChestX, 9);
+    EXPECT_EQ(r.WestDoor, (Point{0, 6}));
+    EXPECT_EQ(r.NorthDoor, (Point{9, 0}));
+    EXPECT_EQ(r.EastDoor, Point::Zero());
+    ASSERT_EQ(r.BaseWaves.size(), 1u);
+    EXPECT_EQ(r.BaseWaves[0], (SpawnSequence{EnemySize::Medium, 3, {100, 180}, 2, 0}));
+    ASSERT_EQ(r.Timed.size(), 2u);
+    EXPECT_EQ(r.Timed[0].TimeBeforeSpawn, 1.5f) << "the build sorts the timed list";
+    EXPECT_EQ(r.Timed[0].Size, EnemySize::Large);
+    EXPECT_EQ(r.BossPhases[0].Size, EnemySize::Boss);
+    ASSERT_EQ(r.SpecialTiles.size(), 1u);
+    ASSERT_EQ(r.SpecialTiles[0].Tiles.size(), 2u);
+    EXPECT_EQ(r.SpecialTiles[0].Tiles[1], (SpecialTilePlacement{3, 5, 64 + 32, 0, 1}));
+    EXPECT_EQ(r.Collisions[0], ColliderType::Wall);
+    EXPECT_EQ(r.Collisions[2 * 42 + 2], ColliderType::Empty);
+}
+
+TEST(RoomSources, TilesAreDerivedFromTheCellsUnlessGiven) {
+    std::string grid = Grid();
+    grid[2 * 43 + 3] = '=';  // row 2, column 3: tile (1, 1)
+    RoomRecord derived = Parse(RoomText(R"({ "Type": "Normal" })", "== collisions\n" + grid));
+    EXPECT_EQ(derived.Tiles[0], 0);              // all wall
+    EXPECT_EQ(derived.Tiles[1 * 21 + 1], 2);     // a platform cell
+    EXPECT_EQ(derived.Tiles[2 * 21 + 2], -1);    // all empty
+
+    std::string tiles;
+    for (int row = 0; row < 15; ++row) {
+        for (int column = 0; column < 21; ++column) tiles += std::to_string(row * 21 + column) + " ";
+        tiles += "\n";
+    }
+    RoomRecord given = Parse(RoomText(R"({ "Type": "Normal" })", "== collisions\n" + Grid() + "== tiles\n" + tiles));
+    EXPECT_EQ(given.Tiles[314], 314);
+}
+
+TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* where;  // "room.room:<line>"
+    } cases[] = {
+        {"not JSON", RoomText("{\n  \"Type\": \"Normal\",\n  oops\n}"), "room.room:3"},
+        {"unknown type", RoomText("{\n  \"Type\": \"Kitchen\"\n}"), "room.room:2"},
+        {"unknown key", RoomText("{\n  \"Type\": \"Normal\",\n  \"Dors\": {}\n}"), "room.room:3"},
+        {"door past the edge", RoomText("{\n  \"Type\": \"Normal\",\n  \"Doors\": {\n    \"North\": [19, 0]\n  }\n}"),
+         "room.room:4"},
+        {"door outside the room", RoomText("{ \"Type\": \"Normal\",\n\"Doors\": { \"West\": [0, 13] } }"),
+         "room.room:2"},
+        {"boss door on the south side",
+         RoomText("{ \"Type\": \"PreBoss\", \"Doors\": {\n \"West\": [0, 6], \"East\": [20, 6], \"North\": [9, 0],\n"
+                  " \"South\": { \"At\": [9, 14], \"Boss\": true } } }"),
+         "room.room:3"},
+        {"boss door outside a pre-boss room",
+         RoomText("{ \"Type\": \"Normal\",\n \"Doors\": { \"West\": { \"At\": [0, 6], \"Boss\": true } } }"),
+         "room.room:2"},
+        {"pre-boss room without a north door",
+         RoomText("{ \"Type\": \"PreBoss\",\n \"Doors\": { \"West\": [0, 6], \"East\": [20, 6] } }"), "room.room:2"},
+        {"unknown special-tile kind",
+         RoomText("{ \"Type\": \"Normal\",\n \"SpecialTiles\": [\n { \"Kind\": \"gong\", \"At\": [1, 1], \"StartTile\": 0 } ] }"),
+         "room.room:3"},
+        {"special tile hanging out of the room",
+         RoomText("{ \"Type\": \"Hub\",\n \"SpecialTiles\": [\n { \"Kind\": \"bell\",\n \"At\": [3, 14], \"StartTile\": 0 } ] }"),
+         "room.room:4"},
+        {"unknown enemy size",
+         RoomText("{ \"Type\": \"Normal\", \"Spawns\": { \"Waves\": [\n  { \"Enemy\": \"Huge\", \"Id\": 0, \"At\": [9, 9] } ] } }"),
+         "room.room:2"},
+        {"wave 9",
+         RoomText("{ \"Type\": \"Normal\", \"Spawns\": { \"Waves\": [\n{ \"Enemy\": \"Small\", \"Id\": 0, \"At\": [9, 9],\n"
+                  "  \"Wave\": 9 } ] } }"),
+         "room.room:3"},
+        {"negative enemy id",
+         RoomText("{ \"Type\": \"Normal\", \"Spawns\": { \"Timed\": [\n{ \"Enemy\": \"Small\",\n \"Id\": -1, \"At\": [9, 9], "
+                  "\"Time\": 1 } ] } }"),
+         "room.room:3"},
+        {"timed spawn without a time",
+         RoomText("{ \"Type\": \"Normal\", \"Spawns\": {\n \"Timed\": [\n{ \"Enemy\": \"Small\", \"Id\": 0, \"At\": [9, 9] } ] } }"),
+         "room.room:3"},
+        {"spawn outside the room",
+         RoomText("{ \"Type\": \"Normal\", \"Spawns\": { \"Waves\": [\n{ \"Enemy\": \"Small\", \"Id\": 0,\n \"At\": [336, 9] } ] } }"),
+         "room.room:3"},
+        {"challenge room without a chest", RoomText("{\n \"Type\": \"Challenge\" }"), "room.room:2"},
+        {"chest past the edge", RoomText("{ \"Type\": \"Challenge\",\n \"Chest\": [19, 0] }"), "room.room:2"},
+        {"no collider grid", "{ \"Type\": \"Normal\" }\n", "room.room:1"},
+        {"short collider row", RoomText("{ \"Type\": \"Normal\" }", "== collisions\n" + Grid().replace(0, 43, "###\n")),
+         "room.room:3"},
+        {"unknown collider character",
+         RoomText("{ \"Type\": \"Normal\" }", "== collisions\n" + Grid().replace(43 * 5 + 7, 1, "x")), "room.room:8"},
+        {"29 collider rows", RoomText("{ \"Type\": \"Normal\" }", "== collisions\n" + Grid().substr(43)), "room.room:2"},
+        {"tile below -1",
+         RoomText("{ \"Type\": \"Normal\" }", "== collisions\n" + Grid() + "== tiles\n" + Tiles("-2")),
+         "room.room:34"},
+        {"unknown section", RoomText("{ \"Type\": \"Normal\" }", "== props\n"), "room.room:2"},
+    };
+    for (const Case& c : cases) {
+        std::string error = ErrorOf(c.text);
+        EXPECT_TRUE(error.starts_with(std::string(c.where) + ":")) << c.name << ": " << error;
+    }
+}
+
+class RoomFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("qv-rooms-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Put(const std::string& relative, const std::string& text) {
+        fs::create_directories((dir / relative).parent_path());
+        ASSERT_TRUE(WriteFileAtomic(dir / relative, text));
+    }
+    std::string ErrorOf() {
+        try {
+            LoadRoomSources(dir, Kinds());
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+    fs::path dir;
+};
+
+TEST_F(RoomFolders, FoldersAreTilesetsAndFileNumbersAreIds) {
+    Put("world3/00-a.room", RoomText(R"({ "Type": "Spawn" })"));
+    Put("world3/01-b.room", RoomText(R"({ "Type": "Sink" })"));
+    Put("world6/00-c.room", RoomText(R"({ "Type": "Secret" })"));
+    RoomCatalogRecords groups = LoadRoomSources(dir, Kinds());
+    ASSERT_EQ(groups[3].size(), 2u);
+    EXPECT_EQ(groups[3][1].Type, RoomType::Sink);
+    EXPECT_EQ(groups[3][1].TextureId, 3);
+    EXPECT_EQ(groups[7][0].Type, RoomType::Secret);
+    EXPECT_TRUE(groups[0].empty());
+}
+
+TEST_F(RoomFolders, RulesAcrossRoomsNameTheFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* mention;
+    } cases[] = {
+        {"a gap in the ids", {{"world1/00-a.room", RoomText(R"({ "Type": "Spawn" })")},
+                              {"world1/02-c.room", RoomText(R"({ "Type": "Normal" })")}}, "02-c.room"},
+        {"an unknown folder", {{"world9/00-a.room", RoomText(R"({ "Type": "Spawn" })")}}, "world9"},
+        {"hub room 1 missing", {{"hub/00-hub.room", RoomText(R"({ "Type": "Hub" })")}}, "hub"},
+        {"hub room 0 not a hub", {{"hub/00-hub.room", RoomText(R"({ "Type": "Normal" })")},
+                                 {"hub/01-hub.room", RoomText(R"({ "Type": "Hub" })")}}, "00-hub.room:1"},
+        {"tutorial incomplete", {{"tutorial/00-a.room", RoomText(R"({ "Type": "Spawn" })")}}, "tutorial"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        for (const auto& [path, text] : c.files) Put(path, text);
+        std::string error = ErrorOf();
+        EXPECT_NE(error.find(c.mention), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST_F(RoomFolders, TutorialRoomsNeedTheDoorsOfTheirPlaceOnThePath) {
+    const char* doors[] = {
+        R"("East": [20, 6])",
+        R"("West": [0, 6], "East": [20, 6])",
+        R"("West": [0, 6], "North": [9, 0])",
+        R"("East": [20, 6], "South": [9, 14])",
+        R"("West": [0, 6], "North": [9, 0])",
+        R"("North": [9, 0], "South": [9, 14])",
+        R"("West": [0, 6], "South": [9, 14])",
+        R"("West": [0, 6], "East": [20, 6])",
+        R"("East": [20, 6])",
+    };
+    for (int id = 0; id < 9; ++id)
+        Put("tutorial/0" + std::to_string(id) + "-t.room",
+            RoomText(std::string(R"({ "Type": "Normal", "Doors": { )") + doors[id] + " } }"));
+    EXPECT_EQ(ErrorOf(), "");
+    Put("tutorial/05-t.room", RoomText(R"({ "Type": "Normal", "Doors": { "North": [9, 0] } })"));
+    EXPECT_NE(ErrorOf().find("05-t.room:1"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,541 @@
+// Content/RoomCatalog from content/rooms/ (the format is described in RoomStep.h).
+#include "qvcontent/RoomStep.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/FileSystem.h"
+#include "qvcontent/ContentStep.h"
+#include "rooms/Door.h"
+
+namespace qv::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::array<const char*, TilesetCount> TilesetFolders{"world1", "hub",      "world2", "world3",
+                                                                "tutorial", "world4", "world5", "world6"};
+constexpr int HubTileset = 1, TutorialTileset = 4;
+
+constexpr std::array<const char*, 11> RoomTypeNames{"Normal", "Spawn",   "MiniBoss",  "Boss",   "PreBoss", "Shop",
+                                                    "Upgrade", "Hub",    "Challenge", "Secret", "Sink"};
+constexpr std::array<const char*, 3> ShopNames{"Normal", "Weapon", "Cursed"};
+constexpr int MaxBaseWave = 8;  // waves 0 to 8, three bands of three
+
+// The tutorial is one winding path; each template needs the doors its place on the path uses.
+constexpr std::array<DoorType, 9> TutorialDoors{
+    DoorType::East,
+    DoorType(int(DoorType::West) | int(DoorType::East)),
+    DoorType(int(DoorType::West) | int(DoorType::North)),
+    DoorType(int(DoorType::East) | int(DoorType::South)),
+    DoorType(int(DoorType::West) | int(DoorType::North)),
+    DoorType(int(DoorType::North) | int(DoorType::South)),
+    DoorType(int(DoorType::West) | int(DoorType::South)),
+    DoorType(int(DoorType::West) | int(DoorType::East)),
+    DoorType::East,
+};
+
+// The line of every value of a JSON text, by JSON pointer, so that a rule broken deep in the header can name
+// its line. Only run on text that nlohmann has already parsed.
+std::map<std::string, int> JsonLines(const std::string& text, int firstLine) {
+    struct Frame {
+        bool IsObject;
+        std::string Path;
+        std::string Key;
+        int Index = 0;
+    };
+    std::map<std::string, int> lines;
+    std::vector<Frame> stack;
+    int line = firstLine;
+    bool expectKey = false;
+    auto valuePath = [&]() -> std::string {
+        if (stack.empty()) return "";
+        const Frame& f = stack.back();
+        return f.Path + "/" + (f.IsObject ? f.Key : std::to_string(f.Index));
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') ++line;
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ':') continue;
+        if (c == ',') {
+            if (!stack.empty() && stack.back().IsObject) expectKey = true;
+            else if (!stack.empty()) ++stack.back().Index;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            stack.pop_back();
+            expectKey = false;
+            continue;
+        }
+        if (c == '"') {
+            std::string s;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\') ++i;
+                if (i < text.size()) s += text[i];
+            }
+            if (expectKey) {
+                stack.back().Key = s;
+                expectKey = false;
+            } else {
+                lines.emplace(valuePath(), line);
+            }
+            continue;
+        }
+        lines.emplace(valuePath(), line);
+        if (c == '{' || c == '[') {
+            stack.push_back({c == '{', valuePath(), "", 0});
+            expectKey = c == '{';
+            continue;
+        }
+        while (i + 1 < text.size() && !std::strchr(",}] \t\r\n", text[i + 1])) ++i;  // a number or literal
+    }
+    return lines;
+}
+
+// One source file being compiled: its name, the lines of its header values, and errors that name both.
+class Source {
+public:
+    Source(std::string file, std::map<std::string, int> lines) : _file(std::move(file)), _lines(std::move(lines)) {}
+
+    [[noreturn]] void FailAtLine(int line, const std::string& what) const {
+        throw std::runtime_error(_file + ":" + std::to_string(line) + ": " + what);
+    }
+    // At the line of the value at `pointer`, or of the nearest enclosing value that has one.
+    [[noreturn]] void Fail(std::string pointer, const std::string& what) const {
+        for (;;) {
+            auto found = _lines.find(pointer);
+            if (found != _lines.end()) FailAtLine(found->second, what);
+            if (pointer.empty()) FailAtLine(1, what);
+            pointer = pointer.substr(0, pointer.rfind('/'));
+        }
+    }
+
+    int32_t Int(const json& v, const std::string& at, const char* what) const {
+        if (!v.is_number_integer()) Fail(at, std::string(what) + " must be a whole number");
+        int64_t n = v.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) Fail(at, std::string(what) + " is out of range");
+        return int32_t(n);
+    }
+    float Float(const json& v, const std::string& at, const char* what) const {
+        if (!v.is_number()) Fail(at, std::string(what) + " must be a number");
+        float f = v.get<float>();
+        if (!std::isfinite(f)) Fail(at, std::string(what) + " is out of range");
+        return f;
+    }
+    Point Pair(const json& v, const std::string& at, const char* what) const {
+        if (!v.is_array() || v.size() != 2) Fail(at, std::string(what) + " must be [x, y]");
+        return {Int(v[0], at + "/0", what), Int(v[1], at + "/1", what)};
+    }
+    template <size_t N>
+    int Name(const json& v, const std::string& at, const std::array<const char*, N>& names, const char* what) const {
+        if (v.is_string())
+            for (size_t i = 0; i < N; ++i)
+                if (v.get<std::string>() == names[i]) return int(i);
+        std::string known;
+        for (const char* n : names) known += std::string(known.empty() ? "" : ", ") + n;
+        Fail(at, std::string(what) + " must be one of " + known);
+    }
+    void OnlyKeys(const json& object, const std::string& at, std::initializer_list<const char*> keys) const {
+        if (!object.is_object()) Fail(at, "must be an object");
+        for (const auto& [key, value] : object.items())
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+                Fail(at + "/" + key, "unknown key \"" + key + "\"");
+    }
+
+private:
+    std::string _file;
+    std::map<std::string, int> _lines;
+};
+
+// --- Header ---------------------------------------------------------------------------------------------
+
+struct DoorSource {
+    Point At;
+    bool Boss = false;
+};
+
+Point& DoorSlot(RoomRecord& r, DoorType side) {
+    switch (side) {
+        case DoorType::North: return r.NorthDoor;
+        case DoorType::South: return r.SouthDoor;
+        case DoorType::East: return r.EastDoor;
+        default: return r.WestDoor;
+    }
+}
+
+DoorSource ReadDoor(const Source& src, const json& v, const std::string& at) {
+    if (v.is_array()) return {src.Pair(v, at, "a door"), false};
+    src.OnlyKeys(v, at, {"At", "Boss"});
+    if (!v.contains("At")) src.Fail(at, "a door needs \"At\"");
+    bool boss = v.value("Boss", false);
+    return {src.Pair(v["At"], at + "/At", "a door"), boss};
+}
+
+void ReadDoors(const Source& src, const json& header, RoomRecord& r) {
+    if (!header.contains("Doors")) return;
+    const json& doors = header["Doors"];
+    src.OnlyKeys(doors, "/Doors", {"North", "South", "East", "West"});
+    const std::pair<const char*, DoorType> sides[] = {
+        {"North", DoorType::North}, {"South", DoorType::South}, {"East", DoorType::East}, {"West", DoorType::West}};
+    for (auto [name, side] : sides) {
+        if (!doors.contains(name)) continue;
+        std::string at = std::string("/Doors/") + name;
+        DoorSource door = ReadDoor(src, doors[name], at);
+        if (door.At == Point::Zero()) src.Fail(at, "(0, 0) means no door: leave the side out instead");
+        if (auto error = Door::PlacementError(side, door.At)) src.Fail(at, *error);
+        if (door.Boss && r.Type != RoomType::PreBoss) src.Fail(at, "only a PreBoss room has a boss door");
+        if (door.Boss)
+            if (auto error = Door::BossDoorError(side)) src.Fail(at, *error);
+        DoorSlot(r, side) = door.At;
+    }
+    // The level generator puts the boss room east, west or north of the pre-boss room, and makes the pre-boss
+    // room's door on that side the boss door: without it the boss could not be reached.
+    if (r.Type == RoomType::PreBoss)
+        for (auto [name, door] : {std::pair{"West", r.WestDoor}, {"East", r.EastDoor}, {"North", r.NorthDoor}})
+            if (door == Point::Zero()) src.Fail("/Doors", std::string("a PreBoss room needs a ") + name + " door");
+}
+
+std::vector<SpawnSequence> ReadSpawns(const Source& src, const json& spawns, const char* list) {
+    std::vector<SpawnSequence> result;
+    if (!spawns.contains(list)) return result;
+    const std::string at = std::string("/Spawns/") + list;
+    const json& entries = spawns[list];
+    if (!entries.is_array()) src.Fail(at, "must be a list");
+    const bool timed = std::string(list) == "Timed", waves = std::string(list) == "Waves";
+    constexpr std::array<const char*, 5> sizes{"Small", "Medium", "Large", "", "Boss"};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const json& e = entries[i];
+        const std::string here = at + "/" + std::to_string(i);
+        src.OnlyKeys(e, here, {"Enemy", "Id", "At", "Wave", "Time"});
+        for (const char* key : {"Enemy", "Id", "At"})
+            if (!e.contains(key)) src.Fail(here, std::string("a spawn needs \"") + key + "\"");
+        SpawnSequence s;
+        s.Size = EnemySize(src.Name(e["Enemy"], here + "/Enemy", sizes, "\"Enemy\""));
+        // The enemy and boss catalogs are not compiled yet: until they are, an id is only checked for sign.
+        s.Id = src.Int(e["Id"], here + "/Id", "\"Id\"");
+        if (s.Id < 0) src.Fail(here + "/Id", "an enemy id is never negative");
+        Point p = src.Pair(e["At"], here + "/At", "\"At\"");
+        if (p.X < 0 || p.X >= Room::RoomTileWidth * Room::TileSize || p.Y < 0 || p.Y >= Room::RoomTileHeight * Room::TileSize)
+            src.Fail(here + "/At", "a spawn must stand inside the room's 336 x 240 pixels");
+        s.Position = {float(p.X), float(p.Y)};
+        if (e.contains("Wave")) s.Wave = src.Int(e["Wave"], here + "/Wave", "\"Wave\"");
+        if (waves && (s.Wave < 0 || s.Wave > MaxBaseWave)) src.Fail(here + "/Wave", "a wave is numbered 0 to 8");
+        if (timed != e.contains("Time"))
+            src.Fail(here, timed ? "a timed spawn needs \"Time\"" : "only a timed spawn has \"Time\"");
+        if (timed) s.TimeBeforeSpawn = src.Float(e["Time"], here + "/Time", "\"Time\"");
+        if (timed && s.TimeBeforeSpawn < 0) src.Fail(here + "/Time", "a spawn time is never negative");
+        result.push_back(s);
+    }
+    return result;
+}
+
+void ReadAllSpawns(const Source& src, const json& header, RoomRecord& r) {
+    if (!header.contains("Spawns")) return;
+    const json& spawns = header["Spawns"];
+    src.OnlyKeys(spawns, "/Spawns", {"Waves", "Timed", "Reinforcements", "Boss"});
+    r.BaseWaves = ReadSpawns(src, spawns, "Waves");
+    r.Timed = ReadSpawns(src, spawns, "Timed");
+    r.Reinforcements = ReadSpawns(src, spawns, "Reinforcements");
+    r.BossPhases = ReadSpawns(src, spawns, "Boss");
+    // The game resumes its timed scan after the last spawn released, so the list must be in time order.
+    std::stable_sort(r.Timed.begin(), r.Timed.end(),
+                     [](const SpawnSequence& a, const SpawnSequence& b) { return a.TimeBeforeSpawn < b.TimeBeforeSpawn; });
+}
+
+void ReadSpecialTiles(const Source& src, const json& header, std::span<const SpecialTileSample> kinds, RoomRecord& r) {
+    if (!header.contains("SpecialTiles")) return;
+    const json& entries = header["SpecialTiles"];
+    if (!entries.is_array()) src.Fail("/SpecialTiles", "must be a list");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const json& e = entries[i];
+        const std::string here = "/SpecialTiles/" + std::to_string(i);
+        src.OnlyKeys(e, here, {"Kind", "At", "StartTile"});
+        if (!e.contains("Kind") || !e["Kind"].is_string()) src.Fail(here, "a special tile needs a \"Kind\"");
+        auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                 [&](const SpecialTileSample& k) { return k.Name == e["Kind"].get<std::string>(); });
+        if (kind == kinds.end())
+            src.Fail(here + "/Kind", "no special-tile kind \"" + e["Kind"].get<std::string>() + "\" in content/specialtiles");
+        if (!e.contains("At") || !e.contains("StartTile")) src.Fail(here, "a special tile needs \"At\" and \"StartTile\"");
+        Point at = src.Pair(e["At"], here + "/At", "\"At\"");
+        int32_t start = src.Int(e["StartTile"], here + "/StartTile", "\"StartTile\"");
+        const SpecialTileRecord& p = kind->Group.Properties;
+        if (at.X < 0 || at.Y < 0 || at.X + p.ObjectWidth > RoomTileColumns || at.Y + p.ObjectHeight > RoomTileRows)
+            src.Fail(here + "/At", "the " + std::to_string(p.ObjectWidth) + " x " + std::to_string(p.ObjectHeight) +
+                                       " object does not fit in the room's 21 x 15 tiles there");
+        if (start < 0) src.Fail(here + "/StartTile", "a tileset image is never negative");
+        SpecialTileGroup group{p, {}};
+        for (int32_t y = 0; y < p.ObjectHeight; ++y)
+            for (int32_t x = 0; x < p.ObjectWidth; ++x)
+                group.Tiles.push_back({at.X + x, at.Y + y, start + x + y * p.TilesPerRow, x, y});
+        r.SpecialTiles.push_back(std::move(group));
+    }
+}
+
+void ReadHeader(const Source& src, const json& header, std::span<const SpecialTileSample> kinds, RoomRecord& r) {
+    src.OnlyKeys(header, "", {"Note", "Type", "Background", "Doors", "Spawns", "SpecialTiles", "Chest", "Shop",
+                              "DontExport"});
+    if (!header.contains("Type")) src.Fail("", "the header needs a \"Type\"");
+    r.Type = RoomType(src.Name(header["Type"], "/Type", RoomTypeNames, "\"Type\""));
+    if (header.contains("Background")) r.BackgroundId = src.Int(header["Background"], "/Background", "\"Background\"");
+    if (r.BackgroundId < 0) src.Fail("/Background", "a background picture is never negative");
+    if (header.contains("Shop")) r.Shop = ShopType(src.Name(header["Shop"], "/Shop", ShopNames, "\"Shop\""));
+    if (header.contains("DontExport")) {
+        if (!header["DontExport"].is_boolean()) src.Fail("/DontExport", "must be true or false");
+        r.DontExport = header["DontExport"].get<bool>();
+    }
+    ReadDoors(src, header, r);
+    ReadAllSpawns(src, header, r);
+    ReadSpecialTiles(src, header, kinds, r);
+    if (header.contains("Chest")) {
+        Point chest = src.Pair(header["Chest"], "/Chest", "\"Chest\"");
+        if (chest.X < 0 || chest.Y < 0 || chest.X > RoomTileColumns - Room::ChestWidth ||
+            chest.Y > RoomTileRows - Room::ChestHeight)
+            src.Fail("/Chest", "the 3 x 2 chest does not fit in the room there");
+        r.ChestX = chest.X;
+        r.ChestY = chest.Y;
+    } else if (r.Type == RoomType::Challenge) {
+        src.Fail("/Type", "a Challenge room needs a \"Chest\"");
+    }
+}
+
+// --- Grids ----------------------------------------------------------------------------------------------
+
+std::optional<ColliderType> ColliderOf(char c) {
+    switch (c) {
+        case '.': return ColliderType::Empty;
+        case '#': return ColliderType::Wall;
+        case '=': return ColliderType::Platform;
+        case '-': return ColliderType::SoftPlatform;
+        case '+': return ColliderType::SoftWall;
+        default: return std::nullopt;
+    }
+}
+
+struct Section {
+    int FirstLine = 0;  // of the marker
+    std::vector<std::string> Lines;
+};
+
+void ReadCollisions(const Source& src, const Section& s, RoomRecord& r) {
+    if (s.Lines.size() != size_t(ColliderGridHeight))
+        src.FailAtLine(s.FirstLine, "the collider grid needs 30 rows, not " + std::to_string(s.Lines.size()));
+    for (int row = 0; row < ColliderGridHeight; ++row) {
+        const std::string& text = s.Lines[size_t(row)];
+        int line = s.FirstLine + 1 + row;
+        if (text.size() != size_t(ColliderGridWidth))
+            src.FailAtLine(line, "a collider row has 42 cells, not " + std::to_string(text.size()));
+        for (int column = 0; column < ColliderGridWidth; ++column) {
+            auto cell = ColliderOf(text[size_t(column)]);
+            if (!cell)
+                src.FailAtLine(line, std::string("'") + text[size_t(column)] + "' in column " +
+                                         std::to_string(column + 1) + " is no collider (. # = - +)");
+            r.Collisions[size_t(row * ColliderGridWidth + column)] = *cell;
+        }
+    }
+}
+
+void ReadTiles(const Source& src, const Section& s, RoomRecord& r) {
+    if (s.Lines.size() != size_t(RoomTileRows))
+        src.FailAtLine(s.FirstLine, "the tile layer needs 15 rows, not " + std::to_string(s.Lines.size()));
+    for (int row = 0; row < RoomTileRows; ++row) {
+        std::istringstream in(s.Lines[size_t(row)]);
+        int line = s.FirstLine + 1 + row;
+        std::vector<long> values;
+        std::string word;
+        while (in >> word) {
+            size_t used = 0;
+            long v = 0;
+            try {
+                v = std::stol(word, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != word.size() || v < -1 || v > INT16_MAX)
+                src.FailAtLine(line, "\"" + word + "\" is no tile (-1 or a tileset image up to 32767)");
+            values.push_back(v);
+        }
+        if (values.size() != size_t(RoomTileColumns))
+            src.FailAtLine(line, "a tile row has 21 tiles, not " + std::to_string(values.size()));
+        for (int column = 0; column < RoomTileColumns; ++column)
+            r.Tiles[size_t(row * RoomTileColumns + column)] = int16_t(values[size_t(column)]);
+    }
+}
+
+void DeriveTiles(RoomRecord& r) {
+    for (int ty = 0; ty < RoomTileRows; ++ty)
+        for (int tx = 0; tx < RoomTileColumns; ++tx) {
+            int16_t tile = -1;
+            for (int cell = 0; cell < 4 && tile < 0; ++cell) {
+                ColliderType c = r.Collisions[size_t((2 * ty + cell / 2) * ColliderGridWidth + 2 * tx + cell % 2)];
+                switch (c) {
+                    case ColliderType::Wall: tile = 0; break;
+                    case ColliderType::SoftWall: tile = 1; break;
+                    case ColliderType::Platform: tile = 2; break;
+                    case ColliderType::SoftPlatform: tile = 3; break;
+                    case ColliderType::Empty: break;
+                }
+            }
+            r.Tiles[size_t(ty * RoomTileColumns + tx)] = tile;
+        }
+}
+
+// The game's reader is the judge: every room must read back whole and equal.
+void CheckReadsBack(const Source& src, const RoomRecord& r) {
+    BinaryWriter writer;
+    WriteRoomRecord(writer, r);
+    BinaryReader reader(writer.Bytes(), "compiled room");
+    try {
+        // The particle and emitter catalogs are not compiled yet, so their ids are only checked for sign.
+        if (ReadRoomRecord(reader, {INT32_MAX, INT32_MAX}) != r || !reader.AtEnd())
+            src.FailAtLine(1, "the room does not read back as written");
+    } catch (const FormatError& e) {
+        src.FailAtLine(1, std::string("the game would refuse this room: ") + e.what());
+    }
+}
+
+// --- Across rooms ---------------------------------------------------------------------------------------
+
+DoorType DoorsOf(const RoomRecord& r) {
+    int doors = 0;
+    if (r.NorthDoor != Point::Zero()) doors |= int(DoorType::North);
+    if (r.SouthDoor != Point::Zero()) doors |= int(DoorType::South);
+    if (r.EastDoor != Point::Zero()) doors |= int(DoorType::East);
+    if (r.WestDoor != Point::Zero()) doors |= int(DoorType::West);
+    return DoorType(doors);
+}
+
+// The hub's two rooms and the tutorial's nine are built by id; a group that has any must have them all.
+void CheckFixedRooms(const fs::path& folder, const RoomCatalogRecords& groups,
+                     const std::vector<std::vector<std::string>>& files) {
+    const auto& hub = groups[HubTileset];
+    if (!hub.empty()) {
+        if (hub.size() < 2) throw std::runtime_error((folder / "hub").string() + ": the hub needs rooms 00 and 01");
+        for (size_t id = 0; id < 2; ++id)
+            if (hub[id].Type != RoomType::Hub)
+                throw std::runtime_error(files[HubTileset][id] + ":1: hub room " + std::to_string(id) +
+                                         " must be of type Hub");
+    }
+    const auto& tutorial = groups[TutorialTileset];
+    if (!tutorial.empty()) {
+        if (tutorial.size() < TutorialDoors.size())
+            throw std::runtime_error((folder / "tutorial").string() + ": the tutorial needs rooms 00 to 08");
+        for (size_t id = 0; id < TutorialDoors.size(); ++id) {
+            int missing = int(TutorialDoors[id]) & ~int(DoorsOf(tutorial[id]));
+            if (missing != 0)
+                throw std::runtime_error(files[TutorialTileset][id] + ":1: tutorial room " + std::to_string(id) +
+                                         " lacks a door its place on the path needs (mask " + std::to_string(missing) +
+                                         ")");
+        }
+    }
+}
+
+std::vector<SpecialTileSample> LoadKinds(const ContentStepContext& ctx) {
+    auto bytes = TryReadAllBytes(ctx.Output / SpecialTileSamplesFile);
+    if (!bytes) return {};
+    return ReadSpecialTileSamples(*bytes, SpecialTileSamplesFile, {INT32_MAX, INT32_MAX});
+}
+
+void Build(const ContentStepContext& ctx) {
+    if (!fs::exists(ctx.Source / "rooms")) return;  // a content folder without rooms
+    RoomCatalogRecords groups = LoadRoomSources(ctx.Source / "rooms", LoadKinds(ctx));
+    WriteOutput(ctx, RoomCatalog::FileName, WriteRoomCatalog(groups));
+}
+
+// Named to run after "SpecialTiles" (steps run in name order): rooms take their kinds from its file.
+ContentStepRegistration registration("TilesetRooms", &Build);
+
+}  // namespace
+
+RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int tileset,
+                           std::span<const SpecialTileSample> kinds) {
+    // Split into the header and the sections, keeping line numbers (1-based).
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    std::string header;
+    size_t i = 0;
+    for (; i < lines.size() && !lines[i].starts_with("=="); ++i) header += lines[i] + "\n";
+    std::map<std::string, Section> sections;
+    Section* current = nullptr;  // every line from here on is in a section: the header ends at the first marker
+    for (; i < lines.size(); ++i) {
+        if (lines[i].starts_with("==")) {
+            std::string name = lines[i].substr(2);
+            name.erase(0, name.find_first_not_of(' '));
+            if (name != "collisions" && name != "tiles")
+                Source(file, {}).FailAtLine(int(i + 1), "unknown section \"" + name + "\" (collisions, tiles)");
+            if (sections.contains(name)) Source(file, {}).FailAtLine(int(i + 1), "a second \"" + name + "\" section");
+            current = &sections[name];
+            current->FirstLine = int(i + 1);
+        } else if (!lines[i].empty()) {
+            current->Lines.push_back(lines[i]);
+        }
+    }
+
+    json parsed;
+    try {
+        parsed = json::parse(header);
+    } catch (const json::parse_error& e) {
+        // The parser counts bytes; the line is what an author looks for.
+        size_t offset = std::min(e.byte, header.size());
+        int line = 1 + int(std::count(header.begin(), header.begin() + long(offset ? offset - 1 : 0), '\n'));
+        Source(file, {}).FailAtLine(line, std::string("the header is not JSON: ") + e.what());
+    }
+    Source src(file, JsonLines(header, 1));
+    if (!parsed.is_object()) src.FailAtLine(1, "the header must be a JSON object");
+
+    RoomRecord r;
+    r.TextureId = tileset;  // a room's texture is its own tileset's
+    r.ChestX = r.ChestY = -1;
+    ReadHeader(src, parsed, kinds, r);
+    if (!sections.contains("collisions")) src.FailAtLine(int(lines.size()), "no \"== collisions\" section");
+    ReadCollisions(src, sections["collisions"], r);
+    if (sections.contains("tiles")) ReadTiles(src, sections["tiles"], r);
+    else DeriveTiles(r);
+    CheckReadsBack(src, r);
+    return r;
+}
+
+RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::span<const SpecialTileSample> kinds) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (std::find(TilesetFolders.begin(), TilesetFolders.end(), entry.path().filename().string()) ==
+            TilesetFolders.end())
+            throw std::runtime_error(entry.path().string() + ": not a tileset folder (world1, hub, world2, world3, "
+                                     "tutorial, world4, world5, world6)");
+    RoomCatalogRecords groups;
+    std::vector<std::vector<std::string>> files(TilesetCount);
+    for (int t = 0; t < TilesetCount; ++t) {
+        for (const fs::path& path : ListSourceFiles(folder / TilesetFolders[size_t(t)], "")) {
+            std::string file = path.string();
+            if (path.extension() != ".room") throw std::runtime_error(file + ": a room source ends in .room");
+            // "NN-name.room": the id is the number, and ids run from 00 without gaps.
+            std::string stem = path.stem().string();
+            size_t digits = stem.find_first_not_of("0123456789");
+            if (digits == 0 || digits == std::string::npos || stem[digits] != '-' ||
+                std::stoul(stem.substr(0, digits)) != groups[size_t(t)].size())
+                throw std::runtime_error(file + ": expected a name \"" + (groups[size_t(t)].size() < 10 ? "0" : "") +
+                                         std::to_string(groups[size_t(t)].size()) +
+                                         "-<name>.room\": ids run from 00 without gaps");
+            std::vector<uint8_t> bytes = ReadAllBytes(path);
+            groups[size_t(t)].push_back(ParseRoomSource(std::string(bytes.begin(), bytes.end()), file, t, kinds));
+            files[size_t(t)].push_back(file);
+        }
+    }
+    CheckFixedRooms(folder, groups, files);
+    return groups;
+}
+
+}  // namespace qv::tools
