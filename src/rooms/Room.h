@@ -20,10 +20,10 @@
 #include "platform/MathTypes.h"
 #include "rooms/Collision.h"
 #include "rooms/Door.h"
-#include "rooms/RoomEnemySeams.h"
 #include "rooms/IDoorRoom.h"
 #include "rooms/RoomDropSeams.h"
-#include "rooms/IDoorRoom.h"
+#include "rooms/RoomEnemySeams.h"
+#include "rooms/RoomGrid.h"
 #include "rooms/RoomPropTypes.h"
 #include "rooms/RoomRecord.h"
 #include "rooms/RoomServices.h"
@@ -44,7 +44,8 @@ public:
     virtual bool HideFromBestiary(EnemySize size, int id) const = 0;  // an unfinished template
 };
 
-class Room : public IDoorRoom {
+// A room is what its doors see (IDoorRoom) and what the collision queries see (IRoomGrid).
+class Room : public IDoorRoom, public IRoomGrid {
 public:
     // --- Geometry --------------------------------------------------------------------------------------
     static constexpr int TileSize = 16;
@@ -110,10 +111,10 @@ public:
     UpgradeTowerState UpgradeBloodState() const { return _upgradeBloodState; }
     BossPortalState PortalState() const { return _portalState; }
     const RoomTileLayer& Tiles() const { return _tiles; }
-    ColliderGrid& Collisions() { return _collisions; }
-    const ColliderGrid& Collisions() const { return _collisions; }
-    SpecialTileGrid& SpecialTiles() { return _specialTiles; }
-    const SpecialTileGrid& SpecialTiles() const { return _specialTiles; }
+    ColliderGrid& Collisions() override { return _collisions; }
+    const ColliderGrid& Collisions() const override { return _collisions; }
+    SpecialTileGrid* SpecialTiles() override { return &_specialTiles; }  // never null: a room always has its grid
+    const SpecialTileGrid* SpecialTiles() const { return &_specialTiles; }
     // North, south, east, west: the order of the record.
     const Door& NorthDoor() const { return _northDoor; }
     const Door& SouthDoor() const { return _southDoor; }
@@ -226,7 +227,6 @@ public:
     void AppendDrops(DropList drops);  // after the present slots; makes the list when there is none
     // For the map: a drop lies on the floor, else the altar, the chest or the terminal still waits.
     bool HasDrops() const;
-    std::span<IRoomDrop* const> DropViews() const { return _dropViews; }  // the same slots, for the collision queries
     int32_t ChallengeMoneyToDrop() const { return _challengeMoneyToDrop; }
     float ChallengeMoneyTime() const { return _currentChallengeMoneyTime; }
     float TotalChallengeMoneyTime() const { return _currentTotalChallengeMoneyTime; }
@@ -244,7 +244,7 @@ public:
     void UnlockDoors();  // one door per call; a boss room opens its portal or starts the ending prompt instead
     void OpenPortal();
     bool IsLocked() const;
-    bool IsInDoor(int x, int y) const;  // collider cell
+    bool IsInDoor(int32_t x, int32_t y) const override;  // collider cell
     bool IsInDoor(const IExitPlayer& player) const;
     void ShakeDoorSeal();
     void CheckDoorCollision(Vector2 position, float radius, PlayerAttackType attack, float damage);
@@ -264,6 +264,10 @@ public:
     void AddParticle(int modelId, Vector2 position, SpriteEffects effects) override;
     Rectangle ParticleFirstFrame(int modelId) const override;
     Vector2 ParticleRotationCenter(int modelId) const override;
+    // What the collision queries reach through the room (with Collisions, SpecialTiles and IsInDoor above).
+    std::span<IRoomDrop* const> Drops() override { return _dropViews; }  // the drop list's slots, index order
+    int32_t Tileset() const override;  // the current level's (the game state's), not the room's texture
+    const RoomServices& Services() const override { return *_services; }
     // --- Update ---------------------------------------------------------------------------------------
     // One gameplay step of the current room. gameTime is the step after hit-stop, nonFreezedGameTime the same
     // step before it (the background blink runs through hit-stop); the mini-boss counts go to the doors.
@@ -285,10 +289,8 @@ public:
     int BloodFrame() const { return _currentBloodFrame; }
     int PortalFrame() const { return _currentPortalFrame; }
     int ComputerFrame() const { return _currentComputerFrame; }
-    float ComputerTimeBeforeGlitch() const { return _currentComputerTimeBeforeGlitch; }
     int StelaFrame() const { return _currentStelaFrame; }
     int ChestFrame() const { return _currentChestFrame; }
-    int32_t ChallengeMoneyToDrop() const { return _challengeMoneyToDrop; }
     // --- Drawing --------------------------------------------------------------------------------------
     // The play field's top-left corner on the canvas is `scenePosition`, truncated to whole pixels. Drawing
     // reads the room and changes nothing; a texture not loaded leaves its part out.
@@ -365,13 +367,12 @@ private:
     bool _dontExport = false;
     bool _updateTickTock = true;
 
-    // --- Live room state: copy, entry, props, waves (fields added by that work) -------------------------
+    // --- Live room: copy, entry, props, waves ------------------------------------------------------------
     // Fighters built from the timed, played-wave, boss-phase and reinforcement lists; empty in a template.
     EnemyList _timedSpawnEnemies, _waveSpawnEnemies, _bossPhaseEnemies, _reinforcementEnemies;
 
-    const LiveRoomSeams& Live() const;  // the services' seams, or the game's stand-ins when they bring none
-    Door& DoorOnSide(DoorType side);
-    void ClearDoorTiles(const Door& door);  // the three tiles under a door become empty
+    // The services' seam groups, or the game's stand-ins for a group the services do not bring.
+    const LiveRoomSeams& Live() const;
     void CopySpecialTiles(const Room& from);
     std::shared_ptr<IEnemy> BuildEnemy(const SpawnSequence& spawn) const;
     int PlacementScan(int height);  // the first fitting cell index for a 6 x height prop, -1 when none
@@ -383,11 +384,11 @@ private:
     bool BulletsCarryMoneyOrEnemy() const;
     bool HasMetMerchant(int tileset) const;  // the merchant of this shop's kind
 
-    // --- Drops, shop, secret, challenge, doors and exits state (fields added by that work) --------------
+    // --- Drops, shop, secret, challenge, doors and exits ------------------------------------------------
     std::optional<DropList> _drops;  // empty optional: nothing generated yet
     std::vector<IRoomDrop*> _dropViews;
 
-    const RoomDropServices& DropSide() const { return *_services->DropSide; }
+    const RoomDropServices& DropSide() const;
     std::unique_ptr<IDrop> Item(DropItemType type, bool challengeDrop = false) const;
     std::unique_ptr<IDrop> Weapon(DropWeaponType type, bool challengeDrop = false) const;
     bool WeaponRoll();
@@ -399,8 +400,9 @@ private:
     std::array<const Door*, 4> DoorsInOrder() const;
     const Door* DoorOn(DoorType side) const;  // null unless `side` is exactly one side
     Door* DoorOn(DoorType side);
+    void ClearDoorTiles(const Door& door);  // the three tiles under a door become empty
 
-    // --- Update and drawing state (fields added by that work) -------------------------------------------
+    // --- Update and drawing --------------------------------------------------------------------------------
     friend struct RoomUpdateTestAccess;  // tests set up fixtures' states the other concerns bring about
 
     const RoomUpdateSeams& UpdateSeams() const;
@@ -432,16 +434,10 @@ private:
     void DrawHubWings(SpriteBatch& spriteBatch, Point scene) const;
     void DrawHubWater(SpriteBatch& spriteBatch, Point scene) const;
 
-    // Links to the concerns built beside this one (waves, drops, exits). Each body stands in for the room
-    // operation named after it until those share this class (RoomUpdateLinks.cpp).
-    bool AreTrapsDisarmed() const;               // IsRoomCleared() and the enemy pool's IsReallyCleared
-    void UpdateDrops(float gameTime);            // Drop.Update of every live drop, index order
-    void PayOutChallengeMoney(int32_t amount);   // DropMoney(amount)
-    void TouchFixtures();                        // TouchAllSpecialTiles()
-    IDoorRoom& DoorRoom();                       // the room itself as its doors see it
+    bool AreTrapsDisarmed() const;  // the room's waves and the enemy pool agree the fight is over
+    void UpdateDrops(float gameTime);
     void DrawDrops(SpriteBatch& spriteBatch, Vector2 scenePosition) const;         // touched drops last
     void DrawDropTooltips(SpriteBatch& spriteBatch, Vector2 scenePosition) const;  // index order
-    std::unique_ptr<IDoorRoom> _doorRoom;
 };
 
 }  // namespace qv

@@ -250,6 +250,20 @@ void Room::DrawOverlay(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
     DrawDropTooltips(spriteBatch, scenePosition);
 }
 
+// Last to first, the drop the player touches after the others so that it shows on top.
+void Room::DrawDrops(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
+    const DropList& drops = GetDrops();
+    for (bool touched : {false, true})
+        for (size_t i = drops.size(); i-- > 0;)
+            if (drops[i] && drops[i]->IsAlive() && drops[i]->IsTouchByPlayer() == touched)
+                drops[i]->Draw(spriteBatch, scenePosition);
+}
+
+void Room::DrawDropTooltips(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
+    for (const auto& drop : GetDrops())
+        if (drop && drop->IsAlive()) drop->DrawTooltip(spriteBatch, scenePosition);
+}
+
 void Room::DrawLevelOverlay(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
     const Point scene(int(scenePosition.X), int(scenePosition.Y));
     if (GameStates::Instance().Tileset() == GameSettings::HubTileset) {

@@ -29,8 +29,8 @@ public:
     float SecretUtilityCheck() const override { return GameSettings::SecretUtilityCheck; }
 };
 
-// Stand-ins until the drops, the coins, the world manager and the enemies exist: no drop is made (its slot
-// stays empty), coins and particles go nowhere, no battle starts and no enemy fights. The random draws and the
+// Stand-ins until the drops, the coins and the particles exist: no drop is made (its slot stays empty), coins
+// and particles go nowhere. The random draws and the
 // tuning rules still run, so the sequence of the game's random source is already the final one.
 class NoDrops final : public IDropFactory {
 public:
@@ -46,19 +46,6 @@ public:
     void Add(int32_t, Vector2, Vector2) override {}
 };
 
-class PendingWorld final : public IRoomWorld {
-public:
-    void StartBattle() override {}
-    void RevealSecretRoom(DoorType) override {}
-    bool TutorialCanDisplayMap() const override { return false; }
-};
-
-class NoBattle final : public IRoomBattlePool {
-public:
-    void InitRoom(Room&, bool) override {}
-    int32_t Count() const override { return 0; }
-};
-
 class PendingDoorParticles final : public IDoorParticles {
 public:
     void Add(int32_t, Vector2, SpriteEffects) override {}
@@ -72,10 +59,8 @@ const RoomDropServices& RoomDropServices::Game() {
     static NoDrops drops;
     static PendingMoneyPool money;
     static GameDropTuning tuning;
-    static PendingWorld world;
-    static NoBattle battle;
     static PendingDoorParticles particles;
-    static const RoomDropServices services{&drops, &money, &tuning, &world, &battle, &particles};
+    static const RoomDropServices services{&drops, &money, &tuning, &particles};
     return services;
 }
 

@@ -1,8 +1,9 @@
 // What a room's drops, shop, challenge chest and doors call of their neighbours that are not built yet: the
-// drops themselves and the coins, the drop rules of the tuning table, the world manager, the room's combat
-// manager and the particle catalog. Each is a narrow seam named after the type it stands for;
-// RoomDropServices::Game() plugs in the real tuning rules and behaviour-free stand-ins for the rest (no drops are
-// created, no coins fly, no battle starts) until those subsystems exist. Tests bring recording doubles.
+// drops themselves and the coins, the drop rules of the tuning table and the particle catalog (the world manager
+// and the combat manager they also reach are the live room's seams, RoomEnemySeams.h). Each is a narrow seam
+// named after the type it stands for; RoomDropServices::Game() plugs in the real tuning rules and
+// behaviour-free stand-ins for the rest (no drops are created, no coins fly) until those subsystems exist.
+// Tests bring recording doubles.
 #pragma once
 
 #include <cstdint>
@@ -88,23 +89,6 @@ public:
     virtual float SecretUtilityCheck() const = 0;
 };
 
-// The world manager and the tutorial, as far as the room's battles and doors reach them.
-class IRoomWorld {
-public:
-    virtual ~IRoomWorld() = default;
-    virtual void StartBattle() = 0;                   // once per room: map hidden, battle music
-    virtual void RevealSecretRoom(DoorType side) = 0;  // the neighbour behind a broken seal shows on the map
-    virtual bool TutorialCanDisplayMap() const = 0;   // the tutorial has reached its map lesson
-};
-
-// The current room's combat manager, as far as the challenge and the doors reach it.
-class IRoomBattlePool {
-public:
-    virtual ~IRoomBattlePool() = default;
-    virtual void InitRoom(Room& room, bool instant) = 0;  // empties the pool and starts the room's first wave
-    virtual int32_t Count() const = 0;                    // enemies fighting now
-};
-
 // The particle catalog and the common pool as the doors' seal debris needs them: mirrored particles and the
 // size of a model's first frame.
 class IDoorParticles {
@@ -127,8 +111,6 @@ struct RoomDropServices {
     IDropFactory* Drops = nullptr;
     IMoneyPool* Money = nullptr;
     IDropTuning* Tuning = nullptr;
-    IRoomWorld* World = nullptr;
-    IRoomBattlePool* Battle = nullptr;
     IDoorParticles* DoorParticles = nullptr;
 
     // The game's wiring: the tuning table's rules, stand-ins for the rest.

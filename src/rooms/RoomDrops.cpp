@@ -63,6 +63,10 @@ std::string RestoreProblem(const DropRunState& state) {
 
 }  // namespace
 
+const RoomDropServices& Room::DropSide() const {
+    return _services->DropSide ? *_services->DropSide : *RoomServices::Game().DropSide;
+}
+
 // ---- The list ----------------------------------------------------------------------------------------------
 
 const DropList& Room::GetDrops() const {
@@ -332,9 +336,9 @@ void Room::StartChallenge() {
     _chestState = ChestState::Activating;
     _currentChestFrame = 0;
     _currentChestFrameTime = 0;
-    DropSide().Battle->InitRoom(*this, false);
+    Live().ActivePool->InitRoom(*this, false);
     CloseDoors(DoorType::None, true);
-    DropSide().World->StartBattle();
+    Live().World->StartBattle();
     _services->CommonParticles->Add(ChestOpenParticle, ChestCenter(), 0.0f);
     ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::MediumForce, ScreenShakeDuration::ShortDuration,
                                          ScreenShakeType::GameplayScene, Vector2::Zero(), nullptr);

@@ -27,25 +27,6 @@ const LiveRoomSeams& Room::Live() const {
     return _services->Live ? *_services->Live : *RoomServices::Game().Live;
 }
 
-Door& Room::DoorOnSide(DoorType side) {
-    switch (side) {
-        case DoorType::North: return _northDoor;
-        case DoorType::South: return _southDoor;
-        case DoorType::East: return _eastDoor;
-        default: return _westDoor;
-    }
-}
-
-// North and south doors run along a row, east and west doors down a column.
-void Room::ClearDoorTiles(const Door& door) {
-    const bool vertical = door.Type == DoorType::East || door.Type == DoorType::West;
-    for (int i = 0; i < Door::DoorTileHeight; ++i) {
-        const int x = door.Position.X + (vertical ? 0 : i);
-        const int y = door.Position.Y + (vertical ? i : 0);
-        if (x >= 0 && x < RoomTileWidth && y >= 0 && y < RoomTileHeight) _tiles[size_t(y * RoomTileWidth + x)] = -1;
-    }
-}
-
 // ---- Copy ----
 
 std::unique_ptr<Room> Room::Copy(DoorType requiredDoorsMask, DoorType sealedDoorsMask, DoorType bossDoor) const {
@@ -82,7 +63,7 @@ std::unique_ptr<Room> Room::Copy(DoorType requiredDoorsMask, DoorType sealedDoor
     room->_eastDoor = _eastDoor;
     room->_westDoor = _westDoor;
     for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South}) {
-        Door& door = room->DoorOnSide(side);
+        Door& door = *room->DoorOn(side);
         const bool required = HasSide(requiredDoorsMask, side);
         if (!required && door.Position != Point::Zero()) door.State = DoorState::None;
         door.IsBossDoor = required && side == bossDoor;
@@ -140,7 +121,7 @@ void Room::Init(DoorType entrance, DoorType unsealedDoors, bool hasClearedLevel)
     const int tileset = state.Tileset();
 
     for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South}) {
-        Door& door = DoorOnSide(side);
+        Door& door = *DoorOn(side);
         if (!HasSide(unsealedDoors, side) || !IsPresent(door)) continue;
         door.Unseal();
         ClearDoorTiles(door);
@@ -149,24 +130,32 @@ void Room::Init(DoorType entrance, DoorType unsealedDoors, bool hasClearedLevel)
     const bool closeDoors = !IsRoomCleared() || (_type == RoomType::Upgrade && tileset == GameSettings::TutorialTileset) ||
                             (_type == RoomType::PreBoss && !Live().World->CanUnlockDoor());
     if (closeDoors) {
-        // Joins with the doors and drops work (h/roomdrops): CloseDoors(entrance, /*locked=*/true), then, while
-        // the room has no drops yet, the first generator that applies: GenerateBonusDrops for a Normal room once
-        // hasClearedLevel outside the tutorial, GenerateRandomDrops for a Normal room, GenerateMiniBossDrops,
-        // GenerateBossDrops.
-        (void)hasClearedLevel;
+        CloseDoors(entrance, /*locked=*/true);
+        // Battle loot is drawn once per room: a room left and entered again keeps what it had.
+        if (!HasDropList()) {
+            if (_type == RoomType::Normal && hasClearedLevel && tileset != GameSettings::TutorialTileset)
+                GenerateBonusDrops();
+            else if (_type == RoomType::Normal) GenerateRandomDrops();
+            else if (_type == RoomType::MiniBoss) GenerateMiniBossDrops();
+            else if (_type == RoomType::Boss) GenerateBossDrops();
+        }
     } else {
         for (DoorType side : {DoorType::North, DoorType::South, DoorType::East, DoorType::West})
-            DoorOnSide(side).Open(/*immediate=*/entrance != DoorType::None);
+            DoorOn(side)->Open(/*immediate=*/entrance != DoorType::None);
     }
-    // Joins with the drops work (h/roomdrops), whatever the doors did, while the room has no drops yet: Shop
-    // -> GenerateShop, Challenge -> GenerateChallengeDrops, Secret -> GenerateSecret(false).
+    // The shop, the chest's prizes and the secret's item wait whether or not the doors closed.
+    if (!HasDropList()) {
+        if (_type == RoomType::Shop) GenerateShop();
+        else if (_type == RoomType::Challenge) GenerateChallengeDrops();
+        else if (_type == RoomType::Secret) GenerateSecret(/*speedrun=*/false);
+    }
 
     for (const auto& tile : _specialTiles)
         if (tile) tile->Properties()->ResetAnimation();
 
     _hasHelpNPC = false;
     if (_textureId == GameSettings::HubTileset) {
-        // Joins with the update work (h/roomupdate): InitHubBells().
+        InitHubBells();
     } else if (_type == RoomType::Spawn) {
         _hasHelpNPC = state.ShouldHelpPlayer();
     }
@@ -197,10 +186,12 @@ bool Room::HasMetMerchant(int tileset) const {
     return false;
 }
 
+// The offers appear one after the other.
 void Room::InitShop() {
-    if (_type != RoomType::Shop) return;
-    // Joins with the drops work (h/roomdrops): every drop i for which IsPurchaseable(*this) holds gets
-    // SpawnShop(0.5f + 0.15f * i), so the offers appear one after the other.
+    if (_type != RoomType::Shop || !HasDropList()) return;
+    const DropList& offers = GetDrops();
+    for (size_t i = 0; i < offers.size(); ++i)
+        if (offers[i] && offers[i]->IsPurchaseable(*this)) offers[i]->SpawnShop(0.5f + 0.15f * float(i));
 }
 
 // ---- Props ----
@@ -314,11 +305,20 @@ void Room::DestroyComputer(Vector2 attackDirection) {
     if (!_isComputerAlive || GameStates::Instance().Tileset() == GameSettings::HubTileset) return;
     _isComputerAlive = false;
     _currentComputerFrame = 0;
-    // Joins with the drops work (h/roomdrops): the computer item (while not yet acquired) then a log (while the
-    // world has one left) are appended to the drops as Drop(type, (0, 0), NotDropped, Money, false) and thrown
-    // with SpawnDrop from the computer's centre (_computerX * 8 + 24, _computerY * 8 + 16) along
-    // attackDirection, after 0.15 s for the computer and at once for the log.
-    (void)attackDirection;
+    // The computer item (until the player owns one) and then a log (while the world has one left) fly out of
+    // the terminal's centre, the item a little later; they join the room's drops after the ones it has.
+    const GameStates& state = GameStates::Instance();
+    const Vector2 centre(float(_computerX * ColliderSize + 24), float(_computerY * ColliderSize + 16));
+    DropList fresh;
+    if (!state.HasAcquiredComputer()) {
+        fresh.push_back(Item(DropItemType::Computer));
+        if (fresh.back()) fresh.back()->SpawnDrop(centre, attackDirection, 0.15f);
+    }
+    if (state.CanDropLog()) {
+        fresh.push_back(Item(DropItemType::ComputerLog));
+        if (fresh.back()) fresh.back()->SpawnDrop(centre, attackDirection, 0.0f);
+    }
+    AppendDrops(std::move(fresh));
 }
 
 // ---- Assets ----

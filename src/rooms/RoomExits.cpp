@@ -39,6 +39,16 @@ const Door* Room::DoorOn(DoorType side) const {
     }
 }
 
+// North and south doors run along a row, east and west doors down a column.
+void Room::ClearDoorTiles(const Door& door) {
+    const bool vertical = door.Type == DoorType::East || door.Type == DoorType::West;
+    for (int i = 0; i < Door::DoorTileHeight; ++i) {
+        const int x = door.Position.X + (vertical ? 0 : i);
+        const int y = door.Position.Y + (vertical ? i : 0);
+        if (x >= 0 && x < RoomTileWidth && y >= 0 && y < RoomTileHeight) _tiles[size_t(y * RoomTileWidth + x)] = -1;
+    }
+}
+
 DoorType Room::GetDoorType() const {
     DoorType doors = DoorType::None;
     for (DoorType side : Sides) {
@@ -98,15 +108,14 @@ void Room::OpenPortal() {
 }
 
 bool Room::IsLocked() const {
-    if (GameStates::Instance().Tileset() == GameSettings::TutorialTileset &&
-        DropSide().World->TutorialCanDisplayMap())
+    if (GameStates::Instance().Tileset() == GameSettings::TutorialTileset && UpdateSeams().Tutorial->CanDisplayMap())
         return false;
     for (const Door* door : DoorsInOrder())
         if (door->IsLocked()) return true;
     return false;
 }
 
-bool Room::IsInDoor(int x, int y) const {
+bool Room::IsInDoor(int32_t x, int32_t y) const {
     for (const Door* door : DoorsInOrder())
         if (door->IsInDoor(x, y)) return true;
     return false;
@@ -132,15 +141,8 @@ void Room::CheckDoorCollision(Vector2 position, float radius, PlayerAttackType a
         if (door.IsBossDoor) door.Hit();
         else door.Open(false);  // a closed green door opens to the touch
         if (!door.TakeDamage(attack, damage, *this)) continue;
-        DropSide().World->RevealSecretRoom(side);
-        // The broken seal leaves a gap: the door's three tiles are cleared.
-        const bool alongRow = side == DoorType::North || side == DoorType::South;
-        for (int k = 0; k < Door::DoorTileHeight; ++k) {
-            const int column = door.Position.X + (alongRow ? k : 0);
-            const int row = door.Position.Y + (alongRow ? 0 : k);
-            if (column >= 0 && column < RoomTileWidth && row >= 0 && row < RoomTileHeight)
-                _tiles[size_t(row * RoomTileWidth + column)] = -1;
-        }
+        Live().World->RevealSecretRoom(side);
+        ClearDoorTiles(door);  // the broken seal leaves a gap
     }
 }
 
@@ -208,7 +210,9 @@ void Room::StopSounds() {
         if (tile) tile->Properties()->StopSounds();
 }
 
-int Room::ActiveEnemyCount() const { return DropSide().Battle->Count(); }
+int Room::ActiveEnemyCount() const { return Live().ActivePool->Count(); }
+
+int32_t Room::Tileset() const { return GameStates::Instance().Tileset(); }
 
 void Room::AddParticle(int modelId, Vector2 position, SpriteEffects effects) {
     DropSide().DoorParticles->Add(modelId, position, effects);

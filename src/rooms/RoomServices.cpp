@@ -54,7 +54,8 @@ public:
 };
 
 // Until the enemy and boss catalogs exist a live room gets no fighters, so every room counts as cleared; no
-// bullet carries anything; the doors may always unlock; the interface has no hub tutorial to load.
+// bullet carries anything; the world manager lets the doors unlock and has no player, greed encounter or
+// special shop; the interface has no hub tutorial to load.
 class NoEnemies final : public IEnemyCatalog {
 public:
     std::shared_ptr<IEnemy> CopyEnemy(EnemySize, int32_t, Vector2, bool) const override { return nullptr; }
@@ -65,6 +66,9 @@ class NoCombat final : public IActiveEnemyPool {
 public:
     void AddEnemy(std::shared_ptr<IEnemy>, Room&, bool) override {}
     void AddSpawner(std::shared_ptr<IEnemy>, Vector2) override {}
+    void InitRoom(Room&, bool) override {}
+    int32_t Count() const override { return 0; }
+    bool IsReallyCleared() const override { return true; }
 };
 
 class EmptyBulletPool final : public IBulletPool {
@@ -72,9 +76,18 @@ public:
     bool HasMoneyOrEnemy() const override { return false; }
 };
 
-class NoDroneTalk final : public ILiveRoomWorld {
+class PendingWorld final : public IRoomWorld {
 public:
     bool CanUnlockDoor() const override { return true; }
+    void StartBattle() override {}
+    void RevealSecretRoom(DoorType) override {}
+    bool IsGreedBlocking() const override { return false; }
+    ShopType CurrentSpecialShop() const override { return ShopType::Normal; }
+    void ShowEndMessage(bool) override {}
+    void PopUpgradeUI(bool) override {}
+    void ActivateUpgrade() override {}
+    void ShouldCashIn() override {}
+    IRoomUpdatePlayer* Player() override { return nullptr; }
 };
 
 class NoInterface final : public ILiveRoomInterface {
@@ -92,14 +105,11 @@ const RoomServices& RoomServices::Game() {
     static NoEnemies enemies;
     static NoCombat combat;
     static EmptyBulletPool enemiesBullets, playerBullets;
-    static NoDroneTalk world;
+    static PendingWorld world;
     static NoInterface ui;
     static const LiveRoomSeams live{&enemies, &combat, &enemiesBullets, &playerBullets, &world, &ui};
-    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(), &live};
     static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
-                                         &RoomDropServices::Game()};
-    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
-                                         &RoomUpdateSeams::Game()};
+                                       &live, &RoomDropServices::Game(), &RoomUpdateSeams::Game()};
     return services;
 }
 

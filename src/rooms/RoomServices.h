@@ -73,9 +73,10 @@ struct RoomServices {
     ITileSound* Sound = nullptr;
     IRoomPlayer* Player = nullptr;
     Randomizer* Random = nullptr;
-    const LiveRoomSeams* Live = nullptr;  // enemies, combat, bullets, world and interface (RoomEnemySeams.h)
-    const RoomDropServices* DropSide = nullptr;  // drops, coins, drop rules, world, battle
-    const RoomUpdateSeams* Update = nullptr;  // the room's update and drawing; null takes the game's
+    // The live room's seam groups; a room takes the game's group for one left null.
+    const LiveRoomSeams* Live = nullptr;          // enemies, enemy pool, bullets, world, interface (RoomEnemySeams.h)
+    const RoomDropServices* DropSide = nullptr;  // drops, coins, drop rules, door particles (RoomDropSeams.h)
+    const RoomUpdateSeams* Update = nullptr;     // tutorial, conversation box, moving particles (RoomUpdateSeams.h)
 
     // The game's wiring. Safe to call from the loading task: it is built once, on first use.
     static const RoomServices& Game();

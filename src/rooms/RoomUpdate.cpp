@@ -50,7 +50,7 @@ bool Room::IsGreedBossRoom() const {
 
 bool Room::ShowsNPC() const {
     return (_type == RoomType::Hub && _roomId == 0) || _type == RoomType::Shop ||
-           (_type == RoomType::Spawn && _hasHelpNPC) || (IsGreedBossRoom() && UpdateSeams().World->IsGreedBlocking());
+           (_type == RoomType::Spawn && _hasHelpNPC) || (IsGreedBossRoom() && Live().World->IsGreedBlocking());
 }
 
 NPCType Room::GetNPCType() const {
@@ -66,7 +66,7 @@ NPCType Room::GetNPCType() const {
     // Once the greed boss is beaten, and in the last world, the merchant of an ordinary shop stands aside for
     // whichever of the other two does not keep this level's special shop.
     if (_textureId == GameSettings::WarpTilesetBis || GameStates::Instance().HasBeatGreedBoss())
-        return UpdateSeams().World->CurrentSpecialShop() == ShopType::Cursed ? NPCType::Merchant2 : NPCType::Merchant3;
+        return Live().World->CurrentSpecialShop() == ShopType::Cursed ? NPCType::Merchant2 : NPCType::Merchant3;
     return NPCType::Merchant;
 }
 
@@ -106,9 +106,8 @@ void Room::UpdateBackgroundBlink(float nonFreezedGameTime) {
 }
 
 void Room::UpdateDoors(float gameTime, int beatenMiniBoss) {
-    IDoorRoom& room = DoorRoom();
     for (Door* door : {&_northDoor, &_eastDoor, &_southDoor, &_westDoor})
-        door->Update(gameTime, _collisions, beatenMiniBoss, room);
+        door->Update(gameTime, _collisions, beatenMiniBoss, *this);
 }
 
 // Entries 0 to 2 of the hub's parts are its side pieces, not water: the loop restarts at 3.
@@ -135,6 +134,9 @@ void Room::UpdateSink(float gameTime) {
     UpdateSeams().Particles->AddCommon(BoilParticle, {116.0f + 104.0f * r1, 240.0f - 16.0f * r2},
                                        {0.0f, -9.6f + 0.7f * r3}, false, 0.0f, flip, 0.0f);
 }
+
+// Traps stand down only when the room's own waves and the enemy pool agree the fight is over.
+bool Room::AreTrapsDisarmed() const { return IsRoomCleared() && Live().ActivePool->IsReallyCleared(); }
 
 // Every tile of an object shares one properties instance; the tick-tock, which flips once per update, lets
 // that instance advance on its first tile's call and skip the others of the same update.
@@ -205,7 +207,7 @@ void Room::UpdateUpgradeBlood(float gameTime) {
         return;
     }
     if (_upgradeBloodState != UpgradeTowerState::Activating) return;
-    IRoomUpdateWorld& world = *UpdateSeams().World;
+    IRoomWorld& world = *Live().World;
     if (_currentBloodFrame == _upgradeBloodPlayerDisappearFrame) {
         if (IRoomUpdatePlayer* player = world.Player()) player->StartUpgrade();
     } else if (_currentBloodFrame == _upgradeUIStartFrame) {
@@ -246,7 +248,7 @@ void Room::FinishPortalAppearing() {
     }
     if (state.Tileset() == GameSettings::WarpTileset &&
         (!state.IsPostGame() || state.PostGameWorld6() == PostGameOptionType::Disabled))
-        UpdateSeams().World->ShowEndMessage(false);
+        Live().World->ShowEndMessage(false);
     for (Door* door : {&_northDoor, &_southDoor, &_eastDoor, &_westDoor})
         if (door->Unlock()) {
             _services->Sound->Play(SoundEvent::PropWorld1DoorOpen);
@@ -254,19 +256,25 @@ void Room::FinishPortalAppearing() {
         }
 }
 
+void Room::UpdateDrops(float gameTime) {
+    if (!_drops) return;
+    for (const auto& drop : *_drops)
+        if (drop && drop->IsAlive()) drop->Update(gameTime, _collisions, *_drops);
+}
+
 // Coins leave the chest 2 + 2 + 1 at a time every 0.02 s; when the payout time is over, the rest at once.
 void Room::UpdateChallengePayout(float gameTime) {
     if (_currentTotalChallengeMoneyTime <= 0) return;
     _currentTotalChallengeMoneyTime -= gameTime;
     if (_currentTotalChallengeMoneyTime <= 0) {
-        PayOutChallengeMoney(0);
-        UpdateSeams().World->ShouldCashIn();
+        DropMoney(0);
+        Live().World->ShouldCashIn();
         return;
     }
     if (!FrameDue(_currentChallengeMoneyTime, gameTime, _challengeMoneyTime)) return;
-    PayOutChallengeMoney(2);
-    PayOutChallengeMoney(2);
-    PayOutChallengeMoney(1);
+    DropMoney(2);
+    DropMoney(2);
+    DropMoney(1);
 }
 
 // The terminal waits one to five seconds, glitches once through its frames, and waits again.
@@ -315,7 +323,7 @@ void Room::UpdateChest(float gameTime) {
 void Room::UpdateEndingPrompt(float gameTime) {
     if (_currentTimeBeforeEnding <= 0 || !_hasAskedEnding) return;
     _currentTimeBeforeEnding -= gameTime;
-    if (_currentTimeBeforeEnding <= 0) UpdateSeams().World->ShowEndMessage(true);
+    if (_currentTimeBeforeEnding <= 0) Live().World->ShowEndMessage(true);
 }
 
 void Room::ActivateUpgrade() {
@@ -324,8 +332,8 @@ void Room::ActivateUpgrade() {
     _currentTowerFrame = _currentBloodFrame = 0;
     _currentTowerFrameTime = _currentBloodFrameTime = 0;
     ShakeForAltar();
-    TouchFixtures();
-    UpdateSeams().World->ActivateUpgrade();
+    TouchAllSpecialTiles();
+    Live().World->ActivateUpgrade();
     _services->Sound->Play(SoundEvent::AltarActivate);
 }
 
@@ -333,9 +341,9 @@ void Room::DeactivateUpgrade() {
     _upgradeTowerState = _upgradeBloodState = UpgradeTowerState::Deactivating;
     _currentTowerFrame = _currentBloodFrame = 0;
     _currentTowerFrameTime = _currentBloodFrameTime = 0;
-    if (IRoomUpdatePlayer* player = UpdateSeams().World->Player()) player->FinishUpgrade();
+    if (IRoomUpdatePlayer* player = Live().World->Player()) player->FinishUpgrade();
     ShakeForAltar();
-    TouchFixtures();
+    TouchAllSpecialTiles();
 }
 
 // A bell stands as a column of tiles; every tile of that column follows the skill at the bell's place in the

@@ -4,32 +4,17 @@ namespace qv {
 
 namespace {
 
-// Stand-ins until the world manager, the tutorial, the conversation box, the enemies and the particles
-// exist: the room then behaves as in a level with no player, no fight and nothing to show beside it.
-class PendingWorld final : public IRoomUpdateWorld {
-public:
-    bool IsGreedBlocking() const override { return false; }
-    ShopType CurrentSpecialShop() const override { return ShopType::Normal; }
-    void ShowEndMessage(bool) override {}
-    void PopUpgradeUI(bool) override {}
-    void ActivateUpgrade() override {}
-    void ShouldCashIn() override {}
-    IRoomUpdatePlayer* Player() override { return nullptr; }
-};
-
-class PendingTutorial final : public IRoomUpdateTutorial {
+// Stand-ins until the tutorial, the conversation box and the particles exist: the room then behaves as in a
+// level with nothing to show beside it.
+class PendingTutorial final : public IRoomTutorial {
 public:
     bool FinishCombat() override { return false; }
+    bool CanDisplayMap() const override { return false; }
 };
 
 class NoDialog final : public IRoomUpdateDialog {
 public:
     bool IsHidden() const override { return true; }
-};
-
-class NoEnemies final : public IRoomUpdateEnemies {
-public:
-    bool IsReallyCleared() const override { return true; }
 };
 
 class PendingParticles final : public IRoomUpdateParticles {
@@ -41,12 +26,10 @@ public:
 }  // namespace
 
 const RoomUpdateSeams& RoomUpdateSeams::Game() {
-    static PendingWorld world;
     static PendingTutorial tutorial;
     static NoDialog dialog;
-    static NoEnemies enemies;
     static PendingParticles particles;
-    static const RoomUpdateSeams seams{&world, &tutorial, &dialog, &enemies, &particles};
+    static const RoomUpdateSeams seams{&tutorial, &dialog, &particles};
     return seams;
 }
 

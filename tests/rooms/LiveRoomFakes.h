@@ -1,6 +1,6 @@
-// Recording doubles for what a live room calls of the enemies, bosses, combat manager, bullets, world manager and
-// interface (none of them built yet), wired with the room fixtures' doubles and a seeded random source; and
-// templates made the way the catalog makes them, from a record through Room::Load.
+// Recording doubles for what a live room calls of the enemies, bosses, enemy pool, bullets, world manager and
+// interface (none of them built yet); templates made the way the catalog makes them, from a record through
+// Room::Load; and the shared game state put into the run a test needs. RoomTestServices.h wires them.
 #pragma once
 
 #include <set>
@@ -55,7 +55,8 @@ public:
     mutable bool MoneyKept = true;
 };
 
-class RecordingCombat : public IActiveEnemyPool {
+// The combat manager: records what the room hands it and answers its questions from set values.
+class RecordingEnemyPool : public IActiveEnemyPool {
 public:
     void AddEnemy(std::shared_ptr<IEnemy> enemy, Room& room, bool fromSpawner) override {
         Added.push_back(static_cast<FakeEnemy*>(enemy.get()));
@@ -66,9 +67,16 @@ public:
         Spawned.push_back(static_cast<FakeEnemy*>(enemy.get()));
         SpawnedFor = playerPosition;
     }
+    void InitRoom(Room& room, bool instant) override { Inits.push_back({&room, instant}); }
+    int32_t Count() const override { return Fighting; }
+    bool IsReallyCleared() const override { return Cleared; }
+
     std::vector<FakeEnemy*> Added, Spawned;
     Vector2 SpawnedFor;
     Room* ExpectedRoom = nullptr;
+    std::vector<std::pair<Room*, bool>> Inits;
+    int32_t Fighting = 0;
+    bool Cleared = true;
 };
 
 struct FakeBullets : IBulletPool {
@@ -76,24 +84,40 @@ struct FakeBullets : IBulletPool {
     bool Carrying = false;
 };
 
-struct FakeWorld : ILiveRoomWorld {
+class RecordingPlayer final : public IRoomUpdatePlayer {
+public:
+    void StartUpgrade() override { ++Starts; }
+    void FinishUpgrade() override { ++Finishes; }
+    int Starts = 0, Finishes = 0;
+};
+
+class RecordingWorld final : public IRoomWorld {
+public:
     bool CanUnlockDoor() const override { return CanUnlock; }
+    void StartBattle() override { ++Battles; }
+    void RevealSecretRoom(DoorType side) override { Revealed.push_back(side); }
+    bool IsGreedBlocking() const override { return GreedBlocking; }
+    ShopType CurrentSpecialShop() const override { return SpecialShop; }
+    void ShowEndMessage(bool trueEnding) override { EndMessages.push_back(trueEnding); }
+    void PopUpgradeUI(bool reroll) override { UpgradeUIs.push_back(reroll); }
+    void ActivateUpgrade() override { ++Activations; }
+    void ShouldCashIn() override { ++CashIns; }
+    IRoomUpdatePlayer* Player() override { return HasPlayer ? &ThePlayer : nullptr; }
+
     bool CanUnlock = true;
+    bool GreedBlocking = false;
+    ShopType SpecialShop = ShopType::Normal;
+    bool HasPlayer = true;
+    RecordingPlayer ThePlayer;
+    int Battles = 0;
+    std::vector<DoorType> Revealed;
+    std::vector<bool> EndMessages, UpgradeUIs;
+    int Activations = 0, CashIns = 0;
 };
 
 struct FakeInterface : ILiveRoomInterface {
     void LoadSkillTutorial() override { ++SkillTutorialLoads; }
     int SkillTutorialLoads = 0;
-};
-
-struct LiveServices : TestServices {
-    LiveServices() { Services.Live = &Seams; }
-    FakeEnemyCatalog Enemies;
-    RecordingCombat Combat;
-    FakeBullets EnemiesBullets, PlayerBullets;
-    FakeWorld World;
-    FakeInterface Interface;
-    LiveRoomSeams Seams{&Enemies, &Combat, &EnemiesBullets, &PlayerBullets, &World, &Interface};
 };
 
 inline SpawnSequence SpawnAt(int32_t wave, int32_t id = 0, EnemySize size = EnemySize::Small, float time = 0) {

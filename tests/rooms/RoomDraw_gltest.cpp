@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "RoomUpdateFixtures.h"
+#include "RoomTestServices.h"
 #include "gfx/TextureManager.h"
 #include "platform/GlBackend.h"
 #include "platform/PngFixture.h"
@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<Room> Make(const RoomRecord& record, int32_t id) {
         for (TextureType type : {TextureType::Background, TextureType::Tileset, TextureType::Doors})
             TextureManager::Instance().LoadTexture(record.TextureId, type);
-        return LoadRoom(record, id, _s.Services());
+        return LoadRoom(record, id, _s.Services);
     }
 
     // Draws the room as the gameplay scene layers it and keeps the picture; returns the pixels.
@@ -80,7 +80,7 @@ protected:
 
     static inline GlBackend* gl = nullptr;
     static inline GraphicsDevice* device = nullptr;
-    test::UpdateServices _s;
+    test::RoomTestServices _s;
 };
 
 // The content's tilesets hold no tile art yet, only the fixtures' labelled frames: a floor along the bottom

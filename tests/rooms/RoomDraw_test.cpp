@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "RoomUpdateFixtures.h"
+#include "RoomTestServices.h"
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
 #include "tuning/GameSettings.h"
@@ -16,7 +16,7 @@ namespace {
 using Access = RoomUpdateTestAccess;
 using test::LoadRoom;
 using test::RecordOf;
-using test::UpdateServices;
+using test::RoomTestServices;
 
 class RoomDrawing : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
     std::unique_ptr<Room> Make(RoomRecord record, int32_t id = 3) {
         for (TextureType type : {TextureType::Background, TextureType::Tileset, TextureType::Doors})
             TextureManager::Instance().LoadTexture(record.TextureId, type);
-        return LoadRoom(record, id, _s.Services());
+        return LoadRoom(record, id, _s.Services);
     }
     const Texture2D& TextureOf(int id, TextureType type) { return *TextureManager::Instance().Get(id, type); }
     template <typename Paint>
@@ -51,7 +51,7 @@ protected:
     RecordingBackend& _recorder = *_owned;
     GraphicsDevice _device{std::move(_owned)};
     SpriteBatch _batch{_device};
-    UpdateServices _s;
+    RoomTestServices _s;
     const Vector2 _scene{72.9f, 15.2f};  // drawn from (72, 15)
 };
 
@@ -73,7 +73,7 @@ TEST_F(RoomDrawing, DuringTheSpecialAttackTheRoomShowsNoTilesButKeepsItsSinkAndA
     auto props = On(sprites, TextureOf(0, TextureType::Doors));
     ASSERT_EQ(props.size(), 3u) << "two meters and the sink; no door";
     EXPECT_EQ(props[2].Source, TextureManager::Instance().SinkRectangle());
-    EXPECT_EQ(_s.Particles.EnvironmentDraws, 1);
+    EXPECT_EQ(_s.UpdateParticles.EnvironmentDraws, 1);
 
     room->BlinkBackground(BackgroundBlinkType::Hit);
     room->Update(0.075f, 0.075f, 0, 0);

@@ -1,6 +1,6 @@
 // Recording doubles for what a room's drops, challenge and doors reach that is not built yet (drops, coins, the
-// world manager, the combat manager, the particle catalog), a scripted tuning table, and a scope that puts the
-// shared game state into the run a test needs and back.
+// particle catalog), a scripted tuning table, and a scope that puts the shared game state into the run a test
+// needs and back. RoomTestServices.h wires them.
 #pragma once
 
 #include <deque>
@@ -147,24 +147,6 @@ public:
     std::vector<CoinAdd> Coins;
 };
 
-class RecordingWorld final : public IRoomWorld {
-public:
-    void StartBattle() override { ++Battles; }
-    void RevealSecretRoom(DoorType side) override { Revealed.push_back(side); }
-    bool TutorialCanDisplayMap() const override { return CanDisplayMap; }
-    int Battles = 0;
-    std::vector<DoorType> Revealed;
-    bool CanDisplayMap = false;
-};
-
-class RecordingBattle final : public IRoomBattlePool {
-public:
-    void InitRoom(Room& room, bool instant) override { Inits.push_back({&room, instant}); }
-    int32_t Count() const override { return Fighting; }
-    std::vector<std::pair<Room*, bool>> Inits;
-    int32_t Fighting = 0;
-};
-
 class RecordingDoorParticles final : public IDoorParticles {
 public:
     void Add(int32_t model, Vector2 position, SpriteEffects effects) override { Added.push_back({model, position, effects}); }
@@ -176,21 +158,6 @@ public:
         SpriteEffects Effects;
     };
     std::vector<Particle> Added;
-};
-
-// TestServices with the drop side wired in; `Mirror` is a second source with the same seed, for the expected
-// values of the draws a rule takes.
-struct DropTestServices : TestServices {
-    RecordingDropFactory Drops;
-    RecordingMoney Money;
-    ScriptedTuning Tuning;
-    RecordingWorld World;
-    RecordingBattle Battle;
-    RecordingDoorParticles DoorParticles;
-    RoomDropServices DropSide{&Drops, &Money, &Tuning, &World, &Battle, &DoorParticles};
-    Randomizer Mirror{1234};
-
-    DropTestServices() { Services.DropSide = &DropSide; }
 };
 
 // Puts the shared game state into a plain run of `tileset` (full health, no upgrades or skills, an empty special

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "RoomDropFakes.h"
+#include "RoomTestServices.h"
 #include "state/RunState.h"
 #include "tuning/GameSettings.h"
 
@@ -14,7 +14,7 @@ namespace qv {
 namespace {
 
 using test::AsRecording;
-using test::DropTestServices;
+using test::RoomTestServices;
 using test::RuleCall;
 using test::ScopedRun;
 
@@ -39,7 +39,7 @@ protected:
     void ExpectSameSequence() { EXPECT_EQ(_s.Random.Next(), _s.Mirror.Next()); }
 
     ScopedRun _run;
-    DropTestServices _s;
+    RoomTestServices _s;
 };
 
 // ---- Battle loot -------------------------------------------------------------------------------------------
@@ -394,7 +394,7 @@ TEST_F(RoomDrops, AppendedDropsFollowThePresentOnes) {
                                    false));
     room->AppendDrops(std::move(more));
     EXPECT_EQ(Types(*room), (std::vector<int32_t>{Index(DropItemType::Plus1HP), Index(DropItemType::Computer)}));
-    EXPECT_EQ(room->DropViews().size(), 2u);
+    EXPECT_EQ(room->Drops().size(), 2u);
 }
 
 TEST_F(RoomDrops, TheMapShowsDropsLyingOnTheFloorOrAWaitingFixture) {
@@ -527,8 +527,8 @@ protected:
 TEST_F(RoomChallenge, StartCallsTheWavesClosesTheDoorsAndStartsTheBattle) {
     _room->StartChallenge();
     EXPECT_EQ(_room->GetChestState(), ChestState::Activating);
-    ASSERT_EQ(_s.Battle.Inits.size(), 1u);
-    EXPECT_EQ(_s.Battle.Inits[0], (std::pair<Room*, bool>{_room.get(), false}));
+    ASSERT_EQ(_s.Pool.Inits.size(), 1u);
+    EXPECT_EQ(_s.Pool.Inits[0], (std::pair<Room*, bool>{_room.get(), false}));
     EXPECT_EQ(_room->NorthDoor().State, DoorState::ClosingBlinkingRed);
     EXPECT_EQ(_room->WestDoor().State, DoorState::ClosingBlinkingRed);
     EXPECT_EQ(_s.World.Battles, 1);

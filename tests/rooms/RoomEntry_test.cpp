@@ -3,7 +3,7 @@
 // textures it loads.
 #include <gtest/gtest.h>
 
-#include "LiveRoomFakes.h"
+#include "RoomTestServices.h"
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
 
@@ -11,7 +11,7 @@ namespace qv {
 namespace {
 
 using test::FakeEnemy;
-using test::LiveServices;
+using test::RoomTestServices;
 using test::ObjectAt;
 using test::PlainRecord;
 using test::SpawnAt;
@@ -36,7 +36,7 @@ RoomRecord FourDoors() {
 class RoomEntryTest : public ::testing::Test {
 protected:
     void SetUp() override { test::ResetGameState(); }
-    LiveServices live;
+    RoomTestServices live;
 };
 
 TEST_F(RoomEntryTest, CopyGivesEachPlacedObjectOneNewPropertiesInstance) {
@@ -46,7 +46,7 @@ TEST_F(RoomEntryTest, CopyGivesEachPlacedObjectOneNewPropertiesInstance) {
     auto tmpl = TemplateFrom(record, live.Services);
     auto room = tmpl->Copy(DoorType::None, DoorType::None, DoorType::None);
     auto properties = [&](const Room& r, int x, int y) {
-        return r.SpecialTiles()[size_t(y * Room::RoomTileWidth + x)]->Properties().get();
+        return (*r.SpecialTiles())[size_t(y * Room::RoomTileWidth + x)]->Properties().get();
     };
     const SpecialTileProperties* square = properties(*room, 3, 4);
     EXPECT_EQ(properties(*room, 4, 4), square);

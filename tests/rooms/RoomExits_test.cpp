@@ -2,13 +2,13 @@
 // ending prompt, touches on doors, leaving through an exit zone and where the player starts in the next room.
 #include <gtest/gtest.h>
 
-#include "RoomDropFakes.h"
+#include "RoomTestServices.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
 namespace {
 
-using test::DropTestServices;
+using test::RoomTestServices;
 using test::ScopedRun;
 
 constexpr Point NorthAt{9, 0}, SouthAt{9, 14}, EastAt{20, 6}, WestAt{0, 6};
@@ -42,7 +42,7 @@ protected:
     int Opens() const { return _s.Sound.Count(SoundEvent::PropWorld1DoorOpen); }
 
     ScopedRun _run;
-    DropTestServices _s;
+    RoomTestServices _s;
     const DoorType _all = Sides({DoorType::North, DoorType::South, DoorType::East, DoorType::West});
 };
 
@@ -137,7 +137,7 @@ TEST_F(RoomExits, TutorialDoorsStopCountingAsLockedOnceTheMapIsShown) {
     auto room = Make(DoorType::North, RoomType::Normal, GameSettings::TutorialTileset);
     room->CloseDoors(DoorType::None, true);
     EXPECT_TRUE(room->IsLocked());
-    _s.World.CanDisplayMap = true;
+    _s.Tutorial.MapLesson = true;
     EXPECT_FALSE(room->IsLocked());
 }
 
@@ -242,13 +242,13 @@ TEST_F(RoomExits, TouchAllTouchesTheLivingDropsOnly) {
     EXPECT_EQ(first.Touches[0].first, Vector2::Zero());
     EXPECT_EQ(first.Touches[0].second, CollisionAttackType::None);
     EXPECT_TRUE(test::AsRecording(room->GetDrops()[2]).Touches.empty());
-    EXPECT_EQ(room->DropViews().size(), 3u);
-    EXPECT_EQ(room->DropViews()[1], nullptr);
+    EXPECT_EQ(room->Drops().size(), 3u);
+    EXPECT_EQ(room->Drops()[1], nullptr);
 }
 
 TEST_F(RoomExits, DoorsReachTheBattleAndTheParticlesThroughTheRoom) {
     auto room = Make(DoorType::None);
-    _s.Battle.Fighting = 3;
+    _s.Pool.Fighting = 3;
     EXPECT_EQ(room->ActiveEnemyCount(), 3);
     room->AddParticle(167, {4, 5}, SpriteEffects::FlipHorizontally);
     ASSERT_EQ(_s.DoorParticles.Added.size(), 1u);

@@ -1,7 +1,7 @@
 // Live rooms for the update and drawing tests: a room loaded from a record written by the record writer,
-// recording doubles for the world manager, the tutorial, the conversation box, the enemy pool and the
-// particle manager, the states that other concerns of the room bring about (portal, payout, props), and the
-// level's tileset set through the game state's own level change.
+// recording doubles for the tutorial, the conversation box and the particle manager (RoomTestServices.h wires
+// them), the states that other concerns of the room bring about (portal, payout, props), and the level's
+// tileset set through the game state's own level change.
 #pragma once
 
 #include <memory>
@@ -49,50 +49,21 @@ struct RoomUpdateTestAccess {
 
 namespace test {
 
-class RecordingPlayer final : public IRoomUpdatePlayer {
-public:
-    void StartUpgrade() override { ++Starts; }
-    void FinishUpgrade() override { ++Finishes; }
-    int Starts = 0, Finishes = 0;
-};
-
-class RecordingWorld final : public IRoomUpdateWorld {
-public:
-    bool IsGreedBlocking() const override { return GreedBlocking; }
-    ShopType CurrentSpecialShop() const override { return SpecialShop; }
-    void ShowEndMessage(bool trueEnding) override { EndMessages.push_back(trueEnding); }
-    void PopUpgradeUI(bool reroll) override { UpgradeUIs.push_back(reroll); }
-    void ActivateUpgrade() override { ++Activations; }
-    void ShouldCashIn() override { ++CashIns; }
-    IRoomUpdatePlayer* Player() override { return HasPlayer ? &ThePlayer : nullptr; }
-
-    bool GreedBlocking = false;
-    ShopType SpecialShop = ShopType::Normal;
-    bool HasPlayer = true;
-    RecordingPlayer ThePlayer;
-    std::vector<bool> EndMessages, UpgradeUIs;
-    int Activations = 0, CashIns = 0;
-};
-
-class RecordingTutorial final : public IRoomUpdateTutorial {
+class RecordingTutorial final : public IRoomTutorial {
 public:
     bool FinishCombat() override {
         ++Finishes;
         return true;
     }
+    bool CanDisplayMap() const override { return MapLesson; }
     int Finishes = 0;
+    bool MapLesson = false;
 };
 
 class FixedDialog final : public IRoomUpdateDialog {
 public:
     bool IsHidden() const override { return Hidden; }
     bool Hidden = true;
-};
-
-class FixedEnemies final : public IRoomUpdateEnemies {
-public:
-    bool IsReallyCleared() const override { return Cleared; }
-    bool Cleared = true;
 };
 
 struct MovingParticle {
@@ -110,19 +81,6 @@ public:
     void DrawEnvironment(SpriteBatch&, Vector2) override { ++EnvironmentDraws; }
     std::vector<MovingParticle> Added;
     int EnvironmentDraws = 0;
-};
-
-// The tile doubles of RoomFixtures.h and the update doubles above, wired into one set of services.
-struct UpdateServices {
-    UpdateServices() { Tiles.Services.Update = &Seams; }
-    TestServices Tiles;
-    RecordingWorld World;
-    RecordingTutorial Tutorial;
-    FixedDialog Dialog;
-    FixedEnemies Enemies;
-    RecordingUpdateParticles Particles;
-    RoomUpdateSeams Seams{&World, &Tutorial, &Dialog, &Enemies, &Particles};
-    const RoomServices& Services() const { return Tiles.Services; }
 };
 
 // A room record of `type` in texture `texture`: no tiles, empty cells, no doors.

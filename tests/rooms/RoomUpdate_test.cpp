@@ -3,7 +3,7 @@
 // sink's bubbles, the characters, the hub bells and the ending prompt.
 #include <gtest/gtest.h>
 
-#include "RoomUpdateFixtures.h"
+#include "RoomTestServices.h"
 #include "gfx/TextureManager.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
@@ -15,14 +15,14 @@ using Access = RoomUpdateTestAccess;
 using test::LoadRoom;
 using test::RecordOf;
 using test::ScopedTileset;
-using test::UpdateServices;
+using test::RoomTestServices;
 
 constexpr float Step = 1.0f / 60.0f;
 
 class RoomUpdate : public ::testing::Test {
 protected:
     std::unique_ptr<Room> Make(RoomType type, int32_t texture = 0, int32_t id = 3) {
-        return LoadRoom(RecordOf(type, texture), id, _s.Services());
+        return LoadRoom(RecordOf(type, texture), id, _s.Services);
     }
     // Steps until `done` holds; returns the seconds it took, or -1 past `limit`.
     template <typename Done>
@@ -35,7 +35,7 @@ protected:
         }
         return -1;
     }
-    UpdateServices _s;
+    RoomTestServices _s;
 };
 
 TEST_F(RoomUpdate, ABlinkRunsThroughHitStopWhileTheRestStandsStill) {
@@ -81,7 +81,7 @@ TEST_F(RoomUpdate, TheAltarSwallowsThePlayerAndOpensTheChoiceOnItsBloodFrames) {
     room->ActivateUpgrade();
     room->ActivateUpgrade();  // ignored: the altar is already at work
     EXPECT_EQ(_s.World.Activations, 1);
-    EXPECT_EQ(_s.Tiles.Sound.Count(SoundEvent::AltarActivate), 1);
+    EXPECT_EQ(_s.Sound.Count(SoundEvent::AltarActivate), 1);
     EXPECT_EQ(room->UpgradeState(), UpgradeTowerState::Activating);
 
     test::RecordingPlayer& player = _s.World.ThePlayer;
@@ -103,7 +103,7 @@ TEST_F(RoomUpdate, TheAltarSwallowsThePlayerAndOpensTheChoiceOnItsBloodFrames) {
     EXPECT_EQ(room->UpgradeState(), UpgradeTowerState::Deactivating);
     StepUntil(*room, [&] { return room->UpgradeBloodState() == UpgradeTowerState::Deactivated; });
     EXPECT_EQ(room->UpgradeState(), UpgradeTowerState::Deactivated);
-    EXPECT_EQ(_s.Tiles.Sound.Count(SoundEvent::AltarActivate), 1) << "deactivation is silent";
+    EXPECT_EQ(_s.Sound.Count(SoundEvent::AltarActivate), 1) << "deactivation is silent";
     room->ActivateUpgrade();
     EXPECT_EQ(room->UpgradeState(), UpgradeTowerState::Deactivated) << "a used altar stays used";
 }
@@ -129,7 +129,7 @@ protected:
         RoomRecord record = RecordOf(RoomType::Boss, texture);
         record.NorthDoor = {9, 0};
         record.EastDoor = {20, 6};
-        auto room = LoadRoom(record, 2, _s.Services());
+        auto room = LoadRoom(record, 2, _s.Services);
         for (Door* door : {&Access::North(*room), &Access::East(*room)}) door->Close(true, true, Access::Grid(*room));
         Access::OpenPortal(*room);
         return room;
@@ -148,11 +148,11 @@ TEST_F(BossPortal, InTheFifthWorldItShowsTheEndMessageAndOpensOneDoor) {
     ScopedTileset tileset(GameSettings::WarpTileset);
     auto room = PortalRoom(GameSettings::WarpTileset);
     RunUntilIdle(*room);
-    EXPECT_EQ(_s.Tiles.Sound.Count(SoundEvent::HubPortalOpen), 1);
+    EXPECT_EQ(_s.Sound.Count(SoundEvent::HubPortalOpen), 1);
     EXPECT_EQ(_s.World.EndMessages, std::vector<bool>{false}) << "the main game's end, not the true ending";
     EXPECT_FALSE(Access::North(*room).IsLocked());
     EXPECT_TRUE(Access::East(*room).IsLocked()) << "one door only";
-    EXPECT_EQ(_s.Tiles.Sound.Count(SoundEvent::PropWorld1DoorOpen), 1);
+    EXPECT_EQ(_s.Sound.Count(SoundEvent::PropWorld1DoorOpen), 1);
     room->Update(3.0f, 3.0f, 0, 0);
     EXPECT_EQ(_s.World.EndMessages.size(), 1u) << "the idle portal loops without effects";
 }
@@ -163,7 +163,7 @@ TEST_F(BossPortal, InAPostGameRunWithTheSixthWorldItOnlyOpensADoor) {
     auto room = PortalRoom(GameSettings::WarpTileset);
     RunUntilIdle(*room);
     GameStates::Instance().SetIsPostGame(false);
-    EXPECT_EQ(_s.Tiles.Sound.Count(SoundEvent::HubRootPortalOpen), 1);
+    EXPECT_EQ(_s.Sound.Count(SoundEvent::HubRootPortalOpen), 1);
     EXPECT_TRUE(_s.World.EndMessages.empty());
     EXPECT_FALSE(Access::North(*room).IsLocked());
 }
@@ -174,7 +174,7 @@ TEST_F(BossPortal, InTheTutorialItFinishesTheFightAndOpensNoDoor) {
     RunUntilIdle(*room);
     EXPECT_EQ(_s.Tutorial.Finishes, 1);
     EXPECT_TRUE(Access::North(*room).IsLocked());
-    EXPECT_EQ(_s.Tiles.Sound.Count(SoundEvent::PropWorld1DoorOpen), 0);
+    EXPECT_EQ(_s.Sound.Count(SoundEvent::PropWorld1DoorOpen), 0);
     EXPECT_TRUE(_s.World.EndMessages.empty());
 }
 
@@ -212,8 +212,8 @@ TEST_F(RoomUpdate, ASpecialTileObjectOfSeveralCellsAdvancesOncePerUpdate) {
     tile.FrameCount = 4;
     tile.FrameTime = 0.1f;
     record.SpecialTiles.push_back(test::ObjectAt(tile, 5, 6));
-    auto room = LoadRoom(record, 1, _s.Services());
-    const auto& properties = room->SpecialTiles()[size_t(6 * 21 + 5)]->Properties();
+    auto room = LoadRoom(record, 1, _s.Services);
+    const auto& properties = (*room->SpecialTiles())[size_t(6 * 21 + 5)]->Properties();
     room->Update(0.1f, 0.1f, 0, 0);
     EXPECT_EQ(properties->CurrentFrame(), 2) << "one frame of a two-wide object";
     room->Update(0.1f, 0.1f, 0, 0);
@@ -226,7 +226,7 @@ TEST_F(RoomUpdate, TheComputerWaitsOneToFiveSecondsBetweenGlitches) {
         auto room = Make(RoomType::Normal);
         Access::PlaceComputer(*room, 10, 10, alive);
         const size_t frames = TextureManager::Instance().RoomComputerRectangles()[0][alive ? 0 : 1].size();
-        _s.Tiles.Random.Reseed(77);
+        _s.Random.Reseed(77);
         Randomizer expected(77);  // the draw the room will make
         for (size_t k = 1; k < frames; ++k) {
             room->Update(0.05f, 0.05f, 0, 0);
@@ -251,15 +251,15 @@ TEST_F(RoomUpdate, AFullSinkBoilsOneBubbleEveryFiftiethOfASecond) {
     auto room = Make(RoomType::Sink);
     GameStates& state = GameStates::Instance();
     room->Update(0.1f, 0.1f, 0, 0);
-    EXPECT_TRUE(_s.Particles.Added.empty()) << "an empty sink does not boil";
+    EXPECT_TRUE(_s.UpdateParticles.Added.empty()) << "an empty sink does not boil";
     state.AddToSink(state.SinkRequirement());
-    _s.Tiles.Random.Reseed(77);
+    _s.Random.Reseed(77);
     Randomizer expected(77);
     room->Update(0.02f, 0.02f, 0, 0);
     room->Update(0.01f, 0.01f, 0, 0);
     state.ResetSink();
-    ASSERT_EQ(_s.Particles.Added.size(), 1u);
-    const test::MovingParticle& p = _s.Particles.Added[0];
+    ASSERT_EQ(_s.UpdateParticles.Added.size(), 1u);
+    const test::MovingParticle& p = _s.UpdateParticles.Added[0];
     float r1 = expected.NextFloat(), r2 = expected.NextFloat(), r3 = expected.NextFloat();
     bool flip = expected.NextBool();
     EXPECT_EQ(p.Model, 165);
@@ -301,7 +301,7 @@ TEST_F(RoomUpdate, EachRoomShowsItsCharacter) {
     for (const Case& c : cases) {
         RoomRecord record = RecordOf(c.Type, c.Texture);
         record.Shop = c.Shop;
-        auto room = LoadRoom(record, c.Id, _s.Services());
+        auto room = LoadRoom(record, c.Id, _s.Services);
         if (c.Help) Access::SetHelpNPC(*room);
         _s.World.GreedBlocking = c.GreedBlocking;
         _s.World.SpecialShop = c.SpecialShop;
@@ -333,8 +333,8 @@ TEST_F(RoomUpdate, AHubBellRingsOnlyWhileItsSkillIsOwned) {
     RoomRecord record = RecordOf(RoomType::Hub, GameSettings::HubTileset);
     SpecialTileRecord tile = test::PlainRecord(1, 2);
     record.SpecialTiles.push_back(test::ObjectAt(tile, bell.X, bell.Y));
-    auto room = LoadRoom(record, 0, _s.Services());
-    auto& tiles = room->SpecialTiles();
+    auto room = LoadRoom(record, 0, _s.Services);
+    auto& tiles = *room->SpecialTiles();
     const size_t top = size_t(bell.Y * 21 + bell.X), below = top + 21;
     GameStates& state = GameStates::Instance();
     state.RemoveSkill(settings.SkillOrder()[0]);
@@ -352,7 +352,7 @@ TEST_F(RoomUpdate, TheChestAndTheStelaPlayTheirFrames) {
         RoomRecord r = RecordOf(RoomType::Challenge, 0);
         r.ChestX = 9, r.ChestY = 10;
         return r;
-    }(), 1, _s.Services());
+    }(), 1, _s.Services);
     Access::SetChest(*room, ChestState::Activating);
     Access::PlaceStela(*room, 4, 4);
     const auto& chests = TextureManager::Instance().RoomChestRectangles()[0];

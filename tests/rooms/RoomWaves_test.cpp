@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "LiveRoomFakes.h"
+#include "RoomTestServices.h"
 
 namespace qv {
 namespace {
 
 using test::FakeEnemy;
-using test::LiveServices;
+using test::RoomTestServices;
 using test::SpawnAt;
 using test::TemplateFrom;
 
@@ -52,7 +52,7 @@ protected:
         return waves;
     }
 
-    LiveServices live;
+    RoomTestServices live;
 };
 
 TEST_F(RoomWavesTest, PickWaveTakesTheDrawnWaveElseTheNextInTheCycleElseTheThirdUntested) {
@@ -221,7 +221,7 @@ protected:
         record.TextureId = 2;
         auto tmpl = TemplateFrom(record, live.Services);
         auto room = tmpl->Copy(DoorType::None, DoorType::None, DoorType::None);
-        live.Combat.ExpectedRoom = room.get();
+        live.Pool.ExpectedRoom = room.get();
         return room;
     }
     static FakeEnemy& At(const Room::EnemyList& list, size_t i) { return static_cast<FakeEnemy&>(*list[i]); }
@@ -234,15 +234,15 @@ TEST_F(RoomBattleTest, WavesStartFromTheFirstLiveOneAtOnceOrThroughSpawners) {
     const Vector2 player{30, 40};
 
     EXPECT_EQ(room->InitEnemyWave(0, player, /*instant=*/true), 0);
-    ASSERT_EQ(live.Combat.Added.size(), 2u);
-    EXPECT_EQ(live.Combat.Added[0], &At(room->WaveSpawnEnemies(), 0));
-    EXPECT_EQ(live.Combat.Added[1], &At(room->WaveSpawnEnemies(), 2));
+    ASSERT_EQ(live.Pool.Added.size(), 2u);
+    EXPECT_EQ(live.Pool.Added[0], &At(room->WaveSpawnEnemies(), 0));
+    EXPECT_EQ(live.Pool.Added[1], &At(room->WaveSpawnEnemies(), 2));
 
     At(room->WaveSpawnEnemies(), 0).Alive = At(room->WaveSpawnEnemies(), 2).Alive = false;
     EXPECT_EQ(room->InitEnemyWave(0, player, false), 1);  // wave 0 beaten: the next live one
-    ASSERT_EQ(live.Combat.Spawned.size(), 1u);
-    EXPECT_EQ(live.Combat.Spawned[0], &At(room->WaveSpawnEnemies(), 1));
-    EXPECT_EQ(live.Combat.SpawnedFor, player);
+    ASSERT_EQ(live.Pool.Spawned.size(), 1u);
+    EXPECT_EQ(live.Pool.Spawned[0], &At(room->WaveSpawnEnemies(), 1));
+    EXPECT_EQ(live.Pool.SpawnedFor, player);
 
     At(room->WaveSpawnEnemies(), 1).Alive = false;
     EXPECT_EQ(room->InitEnemyWave(1, player, false), -1);
@@ -277,10 +277,10 @@ TEST_F(RoomBattleTest, BossPhasesStartInOrder) {
     ASSERT_EQ(live.Enemies.Bosses.size(), 3u);  // every boss-phase spawn is built from the boss catalog
     EXPECT_EQ(live.Enemies.Bosses[0]->Id, 3);
     EXPECT_EQ(room->InitBossPhase(0, {}, true), 0);
-    EXPECT_EQ(live.Combat.Added.size(), 1u);
+    EXPECT_EQ(live.Pool.Added.size(), 1u);
     live.Enemies.Bosses[0]->Alive = false;
     EXPECT_EQ(room->InitBossPhase(1, {}, false), 1);
-    EXPECT_EQ(live.Combat.Spawned.size(), 2u);
+    EXPECT_EQ(live.Pool.Spawned.size(), 2u);
 }
 
 TEST_F(RoomBattleTest, ReinforcementsStartParkedAndComeOneGroupAtATime) {
@@ -298,8 +298,8 @@ TEST_F(RoomBattleTest, ReinforcementsStartParkedAndComeOneGroupAtATime) {
 
     At(enemies, 2).At = {1, 1};  // wandered off while parked: called in at its spawn again
     room->InitReinforcementsWave(0, {5, 6});
-    ASSERT_EQ(live.Combat.Spawned.size(), 2u);
-    EXPECT_EQ(live.Combat.Spawned[1], &At(enemies, 2));
+    ASSERT_EQ(live.Pool.Spawned.size(), 2u);
+    EXPECT_EQ(live.Pool.Spawned[1], &At(enemies, 2));
     EXPECT_EQ(At(enemies, 2).At, record.Reinforcements[2].Position);
     EXPECT_TRUE(At(enemies, 2).Inits.back().Alive);
     EXPECT_EQ(At(enemies, 2).Inits.back().InRoom, room.get());
@@ -307,11 +307,11 @@ TEST_F(RoomBattleTest, ReinforcementsStartParkedAndComeOneGroupAtATime) {
 
     At(enemies, 0).Alive = false;  // one of group 0 still alive: group 1 must wait
     room->InitReinforcementsWave(1, {});
-    EXPECT_EQ(live.Combat.Spawned.size(), 2u);
+    EXPECT_EQ(live.Pool.Spawned.size(), 2u);
     At(enemies, 2).Alive = false;
     room->InitReinforcementsWave(1, {});
-    EXPECT_EQ(live.Combat.Spawned.size(), 3u);
-    EXPECT_EQ(live.Combat.Spawned[2], &At(enemies, 1));
+    EXPECT_EQ(live.Pool.Spawned.size(), 3u);
+    EXPECT_EQ(live.Pool.Spawned[2], &At(enemies, 1));
 }
 
 TEST_F(RoomBattleTest, TimedEnemiesSpawnWhenDueAndTheScanResumesFromTheReturnedIndex) {
@@ -320,14 +320,14 @@ TEST_F(RoomBattleTest, TimedEnemiesSpawnWhenDueAndTheScanResumesFromTheReturnedI
                     SpawnAt(0, 2, EnemySize::Small, 3.0f)};
     auto room = LiveRoom(record);
     EXPECT_EQ(room->TrySpawnTimedSquence(0.5f, 0, {}), 0);
-    EXPECT_TRUE(live.Combat.Spawned.empty());
+    EXPECT_TRUE(live.Pool.Spawned.empty());
     EXPECT_EQ(room->TrySpawnTimedSquence(1.0f, 0, {}), 2);
-    EXPECT_EQ(live.Combat.Spawned.size(), 2u);
+    EXPECT_EQ(live.Pool.Spawned.size(), 2u);
     EXPECT_EQ(room->TrySpawnTimedSquence(2.0f, 2, {}), 2);
     EXPECT_EQ(room->TrySpawnTimedSquence(3.0f, 2, {7, 7}), 3);
-    EXPECT_EQ(live.Combat.Spawned.back(), &At(room->TimedSpawnEnemies(), 2));
+    EXPECT_EQ(live.Pool.Spawned.back(), &At(room->TimedSpawnEnemies(), 2));
     EXPECT_EQ(room->TrySpawnTimedSquence(9.0f, 3, {}), 3);
-    EXPECT_EQ(live.Combat.Spawned.size(), 3u);
+    EXPECT_EQ(live.Pool.Spawned.size(), 3u);
 }
 
 TEST_F(RoomBattleTest, ClearedWhenNothingLivesAndNoBulletCarriesMoneyOrAnEnemy) {
