@@ -205,5 +205,31 @@ TEST_F(RoomDrawing, TheHubCharacterSpeaksOnlyOutsideAConversation) {
     EXPECT_EQ(On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), props).size(), 1u);
 }
 
+// The drop under the player shows over the others; tooltips go over the actors in index order. Taken drops
+// and empty slots show nothing, and without tiles no drop shows at all.
+TEST_F(RoomDrawing, DropsDrawLastToFirstWithTheTouchedOneOnTopAndTooltipsInIndexOrder) {
+    auto room = Make(RecordOf(RoomType::Normal, 0));
+    std::vector<int32_t> drawn, tooltips;
+    DropList drops;
+    for (int32_t type : {1, 2, 3, 4}) {
+        auto drop = std::make_unique<test::RecordingDrop>(type, Vector2(), DropState::Dropped, DropPriceType::Money,
+                                                          false);
+        drop->Drawn = &drawn;
+        drop->Tooltips = &tooltips;
+        drop->TouchedByPlayer = type == 2;
+        drop->Alive = type != 3;
+        drops.push_back(std::move(drop));
+    }
+    drops.insert(drops.begin() + 2, nullptr);
+    room->SetDrops(std::move(drops));
+
+    Drawn([&] { room->Draw(_batch, _scene, false, true); });
+    EXPECT_TRUE(drawn.empty()) << "no drops during the special attack";
+    Drawn([&] { room->Draw(_batch, _scene, true, true); });
+    EXPECT_EQ(drawn, (std::vector<int32_t>{4, 1, 2}));
+    Drawn([&] { room->DrawOverlay(_batch, _scene); });
+    EXPECT_EQ(tooltips, (std::vector<int32_t>{1, 2, 4}));
+}
+
 }  // namespace
 }  // namespace qv

@@ -38,7 +38,7 @@ public:
     void SpawnDrop(Vector2 position, Vector2 direction, float delayTime) override {
         Spawns.push_back({position, direction, delayTime});
     }
-    void SpawnShop(float) override {}
+    void SpawnShop(float delayTime) override { ShopDelays.push_back(delayTime); }
     void RestoreShopState(int32_t currentRotation, const std::optional<std::vector<int32_t>>& shopRotation,
                           int32_t priceModifier, PlayerWeaponMod mod1, PlayerWeaponMod mod2, PlayerWeaponMod mod3,
                           const std::optional<std::vector<PlayerWeaponMod>>& r1,
@@ -46,13 +46,20 @@ public:
                           const std::optional<std::vector<PlayerWeaponMod>>& r3) override {
         Restored = ShopRestore{currentRotation, shopRotation, priceModifier, mod1, mod2, mod3, r1 && r2 && r3};
     }
-    void Update(float, ColliderGrid&, const DropList&) override {}
-    void Draw(SpriteBatch&, Vector2) const override {}
-    void DrawTooltip(SpriteBatch&, Vector2) const override {}
+    void Update(float, ColliderGrid&, const DropList& otherDrops) override {
+        ++Updates;
+        UpdatedWith = &otherDrops;
+    }
+    void Draw(SpriteBatch&, Vector2) const override {
+        if (Drawn) Drawn->push_back(TypeIndex);
+    }
+    void DrawTooltip(SpriteBatch&, Vector2) const override {
+        if (Tooltips) Tooltips->push_back(TypeIndex);
+    }
 
     bool IsAlive() const override { return Alive; }
     bool IsDropped() const override { return State == DropState::Dropped; }
-    bool IsTouchByPlayer() const override { return false; }
+    bool IsTouchByPlayer() const override { return TouchedByPlayer; }
     bool IsPurchaseable(const IRoomGrid&) const override { return State == DropState::Purchaseable; }
     Vector2 Position() const override { return At; }
     bool Touch(Vector2 direction, CollisionAttackType type) override {
@@ -66,7 +73,13 @@ public:
     DropPriceType Price;
     bool Challenge;
     bool Alive = true;
+    bool TouchedByPlayer = false;
+    int Updates = 0;
+    const DropList* UpdatedWith = nullptr;
+    std::vector<int32_t>* Drawn = nullptr;  // shared logs of the types drawn, in drawing order
+    std::vector<int32_t>* Tooltips = nullptr;
     std::vector<DropSpawn> Spawns;
+    std::vector<float> ShopDelays;
     std::optional<ShopRestore> Restored;
     std::vector<std::pair<Vector2, CollisionAttackType>> Touches;
 };

@@ -3,9 +3,12 @@
 // textures it loads.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "RoomTestServices.h"
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
+#include "tuning/GameSettings.h"
 
 namespace qv {
 namespace {
@@ -216,6 +219,129 @@ TEST_F(RoomEntryTest, EnteringSetsCharactersPortalsAndResetsTheBlink) {
     }
 }
 
+// Battle loot only when the doors close for a fight; the shop, the chest and the secret's item in any case; and
+// never twice for one room. The first question put to the tuning table tells which generator ran.
+TEST_F(RoomEntryTest, EntryGeneratesTheFirstDropsThatApply) {
+    struct Case {
+        const char* name;
+        RoomType type;
+        bool enemies;
+        bool hasClearedLevel;
+        int tileset;
+        std::optional<std::pair<RoomType, DropItemFamily>> firstRule;  // none: no rule asked
+        size_t minDrops, maxDrops;  // 0, 0: no drop list at all
+    };
+    using R = RoomType;
+    using F = DropItemFamily;
+    const Case cases[] = {
+        {"cleared normal room", R::Normal, false, false, 0, std::nullopt, 0, 0},
+        {"cleared normal room, level seen", R::Normal, false, true, 0, std::nullopt, 0, 0},
+        {"battle", R::Normal, true, false, 0, {{R::Normal, F::Random}}, 1, 1},
+        {"battle once the level is seen", R::Normal, true, true, 0, {{R::Normal, F::Health}}, 2, 3},
+        {"battle in the tutorial, level seen", R::Normal, true, true, 4, std::nullopt, 1, 1},
+        {"mini-boss", R::MiniBoss, true, false, 0, {{R::MiniBoss, F::Random}}, 2, 2},
+        {"boss", R::Boss, true, false, 0, {{R::Boss, F::Random}}, 2, 4},
+        {"cleared boss room", R::Boss, false, false, 0, std::nullopt, 0, 0},
+        {"altar in the tutorial: doors shut, no loot", R::Upgrade, false, false, 4, std::nullopt, 0, 0},
+        {"shop", R::Shop, false, false, 0, {{R::Shop, F::Health}}, 3, 3},
+        {"challenge", R::Challenge, false, false, 0, {{R::Normal, F::Health}}, 6, 6},
+        {"secret", R::Secret, false, false, 0, {{R::Secret, F::Health}}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EnterTileset(c.tileset);
+        GameStates::Instance().SetPlayerHP(GameStates::Instance().PlayerMaxHP() - 1);  // the tutorial's one
+        live.Tuning.Calls.clear();
+        live.Tuning.DropChance = 1;  // a battle always leaves something
+        live.Tuning.SecretHealth = 1;
+        RoomRecord record = FourDoors();
+        record.Type = c.type;
+        if (c.enemies) record.BaseWaves = {SpawnAt(0, 0)};
+        auto room = TemplateFrom(record, live.Services)->Copy(DoorType::West, DoorType::None, DoorType::None);
+        room->Init(DoorType::West, DoorType::None, c.hasClearedLevel);
+
+        EXPECT_EQ(room->HasDropList(), c.maxDrops > 0);
+        EXPECT_GE(room->GetDrops().size(), c.minDrops);
+        EXPECT_LE(room->GetDrops().size(), c.maxDrops);
+        if (c.firstRule) {
+            ASSERT_FALSE(live.Tuning.Calls.empty());
+            EXPECT_EQ(live.Tuning.Calls[0].Room, c.firstRule->first);
+            EXPECT_EQ(live.Tuning.Calls[0].Family, c.firstRule->second);
+        } else {
+            EXPECT_TRUE(live.Tuning.Calls.empty());
+        }
+        if (c.tileset == 4 && c.maxDrops > 0) {
+            EXPECT_EQ(room->GetDrops()[0]->Type(), int32_t(DropItemType::Plus1HP));  // the health it lacks
+        }
+
+        const int created = live.Drops.Created;
+        room->Init(DoorType::East, DoorType::None, c.hasClearedLevel);  // back again: the room keeps its drops
+        EXPECT_EQ(live.Drops.Created, created);
+    }
+}
+
+TEST_F(RoomEntryTest, ABattleClosesTheDoorsItsPlayerCameThroughWithTheAnimationTheOthersAtOnce) {
+    RoomRecord record = FourDoors();
+    record.BaseWaves = {SpawnAt(0, 0)};
+    auto room = TemplateFrom(record, live.Services)->Copy(DoorType::West | DoorType::North, DoorType::None,
+                                                          DoorType::None);
+    room->Init(DoorType::West, DoorType::None, false);
+    EXPECT_TRUE(room->IsLocked());
+    EXPECT_EQ(room->WestDoor().State, DoorState::ClosingBlinkingRed);
+    EXPECT_EQ(room->NorthDoor().State, DoorState::ClosedRed);
+    EXPECT_EQ(live.Sound.Count(SoundEvent::PropWorld1DoorClose), 1);
+}
+
+// The merchant shows the buyable offers one after the other; the others, and empty slots, wait.
+TEST_F(RoomEntryTest, AShopShowsItsBuyableOffersOneAfterTheOther) {
+    RoomRecord record;
+    record.Type = RoomType::Shop;
+    auto shop = TemplateFrom(record, live.Services)->Copy(DoorType::None, DoorType::None, DoorType::None);
+    shop->InitShop();  // no offers yet: nothing to show, no list made
+    EXPECT_FALSE(shop->HasDropList());
+
+    DropList offers;
+    for (DropState state : {DropState::Purchaseable, DropState::NotPurchaseable, DropState::Purchaseable})
+        offers.push_back(std::make_unique<test::RecordingDrop>(1, Vector2(), state, DropPriceType::Money, false));
+    offers.insert(offers.begin() + 1, nullptr);
+    shop->SetDrops(std::move(offers));
+    shop->InitShop();
+    const DropList& shown = shop->GetDrops();
+    EXPECT_EQ(test::AsRecording(shown[0]).ShopDelays, std::vector<float>{0.5f});
+    EXPECT_TRUE(test::AsRecording(shown[2]).ShopDelays.empty());
+    EXPECT_EQ(test::AsRecording(shown[3]).ShopDelays, std::vector<float>{0.5f + 0.15f * 3});
+
+    record.Type = RoomType::Normal;  // outside a shop the same offers stay hidden
+    auto normal = TemplateFrom(record, live.Services)->Copy(DoorType::None, DoorType::None, DoorType::None);
+    DropList one;
+    one.push_back(std::make_unique<test::RecordingDrop>(1, Vector2(), DropState::Purchaseable,
+                                                        DropPriceType::Money, false));
+    normal->SetDrops(std::move(one));
+    normal->InitShop();
+    EXPECT_TRUE(test::AsRecording(normal->GetDrops()[0]).ShopDelays.empty());
+}
+
+TEST_F(RoomEntryTest, TheHubRingsOnlyTheBellsOfOwnedSkills) {
+    test::EnterTileset(1);
+    const GameSettings& settings = GameSettings::Instance();
+    ASSERT_FALSE(settings.SkillBellPositions().empty());
+    const Point bell = settings.SkillBellPositions()[0];
+    RoomRecord record;
+    record.TextureId = GameSettings::HubTileset;
+    record.Type = RoomType::Hub;
+    record.SpecialTiles = {ObjectAt(PlainRecord(1, 2), bell.X, bell.Y)};
+    auto hub = TemplateFrom(record, live.Services)->Copy(DoorType::None, DoorType::None, DoorType::None);
+    const auto& top = (*hub->SpecialTiles())[size_t(bell.Y * Room::RoomTileWidth + bell.X)];
+
+    GameStates::Instance().RemoveSkill(settings.SkillOrder()[0]);
+    hub->Init(DoorType::None, DoorType::None, false);
+    EXPECT_EQ(top->Frame(), -1) << "a silent bell is not drawn";
+    GameStates::Instance().GiveSkill(settings.SkillOrder()[0]);
+    hub->Init(DoorType::None, DoorType::None, false);
+    EXPECT_GE(top->Frame(), 0);
+    GameStates::Instance().RemoveSkill(settings.SkillOrder()[0]);
+}
+
 // ---- Props ----
 
 class RoomPropsTest : public RoomEntryTest {
@@ -317,9 +443,51 @@ TEST_F(RoomPropsTest, ARestoredCellOutsideTheGridMeansNoProp) {
 TEST_F(RoomPropsTest, BreakingTheComputer) {
     auto room = RoomWithFloor(20, 10, 15);
     ASSERT_TRUE(room->FitComputer());
+    DropList lying;
+    lying.push_back(std::make_unique<test::RecordingDrop>(3, Vector2(), DropState::Dropped, DropPriceType::Money,
+                                                          false));
+    room->SetDrops(std::move(lying));
     room->DestroyComputer({1, 0});
     EXPECT_FALSE(room->HasComputer());
     EXPECT_EQ(room->ComputerX(), 10);  // the wreck stays where it stood
+
+    // The computer item, then a log, after what already lay there, thrown from the terminal's centre.
+    const DropList& drops = room->GetDrops();
+    ASSERT_EQ(drops.size(), 3u);
+    EXPECT_EQ(drops[0]->Type(), 3);
+    const Vector2 centre(10 * 8 + 24, 16 * 8 + 16);
+    const auto& item = test::AsRecording(drops[1]);
+    const auto& log = test::AsRecording(drops[2]);
+    EXPECT_EQ(item.Type(), int32_t(DropItemType::Computer));
+    EXPECT_EQ(log.Type(), int32_t(DropItemType::ComputerLog));
+    for (const auto* drop : {&item, &log}) {
+        EXPECT_EQ(drop->State, DropState::NotDropped);
+        EXPECT_EQ(drop->Price, DropPriceType::Money);
+        EXPECT_FALSE(drop->Challenge);
+        ASSERT_EQ(drop->Spawns.size(), 1u);
+        EXPECT_EQ(drop->Spawns[0].Position, centre);
+        EXPECT_EQ(drop->Spawns[0].Direction, Vector2(1, 0));
+    }
+    EXPECT_FLOAT_EQ(item.Spawns[0].Delay, 0.15f);
+    EXPECT_FLOAT_EQ(log.Spawns[0].Delay, 0.0f);
+    room->DestroyComputer({1, 0});  // a wreck gives nothing more
+    EXPECT_EQ(room->GetDrops().size(), 3u);
+
+    // Once the player owns a computer only the log comes out; with no log left either, the room still gets its
+    // (empty) list.
+    GameStates::Instance().SetHasAcquiredComputer();
+    auto logOnly = RoomWithFloor(20, 10, 15);
+    ASSERT_TRUE(logOnly->FitComputer());
+    logOnly->DestroyComputer({0, -1});
+    ASSERT_EQ(logOnly->GetDrops().size(), 1u);
+    EXPECT_EQ(logOnly->GetDrops()[0]->Type(), int32_t(DropItemType::ComputerLog));
+    auto nothing = RoomWithFloor(20, 10, 15);
+    ASSERT_TRUE(nothing->FitComputer());
+    test::EnterTileset(7);  // the last world has no logs
+    nothing->DestroyComputer({0, -1});
+    EXPECT_TRUE(nothing->HasDropList());
+    EXPECT_TRUE(nothing->GetDrops().empty());
+    test::EnterTileset(0);
     auto restored = RoomWithFloor(20, 10, 15);
     ASSERT_TRUE(restored->FitComputer());
     restored->ForceDestoryComputer();

@@ -154,6 +154,74 @@ TEST_F(RoomExits, TouchingAClosedGreenDoorOpensItAndABlastOnAnUnsealedDoorReveal
     EXPECT_EQ(room->WestDoor().State, DoorState::ClosingBlinkingGreen);
 }
 
+// Only a blast hurts a seal; the one that breaks it shows the secret room on the map and opens a gap where the
+// door's three tiles were, along the row for a north door and down the column for an east one.
+TEST_F(RoomExits, ABlastThatBreaksASealRevealsTheSecretRoomAndClearsTheDoorsTiles) {
+    auto room = Make(Sides({DoorType::East, DoorType::West, DoorType::North}))
+                    ->Copy(Sides({DoorType::East, DoorType::West, DoorType::North}),
+                           Sides({DoorType::East, DoorType::North}), DoorType::None);
+    const auto tile = [&](int x, int y) { return room->Tiles()[size_t(y * Room::RoomTileWidth + x)]; };
+    const Vector2 atEast(16 * 20 + 8, 16 * 7), atNorth(16 * 9 + 24, 8);
+    ASSERT_TRUE(room->EastDoor().IsSealed());
+    ASSERT_EQ(tile(20, 6), 5);
+
+    room->CheckDoorCollision(atEast, 4, PlayerAttackType::Slash, 100);
+    room->CheckDoorCollision(atEast, 4, PlayerAttackType::Blast, 4);  // hurt, not broken
+    EXPECT_TRUE(room->EastDoor().IsSealed());
+    EXPECT_TRUE(_s.World.Revealed.empty());
+    EXPECT_EQ(tile(20, 6), 5);
+
+    room->CheckDoorCollision(atEast, 4, PlayerAttackType::Blast, 6);
+    EXPECT_FALSE(room->EastDoor().IsSealed());
+    EXPECT_EQ(_s.World.Revealed, std::vector<DoorType>{DoorType::East});
+    for (int y = 6; y <= 8; ++y) EXPECT_EQ(tile(20, y), -1) << y;
+    EXPECT_EQ(tile(20, 5), 5);
+    EXPECT_EQ(tile(20, 9), 5);
+    EXPECT_TRUE(room->NorthDoor().IsSealed()) << "one seal at a time";
+
+    room->CheckDoorCollision(atNorth, 4, PlayerAttackType::Blast, 10);
+    EXPECT_EQ(_s.World.Revealed, (std::vector<DoorType>{DoorType::East, DoorType::North}));
+    for (int x = 9; x <= 11; ++x) EXPECT_EQ(tile(x, 0), -1) << x;
+    EXPECT_EQ(tile(12, 0), 5);
+    EXPECT_EQ(tile(9, 1), 5);
+
+    room->CheckDoorCollision(atEast, 4, PlayerAttackType::Blast, 10);  // a broken seal breaks only once
+    EXPECT_EQ(_s.World.Revealed.size(), 2u);
+}
+
+// The side leading to the boss gets the gate: one lock per mini-boss of the level, its own place and its
+// masonry in the grid. The other doors and a room without a boss side are left as they are.
+TEST_F(RoomExits, InitBossDoorGivesOnlyTheBossSideItsLocksPlaceAndWalls) {
+    auto room = Make(Sides({DoorType::North, DoorType::East}))
+                    ->Copy(Sides({DoorType::North, DoorType::East}), DoorType::None, DoorType::North);
+    ASSERT_EQ(room->BossDoorType(), DoorType::North);
+    room->InitBossDoor(2);
+    EXPECT_EQ(room->NorthDoor().Boss().LockCount(), 2);
+    const auto place = BossDoor::PlacementOf(DoorType::North);
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(room->NorthDoor().Position, place->Position);
+    ColliderGrid masonry{};
+    masonry.fill(ColliderType::Empty);
+    BossDoor::WriteWalls(DoorType::North, masonry);
+    int walls = 0;
+    for (size_t i = 0; i < masonry.size(); ++i) {
+        if (masonry[i] != ColliderType::Wall) continue;
+        ++walls;
+        EXPECT_EQ(room->Collisions()[i], ColliderType::Wall) << i;
+    }
+    EXPECT_GT(walls, 0);
+    EXPECT_EQ(room->EastDoor().Boss().LockCount(), 0);
+    EXPECT_EQ(room->EastDoor().Position, EastAt);
+
+    auto plain = Make(Sides({DoorType::North, DoorType::East}))
+                     ->Copy(Sides({DoorType::North, DoorType::East}), DoorType::None, DoorType::None);
+    const ColliderGrid before = plain->Collisions();
+    plain->InitBossDoor(3);
+    EXPECT_EQ(plain->Collisions(), before);
+    EXPECT_EQ(plain->NorthDoor().Boss().LockCount(), 0);
+    EXPECT_EQ(plain->NorthDoor().Position, NorthAt);
+}
+
 TEST_F(RoomExits, IsInDoorByCellAndByThePlayersBody) {
     auto room = Make(Sides({DoorType::West}));
     EXPECT_TRUE(room->IsInDoor(0, 12));

@@ -377,5 +377,49 @@ TEST_F(RoomUpdate, TheEndingPromptComesOnceTwoSecondsAfterItIsArmed) {
     EXPECT_EQ(_s.World.EndMessages.size(), 1u);
 }
 
+// Traps stand down only when the room's own fight is over (no live fighter, no bullet still carrying money or
+// enemies) and the enemy pool agrees (no spawner pending, no enemy left).
+TEST_F(RoomUpdate, TrapsStayArmedUntilTheRoomAndTheEnemyPoolAgreeTheFightIsOver) {
+    struct Case {
+        const char* name;
+        bool bulletsCarry, poolCleared, armed;
+    };
+    const Case cases[] = {
+        {"all over", false, true, false},
+        {"a bullet still carries money", true, true, true},
+        {"the pool still has a spawner", false, false, true},
+    };
+    for (const Case& c : cases) {
+        _s.EnemiesBullets.Carrying = c.bulletsCarry;
+        _s.Pool.Cleared = c.poolCleared;
+        RoomRecord record = RecordOf(RoomType::Normal, 0);
+        SpecialTileRecord trap = test::PlainRecord();
+        trap.DamageStart = 0;
+        record.SpecialTiles.push_back(test::ObjectAt(trap, 4, 4));
+        auto room = LoadRoom(record, 1, _s.Services);
+        room->Update(Step, Step, 0, 0);
+        EXPECT_EQ((*room->SpecialTiles())[4 * 21 + 4]->Properties()->IsTrapEnabled(), c.armed) << c.name;
+    }
+}
+
+// Every living drop moves once per step, among the room's own drops; taken drops and empty slots stay still.
+TEST_F(RoomUpdate, LivingDropsMoveOncePerStepAmongTheRoomsDrops) {
+    auto room = Make(RoomType::Normal);
+    room->Update(Step, Step, 0, 0);  // no drops yet: nothing to move
+    DropList drops;
+    for (int32_t type : {1, 2})
+        drops.push_back(std::make_unique<test::RecordingDrop>(type, Vector2(), DropState::Dropped,
+                                                              DropPriceType::Money, false));
+    drops.push_back(nullptr);
+    static_cast<test::RecordingDrop&>(*drops[1]).Alive = false;
+    room->SetDrops(std::move(drops));
+    room->Update(Step, Step, 0, 0);
+    room->Update(Step, Step, 0, 0);
+    const auto& living = test::AsRecording(room->GetDrops()[0]);
+    EXPECT_EQ(living.Updates, 2);
+    EXPECT_EQ(living.UpdatedWith, &room->GetDrops());
+    EXPECT_EQ(test::AsRecording(room->GetDrops()[1]).Updates, 0);
+}
+
 }  // namespace
 }  // namespace qv
