@@ -2,10 +2,11 @@
 // doors, special tiles, planned enemies and, once played, its drops and fixtures. The room catalog holds one
 // template per designed room; a level never plays a template but a live copy of it.
 //
-// This file is grouped by concern; each group is filled by the work that builds it:
-//   the model, its constants, constructor, record loading and simple accessors (here),
-//   the live room: copy, entry and props; waves, difficulty and spawning; drops, shop, secret and challenge;
-//   doors and exits; the per-step update; drawing.
+// Grouped by concern, each with its own source file: the model, its constants, constructor, record loading and
+// simple accessors (Room.cpp); the live room's copy, entry and props (RoomEntry.cpp); waves, difficulty and
+// spawning (RoomWaves.cpp); drops, shop, secret and challenge (RoomDrops.cpp); doors and exits
+// (RoomExits.cpp); the per-step update (RoomUpdate.cpp); drawing (RoomDraw.cpp). What the room reaches outside
+// itself comes through RoomServices.
 #pragma once
 
 #include <array>
@@ -322,7 +323,6 @@ private:
     std::vector<SpawnSequence> _baseWaveSpawnSequences, _currentWaveSpawnSequences;
     std::vector<SpawnSequence> _bossPhaseSequences;
     std::vector<SpawnSequence> _reinforcementSequences;
-    // The enemies built from the played lists and the room's drops join here with the live room.
     float _currentBackgroundFrameTime = 0;
     int32_t _currentBackgroundFrame = 0;
     UpgradeTowerState _upgradeTowerState = UpgradeTowerState::None;
