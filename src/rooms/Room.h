@@ -401,6 +401,7 @@ private:
     const Door* DoorOn(DoorType side) const;  // null unless `side` is exactly one side
     Door* DoorOn(DoorType side);
     void ClearDoorTiles(const Door& door);  // the three tiles under a door become empty
+    void UnlockNextDoor();  // the first door that unlocks, north, south, east, west; its sound
 
     // --- Update and drawing --------------------------------------------------------------------------------
     friend struct RoomUpdateTestAccess;  // tests set up fixtures' states the other concerns bring about

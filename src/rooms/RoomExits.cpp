@@ -92,6 +92,10 @@ void Room::UnlockDoors() {
         return;
     }
     // The battle manager calls again every step, so the doors open one after the other.
+    UnlockNextDoor();
+}
+
+void Room::UnlockNextDoor() {
     for (Door* door : DoorsInOrder()) {
         if (door->Unlock()) {
             _services->Sound->Play(SoundEvent::PropWorld1DoorOpen);

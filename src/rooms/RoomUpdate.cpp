@@ -249,11 +249,7 @@ void Room::FinishPortalAppearing() {
     if (state.Tileset() == GameSettings::WarpTileset &&
         (!state.IsPostGame() || state.PostGameWorld6() == PostGameOptionType::Disabled))
         Live().World->ShowEndMessage(false);
-    for (Door* door : {&_northDoor, &_southDoor, &_eastDoor, &_westDoor})
-        if (door->Unlock()) {
-            _services->Sound->Play(SoundEvent::PropWorld1DoorOpen);
-            return;
-        }
+    UnlockNextDoor();
 }
 
 void Room::UpdateDrops(float gameTime) {
