@@ -14,5 +14,7 @@ enum class UpgradeTowerState : int32_t { Idle = 0, Activating, Activated, Deacti
 // None means the room has no chest.
 enum class ChestState : int32_t { Idle = 0, Activating, Activated, Opening, Opened, Count, None };
 enum class BossPortalState : int32_t { Hidden = 0, PreAppearing, Appearing, Idle, Count };
+// The value is the blink's first frame: each blink shows that frame and the next.
+enum class BackgroundBlinkType : int32_t { Hit = 0, LowHP = 2, SpecialAttack = 4 };
 
 }  // namespace qv

@@ -4,6 +4,9 @@
 
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
+#include "rooms/RoomEnemySeams.h"
+#include "rooms/RoomDropSeams.h"
+#include "rooms/RoomUpdateSeams.h"
 
 namespace qv {
 
@@ -50,6 +53,48 @@ public:
     void Stop(EventInstance instance, bool immediate) override { SoundHelper::Instance().Stop(instance, immediate); }
 };
 
+// Until the enemy and boss catalogs exist a live room gets no fighters, so every room counts as cleared; no
+// bullet carries anything; the world manager lets the doors unlock and has no player, greed encounter or
+// special shop; the interface has no hub tutorial to load.
+class NoEnemies final : public IEnemyCatalog {
+public:
+    std::shared_ptr<IEnemy> CopyEnemy(EnemySize, int32_t, Vector2, bool) const override { return nullptr; }
+    std::shared_ptr<IEnemy> CopyBoss(int32_t) const override { return nullptr; }
+};
+
+class NoCombat final : public IActiveEnemyPool {
+public:
+    void AddEnemy(std::shared_ptr<IEnemy>, Room&, bool) override {}
+    void AddSpawner(std::shared_ptr<IEnemy>, Vector2) override {}
+    void InitRoom(Room&, bool) override {}
+    int32_t Count() const override { return 0; }
+    bool IsReallyCleared() const override { return true; }
+};
+
+class EmptyBulletPool final : public IBulletPool {
+public:
+    bool HasMoneyOrEnemy() const override { return false; }
+};
+
+class PendingWorld final : public IRoomWorld {
+public:
+    bool CanUnlockDoor() const override { return true; }
+    void StartBattle() override {}
+    void RevealSecretRoom(DoorType) override {}
+    bool IsGreedBlocking() const override { return false; }
+    ShopType CurrentSpecialShop() const override { return ShopType::Normal; }
+    void ShowEndMessage(bool) override {}
+    void PopUpgradeUI(bool) override {}
+    void ActivateUpgrade() override {}
+    void ShouldCashIn() override {}
+    IRoomUpdatePlayer* Player() override { return nullptr; }
+};
+
+class NoInterface final : public ILiveRoomInterface {
+public:
+    void LoadSkillTutorial() override {}
+};
+
 }  // namespace
 
 const RoomServices& RoomServices::Game() {
@@ -57,7 +102,14 @@ const RoomServices& RoomServices::Game() {
     static PendingEmitterFactory emitters;
     static GameSound sound;
     static NoPlayer player;
-    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance()};
+    static NoEnemies enemies;
+    static NoCombat combat;
+    static EmptyBulletPool enemiesBullets, playerBullets;
+    static PendingWorld world;
+    static NoInterface ui;
+    static const LiveRoomSeams live{&enemies, &combat, &enemiesBullets, &playerBullets, &world, &ui};
+    static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
+                                       &live, &RoomDropServices::Game(), &RoomUpdateSeams::Game()};
     return services;
 }
 

@@ -16,6 +16,9 @@
 namespace qv {
 
 class Randomizer;
+struct LiveRoomSeams;
+struct RoomDropServices;  // RoomDropSeams.h
+struct RoomUpdateSeams;
 
 // The particle pool that effects go to (the common pool). A particle starts with no inertia, no flip, not
 // smashed, no manual lifetime and no explosion range; scale 1 unless given.
@@ -70,6 +73,10 @@ struct RoomServices {
     ITileSound* Sound = nullptr;
     IRoomPlayer* Player = nullptr;
     Randomizer* Random = nullptr;
+    // The live room's seam groups; a room takes the game's group for one left null.
+    const LiveRoomSeams* Live = nullptr;          // enemies, enemy pool, bullets, world, interface (RoomEnemySeams.h)
+    const RoomDropServices* DropSide = nullptr;  // drops, coins, drop rules, door particles (RoomDropSeams.h)
+    const RoomUpdateSeams* Update = nullptr;     // tutorial, conversation box, moving particles (RoomUpdateSeams.h)
 
     // The game's wiring. Safe to call from the loading task: it is built once, on first use.
     static const RoomServices& Game();

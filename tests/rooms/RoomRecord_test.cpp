@@ -204,7 +204,7 @@ TEST_F(RoomTemplate, ANewRoomIsBlank) {
     EXPECT_EQ(room.Id(), 0);
     for (int16_t tile : room.Tiles()) ASSERT_EQ(tile, -1);
     for (ColliderType cell : room.Collisions()) ASSERT_EQ(cell, ColliderType::SoftWall);
-    for (const auto& tile : room.SpecialTiles()) ASSERT_EQ(tile, nullptr);
+    for (const auto& tile : *room.SpecialTiles()) ASSERT_EQ(tile, nullptr);
     for (const Door* door : {&room.NorthDoor(), &room.SouthDoor(), &room.EastDoor(), &room.WestDoor()})
         EXPECT_EQ(door->State, DoorState::None);
     EXPECT_EQ(room.NorthDoor().Type, DoorType::North);
@@ -269,7 +269,7 @@ TEST_F(RoomTemplate, OnlyAnUpgradeRoomHasATowerAndBlood) {
 
 TEST_F(RoomTemplate, EachGroupHasItsOwnPropertiesSharedByItsTiles) {
     auto room = Loaded(FullRecord(), 0);
-    const SpecialTileGrid& grid = room->SpecialTiles();
+    const SpecialTileGrid& grid = *room->SpecialTiles();
     const auto& a0 = grid[4 * 21 + 3];
     const auto& a1 = grid[4 * 21 + 4];
     const auto& b0 = grid[4 * 21 + 12];
@@ -287,8 +287,8 @@ TEST_F(RoomTemplate, ALaterEntryForACellReplacesTheEarlierOne) {
     second.Id = 9;
     r.SpecialTiles = {ObjectAt(PlainRecord(), 2, 2, 5), ObjectAt(second, 2, 2, 6)};
     auto room = Loaded(r, 0);
-    EXPECT_EQ(room->SpecialTiles()[2 * 21 + 2]->Properties()->ID(), 9);
-    EXPECT_EQ(room->SpecialTiles()[2 * 21 + 2]->StartTile(), 6);
+    EXPECT_EQ((*room->SpecialTiles())[2 * 21 + 2]->Properties()->ID(), 9);
+    EXPECT_EQ((*room->SpecialTiles())[2 * 21 + 2]->StartTile(), 6);
 }
 
 TEST_F(RoomTemplate, AFailedLoadLeavesTheRoomAsItWas) {

@@ -184,7 +184,7 @@ TEST(CompiledRoomCatalog, TheSampleRoomsLoadWithTheirKindsAndDoors) {
     bool anyDoor = false, anySpecialTile = false;
     for (const auto& room : world1) {
         anyDoor = anyDoor || room->WestDoor().State != DoorState::None;
-        for (const auto& tile : room->SpecialTiles()) anySpecialTile = anySpecialTile || tile != nullptr;
+        for (const auto& tile : *room->SpecialTiles()) anySpecialTile = anySpecialTile || tile != nullptr;
         const auto& timed = room->TimedSpawnSequences();
         EXPECT_TRUE(std::is_sorted(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
             return a.TimeBeforeSpawn < b.TimeBeforeSpawn;

@@ -1,0 +1,67 @@
+#include "rooms/RoomDropSeams.h"
+
+#include <limits>
+
+#include "tuning/GameSettings.h"
+
+namespace qv {
+
+namespace {
+
+// The tuning table itself: its rules draw from the game's random source, like the room.
+class GameDropTuning final : public IDropTuning {
+public:
+    DropItemType GetItemDrop(RoomType roomType, DropItemFamily itemFamily, std::span<const int32_t> alreadyDropped,
+                             int32_t upgrades, DropItemType rerolled, DropItemType rerolled2) override {
+        return GameSettings::Instance().GetItemDrop(roomType, itemFamily, alreadyDropped, upgrades, rerolled,
+                                                    rerolled2);
+    }
+    DropWeaponType GetWeaponDrop(RoomType roomType, DropWeaponType alreadyDropped,
+                                 DropWeaponType alreadyDropped2) override {
+        return GameSettings::Instance().GetWeaponDrop(roomType, alreadyDropped, alreadyDropped2);
+    }
+    int32_t GetChallengeMoney() const override { return GameSettings::Instance().GetChallengeMoney(); }
+    float RandomDropChance() const override { return GameSettings::RandomDropChance; }
+    float RandomDropWeaponChance() const override { return GameSettings::RandomDropWeaponChance; }
+    float LuckyCharmBonus() const override { return GameSettings::LuckyCharmBonus; }
+    float SecretHealthChance() const override { return GameSettings::SecretHealthChance; }
+    float SecretModCheck() const override { return GameSettings::SecretModCheck; }
+    float SecretUtilityCheck() const override { return GameSettings::SecretUtilityCheck; }
+};
+
+// Stand-ins until the drops, the coins and the particles exist: no drop is made (its slot stays empty), coins
+// and particles go nowhere. The random draws and the
+// tuning rules still run, so the sequence of the game's random source is already the final one.
+class NoDrops final : public IDropFactory {
+public:
+    std::unique_ptr<IDrop> Create(int32_t, Vector2, DropState, DropPriceType, bool) const override { return {}; }
+};
+
+class PendingMoneyPool final : public IMoneyPool {
+public:
+    int32_t MoneyValue(int32_t coinType) const override {
+        static constexpr int32_t values[CoinTypeCount] = {0, 1, 2, 4, std::numeric_limits<int32_t>::max()};
+        return coinType >= 0 && coinType < CoinTypeCount ? values[coinType] : 0;
+    }
+    void Add(int32_t, Vector2, Vector2) override {}
+};
+
+class PendingDoorParticles final : public IDoorParticles {
+public:
+    void Add(int32_t, Vector2, SpriteEffects) override {}
+    Rectangle FirstFrame(int32_t) const override { return {}; }
+    Vector2 RotationCenter(int32_t) const override { return Vector2::Zero(); }
+};
+
+}  // namespace
+
+const RoomDropServices& RoomDropServices::Game() {
+    static NoDrops drops;
+    static PendingMoneyPool money;
+    static GameDropTuning tuning;
+    static PendingDoorParticles particles;
+    static const RoomDropServices services{&drops, &money, &tuning, &particles};
+    return services;
+}
+
+}  // namespace qv
