@@ -138,6 +138,7 @@ inline std::unique_ptr<Room> TemplateFrom(const RoomRecord& record, const RoomSe
 // The shared game state back to a fresh save in tileset 0, whatever an earlier test in this process did.
 class StateCatalogs : public IStateCatalogs {
 public:
+    bool HasBestiaryCatalogs() const override { return true; }
     int BossCount() const override { return 8; }
     int BossBestiaryOrder(int id) const override { return id; }
 };
