@@ -10,9 +10,15 @@
 
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
-#include "rooms/RoomDropFakes.h"
 #include "world/RoomTransitionManager.h"
 #include "world/WorldStepRig.h"
+
+namespace qv::test {
+// The rig's room maker, reached before the room fixtures below bring one of the same name.
+inline std::unique_ptr<Room> WorldRoom(RoomType type, int32_t id) { return MakeRoom(RoomServices::Game(), type, id); }
+}  // namespace qv::test
+
+#include "rooms/RoomDropFakes.h"
 
 namespace qv {
 
@@ -104,9 +110,9 @@ struct TransitionWorld {
         Map.Entry = &Entry;
 
         Grid<std::unique_ptr<Room>> level(3, 3);
-        level.At(1, 1) = MakeRoom(RoomServices::Game(), RoomType::Normal, 1);
-        level.At(0, 1) = MakeRoom(RoomServices::Game(), RoomType::Normal, 2);
-        level.At(2, 1) = MakeRoom(RoomServices::Game(), RoomType::Normal, 3);
+        level.At(1, 1) = WorldRoom(RoomType::Normal, 1);
+        level.At(0, 1) = WorldRoom(RoomType::Normal, 2);
+        level.At(2, 1) = WorldRoom(RoomType::Normal, 3);
         Middle = level.At(1, 1).get();
         East = level.At(2, 1).get();
         DropList drops;
@@ -138,7 +144,9 @@ TEST(RoomTransition, ADoorSwapsTheRoomsOnceTheOutBeamHasPlayed) {
         w.Step();
         if (!closed && w.Transition.State() == State::Occluding) closed = step;
         if (w.World->Room() == w.East) swapped = step;
-        if (!swapped) EXPECT_EQ(w.World->Room(), w.Middle) << step;
+        if (!swapped) {
+            EXPECT_EQ(w.World->Room(), w.Middle) << step;
+        }
     }
     // The wipe shuts after 0.225 s (14 steps) and holds one more step; the beam needs 0.48 s, that is 28.8 steps.
     EXPECT_EQ(closed, 15);
@@ -227,7 +235,7 @@ TEST(RoomTransition, TutorialHubAndOddDoors) {
         // A side that is not one door leaves as a teleport does, rather than reading a door table with it.
         StepRig rig;
         RoomTransitionManager t(ServicesOver(rig));
-        t.Disappear(DoorType::West | DoorType::North, Point(0, 0), 0);
+        t.Disappear(DoorType(int32_t(DoorType::West) | int32_t(DoorType::North)), Point(0, 0), 0);
         EXPECT_EQ(t.BeamFrame(), -1);
         t.Update(1.0f / 60.0f);
         EXPECT_FALSE(t.IsHidingScene());
@@ -328,8 +336,11 @@ TEST_F(RoomTransitionDrawing, TheWipeSweepsInTheDirectionOfTravel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Appearing ? "appearing " : "disappearing ") + std::to_string(int(c.Door)));
         RoomTransitionManager t(ServicesOver(_rig));
-        if (c.Appearing) t.Appear(c.Door, Point(0, 96), 10);
-        else t.Disappear(c.Door, Point(0, 96), 10);
+        if (c.Appearing) {
+            t.Appear(c.Door, Point(0, 96), 10);
+        } else {
+            t.Disappear(c.Door, Point(0, 96), 10);
+        }
         Steps(t, 7);
         const auto sprites = Draw(t);
         ASSERT_EQ(sprites.size(), 3u);  // edge, fill, beam
@@ -392,8 +403,11 @@ TEST_F(RoomTransitionDrawing, TheBeamAtTheDoor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Appearing ? "appearing " : "disappearing ") + std::to_string(int(c.Door)));
         RoomTransitionManager t(ServicesOver(_rig));
-        if (c.Appearing) t.Appear(c.Door, door, 40.7f);
-        else t.Disappear(c.Door, door, 40.7f);
+        if (c.Appearing) {
+            t.Appear(c.Door, door, 40.7f);
+        } else {
+            t.Disappear(c.Door, door, 40.7f);
+        }
         auto beam = Draw(t).back();
         EXPECT_EQ(beam.Source, Rectangle(1696, c.SourceY, 48, 48));
         EXPECT_EQ(beam.Position, Vector2(float(72 + c.Door0.X), float(15 + c.Door0.Y)));
