@@ -61,6 +61,10 @@ qv::Room* WorldManager::Room() const {
     return HasRoomAt(_currentRoomX, _currentRoomY) ? _level->At(_currentRoomX, _currentRoomY).get() : nullptr;
 }
 
+void WorldManager::TouchAllSpecialTiles() {
+    if (qv::Room* room = Room()) room->TouchAllSpecialTiles();
+}
+
 bool WorldManager::HasFinishedBattle() const {
     if (_hasFinishedBattle) return true;
     const qv::Room* room = Room();

@@ -110,6 +110,7 @@ public:
     bool HasFinishedBattle() const;
     bool IsInBattle() const { return _hasStartedBattle && !_hasFinishedBattle; }
     void ShouldCashIn() { _hasCashedIn = false; }  // the pending money is cashed in again by the step
+    void TouchAllSpecialTiles();  // the current room's special tiles and drops, as a landing teleport does
 
     // --- Input setters, called by the player's device ----------------------------------------------------------
     // A direction is stored only when both components are finite; otherwise the stored one stays.

@@ -1,10 +1,11 @@
-// The game's wiring of the world step's seams. The sound service is real; every other seam stands for an
-// object not built yet and holds nothing, does nothing and draws nothing: no pool has anything in it, no
-// panel is open, no room method answers yes. Each is replaced by the real object as it lands.
+// The game's wiring of the world step's seams. The sound service and the room transition are real; every other
+// seam stands for an object not built yet and holds nothing, does nothing and draws nothing: no pool has anything
+// in it, no panel is open, no room method answers yes. Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
 
 #include "audio/SoundHelper.h"
 #include "input/InputReceivers.h"
+#include "world/RoomTransitionManager.h"
 
 namespace qv {
 
@@ -120,14 +121,6 @@ public:
     bool CanExit() const override { return true; }
 };
 
-class NoRoomTransition final : public RoomTransitionManagerSeam {
-public:
-    void Update(float) override {}
-    bool IsHidingScene() const override { return false; }
-    bool Teleporting() const override { return false; }
-    void Appear(DoorType, Point, float) override {}
-};
-
 class NoInteractions final : public RoomInteractionsSeam {
 public:
     void UpdateMessageInput() override {}
@@ -217,7 +210,6 @@ struct GameSeams {
     NoDistanceField Distance;
     NoDialog Dialog;
     NoTutorial Tutorial;
-    NoRoomTransition RoomTransition;
     NoInteractions Interactions;
     NoUpgradeOffers Upgrades;
     NoMapControl Map;
@@ -240,7 +232,7 @@ struct GameSeams {
         l.Distance = &Distance;
         l.Dialog = &Dialog;
         l.Tutorial = &Tutorial;
-        l.RoomTransition = &RoomTransition;
+        l.RoomTransition = &RoomTransitionManager::Instance();
         l.Sound = &Sound;
         l.Interactions = &Interactions;
         l.Upgrades = &Upgrades;

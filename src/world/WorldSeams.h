@@ -55,6 +55,7 @@ public:
     virtual void AvoidOutOfBound() = 0;
     virtual void InitRoom(Vector2 position, Room& room, DoorType entrance) = 0;
     virtual void Ground(const ColliderGrid& collisions) = 0;
+    virtual void Land(bool groundPound, bool normalPound, const ColliderGrid& collisions, const Room* room) = 0;
     virtual void PauseSounds() = 0;
     virtual void ResumeSounds() = 0;
 };
@@ -180,14 +181,18 @@ public:
     virtual bool CanExit() const = 0;
 };
 
-// `RoomTransitionManager`: the room-to-room wipe.
+// `RoomTransitionManager`: the room-to-room wipe. Room entry starts the halves, the step advances it and swaps
+// the rooms while it hides the scene, the scene drawing draws it over the room while it is not showing the scene.
 class RoomTransitionManagerSeam {
 public:
     virtual ~RoomTransitionManagerSeam() = default;
     virtual void Update(float gameTime) = 0;
     virtual bool IsHidingScene() const = 0;
+    virtual bool IsShowingScene() const = 0;
     virtual bool Teleporting() const = 0;
+    virtual void Disappear(DoorType whereTo, Point doorPosition, float playerDistanceFromDoor) = 0;
     virtual void Appear(DoorType whereFrom, Point doorPosition, float playerDistanceFromDoor) = 0;
+    virtual void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) = 0;  // scenePosition: the field's corner
 };
 
 // The sound service as the step uses it.
@@ -339,7 +344,7 @@ struct WorldLinks {
     SceneDrawingSeam* Scene = nullptr;
     RoomCalls Rooms;
 
-    // The game's wiring: the real sound service, stand-ins for the rest. Built once, on first use.
+    // The game's wiring: the real sound service and room transition, stand-ins for the rest. Built once, on first use.
     static const WorldLinks& Game();
 };
 

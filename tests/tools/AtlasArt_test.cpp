@@ -151,6 +151,21 @@ TEST(AtlasArt, WipeOpensFromSolidToMostlyClearAndLoadingSignIsVisible) {
     }
 }
 
+// The room wipe's edge is solid where its fill is cut from and mostly clear at its far end; its beams and bolt
+// are boxes the player can see.
+TEST(AtlasArt, RoomWipeEdgeThinsAwayFromItsFillAndBeamsAndBoltArePainted) {
+    Image common0 = LoadTexture("common_0");
+    EXPECT_EQ(ClearPixels(common0, {0, 1088, 336, 16}), 0);
+    EXPECT_EQ(ClearPixels(common0, {0, 1092, 336, 8}), 0);
+    EXPECT_GE(ClearPixels(common0, {0, 1136, 336, 16}), 336 * 15);
+    EXPECT_LT(ClearPixels(common0, {0, 1136, 336, 16}), 336 * 16);
+    std::vector<Rectangle> frames;
+    for (int y : {416, 464, 512, 560})
+        for (int f = 0; f < 6; ++f) frames.emplace_back(1696 + 48 * f, y, 48, 48);
+    for (int j = 0; j < 9; ++j) frames.emplace_back(400 + 64 * j, 1568, 64, 240);
+    for (const Rectangle& r : frames) EXPECT_LT(ClearPixels(common0, r), r.Width * r.Height / 2) << r.X << "," << r.Y;
+}
+
 TEST(AtlasArt, SheetSideRoundsUpToSixtyFourAndKeepsTheMinimum) {
     const struct {
         int Extent, Minimum, Expected;

@@ -53,6 +53,7 @@ struct WorldManagerProbe {
     int& NextX() { return W._nextRoomX; }
     int& NextY() { return W._nextRoomY; }
     float& ActivationDelay() { return W._currentTimeBeforeRoomActivation; }
+    float& DistanceFromDoor() { return W._playerDistanceFromDoor; }
     PauseOption& ExitDestination() { return W._exitDestination; }
     bool& ToNextLevel() { return W._toNextLevel; }
     int PauseFrame() const { return W._currentPauseAnimationFrame; }
@@ -125,6 +126,10 @@ public:
         At = position;
     }
     void Ground(const ColliderGrid&) override { _log.Add("Player.Ground"); }
+    void Land(bool groundPound, bool normalPound, const ColliderGrid&, const Room* room) override {
+        _log.Add(std::string("Player.Land(") + (groundPound ? "pound" : "-") + (normalPound ? ",normal" : "") +
+                 (room ? ",room)" : ")"));
+    }
     void PauseSounds() override { _log.Add("Player.PauseSounds"); }
     void ResumeSounds() override { _log.Add("Player.ResumeSounds"); }
 
@@ -305,10 +310,15 @@ public:
     explicit RoomTransition(Log& log) : _log(log) {}
     void Update(float t) override { _log.Add("RoomTransitionManager.Update", {t}); }
     bool IsHidingScene() const override { return Hiding; }
+    bool IsShowingScene() const override { return !Hiding && !Teleport; }
     bool Teleporting() const override { return Teleport; }
+    void Disappear(DoorType to, Point, float) override {
+        _log.Add("RoomTransitionManager.Disappear(" + std::to_string(int(to)) + ")");
+    }
     void Appear(DoorType from, Point, float) override {
         _log.Add("RoomTransitionManager.Appear(" + std::to_string(int(from)) + ")");
     }
+    void Draw(SpriteBatch&, Vector2) override { _log.Add("RoomTransitionManager.Draw"); }
     bool Hiding = false, Teleport = false;
 
 private:
@@ -496,7 +506,7 @@ public:
 
 constexpr float Step = 1.0f / 60.0f;
 
-std::unique_ptr<Room> MakeRoom(const RoomServices& services, RoomType type, int32_t id) {
+inline std::unique_ptr<Room> MakeRoom(const RoomServices& services, RoomType type, int32_t id) {
     RoomRecord record;
     record.Type = type;
     BinaryWriter writer;

@@ -194,6 +194,22 @@ void AddScreenWipe(SheetBuilder& b) {
     b.Frames("NEXT LEVEL", nextLevel);
 }
 
+// The room-to-room wipe, whose sideways edge and fill are the screen wipe's strips, and its door beams (by
+// half: out, in; by door: across for west and east, up and down for north and south) and teleport bolt.
+void AddRoomWipe(SheetBuilder& b) {
+    b.Sheet().RoomWipeEdges.push_back({0, 1088, 336, 64});
+    const std::array<std::pair<const char*, int>, 4> beams{
+        {{"BEAM OUT", 416}, {"BEAM OUT V", 464}, {"BEAM IN", 512}, {"BEAM IN V", 560}}};
+    for (const auto& [name, y] : beams) {
+        FrameList frames;
+        for (int f = 0; f < 6; ++f) frames.emplace_back(1696 + 48 * f, y, 48, 48);
+        b.Frames(name, frames);
+    }
+    FrameList bolt;
+    for (int j = 0; j < 9; ++j) bolt.emplace_back(400 + 64 * j, 1568, 64, 240);
+    b.Frames("TELEPORT", bolt);
+}
+
 AtlasSheet InterfaceSheet() {
     const WorldAtlas& w = World();
     const InterfaceAtlas& a = Interface();
@@ -223,6 +239,7 @@ AtlasSheet InterfaceSheet() {
         b.Still("/", row[11]);
     }
     AddScreenWipe(b);
+    AddRoomWipe(b);
     AtlasSheet sheet = std::move(b.Sheet());
     sheet.WhitePixels = {{1957, 100, 1, 1}};
     return sheet;
@@ -452,6 +469,15 @@ void PaintWipeStrip(Image& image, const Rectangle& strip, int k) {
     image.Fill({strip.X, strip.Y, closed, strip.Height}, Dark);
 }
 
+// Band k from the top keeps 16 − 5k solid rows at its bottom: the screen wipe's strips, turned on their side.
+void PaintRoomWipeEdge(Image& image, const Rectangle& edge) {
+    for (int k = 0; k < 4; ++k) {
+        const int solid = std::max(16 - 5 * k, 1);
+        const int bandBottom = edge.Y + 16 * (k + 1);
+        image.Fill({edge.X, bandBottom - solid, edge.Width, solid}, Dark);
+    }
+}
+
 void PaintTurningSign(Image& image, const Rectangle& r, int frame) {
     image.Fill({r.X + r.Width / 2 - 1, r.Y + 5, 2, r.Height - 5}, White);  // stem up from the turning point
     image.Fill({r.X + 1 + 3 * frame, r.Y + 1, 4, 4}, SignHead);
@@ -479,6 +505,7 @@ std::vector<Rectangle> AtlasSheet::AllRectangles() const {
     for (const auto& s : Sprites) all.push_back(s.Bounds);
     for (const auto& [r, c] : Lamps) all.push_back(r);
     all.insert(all.end(), WipeStrips.begin(), WipeStrips.end());
+    all.insert(all.end(), RoomWipeEdges.begin(), RoomWipeEdges.end());
     all.insert(all.end(), TurningSigns.begin(), TurningSigns.end());
     for (const auto& t : Texts) all.push_back(t.Bounds);
     all.insert(all.end(), WhitePixels.begin(), WhitePixels.end());
@@ -542,6 +569,7 @@ Image PaintAtlasSheet(const AtlasSheet& sheet) {
     Image image = PaintPlaceholderSheet(sheet.Width, sheet.Height, sheet.Sprites);
     for (const auto& [r, c] : sheet.Lamps) image.Fill(r, c);
     for (size_t k = 0; k < sheet.WipeStrips.size(); ++k) PaintWipeStrip(image, sheet.WipeStrips[k], int(k));
+    for (const Rectangle& r : sheet.RoomWipeEdges) PaintRoomWipeEdge(image, r);
     for (size_t i = 0; i < sheet.TurningSigns.size(); ++i) PaintTurningSign(image, sheet.TurningSigns[i], int(i));
     for (const auto& t : sheet.Texts) PaintText(image, t);
     for (const Rectangle& r : sheet.WhitePixels) image.Fill(r, White);

@@ -1,8 +1,8 @@
 // Stand-in pictures for every texture the game loads, laid out from the game's own atlas tables, so each
 // screen can be looked at before real art exists: every table rectangle is a labelled box (animation
 // frames numbered), menu labels and level titles are white text on a clear ground (the game tints
-// them), the screen wipe's strips open from solid to mostly clear, the loading sign turns, and every
-// white pixel the game stretches into boxes is white.
+// them), the screen wipe's strips open from solid to mostly clear (the room wipe's edge likewise, from its
+// top down), the loading sign turns, and every white pixel the game stretches into boxes is white.
 //
 // Sizes: each sheet is large enough for the furthest rectangle on it, rounded up to a multiple of 64, and
 // never smaller than the size its family needs for pictures that later tables add. The atlas step writes
@@ -28,6 +28,7 @@ struct AtlasSheet {
     std::vector<PlaceholderSprite> Sprites;  // boxes, painted in order (a later one covers an earlier one)
     std::vector<std::pair<Rectangle, Color>> Lamps;  // small coloured marks over boxes (door lights)
     std::vector<Rectangle> WipeStrips;     // strip k: 16 − 5k opaque dark columns, the rest clear
+    std::vector<Rectangle> RoomWipeEdges;  // four bands of 16 rows: solid at the top, thinning toward the bottom
     std::vector<Rectangle> TurningSigns;   // loading indicator frames: a needle whose head steps round
     std::vector<AtlasText> Texts;          // white text on a clear ground, as large as fits
     std::vector<Rectangle> WhitePixels;    // painted last, opaque white
