@@ -496,7 +496,7 @@ public:
 
 constexpr float Step = 1.0f / 60.0f;
 
-std::unique_ptr<Room> MakeRoom(const RoomServices& services, RoomType type, int32_t id) {
+inline std::unique_ptr<Room> MakeRoom(const RoomServices& services, RoomType type, int32_t id) {
     RoomRecord record;
     record.Type = type;
     BinaryWriter writer;
