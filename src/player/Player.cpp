@@ -27,7 +27,24 @@ bool IsSink(const Room* room) { return room && room->Type() == RoomType::Sink; }
 
 // --- Construction ---------------------------------------------------------------------------------------
 
+namespace {
+
+// No enemy, no pad, no wave: the world of a player built without one.
+class QuietWorld final : public IPlayerWorld {
+public:
+    void ShakeGroundPound(Vector2) override {}
+    void ReactToExplosion() override {}
+    void Vibrate(float, float) override {}
+    void RegisterPoundAttack() override {}
+    void AddPoundSlash(Vector2, SpriteEffects) override {}
+    bool HasSpecialTarget() const override { return false; }
+};
+
+}  // namespace
+
 Player::Player(Vector2 position, const PlayerServices& services) : _services(services) {
+    static QuietWorld quietWorld;
+    if (!_services.World) _services.World = &quietWorld;
     bool newWeapon = false;
     StartOrResumeRun(newWeapon);
     GameStates& state = *_services.State;

@@ -18,6 +18,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/MathTypes.h"
+#include "player/BonusFeedbackItem.h"
 #include "player/BonusFeedbackType.h"
 #include "player/PlayerFrames.h"
 #include "player/PlayerLoopSound.h"
@@ -36,13 +37,7 @@ class IEnemy;        // a live enemy of the room's combat manager
 class BossCollider;  // one circle collider of a boss or of one of its parts
 class IRoomDrop;
 class PlayerProbe;
-
-// One bonus icon over the player's head.
-struct BonusFeedbackItem {
-    BonusFeedbackType Type = BonusFeedbackType::Count;
-    int32_t Value = 0;
-    float Time = 0;
-};
+class SpriteBatch;
 
 class Player final : public IStatePlayer {
 public:
@@ -70,6 +65,20 @@ public:
     // The landing's dust, splash and sound; a dive into the hub's water. room may be null.
     void Land(bool groundPound, bool normalPound, const ColliderGrid& collisions, const Room* room);
     void AvoidOutOfBound();  // no negative coordinate; no upper clamp
+
+    // --- The step (PlayerUpdate.cpp, PlayerCollision.cpp, PlayerAnimation.cpp) -------------------------------
+    // One gameplay step. gameTime is frozen by the hit-stop (0 while it holds), nonFreezedGameTime is not;
+    // directions are -1..1 per axis (x right, y down); the buttons are held states.
+    void Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirection, Vector2 moveAimDirection,
+                Vector2 aimingDirection, bool firing, bool jumping, bool slashing, bool smashing, bool dashing,
+                bool blockingMovement, bool specialAttacking, Room& room);
+
+    // --- Drawing (PlayerDraw.cpp) ------------------------------------------------------------------------------
+    // scenePosition is the play field's corner on the canvas, shake included.
+    void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
+    void DrawSuperAttackRange(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
+    // A new icon goes first; the oldest of five drops out.
+    void AddBonusFeedback(BonusFeedbackType type);
 
     // --- Sounds -------------------------------------------------------------------------------------------
     void CheckSoundInstances();  // forgets loops the engine ended
@@ -122,6 +131,18 @@ public:
     Vector2 DronePreferredOffset() const { return _dronePreferredOffset; }
     SpriteEffects Orientation() const { return _orientation; }
     int32_t CurrentDroneFeedbackFrame() const { return _currentDroneFeedbackFrame; }
+    PlayerState SubState() const { return _subState; }
+    PlayerState AnimationState() const { return _animationState; }
+    int32_t CurrentFrame() const { return _currentFrame; }
+    Vector2 Speed() const { return _speed; }
+    bool CanDoubleJump() const { return _canDoubleJump; }
+    float CurrentJumpSavingTime() const { return _currentJumpSavingTime; }
+    float CurrentIgnoreLightFloorTime() const { return _currentIgnoreLightFloorTime; }
+    float CurrentTimeBeforeSlidingOff() const { return _currentTimeBeforeSlidingOff; }
+    float WallSlideX() const { return _wallSlideX; }
+    const Collision& LastCollision() const { return _lastCollision; }
+    int32_t CurrentBonusFeedbackItems() const { return _currentBonusFeedbackItems; }
+    const BonusFeedbackItem& BonusFeedback(int32_t i) const { return _bonusFeedbackItems[size_t(i)]; }
     float CurrentSlashCooldown() const { return _currentSlashCooldown; }
     bool BufferedSlash() const { return _bufferedSlash; }
     bool DontBufferSlash() const { return _dontBufferSlash; }
@@ -290,7 +311,67 @@ private:
 
     bool IsTileset(int32_t tileset) const;
 
+    // What one step keeps between its phases.
+    struct StepValues {
+        Vector2 StartPosition;
+        float FrameRatio = 1;
+        Vector2 Gravity;
+        bool Blocked = false;
+        bool BlockingMovement = false;
+        bool WallJumped = false;
+        float WallJumpedDirection = 0;
+        Vector2 MoveDirection;
+        bool Jumping = false, JumpPressed = false;
+        bool SlashPressed = false, SmashPressed = false, SpecialPressed = false;
+    };
+
+    // The step's phases, in order (PlayerUpdate.cpp).
+    void UpdateHitFeedback(float nonFreezedGameTime, Room& room);
+    void CountDownTimers(float gameTime, StepValues& step, Room& room);
+    void ContinueDash(float gameTime);
+    void RechargeSmashDash(float gameTime);
+    void ChooseGravity(float gameTime, StepValues& step);
+    void Swim(float gameTime, StepValues& step, const Room& room);
+    void BlockForSpecialOrUpgrade(StepValues& step);
+    void Move(float gameTime, StepValues& step, const Room& room);
+    void MoveFreely(float gameTime, StepValues& step, const Room& room);
+    bool DropThroughPlatform(StepValues& step, const Room& room);
+    void WallJump(StepValues& step);
+    void Jump(StepValues& step, const Room& room);
+    void StartJumpValues(StepValues& step);
+    void AddWallJumpParticle();
+    void WallControl(float gameTime, const StepValues& step);
+    void WalkOnGround(float gameTime, const StepValues& step);
+    void ClingOrSteer(float gameTime, StepValues& step);
+    void Integrate(float gameTime, const StepValues& step);
+    void PushBySmashResistance(float gameTime);
+    void ReleaseJump(float gameTime, const StepValues& step);
+    void TriggerSpecial(StepValues& step);
+    // Collision and wrap (PlayerCollision.cpp).
+    void CollideWithRoom(const StepValues& step, Room& room);
+    void CollideWithGrid(const StepValues& step, const Room& room);
+    void KeepInHub(const Room& room);
+    void WrapRoom(const Room& room);
+    void HitWall();
+    void HitFloor(Room& room);
+    void GroundPound(Room& room);
+    void HitCeiling();
+    // Presentation (PlayerAnimation.cpp).
+    void Animate(float gameTime, const StepValues& step, const Room* room);
+    PlayerState ChooseAnimation(const StepValues& step) const;
+    void ChangeAnimation();
+    void AdvanceFrame(float gameTime);
+    void AddWallDust(float gameTime);
+    void RunDust(float gameTime, const Room* room);
+    void EmitHair(float gameTime);
+    void AgeBonusIcons(float gameTime);
+    bool IsWading(const Room* room, float& waterLevel) const;  // in the hub or a sink, feet in the water
+    // Drawing (PlayerDraw.cpp).
+    void DrawBody(SpriteBatch& spriteBatch, const Texture2D& texture, Vector2 scenePosition) const;
+    void DrawDrone(SpriteBatch& spriteBatch, const Texture2D& texture, Vector2 scenePosition) const;
+
     PlayerServices _services;
+    Collision _lastCollision;  // the last step's, for the post-game floor challenge
 
     // Drone gun firing and reload
     bool _previousFiring = false;

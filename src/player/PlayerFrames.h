@@ -14,7 +14,7 @@ namespace qv {
 
 // A fixed-capacity list of frames, filled from strips laid left to right.
 template <size_t Capacity>
-struct FrameList {
+struct SpriteStrip {
     std::array<Rectangle, Capacity> Frames{};
     int32_t Count = 0;
 
@@ -22,7 +22,7 @@ struct FrameList {
     constexpr std::span<const Rectangle> All() const { return std::span<const Rectangle>(Frames.data(), size_t(Count)); }
 
     // Appends `frames` frames of width x height, the first at (x, y), each `step` pixels right of the last.
-    constexpr FrameList& Strip(int32_t frames, int32_t x, int32_t y, int32_t width, int32_t height, int32_t step) {
+    constexpr SpriteStrip& Strip(int32_t frames, int32_t x, int32_t y, int32_t width, int32_t height, int32_t step) {
         for (int32_t i = 0; i < frames; ++i) Frames[size_t(Count++)] = Rectangle(x + step * i, y, width, height);
         return *this;
     }
@@ -32,7 +32,7 @@ namespace player_frames {
 
 constexpr int32_t BodySize = 32;
 constexpr int32_t MaxBodyFrames = 8;
-using BodyAnimation = FrameList<MaxBodyFrames>;
+using BodyAnimation = SpriteStrip<MaxBodyFrames>;
 
 // Body frame i of an animation lies at (first x + 32 i, y). The hit pose lies 32 pixels below each row and the
 // lit-sword pose 64 pixels below.
@@ -66,12 +66,12 @@ inline constexpr std::array<BodyAnimation, PlayerStateCount> BodyAnimations = {
 };
 
 // Two rings of 16 directions: unlit, then lit by the muzzle.
-inline constexpr FrameList<32> Drone = FrameList<32>{}.Strip(16, 192, 192, 16, 16, 16).Strip(16, 192, 208, 16, 16, 16);
+inline constexpr SpriteStrip<32> Drone = SpriteStrip<32>{}.Strip(16, 192, 192, 16, 16, 16).Strip(16, 192, 208, 16, 16, 16);
 // 12 reload frames, then 8 empty-magazine frames.
-inline constexpr FrameList<20> DroneFeedback =
-    FrameList<20>{}.Strip(12, 1840, 656, 16, 64, 16).Strip(8, 1840, 720, 16, 16, 16);
-inline constexpr FrameList<15> UpgradeSpinning = FrameList<15>{}.Strip(15, 0, 800, 48, 48, 48);
-inline constexpr FrameList<14> UpgradeDroneSpinning = FrameList<14>{}.Strip(14, 448, 1520, 48, 32, 48);
+inline constexpr SpriteStrip<20> DroneFeedback =
+    SpriteStrip<20>{}.Strip(12, 1840, 656, 16, 64, 16).Strip(8, 1840, 720, 16, 16, 16);
+inline constexpr SpriteStrip<15> UpgradeSpinning = SpriteStrip<15>{}.Strip(15, 0, 800, 48, 48, 48);
+inline constexpr SpriteStrip<14> UpgradeDroneSpinning = SpriteStrip<14>{}.Strip(14, 448, 1520, 48, 32, 48);
 
 // The sword effects: frames, first frame, step, size, frame time, rotation centre.
 inline constexpr SlashModel BaseSlashFirst = SlashModel::Strip(3, 928, 96, 48, 48, 32, 0.1f, {17, 16});

@@ -21,6 +21,11 @@ public:
     void Resume(IPlayerSound& sound) const {
         if (sound.IsValid(_instance)) sound.Resume(_instance);
     }
+    // Stops a live instance (letting its tail play unless immediate) and forgets the handle.
+    void Stop(IPlayerSound& sound, bool immediate) {
+        if (sound.IsValid(_instance)) sound.Stop(_instance, immediate);
+        _instance.ClearHandle();
+    }
     bool IsHeld() const { return _instance.Ref.Generation != 0; }  // a handle is kept, live or not
     const EventInstance& Instance() const { return _instance; }
 

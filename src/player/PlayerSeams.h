@@ -1,5 +1,6 @@
-// What the player calls of its neighbours, as narrow seams: the game state, the sound service, the common
-// particle pool, the drone's gun, the combo meter, the HUD, the tutorial script and the texture manager.
+// What the player calls of its neighbours, as narrow seams: the game state, the sound service, the particle
+// pools, the drone's gun, the combo meter, the HUD, the tutorial script, the texture manager and the world
+// around it (screen shake, enemies, pad rumble, ground-pound waves).
 // PlayerServices::Game() plugs in the real game state, sound service and texture manager, and stand-ins for the
 // subsystems that do not exist yet (particles, the gun, the combo meter, the HUD, the tutorial); tests bring
 // their own doubles.
@@ -9,6 +10,7 @@
 
 #include "audio/SoundEvent.h"
 #include "platform/AudioEngine.h"
+#include "platform/Graphics.h"
 #include "platform/MathTypes.h"
 #include "tuning/DropTypes.h"
 
@@ -24,6 +26,29 @@ inline constexpr int32_t Landing = 9;
 inline constexpr int32_t GroundPound = 17;
 inline constexpr int32_t HubLanding = 44;
 inline constexpr int32_t HubGroundPound = 47;
+// Movement, dust and hair.
+inline constexpr int32_t Dash = 0;
+inline constexpr int32_t Jump = 5;
+inline constexpr int32_t JumpSide = 6;
+inline constexpr int32_t WallJump = 7;
+inline constexpr int32_t DoubleJump = 8;
+inline constexpr int32_t WallSlidingTick = 10;
+inline constexpr int32_t WallSlidingTock = 11;
+inline constexpr int32_t RunningTick = 12;
+inline constexpr int32_t RunningTock = 13;
+inline constexpr int32_t WallClimbingTick = 14;
+inline constexpr int32_t WallClimbingTock = 15;
+inline constexpr int32_t DashTrail = 16;
+inline constexpr int32_t HairTrail = 20;
+inline constexpr int32_t HubJump = 43;
+inline constexpr int32_t HubRunningTick = 45;
+inline constexpr int32_t HubRunningTock = 46;
+inline constexpr int32_t SmashDash = 109;
+inline constexpr int32_t SmashDashTrail = 110;
+inline constexpr int32_t SmashDashHairTrail = 111;
+inline constexpr int32_t SmashDashCooldown = 112;
+inline constexpr int32_t SmashDashCooldown2 = 113;
+inline constexpr int32_t RootBubble = 165;
 }  // namespace player_particles
 
 // The sound service, as far as the player plays one-shots and keeps its two loops.
@@ -34,14 +59,37 @@ public:
     virtual bool IsValid(const EventInstance& instance) const = 0;
     virtual void Pause(const EventInstance& instance) = 0;
     virtual void Resume(const EventInstance& instance) = 0;
+    virtual void Stop(const EventInstance& /*instance*/, bool /*immediate*/) {}
 };
 
-// The common particle pool. A cropped particle's drawn frame stops at the two x coordinates (room pixels).
+// One particle for the common pool, turned and mirrored; a cropped one stops drawing outside [Left, Right].
+struct PlayerParticle {
+    int32_t Id = -1;
+    Vector2 Position;
+    float Rotation = 0;
+    SpriteEffects Effects = SpriteEffects::None;
+    bool Cropped = false;
+    float Left = 0, Right = 0;
+};
+
+// The particle pools. A cropped particle's drawn frame stops at the two x coordinates (room pixels).
 class IPlayerParticles {
 public:
     virtual ~IPlayerParticles() = default;
     virtual void Add(int32_t particleId, Vector2 position) = 0;
     virtual void AddCropped(int32_t particleId, Vector2 position, float leftLimit, float rightLimit) = 0;
+    // The common pool with rotation and mirroring.
+    virtual void AddCommon(const PlayerParticle& particle) {
+        if (particle.Cropped) AddCropped(particle.Id, particle.Position, particle.Left, particle.Right);
+        else Add(particle.Id, particle.Position);
+    }
+    // The hair pool: drifting particles drawn behind the player (not smashed, no rotation, no lifetime of
+    // their own).
+    virtual void AddHair(int32_t /*particleId*/, Vector2 /*position*/, Vector2 /*inertia*/, SpriteEffects) {}
+    // A common-pool particle that follows the player at a zero offset.
+    virtual void AddFollowingPlayer(int32_t /*particleId*/) {}
+    // How long a particle of that model lives, in seconds.
+    virtual float PlannedTTL(int32_t /*particleId*/) const { return 0; }
 };
 
 // The drone's gun: the weapon emitter built from the emitter catalog, and its model's values with the run's
@@ -77,6 +125,7 @@ public:
     virtual void EnterLowerRightRoom() = 0;
     virtual void EnterRightRoom() = 0;
     virtual void EnterUpperRoom() = 0;
+    virtual bool CanHairParticle() const { return true; }  // the script hides the hair trail at times
 };
 
 // The sprite sheet loader.
@@ -84,6 +133,21 @@ class IPlayerTextures {
 public:
     virtual ~IPlayerTextures() = default;
     virtual void LoadCommonTexture(int id) = 0;
+    virtual const Texture2D* Common(int /*id*/) const { return nullptr; }  // null while not loaded
+};
+
+// What the step reaches beyond the room: screen shake, the enemies, the pad, the ground-pound waves.
+class IPlayerWorld {
+public:
+    virtual ~IPlayerWorld() = default;
+    virtual void ShakeGroundPound(Vector2 direction) = 0;  // medium and short, on the gameplay scene
+    virtual void ReactToExplosion() = 0;                  // the enemies feel a ground pound
+    virtual void Vibrate(float force, float time) = 0;   // on the player's pad, when there is one
+    // One pound-slash wave starting at `position`; a new attack number for the pair comes first.
+    virtual void RegisterPoundAttack() = 0;
+    virtual void AddPoundSlash(Vector2 position, SpriteEffects orientation) = 0;
+    // At least one live, vulnerable enemy that is not exploding: a special attack has a target.
+    virtual bool HasSpecialTarget() const = 0;
 };
 
 struct PlayerServices {
@@ -95,6 +159,7 @@ struct PlayerServices {
     IPlayerInterface* Interface = nullptr;
     IPlayerTutorial* Tutorial = nullptr;
     IPlayerTextures* Textures = nullptr;
+    IPlayerWorld* World = nullptr;  // null: a world with no enemies, no pad and nothing shaking
 
     // The game's wiring, built once on first use.
     static const PlayerServices& Game();
@@ -108,6 +173,7 @@ public:
     bool IsValid(const EventInstance& instance) const override { return instance.IsValid(); }
     void Pause(const EventInstance& instance) override;
     void Resume(const EventInstance& instance) override;
+    void Stop(const EventInstance& instance, bool immediate) override;
 
 private:
     SoundHelper& _sound;

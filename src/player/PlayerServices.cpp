@@ -1,7 +1,10 @@
 #include "player/PlayerSeams.h"
 
+#include "app/ScreenShaker.h"
 #include "audio/SoundHelper.h"
 #include "gfx/TextureManager.h"
+#include "input/IInputHandler.h"
+#include "input/InputManager.h"
 #include "state/GameStates.h"
 
 namespace qv {
@@ -9,12 +12,31 @@ namespace qv {
 EventInstance SoundHelperPlayerSound::Play(SoundEvent evt) { return _sound.Play(evt); }
 void SoundHelperPlayerSound::Pause(const EventInstance& instance) { _sound.Pause(instance); }
 void SoundHelperPlayerSound::Resume(const EventInstance& instance) { _sound.Resume(instance); }
+void SoundHelperPlayerSound::Stop(const EventInstance& instance, bool immediate) { _sound.Stop(instance, immediate); }
 
 namespace {
 
 class GameTextures final : public IPlayerTextures {
 public:
     void LoadCommonTexture(int id) override { TextureManager::Instance().LoadTexture(id, TextureType::Common); }
+    const Texture2D* Common(int id) const override { return TextureManager::Instance().Get(id, TextureType::Common); }
+};
+
+// The screen shake and the pad are real; the enemies and the pound-slash waves are stand-ins until their pools
+// exist: no enemy reacts or can be targeted, and no wave travels.
+class GameWorld final : public IPlayerWorld {
+public:
+    void ShakeGroundPound(Vector2 direction) override {
+        ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::MediumForce, ScreenShakeDuration::ShortDuration,
+                                             ScreenShakeType::GameplayScene, direction, nullptr);
+    }
+    void ReactToExplosion() override {}
+    void Vibrate(float force, float time) override {
+        if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(force, time);
+    }
+    void RegisterPoundAttack() override {}
+    void AddPoundSlash(Vector2, SpriteEffects) override {}
+    bool HasSpecialTarget() const override { return false; }
 };
 
 // Stand-ins until the particle pools, the drone gun, the combo meter, the HUD and the tutorial script exist:
@@ -62,8 +84,9 @@ const PlayerServices& PlayerServices::Game() {
     static PendingInterface hud;
     static PendingTutorial tutorial;
     static GameTextures textures;
+    static GameWorld world;
     static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &gun, &combo,
-                                         &hud, &tutorial, &textures};
+                                         &hud, &tutorial, &textures, &world};
     return services;
 }
 

@@ -153,6 +153,7 @@ public:
 
 private:
     friend struct WorldManagerProbe;  // tests set up a level and read the step's state
+    friend class SceneDrawing;        // reads the level, the panels and the feedback timers to draw them
 
     // The step's stages, in order (WorldStep.cpp).
     void GatherInputs(IInputHandler* device, bool isGameActive);

@@ -6,6 +6,8 @@
 #include "audio/SoundHelper.h"
 #include "input/InputReceivers.h"
 #include "world/RoomTransitionManager.h"
+#include "world/SceneDrawing.h"
+#include "world/WorldManager.h"
 
 namespace qv {
 
@@ -178,12 +180,6 @@ private:
     void InputPauseRight() override {}
 };
 
-class NoSceneDrawing final : public SceneDrawingSeam {
-public:
-    void Draw(SpriteBatch&) override {}
-    void DrawMenus(SpriteBatch&) override {}
-};
-
 // The room methods that are still being built beside the step.
 class PendingRoomCalls final : public RoomUpdateCall, public RoomClearedCall, public RoomCheckExitCall,
                                public RoomInDoorCall, public RoomEntranceDistanceCall, public RoomDoorPositionCall {
@@ -217,7 +213,7 @@ struct GameSeams {
     NoBattle Battle;
     NoMusic Music;
     NoPauseMenu PauseMenu;
-    NoSceneDrawing Scene;
+    SceneDrawing Scene{SceneParts::Game(), [] { return &WorldManager::Instance(); }};
     PendingRoomCalls Rooms;
 
     WorldLinks Links() {

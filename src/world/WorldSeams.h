@@ -40,6 +40,27 @@ public:
 
 // --- Objects of other subsystems -----------------------------------------------------------------------------
 
+// The player as the scene draws it: its own drawing and what the scene asks before drawing around it.
+class ScenePlayerSeam {
+public:
+    virtual ~ScenePlayerSeam() = default;
+    virtual void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const = 0;
+    virtual void DrawSuperAttackRange(SpriteBatch& spriteBatch, Vector2 scenePosition) const = 0;
+    virtual Vector2 Position() const = 0;
+    virtual Vector2 SpecialAim() const = 0;
+    virtual bool IsHit() const = 0;
+    virtual bool IsSpecialAttacking() const = 0;
+    virtual bool IsTouchingSkillStone() const = 0;
+    virtual bool IsTouchingShopNPC() const = 0;
+    virtual bool IsTouchingBossNPC() const = 0;
+    virtual bool IsTouchingLogComputer() const = 0;
+    virtual bool IsTouchingStela() const = 0;
+    virtual bool IsTouchingSink() const = 0;
+    virtual bool IsTouchingChest() const = 0;
+    virtual bool IsTouchingHubNPC() const = 0;
+    virtual bool IsTouchingHelpNPC() const = 0;
+};
+
 // `Player`: the level's player character.
 class PlayerSeam : public IAttachable {
 public:
@@ -58,6 +79,8 @@ public:
     virtual void Land(bool groundPound, bool normalPound, const ColliderGrid& collisions, const Room* room) = 0;
     virtual void PauseSounds() = 0;
     virtual void ResumeSounds() = 0;
+    // The same player for the scene drawing; null draws no player.
+    virtual const ScenePlayerSeam* OnScene() const { return nullptr; }
 };
 
 // `ActiveEnemyPool`: the current room's fighters, waves and spawners.

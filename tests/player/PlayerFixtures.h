@@ -23,13 +23,32 @@ struct ParticleMade {
     float Left, Right;
 };
 
+struct HairMade {
+    int32_t Id;
+    Vector2 Position, Inertia;
+};
+
 class RecordingPlayerParticles : public IPlayerParticles {
 public:
     void Add(int32_t id, Vector2 position) override { Made.push_back({id, position, false, 0, 0}); }
     void AddCropped(int32_t id, Vector2 position, float left, float right) override {
         Made.push_back({id, position, true, left, right});
     }
+    void AddCommon(const PlayerParticle& p) override {
+        Made.push_back({p.Id, p.Position, p.Cropped, p.Left, p.Right});
+        Effects.push_back(p.Effects);
+    }
+    void AddHair(int32_t id, Vector2 position, Vector2 inertia, SpriteEffects) override {
+        Hair.push_back({id, position, inertia});
+    }
+    int Count(int32_t id) const {
+        int n = 0;
+        for (const ParticleMade& m : Made) n += m.Id == id;
+        return n;
+    }
     std::vector<ParticleMade> Made;
+    std::vector<SpriteEffects> Effects;  // of the particles added with rotation and mirroring
+    std::vector<HairMade> Hair;
 };
 
 // Instances numbered from 1; each stays valid until a test ends it.
@@ -49,6 +68,16 @@ public:
     }
     void Pause(const EventInstance& i) override { Paused.push_back(i.Ref.Index); }
     void Resume(const EventInstance& i) override { Resumed.push_back(i.Ref.Index); }
+    void Stop(const EventInstance& i, bool) override {
+        Stopped.push_back(i.Ref.Index);
+        Live[i.Ref.Index] = false;
+    }
+    int Count(SoundEvent evt) const {
+        int n = 0;
+        for (SoundEvent e : Played) n += e == evt;
+        return n;
+    }
+    std::vector<uint32_t> Stopped;
     std::vector<SoundEvent> Played;
     std::vector<uint32_t> Paused, Resumed;
     std::map<uint32_t, bool> Live;
@@ -102,7 +131,22 @@ public:
 class RecordingTextures : public IPlayerTextures {
 public:
     void LoadCommonTexture(int id) override { Loaded.push_back(id); }
+    const Texture2D* Common(int id) const override { return id == 0 ? Sheet.get() : nullptr; }
     std::vector<int> Loaded;
+    std::shared_ptr<Texture2D> Sheet;  // set by drawing tests
+};
+
+class RecordingWorld : public IPlayerWorld {
+public:
+    void ShakeGroundPound(Vector2) override { ++Shakes; }
+    void ReactToExplosion() override { ++Explosions; }
+    void Vibrate(float, float) override { ++Rumbles; }
+    void RegisterPoundAttack() override { ++PoundAttacks; }
+    void AddPoundSlash(Vector2 position, SpriteEffects orientation) override { Waves.push_back({position, orientation}); }
+    bool HasSpecialTarget() const override { return Target; }
+    int Shakes = 0, Explosions = 0, Rumbles = 0, PoundAttacks = 0;
+    std::vector<std::pair<Vector2, SpriteEffects>> Waves;
+    bool Target = false;
 };
 
 // A collider grid whose rows from `floorRow` down are wall: the floor's top is at floorRow x 8.
@@ -122,10 +166,11 @@ struct PlayerRig {
     RecordingHud Hud;
     RecordingTutorial Tutorial;
     RecordingTextures Textures;
+    RecordingWorld World;
     TestServices RoomDoubles;  // what a room's special tiles reach; none is used here
 
     PlayerServices Services() {
-        return {State.State.get(), &Sound, &Particles, &Gun, &Combo, &Hud, &Tutorial, &Textures};
+        return {State.State.get(), &Sound, &Particles, &Gun, &Combo, &Hud, &Tutorial, &Textures, &World};
     }
     std::unique_ptr<Player> Build(Vector2 position = {100, 100}) {
         return std::make_unique<Player>(position, Services());

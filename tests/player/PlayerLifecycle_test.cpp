@@ -5,34 +5,9 @@
 #include <optional>
 
 #include "PlayerFixtures.h"
+#include "PlayerProbe.h"
 #include "state/SaveFixtures.h"
 
-namespace qv {
-
-// Puts the player mid-action, as only the step can.
-class PlayerProbe {
-public:
-    static void SetPhysics(Player& p, PlayerState state, PlayerState previous) {
-        p._physicsState = state;
-        p._previousPhysicsState = previous;
-    }
-    static void SetSubState(Player& p, PlayerState state) { p._subState = state; }
-    static void SetWallJumpDirection(Player& p, float direction) { p._wallJumpDirection = direction; }
-    static void FaceLeft(Player& p) { p._orientation = SpriteEffects::FlipHorizontally; }
-    static void Dash(Player& p, Vector2 direction, float remaining) {
-        p._dashDirection = direction;
-        p._currentDashTime = remaining;
-    }
-    static void Touch(Player& p) { p._touchingChest = p._touchingSink = p._touchingHubNPC = true; }
-    static void SetSpecial(Player& p, int32_t slashes, float anticipation) {
-        p._currentSpecialSlashRemaining = slashes;
-        p._currentSpecialAnticipationTime = anticipation;
-    }
-    static PlayerLoopSound& Sliding(Player& p) { return p._slidingSound; }
-    static PlayerLoopSound& Smash(Player& p) { return p._smashSound; }
-};
-
-}  // namespace qv
 
 using namespace qv;
 using namespace qv::test;

@@ -8,6 +8,7 @@
 #include "app/AchievementHelper.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/WorldAtlas.h"
+#include "player/PlayerFrames.h"
 #include "qvcontent/PixelFont.h"
 
 namespace qv::tools {
@@ -210,6 +211,25 @@ void AddRoomWipe(SheetBuilder& b) {
     b.Frames("TELEPORT", bolt);
 }
 
+// The player's body in each animation, with its hit pose and lit-sword pose below each row, and the drone.
+void AddPlayer(SheetBuilder& b) {
+    constexpr std::array<const char*, PlayerStateCount> names{
+        "STAND", "JUMP", "FALL", "", "RUN", "CLIMB UP", "CLIMB DOWN", "CLING", "AIR JUMP", "PUSH", "CROUCH",
+        "LAND", "SMASH UP", "SMASH DOWN", "SLASH", "SLASH", "AIR SLASH", "AIR SLASH", "RUN SLASH", "RUN SLASH",
+        "SWIM"};
+    constexpr std::array<const char*, 3> poses{"", " HIT", " LIT"};
+    for (size_t a = 0; a < names.size(); ++a) {
+        const auto frames = player_frames::BodyAnimations[a].All();
+        for (int pose = 0; pose < 3; ++pose) {
+            FrameList shifted;
+            for (Rectangle r : frames) shifted.push_back({r.X, r.Y + player_frames::BodySize * pose, r.Width, r.Height});
+            b.Frames(std::string(names[a]) + poses[size_t(pose)], shifted);
+        }
+    }
+    const auto drone = player_frames::Drone.All();
+    b.Frames("DRONE", FrameList(drone.begin(), drone.end()));
+}
+
 AtlasSheet InterfaceSheet() {
     const WorldAtlas& w = World();
     const InterfaceAtlas& a = Interface();
@@ -240,6 +260,7 @@ AtlasSheet InterfaceSheet() {
     }
     AddScreenWipe(b);
     AddRoomWipe(b);
+    AddPlayer(b);
     AtlasSheet sheet = std::move(b.Sheet());
     sheet.WhitePixels = {{1957, 100, 1, 1}};
     return sheet;
