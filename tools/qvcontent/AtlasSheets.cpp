@@ -481,6 +481,7 @@ std::vector<Rectangle> AtlasSheet::AllRectangles() const {
     all.insert(all.end(), WipeStrips.begin(), WipeStrips.end());
     all.insert(all.end(), TurningSigns.begin(), TurningSigns.end());
     for (const auto& t : Texts) all.push_back(t.Bounds);
+    for (const auto& p : Pictures) all.push_back(p.Bounds);
     all.insert(all.end(), WhitePixels.begin(), WhitePixels.end());
     return all;
 }
@@ -544,6 +545,7 @@ Image PaintAtlasSheet(const AtlasSheet& sheet) {
     for (size_t k = 0; k < sheet.WipeStrips.size(); ++k) PaintWipeStrip(image, sheet.WipeStrips[k], int(k));
     for (size_t i = 0; i < sheet.TurningSigns.size(); ++i) PaintTurningSign(image, sheet.TurningSigns[i], int(i));
     for (const auto& t : sheet.Texts) PaintText(image, t);
+    for (const auto& p : sheet.Pictures) p.Paint(image, p.Bounds);
     for (const Rectangle& r : sheet.WhitePixels) image.Fill(r, White);
     return image;
 }
