@@ -41,6 +41,7 @@ TEST_F(EmitterRig, ABurstOfFiveWithRandomness3WalksThreePixelsFromParticleToPart
         EXPECT_FLOAT_EQ(p.CurrentRotation, 0.75f) << "the emitter's own angle";
         previous = p.Position;
     }
+    _shaker.Update(1.0f / 60);
     EXPECT_NE(_shaker[int(ScreenShakeType::GameplayScene)], Vector2::Zero()) << "the burst shakes the scene";
 }
 
