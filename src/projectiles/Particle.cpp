@@ -1,5 +1,8 @@
 #include "projectiles/Particle.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/MathHelper.h"
 #include "app/Randomizer.h"
 #include "app/Vector2Extensions.h"
@@ -117,20 +120,27 @@ bool Particle::Update(float gameTime, IRoomGrid* room, bool wraps) {
             Position, Vector2::Zero(), Model->ColliderRadius, *room, Vector2::Zero(), CollisionAttackType::None, 0, 0);
         if (hit != CollisionDirection::None) {
             // Ends on the 8-pixel grid, where its destroy particle then starts.
-            Position.X = float(int32_t(Position.X * 0.125f) * 8);
-            Position.Y = float(int32_t(Position.Y * 0.125f) * 8);
+            Position.X = std::trunc(Position.X * 0.125f) * 8;
+            Position.Y = std::trunc(Position.Y * 0.125f) * 8;
             return true;
         }
     }
     return false;
 }
 
+namespace {
+
+// Whole pixels of a positive crop; a crop past any frame's width is as good as the whole frame.
+int32_t CropPixels(float crop) { return int32_t(std::min(crop, 1.0e6f)); }
+
+}  // namespace
+
 void Particle::CropSides(float leftLimit, float rightLimit) {
     const Rectangle& frame = CurrentSource();
     const float left = Position.X - Model->RotationCenter.X;
     const float right = left + float(frame.Width);
-    if (leftLimit > left) LeftCrop = int32_t(leftLimit - left);
-    if (right > rightLimit) RightCrop = int32_t(right - rightLimit);
+    if (leftLimit > left) LeftCrop = CropPixels(leftLimit - left);
+    if (right > rightLimit) RightCrop = CropPixels(right - rightLimit);
 }
 
 Vector2 Particle::WorldPosition() const { return Hook ? Position + Hook->Position() : Position; }
