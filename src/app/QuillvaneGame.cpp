@@ -19,6 +19,7 @@
 #include "gfx/TextureManager.h"
 #include "input/InputManager.h"
 #include "platform/SdlInputDevices.h"
+#include "projectiles/ParticleCatalog.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "world/MapGenerator.h"
@@ -392,6 +393,7 @@ void QuillvaneGame::InitialLoad() {
     if (texturesFailure) std::rethrow_exception(texturesFailure);
     if (_screens.Title) _screens.Title->Load();
     TransitionManager::Instance().Load();
+    ParticleCatalog::Instance().Load();  // first of the catalogs: the rooms check their particle ids against it
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();
     GameStates::Instance().InitBestiary();

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "projectiles/ParticleCatalog.h"
+#include "projectiles/ParticleManager.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -29,8 +31,7 @@ public:
     float SecretUtilityCheck() const override { return GameSettings::SecretUtilityCheck; }
 };
 
-// Stand-ins until the drops, the coins and the particles exist: no drop is made (its slot stays empty), coins
-// and particles go nowhere. The random draws and the
+// Stand-ins until the drops and the coins exist: no drop is made (its slot stays empty), coins go nowhere. The random draws and the
 // tuning rules still run, so the sequence of the game's random source is already the final one.
 class NoDrops final : public IDropFactory {
 public:
@@ -46,11 +47,17 @@ public:
     void Add(int32_t, Vector2, Vector2) override {}
 };
 
-class PendingDoorParticles final : public IDoorParticles {
+// The particle catalog and the common pool themselves.
+class GameDoorParticles final : public IDoorParticles {
 public:
-    void Add(int32_t, Vector2, SpriteEffects) override {}
-    Rectangle FirstFrame(int32_t) const override { return {}; }
-    Vector2 RotationCenter(int32_t) const override { return Vector2::Zero(); }
+    void Add(int32_t modelId, Vector2 position, SpriteEffects effects) override {
+        ParticleManager::Instance().CommonPool().Add(modelId, position, 0, effects, false, 0, 0);
+    }
+    Rectangle FirstFrame(int32_t modelId) const override {
+        const ParticleModel& model = ParticleCatalog::Instance()[modelId];
+        return model.HasFrames() ? model.Frames[0][0] : Rectangle{};
+    }
+    Vector2 RotationCenter(int32_t modelId) const override { return ParticleCatalog::Instance()[modelId].RotationCenter; }
 };
 
 }  // namespace
@@ -59,7 +66,7 @@ const RoomDropServices& RoomDropServices::Game() {
     static NoDrops drops;
     static PendingMoneyPool money;
     static GameDropTuning tuning;
-    static PendingDoorParticles particles;
+    static GameDoorParticles particles;
     static const RoomDropServices services{&drops, &money, &tuning, &particles};
     return services;
 }

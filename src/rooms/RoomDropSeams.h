@@ -113,7 +113,7 @@ struct RoomDropServices {
     IDropTuning* Tuning = nullptr;
     IDoorParticles* DoorParticles = nullptr;
 
-    // The game's wiring: the tuning table's rules, stand-ins for the rest.
+    // The game's wiring: the tuning table's rules and the particles, stand-ins for the rest.
     static const RoomDropServices& Game();
 };
 

@@ -4,6 +4,8 @@
 
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
+#include "projectiles/ParticleCatalog.h"
+#include "projectiles/ParticleManager.h"
 #include "rooms/RoomEnemySeams.h"
 #include "rooms/RoomDropSeams.h"
 #include "rooms/RoomUpdateSeams.h"
@@ -12,14 +14,19 @@ namespace qv {
 
 namespace {
 
-// Stand-ins until the particle and bullet subsystems exist: nothing is drawn or fired, and since their
-// catalogs are not loaded yet every id is accepted. The real pools and catalogs replace them here.
-class PendingParticlePool final : public IParticlePool {
+// The common particle pool; ids are checked against the particle catalog, which the initial load reads before
+// the rooms.
+class GameParticlePool final : public IParticlePool {
 public:
-    void Add(int32_t, Vector2, float, float) override {}
-    int32_t ModelCount() const override { return std::numeric_limits<int32_t>::max(); }
+    void Add(int32_t modelId, Vector2 position, float rotation, float scale) override {
+        ParticleManager::Instance().CommonPool().Add(modelId, position, rotation, SpriteEffects::None, false, 0, 0)
+            .Scale = scale;
+    }
+    int32_t ModelCount() const override { return ParticleCatalog::Instance().Count(); }
 };
 
+// Stand-ins until the bullet subsystem exists: nothing is fired, and since its catalog is not loaded yet every
+// id is accepted. The real emitters and catalog replace them here.
 class PendingEmitter final : public IBulletEmitter {
 public:
     void Update(bool, Vector2, Vector2, Vector2, Vector2, float) override {}
@@ -98,7 +105,7 @@ public:
 }  // namespace
 
 const RoomServices& RoomServices::Game() {
-    static PendingParticlePool particles;
+    static GameParticlePool particles;
     static PendingEmitterFactory emitters;
     static GameSound sound;
     static NoPlayer player;

@@ -1,10 +1,12 @@
 #include "rooms/RoomUpdateSeams.h"
 
+#include "projectiles/ParticleManager.h"
+
 namespace qv {
 
 namespace {
 
-// Stand-ins until the tutorial, the conversation box and the particles exist: the room then behaves as in a
+// Stand-ins until the tutorial and the conversation box exist: the room then behaves as in a
 // level with nothing to show beside it.
 class PendingTutorial final : public IRoomTutorial {
 public:
@@ -17,10 +19,15 @@ public:
     bool IsHidden() const override { return true; }
 };
 
-class PendingParticles final : public IRoomUpdateParticles {
+class GameParticles final : public IRoomUpdateParticles {
 public:
-    void AddCommon(int32_t, Vector2, Vector2, bool, float, SpriteEffects, float) override {}
-    void DrawEnvironment(SpriteBatch&, Vector2) override {}
+    void AddCommon(int32_t modelId, Vector2 position, Vector2 inertia, bool smashed, float rotation,
+                   SpriteEffects effects, float codeTTL) override {
+        ParticleManager::Instance().CommonPool().Add(modelId, position, inertia, smashed, rotation, effects, codeTTL);
+    }
+    void DrawEnvironment(SpriteBatch& spriteBatch, Vector2 scenePosition) override {
+        ParticleManager::Instance().EnvironmentPool().Draw(spriteBatch, scenePosition);
+    }
 };
 
 }  // namespace
@@ -28,7 +35,7 @@ public:
 const RoomUpdateSeams& RoomUpdateSeams::Game() {
     static PendingTutorial tutorial;
     static NoDialog dialog;
-    static PendingParticles particles;
+    static GameParticles particles;
     static const RoomUpdateSeams seams{&tutorial, &dialog, &particles};
     return seams;
 }

@@ -2,7 +2,7 @@
 // manager and the enemy pool (the live room's seams, RoomEnemySeams.h): the tutorial, the conversation box and
 // the particle manager's moving particles and environment pool. Each interface carries the names those
 // subsystems give their members, so the real ones can take its place. RoomUpdateSeams::Game() holds
-// behaviour-free stand-ins.
+// the real particle pools and behaviour-free stand-ins for the rest.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,7 @@ struct RoomUpdateSeams {
     IRoomUpdateDialog* Dialog = nullptr;
     IRoomUpdateParticles* Particles = nullptr;
 
-    // The game's wiring: no tutorial lesson, no conversation, no particles.
+    // The game's wiring: no tutorial lesson, no conversation; the real particle pools.
     static const RoomUpdateSeams& Game();
 };
 

@@ -1,6 +1,7 @@
-// The game's wiring of the world step's seams. The sound service and the room transition are real; every other
-// seam stands for an object not built yet and holds nothing, does nothing and draws nothing: no pool has anything
-// in it, no panel is open, no room method answers yes. Each is replaced by the real object as it lands.
+// The game's wiring of the world step's seams. The sound service, the room transition, the scene drawing and the
+// particles are real; every other seam stands for an object not built yet and holds nothing, does nothing and draws
+// nothing: no pool has anything in it, no panel is open, no room method answers yes. Each is replaced by the real
+// object as it lands.
 #include "world/WorldSeams.h"
 
 #include "audio/SoundHelper.h"
@@ -8,6 +9,8 @@
 #include "world/RoomTransitionManager.h"
 #include "world/SceneDrawing.h"
 #include "world/WorldManager.h"
+#include "projectiles/ParticleCatalog.h"
+#include "projectiles/ParticleManager.h"
 
 namespace qv {
 
@@ -58,31 +61,6 @@ public:
 
 private:
     NoBullets _player, _enemies;
-};
-
-class NoParticles final : public ParticlePoolSeam {
-public:
-    void Update(float, Room&) override {}
-    void Add(ParticleType, Vector2, float, SpriteEffects, bool, float, int) override {}
-    void Add(ParticleType, Vector2, Vector2, bool, float, SpriteEffects, float) override {}
-    void Add(ParticleType, const IAttachable&, Vector2, float, SpriteEffects, float) override {}
-};
-
-class NoParticleManager final : public ParticleManagerSeam {
-public:
-    ParticlePoolSeam& HairPool() override { return _hair; }
-    ParticlePoolSeam& CommonPool() override { return _common; }
-    ParticlePoolSeam& EnvironmentPool() override { return _environment; }
-    ParticlePoolSeam& WeaponPool() override { return _weapon; }
-    void Clean() override {}
-
-private:
-    NoParticles _hair, _common, _environment, _weapon;
-};
-
-class NoParticleCatalog final : public ParticleCatalogSeam {
-public:
-    float PlannedTTL(ParticleType) const override { return 0; }
 };
 
 class NoCoins final : public MoneyPoolSeam {
@@ -200,8 +178,6 @@ struct GameSeams {
     NoCombo Combo;
     NoInterface UI;
     NoBulletManager Bullets;
-    NoParticleManager Particles;
-    NoParticleCatalog ParticleCatalog;
     NoMoneyManager Money;
     NoDistanceField Distance;
     NoDialog Dialog;
@@ -222,8 +198,8 @@ struct GameSeams {
         l.Combo = &Combo;
         l.UI = &UI;
         l.Bullets = &Bullets;
-        l.Particles = &Particles;
-        l.ParticleCatalog = &ParticleCatalog;
+        l.Particles = &ParticleManager::Instance();
+        l.ParticleCatalog = &ParticleCatalog::Instance();
         l.Money = &Money;
         l.Distance = &Distance;
         l.Dialog = &Dialog;

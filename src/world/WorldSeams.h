@@ -15,6 +15,8 @@
 #include "audio/SoundEvent.h"
 #include "platform/Graphics.h"
 #include "platform/MathTypes.h"
+#include "projectiles/IAttachable.h"
+#include "projectiles/ParticleType.h"
 #include "rooms/Collision.h"
 #include "rooms/DoorTypes.h"
 #include "state/UpgradeTypes.h"
@@ -25,18 +27,8 @@ class Room;
 class SpriteBatch;
 class IPauseInputReceiver;
 
-// The particle ids the step adds itself; the particle catalog's full list keeps these numbers.
-enum class ParticleType : int32_t { SnowFlake = 49, FuryCooldown = 114, FuryCooldown2 = 115, RootBubble = 165 };
-
 // The drone's conversations the step opens; the conversation box's full list keeps these numbers.
 enum class DialogConversation : int32_t { TutorialBossDoor = 32, TutorialMiniBoss = 33, TutorialLevelComplete = 34 };
-
-// Something a particle can follow: the particle's position is an offset from it.
-class IAttachable {
-public:
-    virtual ~IAttachable() = default;
-    virtual Vector2 Position() const = 0;
-};
 
 // --- Objects of other subsystems -----------------------------------------------------------------------------
 
@@ -367,7 +359,8 @@ struct WorldLinks {
     SceneDrawingSeam* Scene = nullptr;
     RoomCalls Rooms;
 
-    // The game's wiring: the real sound service and room transition, stand-ins for the rest. Built once, on first use.
+    // The game's wiring: the real sound service, room transition, scene drawing and particles, stand-ins for the
+    // rest. Built once, on first use.
     static const WorldLinks& Game();
 };
 

@@ -11,6 +11,7 @@
 #include "gfx/WorldAtlas.h"
 #include "platform/TextureFile.h"
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/ParticleStep.h"
 
 namespace qv::tools {
 namespace {
@@ -27,8 +28,13 @@ std::vector<uint8_t> ReadAsset(const std::string& asset) {
 // Colours come back premultiplied: the checks below look at opaque white and at alpha only.
 Image LoadTexture(const std::string& asset) { return DecodeTexture(ReadAsset(asset), asset); }
 
+// The sheets as the content build writes them: the tables' boxes and the particles' frames.
 const std::vector<AtlasSheet>& Sheets() {
-    static const std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    static const std::vector<AtlasSheet> sheets = [] {
+        std::vector<AtlasSheet> all = BuildAtlasSheets();
+        AddParticleArt(all, LoadParticleSources(QV_SOURCE_DIR "/content"));
+        return all;
+    }();
     return sheets;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/CrashReport.h"
 #include "platform/FileSystem.h"
+#include "projectiles/ParticleCatalog.h"
 #include "world/CatalogContainer.h"
 #include "world/RoomCatalog.h"
 
@@ -171,6 +172,7 @@ TEST_F(RoomCatalogTest, ACountBeyondTheDataIsRefusedBeforeAnythingIsSized) {
 
 // The content build's catalog, as the game reads it at start.
 TEST(CompiledRoomCatalog, TheSampleRoomsLoadWithTheirKindsAndDoors) {
+    ParticleCatalog::Instance().Load();  // first, as at start: the rooms' particle ids are checked against it
     RoomCatalog catalog(QV_CONTENT_DIR);
     catalog.Load();
     auto world1 = catalog.GetTilesetRooms(0);

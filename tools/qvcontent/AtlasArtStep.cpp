@@ -1,7 +1,9 @@
 // Placeholder pictures for every texture family the game loads, painted from the atlas tables
-// (see AtlasSheets.h). Sheets that several textures share are encoded once.
+// (see AtlasSheets.h), and the particles' frames (see ParticleStep.h). Sheets that several textures share are
+// encoded once.
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/ContentStep.h"
+#include "qvcontent/ParticleStep.h"
 #include "platform/TextureFile.h"
 
 namespace qv::tools {
@@ -9,7 +11,9 @@ namespace qv::tools {
 namespace {
 
 void Build(const ContentStepContext& ctx) {
-    for (const AtlasSheet& sheet : BuildAtlasSheets()) {
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    AddParticleArt(sheets, LoadParticleSources(ctx.Source));
+    for (const AtlasSheet& sheet : sheets) {
         std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);
     }

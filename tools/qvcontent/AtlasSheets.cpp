@@ -529,6 +529,7 @@ std::vector<Rectangle> AtlasSheet::AllRectangles() const {
     all.insert(all.end(), RoomWipeEdges.begin(), RoomWipeEdges.end());
     all.insert(all.end(), TurningSigns.begin(), TurningSigns.end());
     for (const auto& t : Texts) all.push_back(t.Bounds);
+    for (const auto& p : Pictures) all.push_back(p.Bounds);
     all.insert(all.end(), WhitePixels.begin(), WhitePixels.end());
     return all;
 }
@@ -593,6 +594,7 @@ Image PaintAtlasSheet(const AtlasSheet& sheet) {
     for (const Rectangle& r : sheet.RoomWipeEdges) PaintRoomWipeEdge(image, r);
     for (size_t i = 0; i < sheet.TurningSigns.size(); ++i) PaintTurningSign(image, sheet.TurningSigns[i], int(i));
     for (const auto& t : sheet.Texts) PaintText(image, t);
+    for (const auto& p : sheet.Pictures) p.Paint(image, p.Bounds);
     for (const Rectangle& r : sheet.WhitePixels) image.Fill(r, White);
     return image;
 }

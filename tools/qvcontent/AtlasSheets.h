@@ -9,6 +9,7 @@
 // the sheets; tests read the same list to check the written files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct AtlasText {
     Rectangle Bounds;
 };
 
+// A picture painted by its own routine into its bounds (drawn effects, not boxes).
+struct AtlasPicture {
+    Rectangle Bounds;
+    std::function<void(Image&, const Rectangle&)> Paint;
+};
+
 struct AtlasSheet {
     std::vector<std::string> Assets;  // asset names that share this picture, e.g. "Doors/door_3"; file = name + ".png"
     int Width = 0, Height = 0;
@@ -31,6 +38,7 @@ struct AtlasSheet {
     std::vector<Rectangle> RoomWipeEdges;  // four bands of 16 rows: solid at the top, thinning toward the bottom
     std::vector<Rectangle> TurningSigns;   // loading indicator frames: a needle whose head steps round
     std::vector<AtlasText> Texts;          // white text on a clear ground, as large as fits
+    std::vector<AtlasPicture> Pictures;    // painted over the boxes, each by its own routine
     std::vector<Rectangle> WhitePixels;    // painted last, opaque white
 
     // Every rectangle the sheet holds, for size and bounds checks.
