@@ -196,8 +196,10 @@ CreditsManager& CreditsManager::Instance() {
     return instance;
 }
 
-CreditsManager::CreditsManager(bool creditsPing)
-    : _creditsPing(creditsPing), _whitePixel(TextureManager::TitleWhitePixel()) {}
+CreditsManager::CreditsManager(bool creditsPing, FontSource font)
+    : _font(std::move(font)), _creditsPing(creditsPing), _whitePixel(TextureManager::TitleWhitePixel()) {}
+
+const BMFont* CreditsManager::Font() const { return _font ? _font() : TextureManager::Instance().Font(); }
 
 void CreditsManager::Reset(bool ending) {
     _creditsPing = !_creditsPing;
@@ -253,13 +255,13 @@ template <class Visit> int CreditsManager::Walk(const BMFont* font, Visit&& visi
 }
 
 int CreditsManager::RollEnd() const {
-    return Walk(TextureManager::Instance().Font(), [](const Placed&) {});
+    return Walk(Font(), [](const Placed&) {});
 }
 
 void CreditsManager::Draw(SpriteBatch& spriteBatch) {
     const TextureManager& textures = TextureManager::Instance();
     const Texture2D* texture = textures.Get(_textureId, TextureType::Common);
-    const BMFont* font = textures.Font();
+    const BMFont* font = Font();
     if (!_isEnding && texture)
         spriteBatch.Draw(*texture, Rectangle(0, 0, CanvasWidth, CanvasHeight), _whitePixel,
                          TextureManager::BackgroundColor() * 0.8f);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -50,8 +51,11 @@ public:
     static constexpr Rectangle SeparatorSource{1536, 1840, 284, 2};
     static constexpr Rectangle TeamPictureSources[2]{{1536, 1856, 159, 89}, {1712, 1856, 159, 89}};
 
+    // The font the roll is measured and written with; by default the one the preferences ask for.
+    using FontSource = std::function<const BMFont*()>;
+
     static CreditsManager& Instance();  // first order of the core team drawn at random
-    explicit CreditsManager(bool creditsPing);
+    explicit CreditsManager(bool creditsPing, FontSource font = {});
 
     // Flips the order of the first two core-team rows and puts the roll at its start, still for a second:
     // scroll 0 from the title, 270 (below the screen, no backdrop) after an ending.
@@ -72,6 +76,9 @@ public:
 private:
     template <class Visit> int Walk(const BMFont* font, Visit&& visit) const;
 
+    const BMFont* Font() const;
+
+    FontSource _font;
     bool _creditsPing;
     float _creditsScrolling = 0;
     float _currentCreditsTime = 0;
