@@ -80,6 +80,7 @@ inline const std::map<DialogsString, std::string>& SlideTexts() {
 class SlideshowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        UserPreferences::Instance().SetHDFont(false);  // the pixel font, whatever an earlier test chose
         TextureManager& textures = TextureManager::Instance();
         textures.Initialize(QV_CONTENT_DIR, &_device);
         textures.LoadFont();
@@ -89,6 +90,7 @@ protected:
         LoadTexts(SlideTexts());
     }
     void TearDown() override {
+        UserPreferences::Instance().SetHDFont(false);
         TextureManager::Instance().Unload(true);
         BMFont::SetSettingsSource({});
         TextRenderer::Instance().Flush();
