@@ -14,7 +14,9 @@ namespace {
 
 constexpr int CanvasWidth = 480, CanvasHeight = 270;
 
-constexpr CreditsElement Title(int gap) { return {CreditsElementKind::TitleImage, {}, {}, {}, CreditsElement::Centred, gap}; }
+constexpr CreditsElement Title(int gap) {
+    return {CreditsElementKind::TitleImage, {}, {}, {}, CreditsElement::Centred, gap};
+}
 constexpr CreditsElement Picture(Rectangle source, int gap, int x = CreditsElement::Centred) {
     return {CreditsElementKind::Image, {}, {}, source, x, gap};
 }
@@ -172,7 +174,8 @@ constexpr auto RollTable = std::to_array<CreditsElement>({
 
 // The first two core-team rows, which trade places (texts only; the slots keep their spacing).
 constexpr size_t PingFirst = 5;
-static_assert(RollTable[PingFirst].Kind == CreditsElementKind::Row && RollTable[PingFirst + 1].Kind == CreditsElementKind::Row);
+static_assert(RollTable[PingFirst].Kind == CreditsElementKind::Row &&
+              RollTable[PingFirst + 1].Kind == CreditsElementKind::Row);
 
 struct Placed {
     const CreditsElement& Element;  // its texts (swapped for the first two core-team rows)
@@ -285,7 +288,8 @@ void CreditsManager::Draw(SpriteBatch& spriteBatch) {
             }
             case CreditsElementKind::Line:
                 if (!font) return;
-                text(e.Left, float(int(float(CanvasWidth - p.LeftWidth) * 0.5f)), top, e.RoleColour ? RoleColor : _nameColor);
+                text(e.Left, float(int(float(CanvasWidth - p.LeftWidth) * 0.5f)), top,
+                     e.RoleColour ? RoleColor : _nameColor);
                 break;
             case CreditsElementKind::Row: {
                 if (!font) return;
