@@ -18,6 +18,7 @@
 #include "input/FakeInput.h"
 #include "platform/FileSystem.h"
 #include "platform/RecordingBackend.h"
+#include "screens/OutroManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "world/RoomCatalog.h"
@@ -216,6 +217,40 @@ TEST_F(GameFlow, AnEndingGoesToTheOutroThenToTheTitle) {
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::Title);
     ASSERT_EQ(_saves.size(), 1u);
     EXPECT_FALSE(_saves[0].RunState);
+}
+
+// The game's own ending slideshow, as Program plugs it in: loaded on the loading task, run untouched through
+// both pictures and the whole credits roll, then back to the title.
+TEST_F(GameFlow, AnEndingRunsTheEndingSlideshowThroughTheCreditsBackToTheTitle) {
+    UserPreferences::Instance().SetGameoverStats(false);
+    OutroManager& outro = OutroManager::Instance();
+    _game.SetScreens({&_title, &_world, nullptr, &outro, nullptr});
+    _title.RequestAfter = 30;
+    std::vector<OutroState> states;
+    bool picturesLoaded = false;
+    _game.AfterFrame = [&](ObservedGame& g) {
+        if (g.CurrentScreen() == ScreenType::Gameplay && _world.Loads == 1 && _world.EndAfter < 0 && !_world.Over &&
+            _saves.empty()) {
+            GameStates::Instance().SetEnding(EndingType::C);
+            _world.Destination = PauseOption::Gameover;
+            _world.EndAfter = _world.Updates + 5;
+        }
+        if (g.CurrentScreen() != ScreenType::Outro) return;
+        if (states.empty() || states.back() != outro.State()) states.push_back(outro.State());
+        if (TextureManager::Instance().Get(OutroManager::TextureId, TextureType::Common)) picturesLoaded = true;
+    };
+    RunUntil([this] { return _title.Resets > 0; });
+    EXPECT_EQ(outro.Ending(), EndingType::C);
+    EXPECT_TRUE(outro.HasFinished());
+    EXPECT_TRUE(picturesLoaded);
+    const std::vector<OutroState> expected{
+        OutroState::None,      OutroState::Appearing, OutroState::Waiting,         OutroState::Writing,
+        OutroState::Prompting, OutroState::Disappearing, OutroState::Appearing,    OutroState::Waiting,
+        OutroState::Writing,   OutroState::Prompting, OutroState::FadingToCredits, OutroState::Credits,
+        OutroState::Disappearing,
+        OutroState::Appearing};  // past the last picture: finished, while the wipe covers it
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(_game.CurrentScreen(), ScreenType::Title);
 }
 
 TEST_F(GameFlow, HoldingF2TogglesTheFrameRateOnceAndPressingAgainTogglesBack) {

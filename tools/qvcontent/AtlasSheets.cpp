@@ -7,9 +7,13 @@
 
 #include "app/AchievementHelper.h"
 #include "gfx/InterfaceAtlas.h"
+#include "gfx/TextureManager.h"
 #include "gfx/WorldAtlas.h"
 #include "player/PlayerFrames.h"
 #include "qvcontent/PixelFont.h"
+#include "screens/CreditsManager.h"
+#include "screens/IntroManager.h"
+#include "screens/OutroManager.h"
 
 namespace qv::tools {
 
@@ -355,6 +359,9 @@ AtlasSheet MenuSheet() {
     b.Named(WorldNames, a.TilesetBackgrounds());
     b.Named(std::array<const char*, 3>{"AIM", "AIM EDGE", "AIM EDGE"}, a.SpecialAimRectangles());
     AddLevelTitles(b);
+    b.Still("CREDITS SEPARATOR", CreditsManager::SeparatorSource);
+    b.Still("CORE TEAM LEFT", CreditsManager::TeamPictureSources[1]);
+    b.Still("CORE TEAM RIGHT", CreditsManager::TeamPictureSources[0]);
     AtlasSheet sheet = std::move(b.Sheet());
     for (const auto& row : a.StaticText())
         for (size_t k = 0; k < row.size(); ++k) sheet.Texts.push_back({LabelTexts[k], row[k]});
@@ -470,6 +477,23 @@ AtlasSheet WhitePixelOnly(int common, Rectangle pixel) {
     return sheet;
 }
 
+AtlasSheet IntroSheet() {
+    AtlasSheet sheet = WhitePixelOnly(IntroManager::TextureId, TextureManager::IntroWhitePixel());
+    for (size_t i = 0; i < IntroManager::_scenes.size(); ++i)
+        sheet.Slides.push_back({"OPENING " + std::to_string(i + 1), IntroManager::_scenes[i].Scene});
+    return sheet;
+}
+
+AtlasSheet OutroSheet() {
+    AtlasSheet sheet = WhitePixelOnly(OutroManager::TextureId, TextureManager::OutroWhitePixel());
+    constexpr std::array<const char*, 3> endings{"A", "B", "C"};
+    for (size_t e = 0; e < OutroManager::_scenes.size(); ++e)
+        for (size_t i = 0; i < OutroManager::_scenes[e].size(); ++i)
+            sheet.Slides.push_back({std::string("ENDING ") + endings[e] + " " + std::to_string(i + 1),
+                                    OutroManager::_scenes[e][i].Scene});
+    return sheet;
+}
+
 Point Extent(const AtlasSheet& sheet) {
     Point extent(1, 1);
     for (const Rectangle& r : sheet.AllRectangles())
@@ -530,6 +554,7 @@ std::vector<Rectangle> AtlasSheet::AllRectangles() const {
     all.insert(all.end(), TurningSigns.begin(), TurningSigns.end());
     for (const auto& t : Texts) all.push_back(t.Bounds);
     for (const auto& p : Pictures) all.push_back(p.Bounds);
+    for (const auto& s : Slides) all.push_back(s.Bounds);
     all.insert(all.end(), WhitePixels.begin(), WhitePixels.end());
     return all;
 }
@@ -578,7 +603,7 @@ std::vector<AtlasSheet> BuildAtlasSheets() {
     AtlasSheet enemies = EnemySheet(), bosses = BossSheet();
     Size(enemies, LaterSide);
     Size(bosses, LaterSide);
-    AtlasSheet intro = WhitePixelOnly(11, {16, 94, 1, 1}), outro = WhitePixelOnly(13, {630, 453, 1, 1});
+    AtlasSheet intro = IntroSheet(), outro = OutroSheet();
     AtlasSheet bestiary;  // portraits come with the bestiary's tables
     bestiary.Assets = {"common_14"};
     for (AtlasSheet* s : {&intro, &outro, &bestiary}) Size(*s, LaterSide);
@@ -589,6 +614,7 @@ std::vector<AtlasSheet> BuildAtlasSheets() {
 
 Image PaintAtlasSheet(const AtlasSheet& sheet) {
     Image image = PaintPlaceholderSheet(sheet.Width, sheet.Height, sheet.Sprites);
+    for (const SlidePicture& slide : sheet.Slides) PaintSlide(image, slide);
     for (const auto& [r, c] : sheet.Lamps) image.Fill(r, c);
     for (size_t k = 0; k < sheet.WipeStrips.size(); ++k) PaintWipeStrip(image, sheet.WipeStrips[k], int(k));
     for (const Rectangle& r : sheet.RoomWipeEdges) PaintRoomWipeEdge(image, r);

@@ -2,7 +2,8 @@
 // screen can be looked at before real art exists: every table rectangle is a labelled box (animation
 // frames numbered), menu labels and level titles are white text on a clear ground (the game tints
 // them), the screen wipe's strips open from solid to mostly clear (the room wipe's edge likewise, from its
-// top down), the loading sign turns, and every white pixel the game stretches into boxes is white.
+// top down), the loading sign turns, the slideshows' pictures are small generated scenes, and every white pixel
+// the game stretches into boxes is white.
 //
 // Sizes: each sheet is large enough for the furthest rectangle on it, rounded up to a multiple of 64, and
 // never smaller than the size its family needs for pictures that later tables add. The atlas step writes
@@ -15,6 +16,7 @@
 
 #include "qvcontent/Image.h"
 #include "qvcontent/PlaceholderPainter.h"
+#include "qvcontent/SlideArt.h"
 
 namespace qv::tools {
 
@@ -39,6 +41,7 @@ struct AtlasSheet {
     std::vector<Rectangle> TurningSigns;   // loading indicator frames: a needle whose head steps round
     std::vector<AtlasText> Texts;          // white text on a clear ground, as large as fits
     std::vector<AtlasPicture> Pictures;    // painted over the boxes, each by its own routine
+    std::vector<SlidePicture> Slides;      // full-screen slideshow pictures, painted first
     std::vector<Rectangle> WhitePixels;    // painted last, opaque white
 
     // Every rectangle the sheet holds, for size and bounds checks.
