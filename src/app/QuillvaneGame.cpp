@@ -22,6 +22,7 @@
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "world/MapGenerator.h"
+#include "projectiles/BulletCatalog.h"
 #include "world/RoomCatalog.h"
 #include "world/WorldManager.h"
 
@@ -392,6 +393,7 @@ void QuillvaneGame::InitialLoad() {
     if (texturesFailure) std::rethrow_exception(texturesFailure);
     if (_screens.Title) _screens.Title->Load();
     TransitionManager::Instance().Load();
+    BulletCatalog::Instance().Load();
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();
     GameStates::Instance().InitBestiary();
