@@ -219,7 +219,7 @@ struct BulletRig {
     ScreenShaker Shaker{Random};
     NoSnapshots StateWorld;
     GameStates States{GameStateLinks{.World = &StateWorld, .Random = &Random, .SaveFolder = {}}};
-    UserPreferences Preferences;
+    UserPreferences Preferences{"", {}, Language::EN};
     Sounds Sound;
     RecordingParticleManager Particles;
     Shapes ParticleShapes;
