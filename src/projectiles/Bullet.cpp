@@ -21,6 +21,7 @@ namespace qv {
 namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float MaxSubSteps = 1024;
 
 float AngleOf(Vector2 v) { return MathHelper::Atan2(v.Y, v.X); }
 
@@ -281,7 +282,8 @@ bool Bullet::WallContact(Room& room) {
                                                              CollisionAttackType::Bullet, Properties.Damage, 0);
         return c != CollisionDirection::None && Bounce(room, Position, PreviousPosition, c);
     }
-    const int n = std::max(1, int(std::ceil(length)));
+    // Sub-steps of at most a pixel; a move longer than the room is crossed in as many as its length allows.
+    const int n = length <= MaxSubSteps ? std::max(1, int(std::ceil(length))) : int(MaxSubSteps);
     const Vector2 step = d / float(n);
     for (int k = 1; k <= n; ++k) {
         const Vector2 p = k == n ? Position : PreviousPosition + step * float(k);

@@ -242,7 +242,7 @@ bool BulletPool::CheckHit(BulletPlayerSeam& player) {
         const bool touched =
             (pr.OnNow && ColliderHelper::CollideCircle(pr.Proj, radius, rect)) ||
             (pr.OnPrev && ColliderHelper::CollideMovingObjects(player.Position(), player.PreviousPosition(),
-                                                               rect.ClosestRadius(), pr.ProjPrev, pr.Proj, radius,
+                                                               rect.ClosestRadius(), pr.Proj, pr.ProjPrev, radius,
                                                                contact));
         if (!touched) continue;
         if (direct) player.Hit(source);
@@ -312,7 +312,7 @@ bool BulletPool::CheckHitRectangle(Bullet& b, int32_t slot, int64_t& i, BulletEn
         (pr.OnNow && ColliderHelper::CollideCircle(pr.Proj, radius, rect)) ||
         (pr.OnNow && pr.OnPrev &&
          ColliderHelper::CollideMovingObjects(enemy.Position(), enemy.PreviousPosition(), rect.ClosestRadius(),
-                                              pr.ProjPrev, pr.Proj, radius, contact));
+                                              pr.Proj, pr.ProjPrev, radius, contact));
     if (!touched) return false;
     const BulletProperties& p = b.Properties;
     if (enemy.HitByLaser(p.Damage * _services.States->DroneDamageModifier(), p.ContactRecoil, p.ContactRecoilTime,
@@ -343,7 +343,7 @@ bool BulletPool::CheckHitBoss(Bullet& b, int32_t slot, int64_t& i, BulletEnemySe
             (pr.OnNow && ColliderHelper::CollideCircle(pr.Proj, radius, c.TransformedPosition, c.Radius)) ||
             (pr.OnNow && pr.OnPrev &&
              ColliderHelper::CollideMovingObjects(c.TransformedPosition, c.PreviousTransformedPosition, c.Radius,
-                                                  pr.ProjPrev, pr.Proj, radius, contact));
+                                                  pr.Proj, pr.ProjPrev, radius, contact));
         if (!touched) continue;
         const BulletProperties& p = b.Properties;
         if (enemy.HitByLaser(p.Damage * _services.States->DroneDamageModifier(), p.ContactRecoil,

@@ -1,9 +1,10 @@
-// The world step's bullet seams over the game's bullet manager. The world hands the step's player as its own
+// The world step's and the rooms' bullet seams over the game's bullet manager. The world hands the step's player as its own
 // seam; the bullets hit it when that object is also a BulletPlayerSeam (the level's player is), and find no
 // target otherwise.
 #pragma once
 
 #include "projectiles/BulletManager.h"
+#include "rooms/RoomEnemySeams.h"
 #include "world/WorldSeams.h"
 
 namespace qv {
@@ -30,6 +31,16 @@ public:
 
 private:
     BulletPoolLink _player{BulletPoolType::Player}, _enemies{BulletPoolType::Enemy};
+};
+
+// A room asks whether a battle's end must still wait for the bullets.
+class RoomBulletPoolLink final : public IBulletPool {
+public:
+    explicit RoomBulletPoolLink(BulletPoolType type) : _type(type) {}
+    bool HasMoneyOrEnemy() const override { return BulletManager::Instance().Pool(_type).HasMoneyOrEnemy(); }
+
+private:
+    BulletPoolType _type;
 };
 
 }  // namespace qv
