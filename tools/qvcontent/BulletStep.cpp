@@ -251,7 +251,6 @@ std::vector<BulletModel> InIdOrder(std::vector<std::pair<int, BulletModel>> mode
                                      std::to_string(k) + " is " + (models[k].first > int(k) ? "missing" : "repeated"));
         ordered.push_back(std::move(models[k].second));
     }
-    if (ordered.empty()) throw std::runtime_error(where + ": no bullet model (model 0 is required)");
     try {
         CheckBulletModels(ordered, BulletCatalogLimits{});
     } catch (const FormatError& e) {
