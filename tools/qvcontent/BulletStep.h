@@ -1,8 +1,8 @@
 // The readable source of the bullet models and its compiler into "Content/BulletCatalog".
 //
 // content/bullets/*.json, each {"Note": "...", "Models": [ ... ]}; every model names its id, and the ids of all
-// files together must run from 0 without a gap (model 0 is the default that emitters fall back to). Without any
-// source the catalog is empty:
+// files together must run from 0 without a gap (model 0 is the default that emitters fall back to); without any
+// source the catalog is empty. A model:
 //   { "Id": 5, "Name": "EnemyRound", "TTL": 4, "Sprite": "EnemyRound", "FrameTime": 0.1,
 //     "Velocity": 90, "ColliderRadius": 3, "Damage": 1, "IsSmashable": "Smashable",
 //     "WallContactParticle": 91, "ClusterBullet": "EnemyShard",
