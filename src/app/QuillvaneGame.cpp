@@ -23,6 +23,7 @@
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "world/MapGenerator.h"
+#include "projectiles/BulletCatalog.h"
 #include "world/RoomCatalog.h"
 #include "world/WorldManager.h"
 
@@ -394,6 +395,7 @@ void QuillvaneGame::InitialLoad() {
     if (_screens.Title) _screens.Title->Load();
     TransitionManager::Instance().Load();
     ParticleCatalog::Instance().Load();  // first of the catalogs: the rooms check their particle ids against it
+    BulletCatalog::Instance().Load();
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();
     GameStates::Instance().InitBestiary();

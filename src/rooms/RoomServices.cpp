@@ -6,6 +6,7 @@
 #include "audio/SoundHelper.h"
 #include "projectiles/ParticleCatalog.h"
 #include "projectiles/ParticleManager.h"
+#include "projectiles/BulletWorldLink.h"
 #include "rooms/RoomEnemySeams.h"
 #include "rooms/RoomDropSeams.h"
 #include "rooms/RoomUpdateSeams.h"
@@ -60,8 +61,8 @@ public:
     void Stop(EventInstance instance, bool immediate) override { SoundHelper::Instance().Stop(instance, immediate); }
 };
 
-// Until the enemy and boss catalogs exist a live room gets no fighters, so every room counts as cleared; no
-// bullet carries anything; the world manager lets the doors unlock and has no player, greed encounter or
+// Until the enemy and boss catalogs exist a live room gets no fighters, so every room counts as cleared; the
+// bullet pools are the game's; the world manager lets the doors unlock and has no player, greed encounter or
 // special shop; the interface has no hub tutorial to load.
 class NoEnemies final : public IEnemyCatalog {
 public:
@@ -76,11 +77,6 @@ public:
     void InitRoom(Room&, bool) override {}
     int32_t Count() const override { return 0; }
     bool IsReallyCleared() const override { return true; }
-};
-
-class EmptyBulletPool final : public IBulletPool {
-public:
-    bool HasMoneyOrEnemy() const override { return false; }
 };
 
 class PendingWorld final : public IRoomWorld {
@@ -111,7 +107,7 @@ const RoomServices& RoomServices::Game() {
     static NoPlayer player;
     static NoEnemies enemies;
     static NoCombat combat;
-    static EmptyBulletPool enemiesBullets, playerBullets;
+    static RoomBulletPoolLink enemiesBullets(BulletPoolType::Enemy), playerBullets(BulletPoolType::Player);
     static PendingWorld world;
     static NoInterface ui;
     static const LiveRoomSeams live{&enemies, &combat, &enemiesBullets, &playerBullets, &world, &ui};

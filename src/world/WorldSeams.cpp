@@ -1,16 +1,17 @@
-// The game's wiring of the world step's seams. The sound service, the room transition, the scene drawing and the
-// particles are real; every other seam stands for an object not built yet and holds nothing, does nothing and draws
-// nothing: no pool has anything in it, no panel is open, no room method answers yes. Each is replaced by the real
+// The game's wiring of the world step's seams. The sound service, the room transition, the scene drawing, the
+// particles and the bullets are real; every other seam stands for an object not built yet and holds nothing, does
+// nothing and draws nothing: no pool has anything in it, no panel is open, no room method answers yes. Each is replaced by the real
 // object as it lands.
 #include "world/WorldSeams.h"
 
 #include "audio/SoundHelper.h"
 #include "input/InputReceivers.h"
+#include "projectiles/BulletWorldLink.h"
+#include "projectiles/ParticleCatalog.h"
+#include "projectiles/ParticleManager.h"
 #include "world/RoomTransitionManager.h"
 #include "world/SceneDrawing.h"
 #include "world/WorldManager.h"
-#include "projectiles/ParticleCatalog.h"
-#include "projectiles/ParticleManager.h"
 
 namespace qv {
 
@@ -45,22 +46,6 @@ public:
     bool IsMessageUIFadingOut() const override { return false; }
     void ApplyPendingCombo(bool) override {}
     void SetMapSelection(int, int, bool) override {}
-};
-
-class NoBullets final : public BulletPoolSeam {
-public:
-    void Update(float, Room&, PlayerSeam*) override {}
-    void CheckHit(PlayerSeam&) override {}
-};
-
-class NoBulletManager final : public BulletManagerSeam {
-public:
-    BulletPoolSeam& PlayerPool() override { return _player; }
-    BulletPoolSeam& EnemiesPool() override { return _enemies; }
-    void Clean() override {}
-
-private:
-    NoBullets _player, _enemies;
 };
 
 class NoCoins final : public MoneyPoolSeam {
@@ -177,7 +162,7 @@ struct GameSeams {
     NoEnemies Enemies;
     NoCombo Combo;
     NoInterface UI;
-    NoBulletManager Bullets;
+    BulletManagerLink Bullets;
     NoMoneyManager Money;
     NoDistanceField Distance;
     NoDialog Dialog;

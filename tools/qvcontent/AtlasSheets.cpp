@@ -10,6 +10,7 @@
 #include "gfx/TextureManager.h"
 #include "gfx/WorldAtlas.h"
 #include "player/PlayerFrames.h"
+#include "projectiles/BulletSprites.h"
 #include "qvcontent/PixelFont.h"
 #include "screens/CreditsManager.h"
 #include "screens/IntroManager.h"
@@ -456,6 +457,15 @@ AtlasSheet EnemySheet() {
     SheetBuilder b;
     b.Frames("STUN", World().StunEffectFrames());
     b.Frames("MARK", World().MarkFrames());
+    // The bullets' band lives on one of these textures; the others carry it unused.
+    for (const BulletSprite& s : BulletSprites) {
+        FrameList frames;
+        for (int f = 0; f < std::max(s.FrameCount, 1); ++f)
+            frames.emplace_back(s.FirstFrame.X + f * s.FirstFrame.Width, s.FirstFrame.Y, s.FirstFrame.Width,
+                                s.FirstFrame.Height);
+        if (s.FrameCount > 0) b.Frames(std::string(s.Name), frames);
+        else b.Still(std::string(s.Name), frames[0]);
+    }
     AtlasSheet sheet = std::move(b.Sheet());
     for (int n : EnemyCommons) sheet.Assets.push_back(Numbered("common_", n));
     return sheet;

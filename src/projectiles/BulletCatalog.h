@@ -1,0 +1,125 @@
+// Every bullet model of the game, "Content/BulletCatalog": an int32 count N, then N model records; a model's id
+// is its place in the file. Read once by the initial loading task, after the particle catalog and before the
+// emitter catalog, and only read afterwards: live bullets copy a model's value block and share its actions.
+//
+// Record: Name (string), TTL (f32), the value block (280 bytes, BulletProperties.h), an int32 action count A,
+// then A actions: Replace (bool), PreserveRotation (bool), ActivationTime (f32), RefValues (value block),
+// GoToAction (i32, -1 for none), FollowPlayer (bool). The layout is written once, in VisitBulletModel.
+//
+// Read whole or not at all, and every id a record names is checked against its table before play can use it:
+// a particle, texture or sound outside its table, a GoToAction outside the model's list, a cluster model
+// outside the catalog, an enemy size that is no group, an enumeration value the game has no member for, or a
+// chain of models that end where they are born and split into each other for ever is a CatalogError naming
+// the file and the record. The enemy ids wait for the enemy catalog (CheckEnemySpawns).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/BinaryIO.h"
+#include "projectiles/BulletProperties.h"
+
+namespace qv {
+
+class Bullet;
+class BulletPlayerSeam;
+
+// One timed rewrite of a live bullet's values.
+struct BulletAction {
+    bool Replace = false;
+    bool PreserveRotation = false;
+    float ActivationTime = 0;  // seconds after the previous action ran (or the bullet started)
+    BulletProperties RefValues;
+    int32_t GoToAction = 0;    // -1: go on with the next action
+    bool FollowPlayer = false;
+
+    // Applies the action to a live bullet; player may be null.
+    void Execute(Bullet& bullet, const BulletPlayerSeam* player) const;
+
+    bool operator==(const BulletAction&) const = default;
+};
+
+struct BulletModel {
+    std::string Name = "Bullet";
+    float TTL = 10;  // seconds; 0 lives until something else ends it, negative ends where it is born
+    BulletProperties Properties;
+    std::vector<BulletAction> Actions;  // empty when the file gives none
+
+    bool operator==(const BulletModel&) const = default;
+};
+
+// What the ids of a record are checked against.
+struct BulletCatalogLimits {
+    static constexpr int32_t GameParticleCount = 172;  // the particle catalog holds one model per particle id
+    int32_t ParticleCount = GameParticleCount;
+    int32_t CommonTextureCount = 15;
+    int32_t SoundCount = int32_t(SoundEvent::Count);
+};
+
+constexpr const char* BulletCatalogFileName = "BulletCatalog";
+
+// The one layout of a model record. `io` has String, Single, Int32, Boolean, Enum and
+// Count(int32_t& count, size_t minElementBytes) for the action count, which resizes `model.Actions`.
+template <class IO> void VisitBulletModel(IO& io, BulletModel& model) {
+    io.String(model.Name);
+    io.Single(model.TTL);
+    VisitBulletProperties(io, model.Properties);
+    int32_t count = int32_t(model.Actions.size());
+    io.Count(count, 2 + 4 + BulletPropertiesSize + 4 + 1);
+    model.Actions.resize(size_t(count));
+    for (BulletAction& a : model.Actions) {
+        io.Boolean(a.Replace);
+        io.Boolean(a.PreserveRotation);
+        io.Single(a.ActivationTime);
+        VisitBulletProperties(io, a.RefValues);
+        io.Int32(a.GoToAction);
+        io.Boolean(a.FollowPlayer);
+    }
+}
+
+class BulletCatalog {
+public:
+    static BulletCatalog& Instance();  // the game's, over "Content" beside the executable; empty until loaded
+
+    explicit BulletCatalog(std::filesystem::path contentRoot, BulletCatalogLimits limits = {});
+    BulletCatalog(const BulletCatalog&) = delete;
+    BulletCatalog& operator=(const BulletCatalog&) = delete;
+
+    // Reads "<content root>/BulletCatalog" whole; on any error the catalog keeps what it had.
+    void Load();
+    // The models from the reader's position, checked; the catalog is replaced only once all have passed.
+    void Load(BinaryReader& reader);
+
+    // Once the enemy catalog is loaded: every carried enemy (EnemySpawnCount > 0) must name a template of its
+    // size group; groupSize gives the group's length. Throws CatalogError naming the file and the model.
+    void CheckEnemySpawns(const std::function<int32_t(EnemySize)>& groupSize) const;
+
+    int32_t Count() const { return int32_t(_models.size()); }
+    bool Contains(int32_t id) const { return id >= 0 && size_t(id) < _models.size(); }
+    // Throws std::out_of_range for an id outside the table.
+    const BulletModel& operator[](int32_t id) const;
+    std::span<const BulletModel> Models() const { return _models; }
+
+    // Tests and the bench fill a catalog without a file; the models are checked as a loaded file would be.
+    void SetModels(std::vector<BulletModel> models);
+
+private:
+    std::filesystem::path _contentRoot;
+    BulletCatalogLimits _limits;
+    std::vector<BulletModel> _models;
+};
+
+// Reads N models without checking their ids (the layout alone). Throws FormatError.
+std::vector<BulletModel> ReadBulletModels(BinaryReader& reader);
+// Checks every id of every model; throws FormatError naming the record (the container adds the file).
+void CheckBulletModels(std::span<const BulletModel> models, const BulletCatalogLimits& limits);
+// The decompressed data of the given models, and the catalog's file (gzip container).
+std::vector<uint8_t> WriteBulletCatalogData(std::span<const BulletModel> models);
+std::vector<uint8_t> WriteBulletCatalog(std::span<const BulletModel> models);
+
+}  // namespace qv

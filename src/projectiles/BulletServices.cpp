@@ -1,0 +1,85 @@
+// The game's wiring of the bullets' seams. The enemies, the coins and the particle catalog's shapes are not
+// built yet: until they land no enemy is hit, no coin is thrown and explosions show no smoke or blast pictures
+// (a shape of width 0 draws nothing); everything else is the real service.
+#include "app/Freezer.h"
+#include "app/Randomizer.h"
+#include "app/ScreenShaker.h"
+#include "audio/SoundHelper.h"
+#include "projectiles/BulletCatalog.h"
+#include "projectiles/BulletSeams.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "world/WorldManager.h"
+#include "world/WorldSeams.h"
+
+namespace qv {
+
+namespace {
+
+class GameBulletSound final : public BulletSoundSeam {
+public:
+    void Play(SoundEvent evt) override {
+        if (evt != SoundEvent::None) SoundHelper::Instance().Play(evt);
+    }
+};
+
+class NoEnemiesForBullets final : public BulletEnemyPoolSeam {
+public:
+    int32_t Count() const override { return 0; }
+    BulletEnemySeam* Enemy(int32_t) override { return nullptr; }
+    void AddEnemy(std::shared_ptr<IEnemy>, Room*, bool) override {}
+};
+
+class NoCoinsForBullets final : public BulletMoneySeam {
+public:
+    void Add(int32_t, Vector2, Vector2) override {}
+};
+
+class ParticleShapesPending final : public BulletParticleShapes {
+public:
+    int32_t FrameWidth(int32_t) const override { return 0; }
+    float PlannedTTL(int32_t particleId) const override {
+        return WorldLinks::Game().ParticleCatalog->PlannedTTL(ParticleType(particleId));
+    }
+};
+
+// The world manager's room and player. The world's player object is the bullets' target when it also
+// implements the bullets' player seam; until the level's player is built there is none.
+class GameBulletWorld final : public BulletWorldSeam {
+public:
+    Room* CurrentRoom() override { return WorldManager::Instance().Room(); }
+    BulletPlayerSeam* Player() override { return dynamic_cast<BulletPlayerSeam*>(WorldManager::Instance().Player()); }
+    bool RoomsWrap() const override {
+        const int tileset = GameStates::Instance().Tileset();
+        return tileset == 6 || tileset == 7;
+    }
+};
+
+}  // namespace
+
+const BulletServices& BulletServices::Game() {
+    static GameBulletSound sound;
+    static NoEnemiesForBullets enemies;
+    static NoCoinsForBullets money;
+    static ParticleShapesPending shapes;
+    static GameBulletWorld world;
+    static const BulletServices services = [] {
+        BulletServices s;
+        s.States = &GameStates::Instance();
+        s.Preferences = &UserPreferences::Instance();
+        s.Random = &Randomizer::Instance();
+        s.HitStop = &Freezer::Instance();
+        s.Shaker = &ScreenShaker::Instance();
+        s.Sound = &sound;
+        s.Particles = WorldLinks::Game().Particles;
+        s.ParticleShapes = &shapes;
+        s.Catalog = &BulletCatalog::Instance();
+        s.Enemies = &enemies;
+        s.Money = &money;
+        s.World = &world;
+        return s;
+    }();
+    return services;
+}
+
+}  // namespace qv
