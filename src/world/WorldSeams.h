@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "audio/SoundEvent.h"
+#include "platform/AudioEngine.h"
 #include "platform/Graphics.h"
 #include "platform/MathTypes.h"
 #include "rooms/Collision.h"
@@ -59,6 +61,14 @@ public:
     virtual void ResumeSounds() = 0;
 };
 
+// Makes the level's player: one per level load, built on the loading task.
+class PlayerFactorySeam {
+public:
+    virtual ~PlayerFactorySeam() = default;
+    virtual std::unique_ptr<PlayerSeam> Create(Vector2 position) = 0;
+    virtual void LoadAssets(PlayerSeam& player) = 0;  // its sprite sheet
+};
+
 // `ActiveEnemyPool`: the current room's fighters, waves and spawners.
 class ActiveEnemyPoolSeam {
 public:
@@ -67,6 +77,9 @@ public:
     virtual void CashPendingMoney() = 0;
     virtual void ClearEnemies() = 0;
     virtual void ClearSpawners() = 0;
+    virtual void InitRoom(Room& room, bool instant) = 0;  // the entered room's fighters and spawners
+    virtual float GetBossUIAppearTime() const = 0;  // seconds before the boss bar shows
+    virtual float GetBossMusicStart() const = 0;    // seconds before the boss music starts
 };
 
 // `ComboManager`: the combo meter.
@@ -86,6 +99,7 @@ public:
     virtual bool IsMessageUIFadingOut() const = 0;
     virtual void ApplyPendingCombo(bool ignoreCombo) = 0;
     virtual void SetMapSelection(int x, int y, bool fromAppear) = 0;
+    virtual void InitBossLife() = 0;
 };
 
 // `BulletPool`: one of the two bullet rings.
@@ -157,6 +171,7 @@ class PlayerDistanceManagerSeam {
 public:
     virtual ~PlayerDistanceManagerSeam() = default;
     virtual void Update(const ColliderGrid& collisions, Vector2 playerPosition) = 0;
+    virtual void Reset() = 0;  // a new room: the field is built again
 };
 
 // `DialogManager`: the conversation box.
@@ -165,6 +180,7 @@ public:
     virtual ~DialogManagerSeam() = default;
     virtual void Update(float gameTime) = 0;
     virtual void TalkToDrone(DialogConversation conversation) = 0;
+    virtual void Hide() = 0;
 };
 
 // `TutorialManager`: the tutorial's script and its gates.
@@ -178,6 +194,8 @@ public:
     virtual bool CanSmash() const = 0;
     virtual bool CanDisplayWeapon() const = 0;
     virtual bool CanExit() const = 0;
+    virtual void Reset() = 0;                // the script starts over with the level
+    virtual void EnterRoom(int x, int y) = 0;  // the room the script is in
 };
 
 // `RoomTransitionManager`: the room-to-room wipe.
@@ -188,6 +206,8 @@ public:
     virtual bool IsHidingScene() const = 0;
     virtual bool Teleporting() const = 0;
     virtual void Appear(DoorType whereFrom, Point doorPosition, float playerDistanceFromDoor) = 0;
+    // Hides the scene toward `whereTo` (None: at once, for a teleport).
+    virtual void Disappear(DoorType whereTo, Point doorPosition, float playerDistanceFromDoor) = 0;
 };
 
 // The sound service as the step uses it.
@@ -198,6 +218,11 @@ public:
     virtual void SetMusicGetHit(float getHit) = 0;
     virtual void SetMusicAmbience(float ambience) = 0;
     virtual void SetMusicRoot(float root) = 0;
+    virtual void SetMusicTransition(float transition) = 0;
+    virtual bool IsPlayingMusic() const = 0;
+    virtual void StopMusic() = 0;  // the current music, with its fade
+    virtual EventInstance PlayInstance(SoundEvent evt) = 0;  // a sound kept to be stopped later
+    virtual void Stop(const EventInstance& instance) = 0;    // with its fade; an empty handle is ignored
 };
 
 // --- The world manager's own concerns built elsewhere ------------------------------------------------------
@@ -228,7 +253,7 @@ public:
     virtual void HideMap() = 0;
 };
 
-// Level load and room entry.
+// Level load and room entry. The game leaves it null: the world manager's own (LevelLoad.cpp, RoomEntry.cpp).
 class RoomEntrySeam {
 public:
     virtual ~RoomEntrySeam() = default;
@@ -242,6 +267,7 @@ class BattleSeam {
 public:
     virtual ~BattleSeam() = default;
     virtual void Flash(bool dark) = 0;
+    virtual void StartBattle() = 0;
 };
 
 // Music and ambience.
@@ -252,6 +278,8 @@ public:
     virtual void StartMusic() = 0;
     virtual void StopSounds() = 0;
     virtual void CheckSoundInstances() = 0;
+    virtual void SetAmbience(bool instant) = 0;
+    virtual int ComputeDistanceFromEnemies() = 0;  // rooms between the player and the nearest fight
 };
 
 // The pause menu: its inputs and its drawing.
@@ -315,7 +343,7 @@ struct RoomCalls {
     RoomDoorPositionCall* GetDoorPosition = nullptr;
 };
 
-// Every seam of the step. All members must be set.
+// Every seam of the step. All members must be set, but Entry (null: the world manager's own).
 struct WorldLinks {
     ActiveEnemyPoolSeam* Enemies = nullptr;
     ComboManagerSeam* Combo = nullptr;
@@ -337,6 +365,7 @@ struct WorldLinks {
     WorldMusicSeam* Music = nullptr;
     PauseMenuSeam* PauseMenu = nullptr;
     SceneDrawingSeam* Scene = nullptr;
+    PlayerFactorySeam* Players = nullptr;
     RoomCalls Rooms;
 
     // The game's wiring: the real sound service, stand-ins for the rest. Built once, on first use.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,7 +37,7 @@ struct WorldManagerProbe {
         W._player = std::move(player);
         W._isInitialised = true;
     }
-    bool& Initialised() { return W._isInitialised; }
+    std::atomic<bool>& Initialised() { return W._isInitialised; }
     bool& Paused() { return W._isPaused; }
     bool& ShowingMessage() { return W._showingMessage; }
     bool& ShowingSkills() { return W._showingSkills; }
@@ -143,6 +144,12 @@ public:
     void CashPendingMoney() override { _log.Add("ActiveEnemyPool.CashPendingMoney"); }
     void ClearEnemies() override { _log.Add("ActiveEnemyPool.ClearEnemies"); }
     void ClearSpawners() override { _log.Add("ActiveEnemyPool.ClearSpawners"); }
+    void InitRoom(Room&, bool instant) override {
+        _log.Add(instant ? "ActiveEnemyPool.InitRoom(instant)" : "ActiveEnemyPool.InitRoom");
+    }
+    float GetBossUIAppearTime() const override { return BossUIAppearTime; }
+    float GetBossMusicStart() const override { return BossMusicStart; }
+    float BossUIAppearTime = 1.5f, BossMusicStart = 0;
 
 private:
     Log& _log;
@@ -168,6 +175,7 @@ public:
     bool IsMessageUIFadingOut() const override { return false; }
     void ApplyPendingCombo(bool) override { _log.Add("UIManager.ApplyPendingCombo"); }
     void SetMapSelection(int, int, bool) override { _log.Add("UIManager.SetMapSelection"); }
+    void InitBossLife() override { _log.Add("UIManager.InitBossLife"); }
 
 private:
     Log& _log;
@@ -267,6 +275,7 @@ class Distance final : public PlayerDistanceManagerSeam {
 public:
     explicit Distance(Log& log) : _log(log) {}
     void Update(const ColliderGrid&, Vector2) override { _log.Add("PlayerDistanceManager.Update"); }
+    void Reset() override { _log.Add("PlayerDistanceManager.Reset"); }
 
 private:
     Log& _log;
@@ -279,6 +288,7 @@ public:
     void TalkToDrone(DialogConversation c) override {
         _log.Add("DialogManager.TalkToDrone(" + std::to_string(int(c)) + ")");
     }
+    void Hide() override { _log.Add("DialogManager.Hide"); }
 
 private:
     Log& _log;
@@ -294,6 +304,10 @@ public:
     bool CanSmash() const override { return Gates; }
     bool CanDisplayWeapon() const override { return Gates; }
     bool CanExit() const override { return Gates; }
+    void Reset() override { _log.Add("TutorialManager.Reset"); }
+    void EnterRoom(int x, int y) override {
+        _log.Add("TutorialManager.EnterRoom(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    }
     bool Gates = true;
 
 private:
@@ -309,6 +323,9 @@ public:
     void Appear(DoorType from, Point, float) override {
         _log.Add("RoomTransitionManager.Appear(" + std::to_string(int(from)) + ")");
     }
+    void Disappear(DoorType to, Point, float distance) override {
+        _log.Add("RoomTransitionManager.Disappear(" + std::to_string(int(to)) + ")", {distance});
+    }
     bool Hiding = false, Teleport = false;
 
 private:
@@ -322,6 +339,15 @@ public:
     void SetMusicGetHit(float v) override { _log.Add("Sound.SetMusicGetHit", {v}); }
     void SetMusicAmbience(float v) override { _log.Add("Sound.SetMusicAmbience", {v}); }
     void SetMusicRoot(float v) override { _log.Add("Sound.SetMusicRoot", {v}); }
+    void SetMusicTransition(float v) override { _log.Add("Sound.SetMusicTransition", {v}); }
+    bool IsPlayingMusic() const override { return PlayingMusic; }
+    void StopMusic() override { _log.Add("Sound.StopMusic"); }
+    EventInstance PlayInstance(SoundEvent evt) override {
+        _log.Add("Sound.PlayInstance(" + std::to_string(int(evt)) + ")");
+        return {};
+    }
+    void Stop(const EventInstance&) override { _log.Add("Sound.Stop"); }
+    bool PlayingMusic = true;
 
 private:
     Log& _log;
@@ -380,6 +406,7 @@ class Battle final : public BattleSeam {
 public:
     explicit Battle(Log& log) : _log(log) {}
     void Flash(bool dark) override { _log.Add(dark ? "Battle.Flash(dark)" : "Battle.Flash(light)"); }
+    void StartBattle() override { _log.Add("Battle.StartBattle"); }
 
 private:
     Log& _log;
@@ -395,6 +422,12 @@ public:
     void StartMusic() override { _log.Add("Music.StartMusic"); }
     void StopSounds() override { _log.Add("Music.StopSounds"); }
     void CheckSoundInstances() override { _log.Add("Music.CheckSoundInstances"); }
+    void SetAmbience(bool) override { _log.Add("Music.SetAmbience"); }
+    int ComputeDistanceFromEnemies() override {
+        _log.Add("Music.ComputeDistanceFromEnemies");
+        return EnemyDistance;
+    }
+    int EnemyDistance = 3;
 
 private:
     Log& _log;
