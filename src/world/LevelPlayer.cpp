@@ -21,14 +21,22 @@ RectangleCollider PlayerExitView::Collider() const {
     return RectangleCollider{-5, -4, 10, 12};
 }
 
+// A plain stand-in figure until the player's drawing exists: a body the size of the player's collider, taller by
+// its head, and an eye on the side it faces, all stretched from the sheet's white pixel.
 void DrawStandingPlayer(SpriteBatch& spriteBatch, const PlayerSeam& player, const Texture2D& sheet, Vector2 scene) {
     const auto* level = dynamic_cast<const LevelPlayer*>(&player);
     if (level == nullptr) return;
-    const Rectangle frame = player_frames::BodyAnimations[0][0];  // the first frame of standing on the ground
+    static constexpr Rectangle whitePixel{1957, 100, 1, 1};
+    static constexpr Color body{255, 173, 59}, outline{201, 48, 56}, eye{31, 24, 51};
     const Vector2 at = level->Position() + scene;
-    const Vector2 centre(player_frames::BodySize / 2, player_frames::BodySize / 2);
-    spriteBatch.Draw(sheet, Vector2(float(int(at.X)), float(int(at.Y))), frame, Color::White(), 0, centre,
-                     Vector2(1, 1), level->Model().Orientation(), 0);
+    const int x = int(at.X), y = int(at.Y);
+    const RectangleCollider collider = level->Collider();
+    const int left = x + int(collider.X), top = y + int(collider.Y) - 8;
+    const int width = int(collider.Width), height = int(collider.Height) + 8;
+    spriteBatch.Draw(sheet, Rectangle(left - 1, top - 1, width + 2, height + 2), whitePixel, outline);
+    spriteBatch.Draw(sheet, Rectangle(left, top, width, height), whitePixel, body);
+    const bool facingLeft = level->Model().Orientation() == SpriteEffects::FlipHorizontally;
+    spriteBatch.Draw(sheet, Rectangle(facingLeft ? left + 1 : left + width - 3, top + 3, 2, 2), whitePixel, eye);
 }
 
 PlayerFactorySeam& GamePlayerFactory() {

@@ -29,7 +29,7 @@ public:
     void DrawMenus(SpriteBatch&) override {}
 
 private:
-    static constexpr int PlayerSheetId = 0;  // the player's sprite sheet, a Common texture
+    static constexpr int PlayerSheetId = 0;  // the Common texture with the white pixel the stand-in is drawn from
 };
 
 }  // namespace

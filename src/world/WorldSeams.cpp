@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
 #include "input/InputReceivers.h"
 #include "rooms/Room.h"
@@ -181,7 +182,8 @@ public:
 class NoMusic final : public WorldMusicSeam {
 public:
     bool UpdateMusicTransition(float) override { return false; }
-    void StartMusic() override {}
+    // Of the level music's start only this: the level's title card goes away, or the scene would stay hidden.
+    void StartMusic() override { TransitionManager::Instance().HideLevelTitle(); }
     void StopSounds() override {}
     void CheckSoundInstances() override {}
     void SetAmbience(bool) override {}
