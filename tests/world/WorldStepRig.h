@@ -59,6 +59,8 @@ struct WorldManagerProbe {
     int PauseFrame() const { return W._currentPauseAnimationFrame; }
     float& MusicRootTime() { return W._currentMusicRootTime; }
     float& BossUITime() { return W._bossUITime; }
+    int TotalMiniBoss() const { return W._totalMiniBoss; }
+    int BeatenMiniBoss() const { return W._beatenMiniBoss; }
     Room* RoomAt(int x, int y) { return W._level->At(x, y).get(); }
     void SetCurrent(int x, int y) {
         W._currentRoomX = W._nextRoomX = x;
@@ -529,7 +531,7 @@ public:
 
 constexpr float Step = 1.0f / 60.0f;
 
-std::unique_ptr<Room> MakeRoom(const RoomServices& services, RoomType type, int32_t id) {
+inline std::unique_ptr<Room> MakeRoom(const RoomServices& services, RoomType type, int32_t id) {
     RoomRecord record;
     record.Type = type;
     BinaryWriter writer;
