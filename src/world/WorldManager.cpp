@@ -76,6 +76,7 @@ void WorldManager::PrepareLoading() {
 }
 
 bool WorldManager::IsGameover() const {
+    if (!IsInitialised()) return false;
     return _services.States->PlayerHP() < 1 || _exitDestination == PauseOption::Gameover;
 }
 

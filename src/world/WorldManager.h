@@ -119,10 +119,12 @@ public:
     // --- Life cycle and queries ------------------------------------------------------------------------------
     void PrepareLoading() override;  // before a level load: the enemies and their spawners go
     void Update(float gameTime, bool isGameActive) override;
-    bool IsPaused() const override { return _isPaused; }
-    bool InOptions() const override { return _isInOptions; }
+    // The game loop asks these every frame, also while a level load rewrites what they read: without a
+    // published level the answer is no.
+    bool IsPaused() const override { return IsInitialised() && _isPaused; }
+    bool InOptions() const override { return IsInitialised() && _isInOptions; }
     bool IsGameover() const override;  // the player's life is gone or the pause menu ended the run
-    bool ShouldGoToNextLevel() const override { return _toNextLevel; }
+    bool ShouldGoToNextLevel() const override { return IsInitialised() && _toNextLevel; }
     PauseOption ExitDestination() const override { return _exitDestination; }
 
     // Whether a level is built and playable; false while a level load runs. Any thread.

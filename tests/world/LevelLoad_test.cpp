@@ -419,3 +419,20 @@ TEST(LevelLoad, ALoadOnItsTaskHandsTheLevelOverToTheStep) {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+// The game loop asks whether the run is over every frame, also while a load rewrites the level and the player's
+// life: until the level is published the answer is no, so a load cannot end the level it is building.
+TEST(LevelLoad, NoRunIsOverWhileALevelLoads) {
+    LoadRig rig;
+    rig.World->InitLevelAndLoadContent();
+    rig.States.SetPlayerHP(0);  // the last level ended in a death
+    EXPECT_TRUE(rig.World->IsGameover());
+    rig.World->PrepareLoading();
+    EXPECT_FALSE(rig.World->IsGameover());
+    EXPECT_FALSE(rig.World->ShouldGoToNextLevel());
+    EXPECT_FALSE(rig.World->IsPaused());
+}
+
+}  // namespace qv
