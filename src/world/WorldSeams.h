@@ -2,11 +2,11 @@
 // combo meter, the interface, the bullets, the particles, the coins, the distance field, the conversation box,
 // the tutorial, the room-to-room wipe, and the world manager's own concerns that are built elsewhere (panels,
 // map, room entry, battle, music, pause menu, scene drawing). Each is a narrow seam named after the type it
-// stands for, with the methods the step calls by their own names. WorldLinks::Game() plugs in stand-ins that
-// do nothing and hold nothing; tests bring recording doubles; the real objects replace them as they land.
+// stands for, with the methods the step calls by their own names. WorldLinks::Game() plugs in the real objects
+// that exist and stand-ins that do nothing and hold nothing for the rest; tests bring recording doubles.
 //
-// The room is real. The few room methods still being built beside this work are reached through one-method
-// seams (RoomCalls) that forward to the Room once it has them.
+// The room is real: the step reaches the room methods it asks every step through one-method seams (RoomCalls),
+// which the game answers from the Room itself and tests answer as a situation needs.
 #pragma once
 
 #include <cstdint>
