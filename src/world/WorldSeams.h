@@ -368,7 +368,8 @@ struct WorldLinks {
     PlayerFactorySeam* Players = nullptr;
     RoomCalls Rooms;
 
-    // The game's wiring: the real sound service, stand-ins for the rest. Built once, on first use.
+    // The game's wiring: the sound service, the room, the player, room entry and a plain scene drawing are real;
+    // stand-ins for the rest. Built once, on first use.
     static const WorldLinks& Game();
 };
 
