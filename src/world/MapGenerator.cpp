@@ -66,7 +66,7 @@ MapGenerator& MapGenerator::Instance() {
     return instance;
 }
 
-MapGenerator::MapGenerator(std::filesystem::path contentRoot, Randomizer& random, const GameStates& states,
+MapGenerator::MapGenerator(std::filesystem::path contentRoot, Randomizer& random, GameStates& states,
                            const RoomCatalog& rooms)
     : _contentRoot(std::move(contentRoot)), _random(&random), _states(&states), _rooms(&rooms) {
     SetParameters(MapCatalogRecords{});

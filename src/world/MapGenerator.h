@@ -13,6 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "app/Randomizer.h"
 #include "rooms/DoorTypes.h"
@@ -69,8 +72,7 @@ public:
     // The game's, over "Content" beside the executable, the game's random source, state and room catalog.
     static MapGenerator& Instance();
 
-    MapGenerator(std::filesystem::path contentRoot, Randomizer& random, const GameStates& states,
-                 const RoomCatalog& rooms);
+    MapGenerator(std::filesystem::path contentRoot, Randomizer& random, GameStates& states, const RoomCatalog& rooms);
     MapGenerator(const MapGenerator&) = delete;
     MapGenerator& operator=(const MapGenerator&) = delete;
 
@@ -92,6 +94,18 @@ public:
     DoorType Connections(int x, int y) const;
 
     MapCatalogRecord Parameters(int tileset) const;  // throws std::out_of_range outside 0 to 7
+
+    // The playable level of a tileset: a live copy of a fitting template in every room cell, null elsewhere.
+    // The hub and the tutorial have fixed layouts; every other tileset grows a topology (GenerateTopology) and
+    // fits templates to the doors its neighbours call for, then spreads a terminal, a stela and harder and
+    // easier rooms (none of these when a saved run is resumed: its templates and choices are rebuilt instead).
+    // Records each mini-boss it places in the game state. Throws a CatalogError naming the tileset when the
+    // room catalog has no template for a cell (the content build guarantees one).
+    Grid<std::unique_ptr<Room>> GenerateLevel(int tileset, int size, int miniBossCount);
+
+    // What decides whether a template's designed enemies can be played; null until the enemy catalog exists,
+    // when only a template's own mark keeps it out of levels.
+    void SetEnemyTemplates(const IEnemyTemplates* enemies) { _enemies = enemies; }
 
 private:
     static constexpr int _maxIterations = 40;
@@ -123,6 +137,17 @@ private:
     void PlaceSecretRooms(int secretCount);
     Grid<RoomType> Crop() const;
 
+    // GenerateLevel, split at its steps (LevelAssembly.cpp).
+    struct Candidates;
+    Grid<std::unique_ptr<Room>> BuildFixedLayout(int tileset, std::span<const FixedLayoutRoom> layout, int width,
+                                                int height);
+    Candidates ListTemplates(int tileset) const;
+    const Room& ChooseTemplate(int tileset, RoomType& kind, DoorType requiredDoors, int x, int y, Candidates& lists);
+    const Room& ChooseNormalTemplate(int tileset, DoorType requiredDoors, Candidates& lists);
+    void RestoreSavedFeatures(Room& room, int x, int y) const;
+    void SpreadFeatures(int tileset, int size, std::span<Room* const> normalRooms);
+    bool IsExported(const Room& room) const;
+
     // The private operations of the walk and the placement.
     bool StackRoom(RoomCoord p, RoomType type, DoorType entrance);
     void TryToRewind();
@@ -142,8 +167,9 @@ private:
 
     std::filesystem::path _contentRoot;
     Randomizer* _random;
-    const GameStates* _states;
+    GameStates* _states;
     const RoomCatalog* _rooms;
+    const IEnemyTemplates* _enemies = nullptr;
 
     std::array<float, TilesetCount> _twoDoorsChance{};
     std::array<float, TilesetCount> _threeDoorsChance{};

@@ -4,15 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AchievementHelper.h"
 #include "app/Freezer.h"
 #include "app/Randomizer.h"
 #include "app/ScreenShaker.h"
+#include "app/StoreHelper.h"
 #include "app/TransitionManager.h"
 #include "input/InputManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
+#include "world/MapGenerator.h"
+#include "world/RoomCatalog.h"
 
 namespace qv {
 
@@ -25,6 +29,10 @@ WorldServices WorldServices::Game() {
     s.Preferences = &UserPreferences::Instance();
     s.Random = &Randomizer::Instance();
     s.Device = [] { return InputManager::Instance().PlayerDevice(); };
+    s.Generator = &MapGenerator::Instance();
+    s.Rooms = &RoomCatalog::Instance();
+    s.Presence = [](int32_t presence) { RichPresenceHelper::Instance().SetPresence(RichPresence(presence)); };
+    s.Unlock = [](Achievement achievement) { AchievementHelper::Instance().UnlockAchievement(achievement); };
     return s;
 }
 
@@ -33,8 +41,24 @@ WorldManager& WorldManager::Instance() {
     return instance;
 }
 
+// Leaving and entering rooms and building levels are the world manager's own work.
+class WorldManager::OwnRoomEntry final : public RoomEntrySeam {
+public:
+    explicit OwnRoomEntry(WorldManager& world) : _world(world) {}
+    void InitLevelAndLoadContent() override { _world.LoadLevel(); }
+    void GoToNextRoom(DoorType exit, bool fromTeleport) override { _world.GoToNextRoom(exit, fromTeleport); }
+    void InitRoom(DoorType entrance) override { _world.InitRoom(entrance); }
+
+private:
+    WorldManager& _world;
+};
+
 WorldManager::WorldManager(const WorldServices& services, const WorldLinks& links)
     : _services(services), _links(links) {
+    if (_links.Entry == nullptr) {
+        _ownEntry = std::make_unique<OwnRoomEntry>(*this);
+        _links.Entry = _ownEntry.get();
+    }
     // Sized once for the larger of the two altar yields: an altar fills it, the rest stays None.
     const int offers = std::max({0, GameSettings::DefaultUpgradeCount, GameSettings::GenerousAltarYeild});
     _availableUpgrades.assign(size_t(offers), UpgradeType::None);
@@ -45,11 +69,14 @@ WorldManager::~WorldManager() = default;
 // --- Life cycle and queries ----------------------------------------------------------------------------------
 
 void WorldManager::PrepareLoading() {
+    // Before the task exists: from here on the step and the drawing leave the old level alone.
+    _isInitialised.store(false, std::memory_order_release);
     _links.Enemies->ClearEnemies();
     _links.Enemies->ClearSpawners();
 }
 
 bool WorldManager::IsGameover() const {
+    if (!IsInitialised()) return false;
     return _services.States->PlayerHP() < 1 || _exitDestination == PauseOption::Gameover;
 }
 

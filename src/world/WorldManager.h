@@ -7,18 +7,25 @@
 //   scaled  raw x the game-speed preference / 10, untouched by the hit-stop (HUD, music envelopes, panels);
 //   frozen  scaled passed through the hit-stop: 0 while it stops, a fifth while it slows (gameplay).
 //
-// Game thread only. A level load on a loading task clears _isInitialised before it touches the level and
-// sets it last; the step reads nothing of the level while it is false.
+// Game thread, but for the level load, which runs on a loading task: PrepareLoading (game thread, before the
+// task starts) and the load clear _isInitialised before the level is touched, and the load sets it last with
+// release ordering; the step and the scene drawing read it with acquire ordering and touch nothing of the level
+// while it is false. What the load would hand to services the game thread drives without a lock (the store's
+// presence, the achievement toasts) waits in a guarded list for the first step after the load.
 //
 // The work is split by concern: WorldManager.cpp (life cycle, queries, inputs), WorldStep.cpp (the step's
-// stages in order), WorldStepTimers.cpp (feedback and music timers, special gauge, weather).
+// stages in order), WorldStepTimers.cpp (feedback and music timers, special gauge, weather), LevelLoad.cpp (the
+// level load) and RoomEntry.cpp (leaving and entering rooms, boss and shop set-up).
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/Screens.h"
@@ -26,6 +33,7 @@
 #include "platform/AudioEngine.h"
 #include "platform/MathTypes.h"
 #include "rooms/DoorTypes.h"
+#include "state/Achievement.h"
 #include "state/NeighbourTypes.h"
 #include "state/RunState.h"
 #include "state/UpgradeTypes.h"
@@ -35,6 +43,8 @@ namespace qv {
 
 class Freezer;
 class GameStates;
+class MapGenerator;
+class RoomCatalog;
 class IInputHandler;
 class Randomizer;
 class Room;
@@ -43,6 +53,11 @@ class TransitionManager;
 class UserPreferences;
 
 enum class GameplayTransitionState : int32_t { None = 0, ToNextRoom = 1, FromPreviousRoom = 2 };
+
+// One entry of the flood that measures the distance from the player's room to the nearest fight.
+struct DistanceIteration {
+    int32_t X = 0, Y = 0, Distance = 0;
+};
 
 // The services of subsystems that exist, reached through their instances in the game and built locally by tests.
 struct WorldServices {
@@ -53,6 +68,10 @@ struct WorldServices {
     UserPreferences* Preferences = nullptr;
     Randomizer* Random = nullptr;
     std::function<IInputHandler*()> Device;  // the player's device, null before the first press on the title
+    MapGenerator* Generator = nullptr;       // builds each level
+    const RoomCatalog* Rooms = nullptr;      // checks a saved run's rooms
+    std::function<void(int32_t presence)> Presence;       // the store's presence; game thread only
+    std::function<void(Achievement achievement)> Unlock;  // achievements; game thread only
 
     static WorldServices Game();
 };
@@ -80,7 +99,14 @@ public:
     static constexpr Color _selectedColor{255, 173, 59};
     static constexpr Color _highlightColor{31, 24, 51};
     static constexpr int PlayFieldWidth = 336, PlayFieldHeight = 240;
-    static constexpr int HubTileset = 1, TutorialTileset = 4, SnowTileset = 2;
+    static constexpr int HubTileset = 1, TutorialTileset = 4, SnowTileset = 2, LastTileset = 7;
+    static constexpr float _timeBeforeGameplayStart = 0.3f;  // a level's first room, before the music starts
+    static constexpr float _timeBeforeBossDoorDialog = 1.0f;
+    static constexpr float _greedIntroFlashTime = 3.35f;
+    static constexpr int _distanceFromEnemiesMax = 6, _tutorialDistanceFromEnemiesMax = 8;
+    static constexpr int _defaultSnowParticleCount = 30, _defaultBubbleParticleCount = 5;
+    static constexpr Vector2 _levelStartPosition{168, 104};
+    static constexpr float _teleportVerticalDoorDistance = 24, _teleportHorizontalDoorDistance = 40;
 
     // The game's instance over the real services and the game's seams, created on first use.
     static WorldManager& Instance();
@@ -93,12 +119,16 @@ public:
     // --- Life cycle and queries ------------------------------------------------------------------------------
     void PrepareLoading() override;  // before a level load: the enemies and their spawners go
     void Update(float gameTime, bool isGameActive) override;
-    bool IsPaused() const override { return _isPaused; }
-    bool InOptions() const override { return _isInOptions; }
+    // The game loop asks these every frame, also while a level load rewrites what they read: without a
+    // published level the answer is no.
+    bool IsPaused() const override { return IsInitialised() && _isPaused; }
+    bool InOptions() const override { return IsInitialised() && _isInOptions; }
     bool IsGameover() const override;  // the player's life is gone or the pause menu ended the run
-    bool ShouldGoToNextLevel() const override { return _toNextLevel; }
+    bool ShouldGoToNextLevel() const override { return IsInitialised() && _toNextLevel; }
     PauseOption ExitDestination() const override { return _exitDestination; }
 
+    // Whether a level is built and playable; false while a level load runs. Any thread.
+    bool IsInitialised() const { return _isInitialised.load(std::memory_order_acquire); }
     PlayerSeam* Player() const { return _player.get(); }  // null before the first level load
     Vector2 NextBossDirection() const { return _nextBossDirection; }
     ShopType CurrentSpecialShop() const { return _specialShopType; }
@@ -106,6 +136,9 @@ public:
     qv::Room* Room() const;
     int CurrentRoomX() const { return _currentRoomX; }
     int CurrentRoomY() const { return _currentRoomY; }
+    // The level's grids, for the run snapshot and the map; null before the first level load.
+    const Grid<std::unique_ptr<qv::Room>>* Level() const { return _level ? &*_level : nullptr; }
+    const Grid<MapRoomState>* MapState() const { return _map ? &*_map : nullptr; }
     Vector2 LastPlayerPosition() const { return _lastPlayerPosition; }
     bool HasFinishedBattle() const;
     bool IsInBattle() const { return _hasStartedBattle && !_hasFinishedBattle; }
@@ -147,13 +180,46 @@ public:
     void Draw(SpriteBatch& spriteBatch) override;
     void DrawMenus(SpriteBatch& spriteBatch) override;
     void DrawPauseMenu(SpriteBatch& spriteBatch) override;
-    void InitLevelAndLoadContent() override;
+    void InitLevelAndLoadContent() override;  // the loading task: through the room-entry seam
     void StopSounds() override;
     void CheckSoundInstances() override;
+
+    // --- Level load and room entry (LevelLoad.cpp, RoomEntry.cpp) -------------------------------------------
+    // Starts leaving the current room through `exit` (or by teleport); ignored while a room change runs. The
+    // caller sets the next room first.
+    void GoToNextRoom(DoorType exit, bool fromTeleport);
+    // Sets up the current room once the current coordinates name it; `entrance` None at a level start and after
+    // a teleport.
+    void InitRoom(DoorType entrance);
+    void RevealSecretRoom(DoorType direction);  // a broken seal shows the room behind it on the map
+    void InitBoss(bool nextPhase);
+    void InitShop();  // the current room restocks when it is a shop
 
 private:
     friend struct WorldManagerProbe;  // tests set up a level and read the step's state
     friend class SceneDrawing;        // reads the level, the panels and the feedback timers to draw them
+    class OwnRoomEntry;
+
+    // The level load, in its order (LevelLoad.cpp).
+    void LoadLevel();
+    void DropInvalidSnapshot();
+    std::string SnapshotProblem(int tileset) const;
+    void CreateLevelPlayer(bool resumed);
+    void SurveyRooms(int tileset, int& roomCount);
+    void FindStartRoomFallback();
+    void RestoreSnapshot(int tileset);
+    void ResetLevelState();
+    void OnGameThread(std::function<void()> work);
+    void RunGameThreadWork();
+
+    // Room entry, split at its steps (RoomEntry.cpp).
+    void SurveyMap(bool& allShownVisited, bool& allNormalVisited);
+    void PointCompass();
+    void WakeHubNPC();
+    DoorType RevealNeighbours();
+    bool IsQuietRoom(const qv::Room& room) const;
+    void StartRoomMusicAndBattle(qv::Room& room, DoorType entrance);
+    void Unlock(Achievement achievement);
 
     // The step's stages, in order (WorldStep.cpp).
     void GatherInputs(IInputHandler* device, bool isGameActive);
@@ -205,7 +271,13 @@ private:
     float _currentTimeBeforeRoomActivation = 0;
     bool _fromTeleportation = false;
     Vector2 _lastPlayerPosition;
-    bool _isInitialised = false;
+    std::atomic<bool> _isInitialised{false};
+    bool _inLevelLoad = false;  // the loading task's own: room entry runs inside the load
+    int _maxDistanceIteration = 0;
+    std::vector<DistanceIteration> _distanceIterationStack;
+    std::unique_ptr<OwnRoomEntry> _ownEntry;
+    std::mutex _gameThreadWorkLock;
+    std::vector<std::function<void()>> _gameThreadWork;  // guarded by _gameThreadWorkLock
 
     // Battle state.
     bool _hasStartedBattle = false, _hasFinishedBattle = false, _hasCashedIn = false;

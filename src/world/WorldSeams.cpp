@@ -1,9 +1,12 @@
-// The game's wiring of the world step's seams. The sound service, the room transition, the scene drawing, the
-// particles and the bullets are real; every other seam stands for an object not built yet and holds nothing, does
-// nothing and draws nothing: no pool has anything in it, no panel is open, no room method answers yes. Each is replaced by the real
-// object as it lands.
+// The game's wiring of the world step's seams. The sound service, the room, the player, the level's room entry,
+// the room transition, the scene drawing, the particles and the bullets are real; every other seam stands for an
+// object not built yet and holds nothing, does nothing and draws nothing: no pool has anything in it, no panel
+// is open. Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
 
+#include <limits>
+
+#include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
 #include "input/InputReceivers.h"
 #include "projectiles/BulletWorldLink.h"
@@ -12,6 +15,8 @@
 #include "world/RoomTransitionManager.h"
 #include "world/SceneDrawing.h"
 #include "world/WorldManager.h"
+#include "rooms/Room.h"
+#include "world/LevelPlayer.h"
 
 namespace qv {
 
@@ -23,6 +28,16 @@ public:
     void SetMusicGetHit(float getHit) override { SoundHelper::Instance().SetMusicGetHit(getHit); }
     void SetMusicAmbience(float ambience) override { SoundHelper::Instance().SetMusicAmbience(ambience); }
     void SetMusicRoot(float root) override { SoundHelper::Instance().SetMusicRoot(root); }
+    void SetMusicTransition(float transition) override { SoundHelper::Instance().SetMusicTransition(transition); }
+    bool IsPlayingMusic() const override { return SoundHelper::Instance().IsPlayingMusic(); }
+    void StopMusic() override {
+        SoundHelper& sound = SoundHelper::Instance();
+        sound.Stop(sound.MusicInstance(), false);
+    }
+    EventInstance PlayInstance(SoundEvent evt) override { return SoundHelper::Instance().Play(evt); }
+    void Stop(const EventInstance& instance) override {
+        if (instance.IsValid()) SoundHelper::Instance().Stop(instance, false);
+    }
 };
 
 class NoEnemies final : public ActiveEnemyPoolSeam {
@@ -31,6 +46,9 @@ public:
     void CashPendingMoney() override {}
     void ClearEnemies() override {}
     void ClearSpawners() override {}
+    void InitRoom(Room&, bool) override {}
+    float GetBossUIAppearTime() const override { return 0; }
+    float GetBossMusicStart() const override { return 0; }
 };
 
 class NoCombo final : public ComboManagerSeam {
@@ -46,6 +64,7 @@ public:
     bool IsMessageUIFadingOut() const override { return false; }
     void ApplyPendingCombo(bool) override {}
     void SetMapSelection(int, int, bool) override {}
+    void InitBossLife() override {}
 };
 
 class NoCoins final : public MoneyPoolSeam {
@@ -66,12 +85,14 @@ private:
 class NoDistanceField final : public PlayerDistanceManagerSeam {
 public:
     void Update(const ColliderGrid&, Vector2) override {}
+    void Reset() override {}
 };
 
 class NoDialog final : public DialogManagerSeam {
 public:
     void Update(float) override {}
     void TalkToDrone(DialogConversation) override {}
+    void Hide() override {}
 };
 
 // No script: nothing is gated.
@@ -84,6 +105,8 @@ public:
     bool CanSmash() const override { return true; }
     bool CanDisplayWeapon() const override { return true; }
     bool CanExit() const override { return true; }
+    void Reset() override {}
+    void EnterRoom(int, int) override {}
 };
 
 class NoInteractions final : public RoomInteractionsSeam {
@@ -106,24 +129,22 @@ public:
     void HideMap() override {}
 };
 
-class NoRoomEntry final : public RoomEntrySeam {
-public:
-    void InitLevelAndLoadContent() override {}
-    void GoToNextRoom(DoorType, bool) override {}
-    void InitRoom(DoorType) override {}
-};
-
 class NoBattle final : public BattleSeam {
 public:
     void Flash(bool) override {}
+    void StartBattle() override {}
 };
 
 class NoMusic final : public WorldMusicSeam {
 public:
     bool UpdateMusicTransition(float) override { return false; }
-    void StartMusic() override {}
+    // Of the level music's start only this: the level's title card goes away, or the scene would stay hidden.
+    void StartMusic() override { TransitionManager::Instance().HideLevelTitle(); }
     void StopSounds() override {}
     void CheckSoundInstances() override {}
+    void SetAmbience(bool) override {}
+    // No fighters anywhere: the nearest fight is out of reach.
+    int ComputeDistanceFromEnemies() override { return std::numeric_limits<int>::max(); }
 };
 
 class NoPauseMenu final : public PauseMenuSeam, IPauseInputReceiver {
@@ -143,18 +164,25 @@ private:
     void InputPauseRight() override {}
 };
 
-// The room methods that are still being built beside the step.
-class PendingRoomCalls final : public RoomUpdateCall, public RoomClearedCall, public RoomCheckExitCall,
-                               public RoomInDoorCall, public RoomEntranceDistanceCall, public RoomDoorPositionCall {
+// The step's room calls, answered by the room itself.
+class LiveRoomCalls final : public RoomUpdateCall, public RoomClearedCall, public RoomCheckExitCall,
+                            public RoomInDoorCall, public RoomEntranceDistanceCall, public RoomDoorPositionCall {
 public:
-    void Update(Room&, float, float, int, int) override {}
-    bool IsRoomCleared(const Room&) const override { return false; }
-    bool CheckExit(const Room&, DoorType, Vector2, Vector2) const override { return false; }
-    bool IsInDoor(const Room&, const PlayerSeam&) const override { return false; }
-    Vector2 GetEntranceDistance(const Room&, DoorType, const PlayerSeam&, float) const override {
-        return Vector2::Zero();
+    void Update(Room& room, float gameTime, float nonFreezedGameTime, int miniBossCount, int beatenMiniBoss) override {
+        room.Update(gameTime, nonFreezedGameTime, miniBossCount, beatenMiniBoss);
     }
-    Point GetDoorPosition(const Room&, DoorType) const override { return Point::Zero(); }
+    bool IsRoomCleared(const Room& room) const override { return room.IsRoomCleared(); }
+    bool CheckExit(const Room& room, DoorType door, Vector2 position, Vector2 previous) const override {
+        return room.CheckExit(door, position, previous);
+    }
+    bool IsInDoor(const Room& room, const PlayerSeam& player) const override {
+        return room.IsInDoor(ExitView(player));
+    }
+    Vector2 GetEntranceDistance(const Room& room, DoorType entrance, const PlayerSeam& player,
+                                float lastDistance) const override {
+        return room.GetEntranceDistance(entrance, ExitView(player), lastDistance);
+    }
+    Point GetDoorPosition(const Room& room, DoorType door) const override { return room.GetDoorPosition(door); }
 };
 
 struct GameSeams {
@@ -170,12 +198,11 @@ struct GameSeams {
     NoInteractions Interactions;
     NoUpgradeOffers Upgrades;
     NoMapControl Map;
-    NoRoomEntry Entry;
     NoBattle Battle;
     NoMusic Music;
     NoPauseMenu PauseMenu;
     SceneDrawing Scene{SceneParts::Game(), [] { return &WorldManager::Instance(); }};
-    PendingRoomCalls Rooms;
+    LiveRoomCalls Rooms;
 
     WorldLinks Links() {
         WorldLinks l;
@@ -194,11 +221,12 @@ struct GameSeams {
         l.Interactions = &Interactions;
         l.Upgrades = &Upgrades;
         l.Map = &Map;
-        l.Entry = &Entry;
+        l.Entry = nullptr;  // the world manager's own
         l.Battle = &Battle;
         l.Music = &Music;
         l.PauseMenu = &PauseMenu;
         l.Scene = &Scene;
+        l.Players = &GamePlayerFactory();
         l.Rooms = {&Rooms, &Rooms, &Rooms, &Rooms, &Rooms, &Rooms};
         return l;
     }

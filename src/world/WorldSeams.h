@@ -2,17 +2,19 @@
 // combo meter, the interface, the bullets, the particles, the coins, the distance field, the conversation box,
 // the tutorial, the room-to-room wipe, and the world manager's own concerns that are built elsewhere (panels,
 // map, room entry, battle, music, pause menu, scene drawing). Each is a narrow seam named after the type it
-// stands for, with the methods the step calls by their own names. WorldLinks::Game() plugs in stand-ins that
-// do nothing and hold nothing; tests bring recording doubles; the real objects replace them as they land.
+// stands for, with the methods the step calls by their own names. WorldLinks::Game() plugs in the real objects
+// that exist and stand-ins that do nothing and hold nothing for the rest; tests bring recording doubles.
 //
-// The room is real. The few room methods still being built beside this work are reached through one-method
-// seams (RoomCalls) that forward to the Room once it has them.
+// The room is real: the step reaches the room methods it asks every step through one-method seams (RoomCalls),
+// which the game answers from the Room itself and tests answer as a situation needs.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "audio/SoundEvent.h"
+#include "platform/AudioEngine.h"
 #include "platform/Graphics.h"
 #include "platform/MathTypes.h"
 #include "projectiles/IAttachable.h"
@@ -75,6 +77,14 @@ public:
     virtual const ScenePlayerSeam* OnScene() const { return nullptr; }
 };
 
+// Makes the level's player: one per level load, built on the loading task.
+class PlayerFactorySeam {
+public:
+    virtual ~PlayerFactorySeam() = default;
+    virtual std::unique_ptr<PlayerSeam> Create(Vector2 position) = 0;
+    virtual void LoadAssets(PlayerSeam& player) = 0;  // its sprite sheet
+};
+
 // `ActiveEnemyPool`: the current room's fighters, waves and spawners.
 class ActiveEnemyPoolSeam {
 public:
@@ -83,6 +93,9 @@ public:
     virtual void CashPendingMoney() = 0;
     virtual void ClearEnemies() = 0;
     virtual void ClearSpawners() = 0;
+    virtual void InitRoom(Room& room, bool instant) = 0;  // the entered room's fighters and spawners
+    virtual float GetBossUIAppearTime() const = 0;  // seconds before the boss bar shows
+    virtual float GetBossMusicStart() const = 0;    // seconds before the boss music starts
 };
 
 // `ComboManager`: the combo meter.
@@ -102,6 +115,7 @@ public:
     virtual bool IsMessageUIFadingOut() const = 0;
     virtual void ApplyPendingCombo(bool ignoreCombo) = 0;
     virtual void SetMapSelection(int x, int y, bool fromAppear) = 0;
+    virtual void InitBossLife() = 0;
 };
 
 // `BulletPool`: one of the two bullet rings.
@@ -173,6 +187,7 @@ class PlayerDistanceManagerSeam {
 public:
     virtual ~PlayerDistanceManagerSeam() = default;
     virtual void Update(const ColliderGrid& collisions, Vector2 playerPosition) = 0;
+    virtual void Reset() = 0;  // a new room: the field is built again
 };
 
 // `DialogManager`: the conversation box.
@@ -181,6 +196,7 @@ public:
     virtual ~DialogManagerSeam() = default;
     virtual void Update(float gameTime) = 0;
     virtual void TalkToDrone(DialogConversation conversation) = 0;
+    virtual void Hide() = 0;
 };
 
 // `TutorialManager`: the tutorial's script and its gates.
@@ -194,6 +210,8 @@ public:
     virtual bool CanSmash() const = 0;
     virtual bool CanDisplayWeapon() const = 0;
     virtual bool CanExit() const = 0;
+    virtual void Reset() = 0;                // the script starts over with the level
+    virtual void EnterRoom(int x, int y) = 0;  // the room the script is in
 };
 
 // `RoomTransitionManager`: the room-to-room wipe. Room entry starts the halves, the step advances it and swaps
@@ -218,6 +236,11 @@ public:
     virtual void SetMusicGetHit(float getHit) = 0;
     virtual void SetMusicAmbience(float ambience) = 0;
     virtual void SetMusicRoot(float root) = 0;
+    virtual void SetMusicTransition(float transition) = 0;
+    virtual bool IsPlayingMusic() const = 0;
+    virtual void StopMusic() = 0;  // the current music, with its fade
+    virtual EventInstance PlayInstance(SoundEvent evt) = 0;  // a sound kept to be stopped later
+    virtual void Stop(const EventInstance& instance) = 0;    // with its fade; an empty handle is ignored
 };
 
 // --- The world manager's own concerns built elsewhere ------------------------------------------------------
@@ -248,7 +271,7 @@ public:
     virtual void HideMap() = 0;
 };
 
-// Level load and room entry.
+// Level load and room entry. The game leaves it null: the world manager's own (LevelLoad.cpp, RoomEntry.cpp).
 class RoomEntrySeam {
 public:
     virtual ~RoomEntrySeam() = default;
@@ -262,6 +285,7 @@ class BattleSeam {
 public:
     virtual ~BattleSeam() = default;
     virtual void Flash(bool dark) = 0;
+    virtual void StartBattle() = 0;
 };
 
 // Music and ambience.
@@ -272,6 +296,8 @@ public:
     virtual void StartMusic() = 0;
     virtual void StopSounds() = 0;
     virtual void CheckSoundInstances() = 0;
+    virtual void SetAmbience(bool instant) = 0;
+    virtual int ComputeDistanceFromEnemies() = 0;  // rooms between the player and the nearest fight
 };
 
 // The pause menu: its inputs and its drawing.
@@ -335,7 +361,7 @@ struct RoomCalls {
     RoomDoorPositionCall* GetDoorPosition = nullptr;
 };
 
-// Every seam of the step. All members must be set.
+// Every seam of the step. All members must be set, but Entry (null: the world manager's own).
 struct WorldLinks {
     ActiveEnemyPoolSeam* Enemies = nullptr;
     ComboManagerSeam* Combo = nullptr;
@@ -357,10 +383,11 @@ struct WorldLinks {
     WorldMusicSeam* Music = nullptr;
     PauseMenuSeam* PauseMenu = nullptr;
     SceneDrawingSeam* Scene = nullptr;
+    PlayerFactorySeam* Players = nullptr;
     RoomCalls Rooms;
 
-    // The game's wiring: the real sound service, room transition, scene drawing and particles, stand-ins for the
-    // rest. Built once, on first use.
+    // The game's wiring: the sound service, the room, the player, room entry, the room transition, the scene
+    // drawing, the particles and the bullets are real; stand-ins for the rest. Built once, on first use.
     static const WorldLinks& Game();
 };
 

@@ -29,7 +29,9 @@ DoorType Opposite(DoorType side) {
 
 void WorldManager::Update(float gameTime, bool isGameActive) {
     // 1. Nothing runs before a level is published, nor without the room and player it must hold.
-    if (!_isInitialised || !_player || !Room()) return;
+    if (!IsInitialised()) return;
+    RunGameThreadWork();  // what the level load left for the game thread
+    if (!_player || !Room()) return;
 
     IInputHandler* device = _services.Device ? _services.Device() : nullptr;
     GatherInputs(device, isGameActive);         // 2

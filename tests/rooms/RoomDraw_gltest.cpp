@@ -126,7 +126,7 @@ TEST_F(RoomPictures, AFirstWorldRoomWithDoorsAndSpecialTiles) {
     EXPECT_NE(At(pixels, 72 + 9 * 16 + 24, 15 + 1), Clear) << "the north door";
     EXPECT_NE(At(pixels, 72 + 4 * 16 + 8, 15 + 12 * 16 + 8), Clear) << "a special tile";
     EXPECT_NE(At(pixels, 72 + 8, 15 + 14 * 16 + 8), Clear) << "the floor";
-    EXPECT_EQ(At(pixels, 72 + 10 * 16, 15 + 6 * 16), Clear) << "the content paints no backgrounds yet";
+    EXPECT_NE(At(pixels, 72 + 10 * 16, 15 + 6 * 16), Clear) << "the background picture where no tile lies";
     EXPECT_EQ(At(pixels, 20, 100), Clear) << "nothing outside the play field";
 }
 

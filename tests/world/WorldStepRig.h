@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,7 +37,7 @@ struct WorldManagerProbe {
         W._player = std::move(player);
         W._isInitialised = true;
     }
-    bool& Initialised() { return W._isInitialised; }
+    std::atomic<bool>& Initialised() { return W._isInitialised; }
     bool& Paused() { return W._isPaused; }
     bool& ShowingMessage() { return W._showingMessage; }
     bool& ShowingSkills() { return W._showingSkills; }
@@ -59,6 +60,8 @@ struct WorldManagerProbe {
     int PauseFrame() const { return W._currentPauseAnimationFrame; }
     float& MusicRootTime() { return W._currentMusicRootTime; }
     float& BossUITime() { return W._bossUITime; }
+    int TotalMiniBoss() const { return W._totalMiniBoss; }
+    int BeatenMiniBoss() const { return W._beatenMiniBoss; }
     Room* RoomAt(int x, int y) { return W._level->At(x, y).get(); }
     void SetCurrent(int x, int y) {
         W._currentRoomX = W._nextRoomX = x;
@@ -148,6 +151,12 @@ public:
     void CashPendingMoney() override { _log.Add("ActiveEnemyPool.CashPendingMoney"); }
     void ClearEnemies() override { _log.Add("ActiveEnemyPool.ClearEnemies"); }
     void ClearSpawners() override { _log.Add("ActiveEnemyPool.ClearSpawners"); }
+    void InitRoom(Room&, bool instant) override {
+        _log.Add(instant ? "ActiveEnemyPool.InitRoom(instant)" : "ActiveEnemyPool.InitRoom");
+    }
+    float GetBossUIAppearTime() const override { return BossUIAppearTime; }
+    float GetBossMusicStart() const override { return BossMusicStart; }
+    float BossUIAppearTime = 1.5f, BossMusicStart = 0;
 
 private:
     Log& _log;
@@ -173,6 +182,7 @@ public:
     bool IsMessageUIFadingOut() const override { return false; }
     void ApplyPendingCombo(bool) override { _log.Add("UIManager.ApplyPendingCombo"); }
     void SetMapSelection(int, int, bool) override { _log.Add("UIManager.SetMapSelection"); }
+    void InitBossLife() override { _log.Add("UIManager.InitBossLife"); }
 
 private:
     Log& _log;
@@ -272,6 +282,7 @@ class Distance final : public PlayerDistanceManagerSeam {
 public:
     explicit Distance(Log& log) : _log(log) {}
     void Update(const ColliderGrid&, Vector2) override { _log.Add("PlayerDistanceManager.Update"); }
+    void Reset() override { _log.Add("PlayerDistanceManager.Reset"); }
 
 private:
     Log& _log;
@@ -284,6 +295,7 @@ public:
     void TalkToDrone(DialogConversation c) override {
         _log.Add("DialogManager.TalkToDrone(" + std::to_string(int(c)) + ")");
     }
+    void Hide() override { _log.Add("DialogManager.Hide"); }
 
 private:
     Log& _log;
@@ -299,6 +311,10 @@ public:
     bool CanSmash() const override { return Gates; }
     bool CanDisplayWeapon() const override { return Gates; }
     bool CanExit() const override { return Gates; }
+    void Reset() override { _log.Add("TutorialManager.Reset"); }
+    void EnterRoom(int x, int y) override {
+        _log.Add("TutorialManager.EnterRoom(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    }
     bool Gates = true;
 
 private:
@@ -312,8 +328,8 @@ public:
     bool IsHidingScene() const override { return Hiding; }
     bool IsShowingScene() const override { return !Hiding && !Teleport; }
     bool Teleporting() const override { return Teleport; }
-    void Disappear(DoorType to, Point, float) override {
-        _log.Add("RoomTransitionManager.Disappear(" + std::to_string(int(to)) + ")");
+    void Disappear(DoorType to, Point, float distance) override {
+        _log.Add("RoomTransitionManager.Disappear(" + std::to_string(int(to)) + ")", {distance});
     }
     void Appear(DoorType from, Point, float) override {
         _log.Add("RoomTransitionManager.Appear(" + std::to_string(int(from)) + ")");
@@ -332,6 +348,15 @@ public:
     void SetMusicGetHit(float v) override { _log.Add("Sound.SetMusicGetHit", {v}); }
     void SetMusicAmbience(float v) override { _log.Add("Sound.SetMusicAmbience", {v}); }
     void SetMusicRoot(float v) override { _log.Add("Sound.SetMusicRoot", {v}); }
+    void SetMusicTransition(float v) override { _log.Add("Sound.SetMusicTransition", {v}); }
+    bool IsPlayingMusic() const override { return PlayingMusic; }
+    void StopMusic() override { _log.Add("Sound.StopMusic"); }
+    EventInstance PlayInstance(SoundEvent evt) override {
+        _log.Add("Sound.PlayInstance(" + std::to_string(int(evt)) + ")");
+        return {};
+    }
+    void Stop(const EventInstance&) override { _log.Add("Sound.Stop"); }
+    bool PlayingMusic = true;
 
 private:
     Log& _log;
@@ -390,6 +415,7 @@ class Battle final : public BattleSeam {
 public:
     explicit Battle(Log& log) : _log(log) {}
     void Flash(bool dark) override { _log.Add(dark ? "Battle.Flash(dark)" : "Battle.Flash(light)"); }
+    void StartBattle() override { _log.Add("Battle.StartBattle"); }
 
 private:
     Log& _log;
@@ -405,6 +431,12 @@ public:
     void StartMusic() override { _log.Add("Music.StartMusic"); }
     void StopSounds() override { _log.Add("Music.StopSounds"); }
     void CheckSoundInstances() override { _log.Add("Music.CheckSoundInstances"); }
+    void SetAmbience(bool) override { _log.Add("Music.SetAmbience"); }
+    int ComputeDistanceFromEnemies() override {
+        _log.Add("Music.ComputeDistanceFromEnemies");
+        return EnemyDistance;
+    }
+    int EnemyDistance = 3;
 
 private:
     Log& _log;

@@ -591,11 +591,17 @@ std::vector<AtlasSheet> BuildAtlasSheets() {
         sheets.push_back(std::move(s));
     }
 
-    // Pictures of 336×240 in a grid: six to a row.
+    // Pictures of 336×240 in a grid: six to a row, each a numbered box so that a room shows which one it has.
     AtlasSheet backgrounds;
     for (int n = 0; n < TilesetCount; ++n) backgrounds.Assets.push_back(Numbered("Backgrounds/background_", n));
     backgrounds.Width = FullSide;
     backgrounds.Height = FullSide / 2;
+    constexpr int PictureWidth = 336, PictureHeight = 240;
+    FrameList pictures;
+    for (int y = 0; y + PictureHeight <= backgrounds.Height; y += PictureHeight)
+        for (int x = 0; x + PictureWidth <= backgrounds.Width; x += PictureWidth)
+            pictures.emplace_back(x, y, PictureWidth, PictureHeight);
+    backgrounds.Sprites = AnimationFrames("BACKGROUND", pictures);
     sheets.push_back(std::move(backgrounds));
 
     AtlasSheet ui = InterfaceSheet(), loading = LoadingSheet(), menus = MenuSheet(), drops = DropSheet();

@@ -1,0 +1,187 @@
+// A new run from the title, end to end in a real window: the game object built as the program builds it, a title
+// that asks for a new game as the title's New Game does, the level loaded on its task, and the first picture of
+// world 1's spawn room read back from the window. Needs a display (Xvfb in the test run).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "gfx/TextureManager.h"
+#include "platform/GlBackend.h"
+#include "rooms/Room.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "world/WorldManager.h"
+
+using namespace qv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The title's part in a new game: after a few steps it closes the wipe and asks for the run.
+struct NewGameTitle : ITitleScreen {
+    int Updates = 0;
+    bool Requested = false;
+    void Load() override {}
+    void Update(float, bool) override {
+        if (++Updates == 5) {
+            Requested = true;
+            TransitionManager::Instance().Disappear(false);
+        }
+    }
+    void Draw(SpriteBatch&) override {}
+    bool ResquestNewGame() const override { return Requested; }
+    bool InOptions() const override { return false; }
+    void Reset() override { Requested = false; }
+};
+
+struct Picture {
+    int Width = 0, Height = 0;
+    std::vector<Color> Pixels;  // rows top first
+    Color At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
+};
+
+uint32_t Packed(Color c) { return uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uint32_t(c.B); }
+
+// The game with a look at its frames: the window's picture, and the scene drawn again off screen with and without
+// the player, once the first room has been shown for a while.
+class WatchedGame : public QuillvaneGame {
+public:
+    std::optional<Clock::time_point> LoadStarted, LoadEnded;
+    Clock::time_point Started = Clock::now();
+    int ShownFrames = 0;
+    Picture Window, Scene, RoomOnly;
+
+protected:
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        WorldManager& world = WorldManager::Instance();
+        if (!LoadStarted && CurrentScreen() == ScreenType::Gameplay) LoadStarted = Clock::now();
+        if (LoadStarted && !LoadEnded && world.IsInitialised()) LoadEnded = Clock::now();
+        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - Started > std::chrono::seconds(60)) Exit();  // the checks below then say what is missing
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        if (!LoadEnded || !TransitionManager::Instance().IsShowingScene()) return;
+        if (++ShownFrames < 30) return;  // the arrival has played out
+        auto& gl = dynamic_cast<GlBackend&>(Device()->Backend());
+        const Rectangle viewport = Device()->ViewportBounds();
+        Window = {viewport.Width, viewport.Height, gl.ReadPixels(viewport)};
+        Scene = DrawOffScreen(true);
+        RoomOnly = DrawOffScreen(false);
+        Device()->SetRenderTarget(nullptr);
+        Exit();
+    }
+
+private:
+    Picture DrawOffScreen(bool withPlayer) {
+        GraphicsDevice& device = *Device();
+        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
+        SpriteBatch batch(device, 1024);
+        device.SetRenderTarget(&target);
+        device.Clear(Color::Transparent());
+        WorldManager& world = WorldManager::Instance();
+        if (withPlayer) {
+            world.Draw(batch);
+        } else {
+            batch.Begin();
+            world.Room()->Draw(batch, Vector2(SceneX, SceneY), true, true);
+            world.Room()->DrawOverlay(batch, Vector2(SceneX, SceneY));
+            batch.End();
+        }
+        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+        return {VirtualResolutionWidth, VirtualResolutionHeight,
+                gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
+    }
+};
+
+void SaveForPeople(const Picture& picture, const std::string& suffix = "") {
+    const char* path = std::getenv("QV_NEWRUN_SCREENSHOT");  // a PPM, for whoever wants to look
+    if (path == nullptr) return;
+    std::ofstream out(path + suffix, std::ios::binary);
+    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
+    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
+}
+
+}  // namespace
+
+TEST(NewRun, TheTitlesNewGameShowsWorldOnesSpawnRoomWithThePlayer) {
+    // As the program starts the game: the tuning, the run view, then the game object.
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    // A player who has been through the tutorial: New Game starts world 1.
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+
+    NewGameTitle title;
+    WatchedGame game;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.Run();
+
+    ASSERT_TRUE(game.LoadStarted && game.LoadEnded) << "the new run's level was never published";
+    const double loadMs = std::chrono::duration<double, std::milli>(*game.LoadEnded - *game.LoadStarted).count();
+    std::printf("level load of world 1, from the title's request to the level published: %.1f ms\n", loadMs);
+    ASSERT_GT(game.Window.Width, 0) << "no frame of the level was shown";
+
+    WorldManager& world = WorldManager::Instance();
+    EXPECT_EQ(GameStates::Instance().Tileset(), 0);
+    ASSERT_NE(world.Room(), nullptr);
+    EXPECT_EQ(world.Room()->Type(), RoomType::Spawn);
+    ASSERT_NE(world.Player(), nullptr);
+
+    // The window: the play field is drawn, in many colours, not the background.
+    SaveForPeople(game.Window);
+    SaveForPeople(game.Scene, ".scene");
+    SaveForPeople(game.RoomOnly, ".room");
+    const Rectangle canvas = QuillvaneGame::Viewport;
+    ASSERT_GT(canvas.Width, 0);
+    const float scale = float(canvas.Width) / QuillvaneGame::VirtualResolutionWidth;
+    std::set<uint32_t> colours;
+    int painted = 0, sampled = 0;
+    const Color background = TextureManager::BackgroundColor();
+    for (int y = QuillvaneGame::SceneY; y < QuillvaneGame::SceneY + WorldManager::PlayFieldHeight; y += 2) {
+        for (int x = QuillvaneGame::SceneX; x < QuillvaneGame::SceneX + WorldManager::PlayFieldWidth; x += 2) {
+            const int wx = canvas.X + int((x + 0.5f) * scale), wy = canvas.Y + int((y + 0.5f) * scale);
+            if (wx >= game.Window.Width || wy >= game.Window.Height) continue;
+            const Color c = game.Window.At(wx, wy);
+            colours.insert(Packed(c));
+            ++sampled;
+            if (c.R != background.R || c.G != background.G || c.B != background.B) ++painted;
+        }
+    }
+    EXPECT_GE(colours.size(), 6u) << "the room's tiles and background show several colours";
+    EXPECT_GT(painted, sampled / 5) << "the play field is mostly empty";
+
+    // The player: the scene with the player differs from the room alone only around the player, and there enough
+    // to be a sprite.
+    const Vector2 at = world.Player()->Position() + Vector2(QuillvaneGame::SceneX, QuillvaneGame::SceneY);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < game.Scene.Height; ++y) {
+        for (int x = 0; x < game.Scene.Width; ++x) {
+            const Color a = game.Scene.At(x, y), b = game.RoomOnly.At(x, y);
+            if (a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A) continue;
+            // Render targets may come back bottom row first: the player's box is accepted either way up.
+            const bool near = std::abs(x - at.X) <= 17 &&
+                              (std::abs(y - at.Y) <= 17 || std::abs((game.Scene.Height - 1 - y) - at.Y) <= 17);
+            ++(near ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 40) << "no player sprite at the player's position";
+    EXPECT_EQ(outside, 0) << "the scene differs from the room away from the player";
+}
