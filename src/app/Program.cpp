@@ -11,6 +11,7 @@
 #include "input/InputManager.h"
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
+#include "screens/TitleScreenManager.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
@@ -51,6 +52,9 @@ int Program::Main(std::span<const std::string_view> args) {
         GameSettings::Initialize(SystemHelper::FilesLocation());
         BindGameRunView();
         QuillvaneGame game;  // disposed by the unwinding before the handler runs
+        GameScreens screens = game.Screens();
+        screens.Title = &TitleScreenManager::Instance();
+        game.SetScreens(screens);
         game.Run();
         return 0;
     } catch (...) {

@@ -53,6 +53,7 @@ public:
 
     // The screens' managers; the ones not set are absent.
     void SetScreens(const GameScreens& screens) { _screens = screens; }
+    const GameScreens& Screens() const { return _screens; }
     ScreenType CurrentScreen() const { return _currentScreen; }
     GraphicsDeviceManager& Graphics() { return _graphics; }
     // Where the loop reads the keyboard for its own keys (F2); the real devices unless a test gives others.

@@ -1,0 +1,81 @@
+// What the title screen needs of the screens it runs over or before a run: the opening slideshow, the
+// credits roll and the options screen. Each has a stand-in that lets the title work before (or without)
+// the real one: no slideshow finishes at once, no credits roll shows nothing, no options screen closes on
+// the first confirm or back.
+#pragma once
+
+namespace qv {
+
+class SpriteBatch;
+
+class IOpeningSlideshow {
+public:
+    virtual ~IOpeningSlideshow() = default;
+    virtual void Reset() = 0;
+    virtual void PrepareLoading() = 0;  // game thread, before the loading task starts
+    virtual void Load() = 0;            // the loading task; may throw
+    virtual void Update(float gameTime) = 0;
+    virtual void Draw(SpriteBatch& spriteBatch) = 0;
+    virtual void Proceed() = 0;  // a confirm or back from the player
+    virtual bool HasFinished() const = 0;
+};
+
+class ICreditsRoll {
+public:
+    virtual ~ICreditsRoll() = default;
+    virtual void Load() = 0;  // the game's initial loading task
+    virtual void Reset(bool fromEnding) = 0;
+    virtual void Update(float gameTime) = 0;
+    virtual void Draw(SpriteBatch& spriteBatch) = 0;
+};
+
+class ITitleOptions {
+public:
+    virtual ~ITitleOptions() = default;
+    virtual void Reset() = 0;
+    // True when the options screen asks to be closed.
+    virtual bool InputSelect(bool fromMouseClick) = 0;
+    virtual bool InputCancel() = 0;
+    virtual void InputOption() = 0;
+    virtual void InputUp() = 0;
+    virtual void InputDown() = 0;
+    virtual void InputLeft() = 0;
+    virtual void InputRight() = 0;
+    virtual void InputTabLeft() = 0;
+    virtual void InputTabRight() = 0;
+};
+
+class NoOpeningSlideshow final : public IOpeningSlideshow {
+public:
+    void Reset() override {}
+    void PrepareLoading() override {}
+    void Load() override {}
+    void Update(float) override {}
+    void Draw(SpriteBatch&) override {}
+    void Proceed() override {}
+    bool HasFinished() const override { return true; }
+};
+
+class NoCreditsRoll final : public ICreditsRoll {
+public:
+    void Load() override {}
+    void Reset(bool) override {}
+    void Update(float) override {}
+    void Draw(SpriteBatch&) override {}
+};
+
+class NoTitleOptions final : public ITitleOptions {
+public:
+    void Reset() override {}
+    bool InputSelect(bool) override { return true; }
+    bool InputCancel() override { return true; }
+    void InputOption() override {}
+    void InputUp() override {}
+    void InputDown() override {}
+    void InputLeft() override {}
+    void InputRight() override {}
+    void InputTabLeft() override {}
+    void InputTabRight() override {}
+};
+
+}  // namespace qv
