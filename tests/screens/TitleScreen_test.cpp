@@ -51,7 +51,7 @@ struct FakeCredits final : ICreditsRoll {
 struct TitleRig {
     TempSaveFolder Folder;
     StateRig State;
-    testing::FakeInputDevices Devices;
+    qv::testing::FakeInputDevices Devices;
     UserPreferences Preferences{Folder.Path, {}, Language::EN};
     InputManager Input{Devices, Preferences, Folder.Path};
     TransitionManager Wipe;

@@ -107,7 +107,9 @@ TEST(ClockWidgets, BonusLines) {
         const int valueW = int(rig.Font.MeasureInt32(c.Value, 1).X);
         const int expected = c.Type == 5 ? iconW + plus + valueW + 3 : iconW + plus + valueW + percent + 2 + 3;
         EXPECT_EQ(rig.UI->MeasureBonus(c.Value, c.Type, c.SkipIcon), expected);
-        if (c.Type != 5) EXPECT_EQ(chars.back().Position.X + percent, float(100 + expected)) << "measure = extent";
+        if (c.Type != 5) {
+            EXPECT_EQ(chars.back().Position.X + percent, float(100 + expected)) << "measure = extent";
+        }
     }
 }
 
@@ -120,7 +122,7 @@ TEST(ClockWidgets, BonusColumn) {
     ASSERT_EQ(sprites.size(), 5u);
     const int kinds[] = {0, 1, 2, 4, 6};
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(sprites[i].Destination.Y, 30 + 11 * int(i));
+        EXPECT_EQ(sprites[i].Destination->Y, 30 + 11 * int(i));
         EXPECT_EQ(sprites[i].Source, UIManager::_bonusIcons[size_t(kinds[i])]);
     }
     const std::string text = UIRig::CharText();

@@ -75,7 +75,7 @@ TEST(MenuPrompts, StandardPromptLayout) {
             }
             const SpriteRecord& left = sprites.back();
             EXPECT_EQ(left.Source, bar[0]);
-            EXPECT_EQ(left.Destination.X, endX - result.Width) << c.What;
+            EXPECT_EQ(left.Destination->X, endX - result.Width) << c.What;
             // The text's first glyph: one pixel further left without a glyph.
             const auto chars = UIRig::Chars();
             ASSERT_FALSE(chars.empty());
@@ -191,7 +191,7 @@ TEST(MenuPrompts, MenuPromptWithAControl) {
     EXPECT_EQ(sprites[1].Destination, Rectangle(endX - W + 2, y, W - 4, 14));
     EXPECT_EQ(sprites[0].Tint, Color::White()) << "under the pointer";
     const int pen = endX - 3 - (tw - 1) - C - 3;
-    EXPECT_EQ(sprites[2].Destination.X, pen - 3);
+    EXPECT_EQ(sprites[2].Destination->X, pen - 3);
     // The key cap is centred on the pen's slot, one pixel lower for the keyboard, in the ink; its name in
     // the bar's colour.
     const int centre = pen + C / 2, R = centre + C / 2;

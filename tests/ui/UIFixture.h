@@ -60,7 +60,7 @@ class UIRig {
 public:
     TempSaveFolder Folder;
     StateRig State;
-    testing::FakeInputDevices Devices;
+    qv::testing::FakeInputDevices Devices;
     UserPreferences Preferences{Folder.Path, {}, Language::EN};
     InputManager Input{Devices, Preferences, Folder.Path};
     BMFont Font = LoadFont(TestFontFile());
