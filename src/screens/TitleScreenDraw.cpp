@@ -189,8 +189,9 @@ void TitleScreenManager::DrawMenuEntry(SpriteBatch& spriteBatch, const Texture2D
     }
     if (entry == MainMenuInput::NewGame && _links.State->HasRunState()) {
         const int tileset = _links.State->GetRunState().CurrentTileset;
-        if (tileset >= 0 && tileset < 8)  // a stored tileset is checked before it picks a picture
-            DrawPicture(spriteBatch, texture, _links.Wipe->GetTilesetNumber(tileset), {d.X + l.Width + 4, d.Y});
+        // A stored tileset is checked before it picks a picture; the hub has no number.
+        const Rectangle number = tileset >= 0 && tileset < 8 ? _links.Wipe->GetTilesetNumber(tileset) : Rectangle();
+        if (number.Width > 0) DrawPicture(spriteBatch, texture, number, {d.X + l.Width + 4, d.Y});
     }
 }
 
