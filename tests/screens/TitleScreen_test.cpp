@@ -310,3 +310,25 @@ TEST(TitleScreen, MusicLayersMoveAtTheirRates) {
     EXPECT_FALSE(rig->InOptions());
     EXPECT_GT(StepsToReach(rig, [&] { return rig->MusicMenu(); }, 0.2f), 0);
 }
+
+// The player's device delivers the menu inputs: fresh presses only, and nothing while the window is in the
+// background.
+TEST(TitleScreen, TheDeviceDrivesTheMenu) {
+    TitleRig rig;
+    rig.Engage();
+    auto tap = [&](Keys key, bool active = true) {
+        rig.Devices.Keyboard = KeyboardState{key};
+        rig->Update(Step, active);
+        rig.Wipe.Update(Step);
+        rig.Devices.Keyboard = KeyboardState{};
+        rig->Update(Step, active);
+        rig.Wipe.Update(Step);
+    };
+    tap(Keys::Down);
+    EXPECT_EQ(rig->SelectedMenuItem(), Entry::Settings);
+    tap(Keys::Down, false);
+    EXPECT_EQ(rig->SelectedMenuItem(), Entry::Settings) << "a key pressed in another window";
+    rig.Devices.Keyboard = KeyboardState{Keys::Up};
+    rig.Run(10);
+    EXPECT_EQ(rig->SelectedMenuItem(), Entry::NewGame) << "a held key moves once";
+}
