@@ -33,12 +33,14 @@ count() {
 }
 
 # A key as the player types it: the window gets the keyboard focus (there is no window manager to give it),
-# then the key goes through the X server's test extension like a real one.
+# then the key goes through the X server's test extension like a real one. It is held for a quarter of a
+# second: the game reads the keyboard's state once per step, and a tap shorter than a step under load is
+# never seen down.
 press() {
   local w; w=$(window)
   xdotool mousemove --window "$w" 20 20 windowfocus "$w" 2>/dev/null || true
   sleep 0.2
-  xdotool key "$1"
+  xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"
 }
 
 # Polls until `count` reaches the minimum; fails after the timeout (seconds). Screenshots are taken as fast as
