@@ -12,6 +12,7 @@
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
 #include "screens/OutroManager.h"
+#include "screens/TitleScreenManager.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
@@ -54,6 +55,7 @@ int Program::Main(std::span<const std::string_view> args) {
         QuillvaneGame game;  // disposed by the unwinding before the handler runs
         GameScreens screens = game.Screens();
         screens.Outro = &OutroManager::Instance();
+        screens.Title = &TitleScreenManager::Instance();
         game.SetScreens(screens);
         game.Run();
         return 0;

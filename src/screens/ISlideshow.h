@@ -1,4 +1,9 @@
-// The opening slideshow as the title screen drives it: prepared on the game thread, its pictures loaded on the
+// What the title screen needs of the screens it runs over or before a run: the opening slideshow, the
+// credits roll and the options screen. Each has a stand-in that lets the title (and its tests) work without
+// the real one: no slideshow finishes at once, no credits roll shows nothing, no options screen closes on
+// the first confirm or back.
+//
+// The opening slideshow as the title drives it: prepared on the game thread, its pictures loaded on the
 // title's loading task, reset when a new game is to start with it, then updated (while the wipe does not block
 // the screen), skipped through by the player's confirm, back and option inputs, and drawn, until it has
 // finished and the title asks for the run.
@@ -18,6 +23,64 @@ public:
     virtual void Proceed() = 0;               // skip to the next step of the current picture
     virtual bool HasFinished() const = 0;     // every picture shown; stays true until Reset
     virtual void Draw(SpriteBatch& spriteBatch) = 0;  // inside the caller's batch on the canvas
+};
+
+class ICreditsRoll {
+public:
+    virtual ~ICreditsRoll() = default;
+    virtual void Load() = 0;  // the game's initial loading task
+    virtual void Reset(bool fromEnding) = 0;
+    virtual void Update(float gameTime) = 0;
+    virtual void Draw(SpriteBatch& spriteBatch) = 0;
+};
+
+class ITitleOptions {
+public:
+    virtual ~ITitleOptions() = default;
+    virtual void Reset() = 0;
+    // True when the options screen asks to be closed.
+    virtual bool InputSelect(bool fromMouseClick) = 0;
+    virtual bool InputCancel() = 0;
+    virtual void InputOption() = 0;
+    virtual void InputUp() = 0;
+    virtual void InputDown() = 0;
+    virtual void InputLeft() = 0;
+    virtual void InputRight() = 0;
+    virtual void InputTabLeft() = 0;
+    virtual void InputTabRight() = 0;
+};
+
+class NoOpeningSlideshow final : public ISlideshow {
+public:
+    void Reset() override {}
+    void PrepareLoading() override {}
+    void Load() override {}
+    void Update(float) override {}
+    void Draw(SpriteBatch&) override {}
+    void Proceed() override {}
+    bool HasFinished() const override { return true; }
+};
+
+class NoCreditsRoll final : public ICreditsRoll {
+public:
+    void Load() override {}
+    void Reset(bool) override {}
+    void Update(float) override {}
+    void Draw(SpriteBatch&) override {}
+};
+
+class NoTitleOptions final : public ITitleOptions {
+public:
+    void Reset() override {}
+    bool InputSelect(bool) override { return true; }
+    bool InputCancel() override { return true; }
+    void InputOption() override {}
+    void InputUp() override {}
+    void InputDown() override {}
+    void InputLeft() override {}
+    void InputRight() override {}
+    void InputTabLeft() override {}
+    void InputTabRight() override {}
 };
 
 }  // namespace qv

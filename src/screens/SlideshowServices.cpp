@@ -1,26 +1,12 @@
 #include "screens/SlideshowServices.h"
 
 #include "audio/SoundHelper.h"
-#include "gfx/BMFont.h"
-#include "gfx/TextureManager.h"
 #include "input/InputManager.h"
+#include "ui/UIManager.h"
 
 namespace qv {
 
 namespace {
-
-SlideshowServices::PromptDrawer& PromptDrawerSlot() {
-    static SlideshowServices::PromptDrawer drawer;
-    return drawer;
-}
-
-void DrawPromptText(SpriteBatch& spriteBatch, int endX, int y, std::string_view text) {
-    const BMFont* font = TextureManager::Instance().Font();
-    if (!font) return;
-    const int width = int(font->MeasureString(text, {0, 0}, 0, 0, false, 1).X);
-    font->DrawString(spriteBatch, text, Vector2(float(endX - 3 - width), float(y - 1)), TextureManager::PromptColor(),
-                     {0, 0}, TextAlignment::Left, -1, 0, 1);
-}
 
 class GameSlideshowServices final : public SlideshowServices {
 public:
@@ -36,10 +22,7 @@ public:
     }
     void DrawStandardMenuPrompt(SpriteBatch& spriteBatch, int endX, int y, ActionPromptType prompt,
                                 std::string_view text, std::optional<Point> mousePosition) override {
-        if (const PromptDrawer& drawer = PromptDrawerSlot())
-            drawer(spriteBatch, endX, y, prompt, text, mousePosition);
-        else
-            DrawPromptText(spriteBatch, endX, y, text);
+        UIManager::Instance().DrawStandardMenuPrompt(spriteBatch, endX, y, prompt, text, mousePosition);
     }
 };
 
@@ -49,7 +32,5 @@ SlideshowServices& SlideshowServices::Game() {
     static GameSlideshowServices services;
     return services;
 }
-
-void SlideshowServices::SetPromptDrawer(PromptDrawer drawer) { PromptDrawerSlot() = std::move(drawer); }
 
 }  // namespace qv

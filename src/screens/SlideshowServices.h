@@ -3,7 +3,6 @@
 // real game's; tests bring a recording double.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -31,12 +30,6 @@ public:
                                         std::string_view text, std::optional<Point> mousePosition) = 0;
 
     static SlideshowServices& Game();
-
-    // How the game draws a standard menu prompt. Until the interface's prompt widget is plugged in here, the
-    // game writes the prompt's text alone, right-aligned at endX, so the player still sees what to press for.
-    using PromptDrawer = std::function<void(SpriteBatch&, int endX, int y, ActionPromptType, std::string_view text,
-                                            std::optional<Point> mousePosition)>;
-    static void SetPromptDrawer(PromptDrawer drawer);  // empty: back to the text alone
 };
 
 }  // namespace qv

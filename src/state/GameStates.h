@@ -386,8 +386,9 @@ public:
     // ---- Save file ----
     // Writes "0.sav" (or "0.sav.bak") in the save folder, through a temporary file renamed over it; keeps the
     // suspended run only when saveRunState. A failed write keeps the previous file and tells the player
-    // (StorageWarning); it never throws, so a full disk does not end the run.
-    void SaveStates(bool saveRunState, bool backup);
+    // (StorageWarning); it never throws, so a full disk does not end the run. True when the file was written.
+    // Once "0.sav" holds the current format the save is no longer outdated.
+    bool SaveStates(bool saveRunState, bool backup);
     // Reads "0.sav" when it exists, then re-derives the achievements. A damaged file changes nothing: it is
     // moved aside as "0.sav.damaged", the reason goes to stderr, and the state stays as it was (wiped).
     void LoadStates();

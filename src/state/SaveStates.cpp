@@ -155,7 +155,7 @@ SaveImage GameStates::CaptureSave() const {
     return s;
 }
 
-void GameStates::SaveStates(bool saveRunState, bool backup) {
+bool GameStates::SaveStates(bool saveRunState, bool backup) {
     _hasRunState = saveRunState && _runState.IsValid();
     std::vector<uint8_t> bytes = WriteSaveImage(CaptureSave(), _fileFormatVersion);
     fs::path folder = SaveFolderOf(_links);
@@ -166,7 +166,12 @@ void GameStates::SaveStates(bool saveRunState, bool backup) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (!error) WriteFileAtomic(path, bytes, error);
-    if (error) StorageWarning::Instance().Report(FileWriteError(error, path));
+    if (error) {
+        StorageWarning::Instance().Report(FileWriteError(error, path));
+        return false;
+    }
+    if (!backup) _isOutdated = false;
+    return true;
 }
 
 // ---- Reading ----

@@ -1,40 +1,102 @@
 #!/usr/bin/env bash
-# The real program under the test's X server: it starts with a fresh home folder, writes its preferences,
-# shows a frame that is not blank, and exits with status 0 when its window is closed.
+# The real program under the test's X server, with a fresh home folder: the press-a-key screen shows its
+# blinking text, a key brings the main menu whose labels are drawn in their colour, the preferences are
+# written, and the game exits with status 0 when its window is closed.
+#   run_game_test.sh <game> <close_window> [damaged-save]
+# With damaged-save the home folder starts with an unreadable "0.sav": the first key still brings the menu,
+# and the file is kept aside as "0.sav.damaged".
 set -euo pipefail
-game=$1; closer=$2
-work=$(mktemp -d); trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-export HOME=$work/home SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME"
+game=$1; closer=$2; mode=${3:-}
+work=$(mktemp -d); pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+saves=$HOME/.quillvane
+mkdir -p "$saves"
+if [ "$mode" = damaged-save ]; then printf 'not a save' > "$saves/0.sav"; fi
+
+fail() { echo "FAILED: $*"; echo "--- game output"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 
 "$game" > "$work/out.log" 2>&1 &
 pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --pid "$pid" --name '^Quillvane$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
+# The window may be made again while the game applies its display settings: always take the one there now.
+window() { xdotool search --pid "$pid" --name '^Quillvane$' 2>/dev/null | tail -n 1 || true; }
+
+# How many pixels of the colour (#RRGGBB) lie in a corner region of the window, given as a percentage of its
+# size and a gravity, e.g. `count 25x35 SouthWest FFAD3B`.
+count() {
+  local w; w=$(window)
+  [ -n "$w" ] || { echo 0; return; }
+  import -window "$w" "$work/shot.png" 2>/dev/null || { echo 0; return; }
+  convert "$work/shot.png" -gravity "$2" -crop "$1%+0+0" +repage -alpha off -fill black +opaque "#$3" \
+    -fill white -opaque "#$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+
+# A key as the player types it: the window gets the keyboard focus (there is no window manager to give it),
+# then the key goes through the X server's test extension like a real one. It is held for a quarter of a
+# second: the game reads the keyboard's state once per step, and a tap shorter than a step under load is
+# never seen down.
+press() {
+  local w; w=$(window)
+  xdotool mousemove --window "$w" 20 20 windowfocus "$w" 2>/dev/null || true
+  sleep 0.2
+  xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"
+}
+
+# Polls until `count` reaches the minimum; fails after the timeout (seconds). Screenshots are taken as fast as
+# the machine allows, so a slow start under load only takes longer.
+wait_for() {  # wait_for what timeout minimum count-args...
+  local what=$1 timeout=$2 minimum=$3; shift 3
+  local deadline=$((SECONDS + timeout)) n=0
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    n=$(count "$@")
+    [ "$n" -ge "$minimum" ] && { echo "$what: $n pixels"; return 0; }
+    sleep 0.2
+  done
+  fail "no $what after ${timeout}s (last count $n)"
+}
+
+menu_text=FFAD3B        # the menu labels' colour at rest
+press_shadow=264F6E     # the shadow of the press-a-key text
+
+for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
+[ -n "$(window)" ] || fail "no window"
+
+# The press-a-key screen, with its text (it blinks: half a second on, half off) and no menu yet.
+wait_for "press-a-key text" 60 20 100x35 South "$press_shadow"
+[ "$(count 30x35 SouthWest "$menu_text")" -eq 0 ] || fail "menu labels before any key was pressed"
+
+# A key brings the menu once the wipe has covered the screen; a key lost while the window was busy is sent
+# again.
+shown=""
+for attempt in 1 2 3; do
+  press Return
+  deadline=$((SECONDS + 15))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(count 30x35 SouthWest "$menu_text")" -ge 200 ] && { shown=yes; break; }
+    kill -0 "$pid" 2>/dev/null || fail "the game ended after a key"
+    sleep 0.2
+  done
+  [ -n "$shown" ] && break
 done
-[ -n "$window" ] || { echo "no window"; cat "$work/out.log"; exit 1; }
-sleep 2
-# The window may be made again while the game applies its display settings: take the one there now.
-window=$(xdotool search --pid "$pid" --name '^Quillvane$' | tail -n 1)
+[ -n "$shown" ] || fail "the menu did not appear after a key"
+echo "menu labels: $(count 30x35 SouthWest "$menu_text") pixels"
 
-import -window "$window" "$work/shot.png"
-mean=$(convert "$work/shot.png" -format '%[fx:mean]' info:)
-echo "screenshot mean intensity: $mean"
-awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || { echo "the frame is blank"; exit 1; }
+[ -s "$saves/settings.ini" ] || fail "settings.ini was not written"
+if [ "$mode" = damaged-save ]; then
+  [ -f "$saves/0.sav.damaged" ] || fail "the damaged save was not kept aside"
+  grep -q "0.sav" "$work/out.log" || fail "the damaged save was not reported"
+fi
 
-[ -s "$HOME/.quillvane/settings.ini" ] || { echo "settings.ini was not written"; exit 1; }
-
-"$closer" "$window"
+"$closer" "$(window)"
 status=0
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 wait "$pid" || status=$?
+pid=""
 cat "$work/out.log"
 echo "exit status: $status"
 [ "$status" -eq 0 ]

@@ -15,6 +15,8 @@
 #include "screens/CreditsManager.h"
 #include "screens/IntroManager.h"
 #include "screens/OutroManager.h"
+#include "screens/TitleScreenManager.h"
+#include "ui/UIManager.h"
 
 namespace qv::tools {
 
@@ -266,6 +268,8 @@ AtlasSheet InterfaceSheet() {
     AddScreenWipe(b);
     AddRoomWipe(b);
     AddPlayer(b);
+    b.Named(std::array<const char*, 7>{"SWORD", "DRONE", "SMASH", "AMMO", "RELOAD", "SLASHES", "COOL"},
+            UIManager::_bonusIcons);
     AtlasSheet sheet = std::move(b.Sheet());
     sheet.WhitePixels = {{1957, 100, 1, 1}};
     return sheet;
@@ -345,6 +349,23 @@ void AddLevelTitles(SheetBuilder& b) {
     }
 }
 
+// The title screen's scene: backdrops and logos as boxes, its animations as numbered frames.
+void AddTitleScreen(SheetBuilder& b) {
+    using T = TitleScreenManager;
+    b.Named(std::array<const char*, 7>{"PRESS A KEY", "QUILLVANE", "QUILLVANE CN", "QUILLVANE CHT", "QUILLVANE KR",
+                                       "QUILLVANE JP", "EMBLEM"},
+            T::_engagementRectangles);
+    b.Named(std::array<const char*, 4>{"SKY", "HILLS", "RIDGE", "GROUND"}, T::_mainMenuRectangles);
+    b.Frames("SPACE", ToFrames(T::_spaceRectangles));
+    b.Still("LOGO", T::_quillvaneRectangle);
+    b.Frames("LASER", ToFrames(T::_laserRectangles));
+    b.Frames("HERO", ToFrames(T::_vaskiaRectangles));
+    b.Frames("DRONE", ToFrames(T::_droneRectangles));
+    b.Frames("ROCK", ToFrames(T::_rockRectangles));
+    b.Frames("LINK", ToFrames(T::_menuRectangles[0]));
+    b.Frames("LINK ON", ToFrames(T::_menuRectangles[1]));
+}
+
 AtlasSheet MenuSheet() {
     const InterfaceAtlas& a = Interface();
     SheetBuilder b;
@@ -363,6 +384,7 @@ AtlasSheet MenuSheet() {
     b.Still("CREDITS SEPARATOR", CreditsManager::SeparatorSource);
     b.Still("CORE TEAM LEFT", CreditsManager::TeamPictureSources[1]);
     b.Still("CORE TEAM RIGHT", CreditsManager::TeamPictureSources[0]);
+    AddTitleScreen(b);
     AtlasSheet sheet = std::move(b.Sheet());
     for (const auto& row : a.StaticText())
         for (size_t k = 0; k < row.size(); ++k) sheet.Texts.push_back({LabelTexts[k], row[k]});

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "UIFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+constexpr Color Ink{31, 24, 51, 255};
+constexpr Color Bar{201, 48, 56, 255};
+
+enum class DeviceKind { None, Pad, Keyboard };
+
+struct PromptCase {
+    const char* What;
+    ButtonPromptsType Style;
+    DeviceKind Device;
+    ActionPromptType Prompt;
+    int GlyphSet;    // -1: no glyph
+    int GlyphIndex;  // in that set
+};
+
+void Use(UIRig& rig, DeviceKind device, ButtonPromptsType style) {
+    rig.Preferences.SetButtonPrompts(style);
+    if (device == DeviceKind::Pad) rig.UsePad(style);
+    if (device == DeviceKind::Keyboard) rig.UseKeyboard();
+}
+
+}  // namespace
+
+// The box, the pieces and the glyph of a standard prompt, by style, device and prompt.
+TEST(MenuPrompts, StandardPromptLayout) {
+    const PromptCase cases[] = {
+        {"Xbox pad select", ButtonPromptsType::Xbox, DeviceKind::Pad, ActionPromptType::Select, 1, 0},
+        {"PlayStation pad option", ButtonPromptsType::PlayStation, DeviceKind::Pad, ActionPromptType::Option, 0, 2},
+        {"Nintendo pad select swaps to B", ButtonPromptsType::Nintendo, DeviceKind::Pad, ActionPromptType::Select, 2, 1},
+        {"Nintendo pad cancel swaps to A", ButtonPromptsType::Nintendo, DeviceKind::Pad, ActionPromptType::Cancel, 2, 0},
+        {"Nintendo keyboard: no swap", ButtonPromptsType::Nintendo, DeviceKind::Keyboard, ActionPromptType::Select, 3, 0},
+        {"keyboard cancel", ButtonPromptsType::Xbox, DeviceKind::Keyboard, ActionPromptType::Cancel, 3, 1},
+        {"no device: the preferred pad, no swap", ButtonPromptsType::Nintendo, DeviceKind::None,
+         ActionPromptType::Select, 2, 0},
+        {"none: text alone", ButtonPromptsType::Xbox, DeviceKind::Pad, ActionPromptType::None, -1, 0},
+        {"keyboard has no Option2 glyph", ButtonPromptsType::Xbox, DeviceKind::Keyboard, ActionPromptType::Option2, -1, 0},
+    };
+    for (const PromptCase& c : cases) {
+        for (const std::string text : {"OK", "Start new"}) {
+            UIRig rig;
+            Use(rig, c.Device, c.Style);
+            const int endX = 300, y = 100;
+            const int textWidth = rig.Width(text);
+            const Rectangle glyph = c.GlyphSet >= 0 ? rig.Atlas().ButtonPrompts()[size_t(c.GlyphSet)][size_t(c.GlyphIndex)]
+                                                    : Rectangle();
+            const int W = textWidth + glyph.Width + 8;
+            EXPECT_EQ(rig.UI->MeasureStandardMenuPrompt(c.Prompt, text), W) << c.What;
+            MenuPromptProperty result;
+            auto sprites = rig.Record([&](SpriteBatch& sb) {
+                result = rig.UI->DrawStandardMenuPrompt(sb, endX, y, c.Prompt, text, std::nullopt);
+            });
+            const bool hasGlyph = c.GlyphSet >= 0;
+            EXPECT_EQ(result.Width, hasGlyph ? W : W + 1) << c.What;
+            EXPECT_FALSE(result.IsMouseSelected);
+            ASSERT_EQ(sprites.size(), hasGlyph ? 4u : 3u) << c.What;
+            const auto& bar = rig.Atlas().HighlightRectangles();
+            EXPECT_EQ(sprites[0].Destination, Rectangle(endX - 3, y, 3, 14)) << c.What;
+            EXPECT_EQ(sprites[0].Source, bar[2]);
+            EXPECT_EQ(sprites[1].Destination, Rectangle(endX - W + 2, y, W - 4, 14)) << c.What;
+            EXPECT_EQ(sprites[1].Tint, Bar);
+            if (hasGlyph) {
+                const int row = c.Device == DeviceKind::Keyboard ? y + 1 : y;
+                EXPECT_EQ(sprites[2].Source, glyph) << c.What;
+                EXPECT_EQ(sprites[2].Destination, Rectangle(endX - 3 - (textWidth - 1) - glyph.Width - 3, row,
+                                                            glyph.Width, glyph.Height)) << c.What;
+                EXPECT_EQ(sprites[2].Tint, Ink);
+            }
+            const SpriteRecord& left = sprites.back();
+            EXPECT_EQ(left.Source, bar[0]);
+            EXPECT_EQ(left.Destination->X, endX - result.Width) << c.What;
+            // The text's first glyph: one pixel further left without a glyph.
+            const auto chars = UIRig::Chars();
+            ASSERT_FALSE(chars.empty());
+            const float textX = float(endX - 3 - (textWidth - 1) - (hasGlyph ? 0 : 1));
+            EXPECT_EQ(chars[0].Position, Vector2(textX, float(y - 1 + 1))) << c.What;  // glyph offset 1 down
+            EXPECT_EQ(chars[0].Tint, Ink);
+        }
+    }
+}
+
+TEST(MenuPrompts, PointerHitsTheBoxEdges) {
+    struct Case {
+        Point P;
+        bool Inside;
+    };
+    UIRig rig;
+    rig.UseKeyboard();
+    const int endX = 200, y = 50;
+    const int W = rig.UI->MeasureStandardMenuPrompt(ActionPromptType::Select, "Yes");
+    for (Case c : {Case{{endX, y}, false}, Case{{endX - W, y}, true}, Case{{endX - W, y + 14}, false},
+                   Case{{endX - 1, y + 13}, true}, Case{{endX - W - 1, y + 5}, false}, Case{{endX - 5, y - 1}, false}}) {
+        MenuPromptProperty result;
+        auto sprites = rig.Record([&](SpriteBatch& sb) {
+            result = rig.UI->DrawStandardMenuPrompt(sb, endX, y, ActionPromptType::Select, "Yes", c.P);
+        });
+        EXPECT_EQ(result.IsMouseSelected, c.Inside) << c.P.X << "," << c.P.Y;
+        EXPECT_EQ(sprites[0].Tint, c.Inside ? Color::White() : Bar);
+        EXPECT_EQ(UIRig::Chars()[0].Tint, Ink) << "the ink stays";
+    }
+}
+
+TEST(MenuPrompts, KeyCapHoldsTheBindingsName) {
+    for (bool noDevice : {true, false}) {
+        UIRig rig;
+        if (!noDevice) rig.UseKeyboard();
+        ASSERT_EQ(rig.Input.SlashKey.Name, "LMB");
+        const int N = rig.Width("LMB");
+        EXPECT_EQ(rig.UI->MeasureControlPrompt(OptionEntry::Slash, false), 2 * 4 - 1 + N);
+        EXPECT_EQ(rig.UI->MeasureControlPrompt(OptionEntry::Slash, true), 2 * 4 - 1 + N);
+        const Color frame{10, 20, 30, 255}, name{40, 50, 60, 255};
+        auto sprites = rig.Record([&](SpriteBatch& sb) {
+            rig.UI->DrawControlPrompt(sb, OptionEntry::Slash, 100, 60, frame, name, false);
+        });
+        const int R = 100 + (2 * 4 + N - 1) / 2;
+        ASSERT_EQ(sprites.size(), 3u);
+        const auto& cap = rig.Atlas().KeyboardGenericPrompt();
+        EXPECT_EQ(sprites[0].Destination, Rectangle(R - 4, 54, 4, 12));
+        EXPECT_EQ(sprites[0].Source, cap[2]);
+        EXPECT_EQ(sprites[1].Destination, Rectangle(R - 4 - N + 1, 54, N - 1, 12));
+        EXPECT_EQ(sprites[2].Destination, Rectangle(R - 8 - N + 1, 54, 4, 12));
+        for (const auto& s : sprites) EXPECT_EQ(s.Tint, frame);
+        EXPECT_EQ(UIRig::CharText(), "LMB");
+        EXPECT_EQ(UIRig::Chars()[0].Position, Vector2(float(R - 4 - N + 1), 53 + 1));
+        EXPECT_EQ(UIRig::Chars()[0].Tint, name);
+    }
+}
+
+TEST(MenuPrompts, PadGlyphOfABindingWithItsShadow) {
+    UIRig rig;
+    rig.UsePad(ButtonPromptsType::Nintendo);
+    ASSERT_EQ(rig.Input.MapButton.Button(), GamePadButton::Back);
+    const Rectangle back = rig.Atlas().ButtonPrompts()[2][size_t(GamePadButton::Back)];
+    EXPECT_EQ(rig.UI->MeasureControlPrompt(OptionEntry::Map, false), back.Width);
+    EXPECT_EQ(rig.UI->MeasureControlPrompt(OptionEntry::Map, true), back.Width + 1);
+    const Color glyphColor{1, 2, 3, 255};
+    auto shadowed = rig.Record([&](SpriteBatch& sb) {
+        rig.UI->DrawControlPrompt(sb, OptionEntry::Map, 101, 51, glyphColor, Color::White(), false);
+    });
+    ASSERT_EQ(shadowed.size(), 4u);
+    const int left = 101 - back.Width / 2, top = 51 - back.Height / 2;
+    EXPECT_EQ(shadowed[0].Destination, Rectangle(left + 1, top, back.Width, back.Height));
+    EXPECT_EQ(shadowed[1].Destination, Rectangle(left + 1, top + 1, back.Width, back.Height));
+    EXPECT_EQ(shadowed[2].Destination, Rectangle(left, top + 1, back.Width, back.Height));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shadowed[size_t(i)].Tint, Ink);
+    EXPECT_EQ(shadowed[3].Destination, Rectangle(left, top, back.Width, back.Height));
+    EXPECT_EQ(shadowed[3].Tint, glyphColor);
+    EXPECT_EQ(shadowed[3].Source, back);
+    auto inMenu = rig.Record([&](SpriteBatch& sb) {
+        rig.UI->DrawControlPrompt(sb, OptionEntry::Map, 101, 51, glyphColor, Color::White(), true);
+    });
+    EXPECT_EQ(inMenu.size(), 1u) << "no shadow on a bar";
+}
+
+TEST(MenuPrompts, OnlyTheRebindableActionsHaveAGlyph) {
+    UIRig rig;
+    rig.UseKeyboard();
+    for (int option : {0, 19, 32, -1}) {
+        EXPECT_EQ(rig.UI->MeasureControlPrompt(OptionEntry(option), true), 0) << option;
+        bool hit = true;
+        auto sprites = rig.Record([&](SpriteBatch& sb) {
+            rig.UI->DrawControlPrompt(sb, OptionEntry(option), 10, 10, Ink, Ink, false);
+            hit = rig.UI->DrawMenuPrompt(sb, 100, 10, OptionEntry(option), "Jump", Bar, Point(95, 12));
+        });
+        EXPECT_TRUE(sprites.empty()) << option;
+        EXPECT_FALSE(hit);
+    }
+}
+
+TEST(MenuPrompts, MenuPromptWithAControl) {
+    UIRig rig;
+    rig.UseKeyboard();
+    const int endX = 400, y = 80;
+    const int C = rig.UI->MeasureControlPrompt(OptionEntry::Jump, false);
+    const int tw = rig.Width("Jump");
+    const int W = tw + C + 8;
+    const Color callerColor{9, 9, 9, 255};
+    bool inside = false;
+    auto sprites = rig.Record([&](SpriteBatch& sb) {
+        inside = rig.UI->DrawMenuPrompt(sb, endX, y, OptionEntry::Jump, "Jump", callerColor, Point(endX - W, y));
+    });
+    EXPECT_TRUE(inside);
+    ASSERT_EQ(sprites.size(), 6u);  // bar end, middle, left cap, then the key cap's three pieces
+    EXPECT_EQ(sprites[1].Destination, Rectangle(endX - W + 2, y, W - 4, 14));
+    EXPECT_EQ(sprites[0].Tint, Color::White()) << "under the pointer";
+    const int pen = endX - 3 - (tw - 1) - C - 3;
+    EXPECT_EQ(sprites[2].Destination->X, pen - 3);
+    // The key cap is centred on the pen's slot, one pixel lower for the keyboard, in the ink; its name in
+    // the bar's colour.
+    const int centre = pen + C / 2, R = centre + C / 2;
+    EXPECT_EQ(sprites[3].Destination, Rectangle(R - 4, y + 1 + 6 - 6, 4, 12));
+    EXPECT_EQ(sprites[3].Tint, Ink);
+    const auto chars = UIRig::Chars();
+    ASSERT_EQ(UIRig::CharText(), "Jump" + rig.Input.JumpKey.Name);
+    EXPECT_EQ(chars.back().Tint, Color::White());
+
+    auto away = rig.Record([&](SpriteBatch& sb) {
+        inside = rig.UI->DrawMenuPrompt(sb, endX, y, OptionEntry::Jump, "Jump", callerColor, Point(endX, y));
+    });
+    EXPECT_FALSE(inside);
+    EXPECT_EQ(away[0].Tint, callerColor);
+}
