@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include <SDL.h>
@@ -29,7 +30,10 @@ bool MessageBox::Show(const std::string& title, const std::string& message, Mess
     Uint32 flags = kind == MessageBoxKind::Error     ? SDL_MESSAGEBOX_ERROR
                    : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING
                                                      : SDL_MESSAGEBOX_INFORMATION;
-    return SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), nullptr) == 0;
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), nullptr) == 0) return true;
+    // The caller has printed the message itself; say why the box is missing so the two can be told apart.
+    std::fprintf(stderr, "The message box could not be shown: %s\n", SDL_GetError());
+    return false;
 }
 
 void MessageBox::SetRecorderForTests(Recorder recorder) {
