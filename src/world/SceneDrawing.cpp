@@ -3,8 +3,11 @@
 #include "app/ScreenShaker.h"
 #include "gfx/TextureManager.h"
 #include "player/Player.h"
+#include "projectiles/BulletManager.h"
+#include "projectiles/ParticleManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "world/RoomTransitionManager.h"
 #include "world/WorldManager.h"
 
 namespace qv {
@@ -67,11 +70,24 @@ public:
     void Draw(SpriteBatch&) override {}
 };
 
-class NoTransition final : public SceneTransitionSeam {
+class GameTransition final : public SceneTransitionSeam {
 public:
-    bool IsShowingScene() const override { return true; }
-    bool Teleporting() const override { return false; }
-    void Draw(SpriteBatch&, Vector2) override {}
+    bool IsShowingScene() const override { return RoomTransitionManager::Instance().IsShowingScene(); }
+    bool Teleporting() const override { return RoomTransitionManager::Instance().Teleporting(); }
+    void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) override {
+        RoomTransitionManager::Instance().Draw(spriteBatch, scenePosition);
+    }
+};
+
+// One of the game's particle or bullet rings, reached when drawn: the pools outlive every level.
+template <class GetPool>
+class GamePool final : public ScenePoolSeam {
+public:
+    explicit GamePool(GetPool pool) : _pool(pool) {}
+    void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) override { _pool().Draw(spriteBatch, scenePosition); }
+
+private:
+    GetPool _pool;
 };
 
 }  // namespace
@@ -79,10 +95,15 @@ public:
 const SceneParts& SceneParts::Game() {
     static NoEnemies enemies;
     static NoInterface ui;
-    static NoPool hair, common, weapon, coins, playerBullets, enemyBullets;
+    static GamePool hair([]() -> ParticlePool& { return ParticleManager::Instance().HairPool(); });
+    static GamePool common([]() -> ParticlePool& { return ParticleManager::Instance().CommonPool(); });
+    static GamePool weapon([]() -> ParticlePool& { return ParticleManager::Instance().WeaponPool(); });
+    static GamePool playerBullets([]() -> BulletPool& { return BulletManager::Instance().PlayerPool(); });
+    static GamePool enemyBullets([]() -> BulletPool& { return BulletManager::Instance().EnemiesPool(); });
+    static NoPool coins;
     static NoTutorial tutorial;
     static NoDialog dialog;
-    static NoTransition transition;
+    static GameTransition transition;
     static const SceneParts parts{&enemies, &ui, &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
                                   &tutorial, &dialog, &transition,
                                   [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); }};

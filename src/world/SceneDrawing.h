@@ -3,8 +3,8 @@
 // message, conversation, the full-screen flash and the clock). Both read the world manager and change nothing;
 // every world object is drawn at its room position plus the scene position, (72, 15) plus the gameplay shake.
 //
-// The objects drawn that other work owns are reached through narrow seams; SceneParts::Game() plugs in
-// stand-ins that draw nothing until they land.
+// The objects drawn that other work owns are reached through narrow seams; SceneParts::Game() plugs in the
+// particle and bullet rings and the room transition, and stand-ins that draw nothing for what has not landed.
 #pragma once
 
 #include <functional>
@@ -96,7 +96,8 @@ struct SceneParts {
     SceneTransitionSeam* Transition = nullptr;
     std::function<const Texture2D*(int)> CommonTexture;  // null while not loaded
 
-    // Stand-ins that draw nothing, and the texture manager's common textures. Built once, on first use.
+    // The game's rings and room transition, stand-ins for the rest, the texture manager's common textures.
+    // Built once, on first use.
     static const SceneParts& Game();
 };
 
