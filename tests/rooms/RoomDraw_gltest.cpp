@@ -83,8 +83,8 @@ protected:
     test::RoomTestServices _s;
 };
 
-// The content's tilesets hold no tile art yet, only the fixtures' labelled frames: a floor along the bottom
-// and walls up both sides are cut from the chest frames (row 58 of 16-pixel tiles), so that they show.
+// The content's tilesets hold four plain tiles and the fixtures' labelled frames: a floor along the bottom and
+// walls up both sides are cut from the chest frames (row 58 of 16-pixel tiles), so that they stand out.
 constexpr int PaintedTile = 58 * 60;
 constexpr int PaintedSpecialTile = 51 * 60;  // the stela's frames
 void Walls(RoomRecord& record) {

@@ -167,6 +167,41 @@ AtlasSheet DoorSheet() {
 constexpr std::array<const char*, 5> ChestStates{"CHEST", "CHEST OPENING", "CHEST READY", "CHEST LID", "CHEST OPEN"};
 constexpr int HubTileset = 1;
 
+// The four tile images a room source without its own tile rows is drawn with (the content build derives them
+// from the collision grid): wall, breakable wall, platform and soft platform, the first four 16-pixel tiles of the
+// sheet, each tileset in its own stone colour so worlds can be told apart.
+void AddRoomTiles(AtlasSheet& sheet, int tileset) {
+    static constexpr std::array<Color, TilesetCount> Stone{{{92, 74, 120, 255}, {70, 120, 92, 255},
+                                                          {120, 88, 64, 255}, {64, 96, 128, 255},
+                                                          {96, 96, 110, 255}, {128, 70, 70, 255},
+                                                          {80, 110, 110, 255}, {110, 90, 130, 255}}};
+    const Color stone = Stone[size_t(tileset)];
+    const Color light(stone.R + 50, stone.G + 50, stone.B + 50);
+    const Color dark(stone.R / 2, stone.G / 2, stone.B / 2);
+    auto wall = [=](bool cracked) {
+        return [=](Image& image, const Rectangle& r) {
+            image.Fill(r, stone);
+            image.Fill({r.X, r.Y, r.Width, 2}, light);
+            image.Outline(r, dark);
+            if (!cracked) return;
+            for (int k = 3; k < 13; ++k) {
+                image.Set(r.X + k, r.Y + k, dark);
+                image.Set(r.X + 15 - k, r.Y + k, dark);
+            }
+        };
+    };
+    auto platform = [=](bool soft) {
+        return [=](Image& image, const Rectangle& r) {
+            for (int x = 0; x < r.Width; ++x)
+                if (!soft || (x / 4) % 2 == 0) image.Fill({r.X + x, r.Y, 1, 4}, x % 8 == 0 ? dark : light);
+        };
+    };
+    sheet.Pictures.push_back({{0, 0, 16, 16}, wall(false)});
+    sheet.Pictures.push_back({{16, 0, 16, 16}, wall(true)});
+    sheet.Pictures.push_back({{32, 0, 16, 16}, platform(false)});
+    sheet.Pictures.push_back({{48, 0, 16, 16}, platform(true)});
+}
+
 AtlasSheet TilesetSheet(int tileset) {
     const WorldAtlas& w = World();
     auto t = size_t(tileset);
@@ -180,6 +215,7 @@ AtlasSheet TilesetSheet(int tileset) {
     // The hub's water rows cross the stela's row: the water, which the hub always draws, goes on top.
     if (tileset == HubTileset) b.Frames("HUB PART", w.HubPartsFrames());
     AtlasSheet sheet = std::move(b.Sheet());
+    AddRoomTiles(sheet, tileset);
     sheet.Assets = {Numbered("Tilesets/tileset_", tileset)};
     return sheet;
 }
