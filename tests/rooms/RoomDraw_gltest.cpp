@@ -130,6 +130,37 @@ TEST_F(RoomPictures, AFirstWorldRoomWithDoorsAndSpecialTiles) {
     EXPECT_EQ(At(pixels, 20, 100), Clear) << "nothing outside the play field";
 }
 
+// The north door through its life: closed red, blinking green once unlocked, opening, opened. Each state is
+// kept as a picture; the door's pixels change from one state to the next.
+TEST_F(RoomPictures, TheNorthDoorThroughItsStates) {
+    RoomRecord record = RecordOf(RoomType::Normal, 0, 2);
+    Walls(record);
+    record.NorthDoor = {9, 0};
+    auto room = Make(record, 4);
+    Door& door = Access::North(*room);
+    door.Close(true, true, Access::Grid(*room));
+    for (int k = 0; k < 30; ++k) room->Update(0.1f, 0.1f, 0, 0);
+    const Rectangle area(72 + 9 * 16, 15, 48, 24);
+    auto doorPixels = [&](const std::vector<Color>& pixels) {
+        std::vector<Color> out;
+        for (int y = area.Y; y < area.Y + area.Height; ++y)
+            for (int x = area.X; x < area.X + area.Width; ++x) out.push_back(At(pixels, x, y));
+        return out;
+    };
+    std::vector<std::vector<Color>> states;
+    states.push_back(doorPixels(Picture(*room, "door_closed_red")));
+    ASSERT_TRUE(door.Unlock());
+    room->Update(0.05f, 0.05f, 0, 0);
+    states.push_back(doorPixels(Picture(*room, "door_blinking_green")));
+    door.Open(false);
+    room->Update(0.05f, 0.05f, 0, 0);
+    states.push_back(doorPixels(Picture(*room, "door_opening")));
+    for (int k = 0; k < 40; ++k) room->Update(0.05f, 0.05f, 0, 0);
+    EXPECT_EQ(door.State, DoorState::Opened);
+    states.push_back(doorPixels(Picture(*room, "door_opened")));
+    for (size_t i = 1; i < states.size(); ++i) EXPECT_NE(states[i], states[i - 1]) << "state " << i;
+}
+
 TEST_F(RoomPictures, ABloodSinkHalfFull) {
     GameStates& state = GameStates::Instance();
     state.AddToSink(state.SinkRequirement() / 2);
