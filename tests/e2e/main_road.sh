@@ -91,6 +91,7 @@ slide_ground=462822   # the ground of the opening slideshow's first picture
 room_back=47DEE0      # the first room's background
 player=CA54AD         # the player's sprite standing or running
 door=E24649           # the first room's door
+wall=4AC5AE           # the tiles of the first room's walls
 
 at_least() { [ "$(pixels "$1" "${3:-}")" -ge "$2" ]; }
 menu_shown() { at_least "$menu_text" 400; }
@@ -121,11 +122,12 @@ done
 echo "the first room showed $((SECONDS - started)) s after the slideshow was first skipped"
 
 # The room is the room, not a blank or a half-drawn screen: its background fills most of the window's play
-# field, the player stands in it, and the room's door is drawn at the edge.
+# field, walls of tiles stand around it, the player stands in it, and the room's door is drawn at the edge.
 read -r rx ry rw rh <<< "$(box "$room_back")"
 echo "play field: ${rw}x${rh} at $rx,$ry"
 [ "$rw" -ge 400 ] && [ "$rh" -ge 300 ] || fail "the play field is ${rw}x${rh}"
 [ "$(pixels "$door")" -ge 500 ] || fail "no door drawn"
+[ "$(pixels "$wall")" -ge 20000 ] || fail "no walls drawn"
 
 # The player's box once it stands still (the arrival may still move it for a moment).
 player_box() {
@@ -138,8 +140,12 @@ wait_until "player standing" 30 standing
 echo "player: ${pw}x${ph} at $px,$py"
 [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.room.png"
 [ "$pw" -ge 20 ] && [ "$ph" -ge 20 ] || fail "the player's sprite is ${pw}x${ph}"
-inside_field() { [ "$1" -ge "$rx" ] && [ "$2" -ge "$ry" ] && [ "$(($1 + pw))" -le "$((rx + rw))" ] && [ "$(($2 + ph))" -le "$((ry + rh))" ]; }
-inside_field "$px" "$py" || fail "the player stands outside the play field"
+# The sprite is larger than the body and may overlap the floor's tiles: its middle is what stands in the room.
+inside_field() {
+  local mx=$(($1 + pw / 2)) my=$(($2 + ph / 2))
+  [ "$mx" -ge "$rx" ] && [ "$my" -ge "$ry" ] && [ "$mx" -le "$((rx + rw))" ] && [ "$my" -le "$((ry + rh))" ]
+}
+inside_field "$px" "$py" || fail "the player stands outside the room's open space"
 
 # Running left, then right: the sprite moves the way it was sent and stays on its floor.
 press a 0.6
