@@ -64,6 +64,44 @@ wait_exit() {  # the game's exit status goes to $status
   pid=""
 }
 
+# The main window's size once the game has drawn its title into it and the size holds over two looks: the
+# window may be made again, or resized, while the game applies its display settings, and a loaded machine
+# takes its time. Polls for up to a minute; prints WxH, or fails when the game ends or never settles.
+settled_geometry() {
+  local id previous="" running="" geometry drawn deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    id=$(find_window Quillvane "$pid")
+    geometry=""; drawn=0
+    if [ -n "$id" ]; then
+      geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p' || true)
+      # The press-a-key text's shadow: the game is running its title in this window.
+      drawn=$(timeout 10 import -window "$id" png:- 2>/dev/null | convert png:- -alpha off -fill black +opaque '#264F6E' \
+                -fill white -opaque '#264F6E' -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
+    fi
+    [ "${drawn:-0}" -ge 1 ] && running=yes
+    if [ -n "$running" ] && [ -n "$geometry" ] && [ "$geometry" = "$previous" ]; then
+      echo "$geometry"; return 0
+    fi
+    previous=$geometry
+    sleep 0.3
+  done
+  return 1
+}
+
+# Closes the main window, again every few seconds while the game runs on: a close sent to a window the game was
+# just replacing is lost. The game's exit status goes to $status.
+close_until_exit() {
+  local id
+  for _ in $(seq 12); do
+    id=$(find_window Quillvane "$pid")
+    [ -n "$id" ] && "$closer" "$id" || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the game did not end when its window was closed"
+  wait_exit
+}
+
 close_box() {
   local box
   box=$(wait_window Error)
@@ -132,14 +170,12 @@ bad-resolution)
     start
     window=$(wait_window Quillvane "$pid")
     [ -n "$window" ] || fail "no window for $size"
-    sleep 1
-    geometry=$(xdotool getwindowgeometry "$(find_window Quillvane "$pid")" | sed -n 's/.*Geometry: //p')
+    geometry=$(settled_geometry) || fail "the window for $size did not settle"
     width=${geometry%x*}; height=${geometry#*x}
     echo "settings $size: window $geometry"
     [ "$width" -ge 480 ] && [ "$height" -ge 270 ] || fail "window $geometry below the canvas"
     [ "$width" -le 1920 ] && [ "$height" -le 1080 ] || fail "window $geometry beyond the desktop"
-    "$closer" "$(find_window Quillvane "$pid")"
-    wait_exit
+    close_until_exit
     [ "$status" -eq 0 ] || fail "exit status $status"
   done
   ;;

@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The road a new player takes, played with keys on the real program under the test's X server, with a fresh
+# home folder: a key brings the menu, New Game asks its difficulty notice, the opening slideshow plays and is
+# skipped through, and the first room shows with the player standing in it. The player then runs left, runs
+# right and jumps, and the pictures show the player's sprite where the move took it.
+#   main_road.sh <game> <close_window>
+set -euo pipefail
+game=$1; closer=$2
+work=$(mktemp -d); pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+mkdir -p "$HOME/.quillvane"
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- game output"; cat "$work/out.log" 2>/dev/null || true
+  [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.failed.png" 2>/dev/null
+  exit 1
+}
+
+"$game" -noSound > "$work/out.log" 2>&1 &
+pid=$!
+
+window() { xdotool search --pid "$pid" --name '^Quillvane$' 2>/dev/null | tail -n 1 || true; }
+
+# A picture of the window in $work/shot.png; false when there is no window to take.
+shoot() {
+  local w; w=$(window)
+  [ -n "$w" ] && import -window "$w" "$work/shot.png" 2>/dev/null
+}
+
+# How many pixels of the colour (#RRGGBB) the last picture has, in the whole window or in a region WxH+X+Y.
+pixels() {  # pixels colour [region]
+  local crop=(); [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
+  convert "$work/shot.png" "${crop[@]}" -alpha off -fill black +opaque "#$1" -fill white -opaque "#$1" \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+
+# The box around the pixels of the colour in the last picture, as "X Y W H", or nothing.
+box() {  # box colour
+  [ "$(pixels "$1")" -gt 0 ] || return 0
+  convert "$work/shot.png" -alpha off -fill black +opaque "#$1" -fill white -opaque "#$1" -format '%@' info: \
+    2>/dev/null | sed -n 's/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\3 \4 \1 \2/p'
+}
+
+# A key held as a player holds it: the game reads the keyboard once per step, so a tap shorter than a step
+# under load would never be seen down. The window gets the focus first: there is no window manager.
+focus() {
+  local w; w=$(window)
+  xdotool mousemove --window "$w" 20 20 windowfocus "$w" 2>/dev/null || true
+}
+press() {  # press key [seconds]
+  focus
+  sleep 0.1
+  xdotool keydown "$1"; sleep "${2:-0.25}"; xdotool keyup "$1"
+}
+
+# Polls pictures until the test (a command) holds; fails after the timeout (seconds). Pictures are taken as
+# fast as the machine allows, so a slow machine only takes longer.
+wait_until() {  # wait_until what timeout command...
+  local what=$1 timeout=$2; shift 2
+  local deadline=$((SECONDS + timeout))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    shoot && "$@" && { echo "$what"; return 0; }
+    sleep 0.1
+  done
+  fail "no $what after ${timeout}s"
+}
+
+# Sends the key until the test holds, waiting a while after each: a key that came while the screen was busy
+# (a wipe, a prompt not yet answerable) is sent again.
+press_until() {  # press_until what tries key command...
+  local what=$1 tries=$2 key=$3; shift 3
+  local attempt deadline
+  for attempt in $(seq "$tries"); do
+    press "$key"
+    deadline=$((SECONDS + 4))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+      shoot && "$@" && { echo "$what (key sent $attempt times)"; return 0; }
+      sleep 0.1
+    done
+  done
+  fail "no $what after $tries keys"
+}
+
+menu_text=FFAD3B      # the menu labels' colour at rest
+press_shadow=264F6E   # the shadow of the press-a-key text
+slide_ground=462822   # the ground of the opening slideshow's first picture
+room_back=47DEE0      # the first room's background
+player=CA54AD         # the player's sprite standing or running
+door=E24649           # the first room's door
+wall=4AC5AE           # the tiles of the first room's walls
+
+at_least() { [ "$(pixels "$1" "${3:-}")" -ge "$2" ]; }
+menu_shown() { at_least "$menu_text" 400; }
+prompt_or_slides() { ! at_least "$menu_text" 400 || at_least "$slide_ground" 20000; }
+slides_shown() { at_least "$slide_ground" 20000; }
+room_shown() { at_least "$room_back" 100000 && at_least "$player" 1000 && ! at_least "$slide_ground" 1000; }
+
+for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
+[ -n "$(window)" ] || fail "no window"
+
+wait_until "press-a-key text" 60 at_least "$press_shadow" 20
+press_until "menu" 3 Return menu_shown
+[ "$(pixels FFFFFF)" -gt 0 ] || fail "no highlighted entry"
+
+# New Game: a new player first reads the difficulty notice (the menu dims behind it), then the slideshow.
+press_until "difficulty notice" 3 Return prompt_or_slides
+press_until "opening slideshow" 4 Return slides_shown
+
+# Every picture of the slideshow is skipped with the key; the level then loads and the room fades in.
+started=$SECONDS
+shown=""
+for _ in $(seq 30); do
+  press Return
+  shoot && room_shown && { shown=yes; break; }
+  kill -0 "$pid" 2>/dev/null || fail "the game ended during the slideshow"
+done
+[ -n "$shown" ] || wait_until "first room" 60 room_shown
+echo "the first room showed $((SECONDS - started)) s after the slideshow was first skipped"
+
+# The room is the room, not a blank or a half-drawn screen: its background fills most of the window's play
+# field, walls of tiles stand around it, the player stands in it, and the room's door is drawn at the edge.
+read -r rx ry rw rh <<< "$(box "$room_back")"
+echo "play field: ${rw}x${rh} at $rx,$ry"
+[ "$rw" -ge 400 ] && [ "$rh" -ge 300 ] || fail "the play field is ${rw}x${rh}"
+[ "$(pixels "$door")" -ge 500 ] || fail "no door drawn"
+[ "$(pixels "$wall")" -ge 20000 ] || fail "no walls drawn"
+
+# The player's box once it stands still (the arrival may still move it for a moment).
+player_box() {
+  local a b
+  a=$(box "$player"); sleep 0.3; shoot || return 1; b=$(box "$player")
+  [ -n "$a" ] && [ "$a" = "$b" ] && echo "$b"
+}
+standing() { read -r px py pw ph <<< "$(player_box)" && [ -n "${px:-}" ]; }
+wait_until "player standing" 30 standing
+echo "player: ${pw}x${ph} at $px,$py"
+[ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.room.png"
+[ "$pw" -ge 20 ] && [ "$ph" -ge 20 ] || fail "the player's sprite is ${pw}x${ph}"
+# The sprite is larger than the body and may overlap the floor's tiles: its middle is what stands in the room.
+inside_field() {
+  local mx=$(($1 + pw / 2)) my=$(($2 + ph / 2))
+  [ "$mx" -ge "$rx" ] && [ "$my" -ge "$ry" ] && [ "$mx" -le "$((rx + rw))" ] && [ "$my" -le "$((ry + rh))" ]
+}
+inside_field "$px" "$py" || fail "the player stands outside the room's open space"
+
+# Running left, then right: the sprite moves the way it was sent and stays on its floor.
+press a 0.6
+wait_until "player stopped after running left" 10 standing
+echo "after running left: $px,$py"
+left_x=$px; floor_y=$py
+[ "$left_x" -lt "$((rx + rw))" ] || fail "the player left the field"
+press d 0.6
+wait_until "player stopped after running right" 10 standing
+echo "after running right: $px,$py"
+[ "$px" -gt "$((left_x + 20))" ] || fail "the player did not run right ($left_x -> $px)"
+[ "$py" -eq "$floor_y" ] || fail "running right changed the floor height ($floor_y -> $py)"
+press a 0.4
+wait_until "player stopped after running left again" 10 standing
+right_x=$px
+echo "back to the left: $px,$py"
+
+# A jump: while Space is held the player's standing sprite leaves the floor, and something of the player is
+# drawn well above where it stood, in its own column.
+jumped=""
+cx=$((right_x - 20 < rx ? rx : right_x - 20))
+column="$((pw + 40))x$((py - ry - 10))+$cx+$ry"
+for attempt in 1 2 3; do
+  focus; sleep 0.1
+  xdotool keydown space
+  for _ in 1 2 3 4; do
+    shoot || continue
+    air=$(convert "$work/shot.png" -crop "$column" +repage -alpha off -fill black -opaque "#$room_back" \
+            -fill white +opaque black -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
+    if [ "$air" -ge 200 ] && [ "$(pixels "$player" "${pw}x${ph}+${right_x}+${floor_y}")" -lt 50 ]; then
+      jumped=yes; break
+    fi
+  done
+  xdotool keyup space
+  [ -n "$jumped" ] && { echo "jumped (attempt $attempt): $air pixels above the floor"; break; }
+  sleep 1
+done
+[ -n "$jumped" ] || fail "the player did not leave the floor"
+[ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.jump.png"
+wait_until "player landed" 10 standing
+[ "$py" -eq "$floor_y" ] || fail "the player landed at $py, not on its floor $floor_y"
+
+"$closer" "$(window)"
+status=0
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" || status=$?
+pid=""
+echo "exit status: $status"
+[ "$status" -eq 0 ]
