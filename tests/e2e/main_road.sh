@@ -91,7 +91,7 @@ slide_ground=462822   # the ground of the opening slideshow's first picture
 room_back=47DEE0      # the first room's background
 player=CA54AD         # the player's sprite standing or running
 door=E24649           # the first room's door
-wall=4AC5AE           # the tiles of the first room's walls
+wall=60606E           # the stone of the first room's wall tiles (the tutorial's colour)
 
 at_least() { [ "$(pixels "$1" "${3:-}")" -ge "$2" ]; }
 menu_shown() { at_least "$menu_text" 400; }

@@ -212,10 +212,6 @@ AtlasSheet TilesetSheet(int tileset) {
     }
     b.Frames("STELA", w.RoomStelaRectangles()[t]);
     for (size_t s = 0; s < ChestStates.size(); ++s) b.Frames(ChestStates[s], w.RoomChestRectangles()[t][s]);
-    // The tiles a room's collision layer turns into (wall, soft wall, platform, soft platform): without them the
-    // player would stand on floors nobody can see.
-    b.Frames("TILE", FrameList{Rectangle(0, 0, 16, 16), Rectangle(16, 0, 16, 16), Rectangle(32, 0, 16, 16),
-                               Rectangle(48, 0, 16, 16)});
     // The hub's water rows cross the stela's row: the water, which the hub always draws, goes on top.
     if (tileset == HubTileset) b.Frames("HUB PART", w.HubPartsFrames());
     AtlasSheet sheet = std::move(b.Sheet());
