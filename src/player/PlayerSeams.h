@@ -72,7 +72,7 @@ struct PlayerParticle {
     bool Cropped = false;
     float Left = 0, Right = 0;
     float Scale = 1;
-    Vector2 Inertia;  // pixels per second; zero keeps the model's own motion
+    Vector2 Inertia{};  // pixels per second; zero keeps the model's own motion
 };
 
 // The particle pools. A cropped particle's drawn frame stops at the two x coordinates (room pixels).

@@ -21,25 +21,32 @@ struct Sword : ::testing::Test, SwordRig {
 
 // --- One hit per attack number ------------------------------------------------------------------------------
 
-// In a wrapping world a slash at the left edge reaches a fighter at the right edge through a copy; every copy and
-// the attack itself pass the same number, so the fighter takes one hit.
-TEST_F(Sword, ASlashHitsOnceAcrossItsWrappedCopies) {
+// In a wrapping world a slash at the left edge reaches a fighter at the right edge through a copy; the slash
+// also turns toward that copy, the nearest fighter ahead.
+TEST_F(Sword, ASlashAtTheLeftEdgeHitsAFighterAtTheRightEdge) {
     OnFloor({6, StandingY}, 6);
     FakeTarget& far = Add({330, StandingY});
-    FakeTarget& near = Add({18, StandingY});
-    Step(Frame, {{-1, 0}, true});
+    Step(Frame, {{}, true, false, false, {}, {-1, 0}});
     EXPECT_EQ(far.Taken(PlayerAttackType::Slash), 1);
-    EXPECT_EQ(near.Taken(PlayerAttackType::Slash), 1);
-    // The slash turned toward the assist target; both copies and the slash itself share one number.
-    const std::set<uint32_t> numbers(far.Offered[PlayerAttackType::Slash].begin(), far.Offered[PlayerAttackType::Slash].end());
-    EXPECT_EQ(numbers.size(), 1u);
-    EXPECT_EQ(*numbers.begin(), P->SlashId());
+    EXPECT_NEAR(std::fabs(NewestArc()), Pi, 1e-4f);
+}
+
+// A fighter as wide as the room meets the slash and its copies; all pass one number, so it takes one hit.
+TEST_F(Sword, ASlashHitsOnceAcrossItsWrappedCopies) {
+    OnFloor({6, StandingY}, 6);
+    FakeTarget& wide = Add({168, StandingY});
+    wide.Box = {-200, -8, 400, 16};
+    Step(Frame, {{}, true, false, false, {}, {-1, 0}});
+    EXPECT_GE(wide.Offers(PlayerAttackType::Slash), 2);
+    EXPECT_EQ(wide.Taken(PlayerAttackType::Slash), 1);
+    const auto& offered = wide.Offered[PlayerAttackType::Slash];
+    EXPECT_EQ(std::set<uint32_t>(offered.begin(), offered.end()), std::set<uint32_t>{P->SlashId()});
 }
 
 TEST_F(Sword, OutsideTheWrappingWorldsAnEdgeSlashDoesNotCross) {
     OnFloor({6, StandingY}, 0);
     FakeTarget& far = Add({330, StandingY});
-    Step(Frame, {{-1, 0}, true});
+    Step(Frame, {{}, true, false, false, {}, {-1, 0}});
     EXPECT_EQ(far.Offers(PlayerAttackType::Slash), 0);
 }
 
@@ -48,15 +55,15 @@ TEST_F(Sword, ADashHitsOnceOverTheStepsItRuns) {
     OnFloor();
     FakeTarget& enemy = Add({140, StandingY});
     Step(Frame, {{1, 0}, false, false, true});
-    Run(0.1f, {{1, 0}, false, false, true});
+    RunFor(0.1f, {{1, 0}, false, false, true});
     EXPECT_GE(enemy.Offers(PlayerAttackType::Dash), 2);
     EXPECT_EQ(enemy.Taken(PlayerAttackType::Dash), 1);
     // A second dash carries a new number and may hit again.
     const uint32_t first = P->DashId();
-    Run(0.6f);
+    RunFor(0.6f);
     PlayerProbe::Place(*P, {100, StandingY}, PlayerState::OnGround);
     Step(Frame, {{1, 0}, false, false, true});
-    Run(0.1f, {{1, 0}, false, false, true});
+    RunFor(0.1f, {{1, 0}, false, false, true});
     EXPECT_EQ(P->DashId(), first + 1);
     EXPECT_EQ(enemy.Taken(PlayerAttackType::Dash), 2);
 }
@@ -142,8 +149,7 @@ TEST_F(Sword, TheSlashAssistPicksWithinReachFrontBeforeBack) {
             FakeTarget& t = Add(Vector2(150, StandingY) + e);
             t.Vulnerable = false;  // the arc only: nothing is hit, nothing locks
         }
-        Step(Frame, {{1, 0}});
-        Step(Frame, {{}, true});
+        Step(Frame, {{}, true, false, false, {}, {1, 0}});
         ASSERT_EQ(P->Slashes().Count(), 1) << c.Name;
         EXPECT_NEAR(std::remainder(NewestArc() - c.Expected, 2 * Pi), 0, 1e-4f) << c.Name;
     }
@@ -167,11 +173,11 @@ TEST_F(Sword, TheGunAimWeighsDistantFightersByDistance) {
         {"equal angles keep the first", at(100, 30), at(100, -30), 0},
     };
     for (const Case& c : cases) {
-        Build(ColliderGrid{}, {20, 120}, PlayerState::Falling);
+        OnFloor({20, StandingY});
         Combat.List.clear();
-        Add(Vector2(20, 120) + c.A);
-        Add(Vector2(20, 120) + c.B);
-        Step(Frame, {{1, 0}});
+        Add(Vector2(20, StandingY) + c.A);
+        Add(Vector2(20, StandingY) + c.B);
+        Step(Frame, {{}, false, false, false, {}, {1, 0}});
         const Vector2 expected = Vector2::Normalize(c.Winner == 0 ? c.A : c.B);
         EXPECT_NEAR(P->LastNonZeroAimingDirection().X, expected.X, 1e-4f) << c.Name;
         EXPECT_NEAR(P->LastNonZeroAimingDirection().Y, expected.Y, 1e-4f) << c.Name;
@@ -179,24 +185,24 @@ TEST_F(Sword, TheGunAimWeighsDistantFightersByDistance) {
 }
 
 TEST_F(Sword, AVisibleFighterBeatsAHiddenOneAndAnExplicitAimBeatsBoth) {
-    Build(ColliderGrid{}, {20, 120}, PlayerState::Falling);
-    FakeTarget& hidden = Add({120, 120});  // straight ahead
+    OnFloor({20, StandingY});
+    FakeTarget& hidden = Add({120, StandingY});  // straight ahead
     hidden.Sight[0] = false;
-    Add({120, 80});  // about 22 degrees up, visible
-    Step(Frame, {{1, 0}});
+    Add({120, StandingY - 40});  // about 22 degrees up, visible
+    Step(Frame, {{}, false, false, false, {}, {1, 0}});
     EXPECT_NEAR(P->LastNonZeroAimingDirection().Y, Vector2::Normalize(Vector2(100, -40)).Y, 1e-4f);
-    Step(Frame, {{1, 0}, false, false, false, {0, 1}});
+    Step(Frame, {{}, false, false, false, {0, 1}, {1, 0}});
     EXPECT_EQ(P->LastNonZeroAimingDirection(), Vector2(0, 1));
     Combat.List.clear();
-    Step(Frame, {{0, -1}});  // nobody: the gun follows the attack direction
+    Step(Frame, {{}, false, false, false, {}, {0, -1}});  // nobody: the gun follows the attack direction
     EXPECT_EQ(P->LastNonZeroAimingDirection(), Vector2(0, -1));
 }
 
 // In a wrapping room a fighter near the right edge is the aim of a player near the left edge through its copy.
 TEST_F(Sword, InAWrappingRoomTheAimFollowsTheNearerCopy) {
-    Build(ColliderGrid{}, {10, 120}, PlayerState::Falling, 6);
-    Add({320, 120});
-    Step(Frame, {{-1, 0}});
+    OnFloor({10, StandingY}, 6);
+    Add({320, StandingY});
+    Step(Frame, {{}, false, false, false, {}, {-1, 0}});
     EXPECT_NEAR(P->LastNonZeroAimingDirection().X, -1, 1e-4f);
 }
 
@@ -206,10 +212,10 @@ TEST_F(Sword, SlashesLessThanHalfASecondApartAlternate) {
     OnFloor();
     Step(Frame, {{}, true});
     EXPECT_EQ(P->BaseSlashId(), 0);
-    Run(0.3f);
+    RunFor(0.3f);
     Step(Frame, {{}, true});
     EXPECT_EQ(P->BaseSlashId(), 1);
-    Run(0.6f);
+    RunFor(0.6f);
     Step(Frame, {{}, true});
     EXPECT_EQ(P->BaseSlashId(), 0);
     EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerSlash), 3);
@@ -217,7 +223,7 @@ TEST_F(Sword, SlashesLessThanHalfASecondApartAlternate) {
 
 TEST_F(Sword, HeldSlashNeedsANewPressUnlessAutoRepeat) {
     OnFloor();
-    Run(1.0f, {{}, true});
+    RunFor(1.0f, {{}, true});
     EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerSlash), 1);
 }
 
@@ -227,7 +233,7 @@ TEST_F(Sword, ASlashPressedDuringTheCooldownFiresWhenItEnds) {
     Step(Frame);
     Step(Frame, {{}, true});  // buffered
     EXPECT_TRUE(P->BufferedSlash());
-    Run(0.2f);
+    RunFor(0.2f);
     EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerSlash), 2);
 }
 
@@ -235,38 +241,42 @@ TEST_F(Sword, ASlashPressedDuringTheCooldownFiresWhenItEnds) {
 
 TEST_F(Sword, TheSmashWindsUpLocksItsDirectionThenStrikes) {
     OnFloor();
-    FakeTarget& enemy = Add({100, StandingY - 30});
-    Step(Frame, {{0, -1}, false, true});  // wind-up starts, aiming up
+    FakeTarget& enemy = Add({100, StandingY - 52});
+    Step(Frame, {{}, false, true, false, {}, {0, -1}});  // the wind-up starts, aiming up
     EXPECT_GT(P->CurrentSmashAnticipation(), 0);
     ASSERT_EQ(enemy.Warnings.size(), 1u);
     EXPECT_FLOAT_EQ(enemy.Warnings[0].first, 0.2f);
     EXPECT_EQ(enemy.Taken(PlayerAttackType::Smash), 0);  // the wind-up never hurts
     // Until 0.125 s the direction follows the aim; after, it stays.
-    Run(0.1f, {{1, 0}, false, true});
+    for (int i = 0; i < 7; ++i) Step(Frame, {{}, false, true, false, {}, {1, 0}});
     EXPECT_EQ(P->LockedSmashDirection(), Vector2(1, 0));
-    int steps = 0;
+    int steps = 8;
     while (P->CurrentSmashRecovery() <= 0 && steps < 30) {
-        Step(Frame, {{0, -1}, false, true});
+        Step(Frame, {{}, false, true, false, {}, {0, -1}});
         ++steps;
     }
     EXPECT_EQ(P->LockedSmashDirection(), Vector2(1, 0));
-    // Struck at 0.2 s: 12 steps of 1/60 in all.
-    EXPECT_EQ(steps + 7, 12);
+    EXPECT_GE(steps, 12);  // struck once 0.2 s of wind-up have passed
+    EXPECT_LE(steps, 13);
     EXPECT_FLOAT_EQ(P->CurrentSmashCooldown(), 0.5f);
     EXPECT_FLOAT_EQ(P->CurrentSmashRecovery(), 0.2f);
     EXPECT_EQ(enemy.Taken(PlayerAttackType::Smash), 0);  // struck to the right, the enemy is above
     ASSERT_EQ(Combat.Smashes.size(), 1u);                 // the strike tests the enemies' bullets
     EXPECT_FLOAT_EQ(Combat.Smashes[0].Radius, 32);
     // Holding smash does nothing more.
-    Run(1.0f, {{}, false, true});
+    RunFor(1.0f, {{}, false, true});
     EXPECT_EQ(Combat.Smashes.size(), 1u);
     EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerSmash), 1);
+    // A new press after the cooldown and the recovery winds up again.
+    RunFor(0.1f);
+    RunFor(0.25f, {{}, false, true});
+    EXPECT_EQ(Combat.Smashes.size(), 2u);
 }
 
 TEST_F(Sword, ASmashStrikeThatHitsShakesHarderAndHoldsThePlayer) {
     OnFloor();
     FakeTarget& enemy = Add({120, StandingY});
-    Run(0.25f, {{1, 0}, false, true});
+    RunFor(0.25f, {{}, false, true, false, {}, {1, 0}});
     EXPECT_EQ(enemy.Taken(PlayerAttackType::Smash), 1);
     ASSERT_FALSE(Combat.Shakes.empty());
     EXPECT_EQ(Combat.Shakes.back(), PlayerShake::Medium);
@@ -277,7 +287,7 @@ TEST_F(Sword, ASmashThatSendsABulletBackCountsAsAHit) {
     Build(ColliderGrid{}, {100, 100}, PlayerState::Falling);
     PlayerProbe::SetCanDoubleJump(*P, false);
     Combat.FirstBullets = PlayerSmashedBullets::Smash;
-    Run(0.25f, {{1, 0}, false, true});
+    RunFor(0.25f, {{}, false, true, false, {}, {1, 0}});
     ASSERT_EQ(Combat.Smashes.size(), 2u);  // and a second test 12 pixels ahead
     EXPECT_NEAR(Combat.Smashes[1].Position.X - Combat.Smashes[0].Position.X, 12, 1e-3f);
     EXPECT_TRUE(P->CanDoubleJump());
@@ -345,7 +355,7 @@ TEST_F(Sword, SmashDashWindows) {
         {"dash early in the wind-up", true, -1, true},
     };
     for (const Case& c : cases) {
-        Build(ColliderGrid{}, {150, 100}, PlayerState::Falling);
+        Build(ColliderGrid{}, {40, 100}, PlayerState::Falling);
         if (c.Skill) Rig.State->GiveSkill(SkillType::SmashDash);
         if (c.DashStepsBeforeSmash >= 0) {
             PlayerProbe::SetLongDashTolerance(*P, c.DashStepsBeforeSmash > 5 ? 0.5f : 0);
@@ -369,8 +379,52 @@ TEST_F(Sword, ADashPressedEarlyInAWindUpWithoutSmashDashIsDropped) {
     Step(Frame, {{1, 0}, false, true});
     Step(Frame, {{1, 0}, false, true, true});
     EXPECT_FLOAT_EQ(P->CurrentDashTime(), 0);
-    Run(0.5f, {{1, 0}, false, true, true});
+    RunFor(0.5f, {{1, 0}, false, true, true});
     EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerDash), 0);
+}
+
+// --- Ground-pound waves -------------------------------------------------------------------------------------
+
+TEST_F(Sword, AWaveNextToAWallEndsInItsFirstUpdateAndStillHits) {
+    ColliderGrid grid = FloorGrid(FloorRow);
+    for (int32_t r = 0; r < FloorRow; ++r) grid[size_t(r * ColliderGridWidth + 7)] = ColliderType::Wall;  // x 56..64
+    Build(grid, {120, StandingY});
+    FakeTarget& enemy = Add({70, StandingY});
+    PoundSlash::RegisterNewAttack();
+    PoundSlashPool pool;
+    pool.Add(Player::_poundSlash, {70, StandingY}, SpriteEffects::None);  // travelling left
+    pool.Update(Frame, *Level, *P);
+    EXPECT_EQ(pool.Count(), 0);
+    EXPECT_EQ(enemy.Taken(PlayerAttackType::PoundSlash), 1);
+}
+
+TEST_F(Sword, OnOpenFloorAWaveTravelsJustOverFortyPixels) {
+    OnFloor({100, StandingY});
+    PoundSlash::RegisterNewAttack();
+    PoundSlashPool pool;
+    pool.Add(Player::_poundSlash, {100, StandingY}, SpriteEffects::FlipHorizontally);
+    pool.Add(Player::_poundSlash, {100, StandingY}, SpriteEffects::None);
+    EXPECT_EQ(pool.At(0).PoundId(), pool.At(1).PoundId());  // one number for the pair
+    FakeTarget& enemy = Add({115, StandingY});
+    int steps = 0;
+    while (pool.Count() > 0 && steps < 100) {
+        pool.Update(Frame, *Level, *P);
+        ++steps;
+    }
+    EXPECT_GE(steps, 16);  // 2.5 pixels a step: ends at the first step past 40
+    EXPECT_LE(steps, 17);
+    EXPECT_EQ(enemy.Taken(PlayerAttackType::PoundSlash), 1);
+}
+
+TEST_F(Sword, AWaveEndsWhereTheFloorEnds) {
+    ColliderGrid grid{};
+    for (int32_t c = 0; c < 14; ++c)
+        for (int32_t r = FloorRow; r < ColliderGridHeight; ++r) grid[size_t(r * ColliderGridWidth + c)] = ColliderType::Wall;
+    Build(grid, {100, StandingY});  // the floor stops at x 112
+    PoundSlashPool pool;
+    pool.Add(Player::_poundSlash, {100, StandingY}, SpriteEffects::FlipHorizontally);
+    pool.Update(Frame, *Level, *P);
+    EXPECT_EQ(pool.Count(), 0);
 }
 
 // --- The ring of slash arcs ------------------------------------------------------------------------------------

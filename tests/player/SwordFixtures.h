@@ -90,9 +90,10 @@ public:
 };
 
 struct Buttons {
-    Vector2 Move;
+    Vector2 Move{};
     bool Slash = false, Smash = false, Dash = false;
-    Vector2 Aim;
+    Vector2 Aim{};    // the gun's aim input
+    Vector2 Point{};  // the attack direction without walking; zero: the move input points
 };
 
 inline constexpr float Frame = 1.0f / 60.0f;
@@ -117,9 +118,10 @@ struct SwordRig {
         Rig.ForgetCalls();
     }
     void Step(float dt = Frame, Buttons b = {}) {
-        P->Update(dt, dt, b.Move, b.Move, b.Aim, false, false, b.Slash, b.Smash, b.Dash, false, false, *Level);
+        const Vector2 point = b.Point == Vector2::Zero() ? b.Move : b.Point;
+        P->Update(dt, dt, b.Move, point, b.Aim, false, false, b.Slash, b.Smash, b.Dash, false, false, *Level);
     }
-    void Run(float seconds, Buttons b = {}, float dt = Frame) {
+    void RunFor(float seconds, Buttons b = {}, float dt = Frame) {
         for (float t = 0; t < seconds - 1e-5f; t += dt) Step(dt, b);
     }
     FakeTarget& Add(Vector2 at) {
