@@ -321,7 +321,12 @@ TEST_F(Sword, DashDirections) {
     }
 }
 
+// Skills outlive the player in the game state: each case without one comes before those with it.
 TEST_F(Sword, ADownwardDashWithGroundPoundReachesTheFloor) {
+    // Without the skill, 80 pixels whatever lies below.
+    Build(FloorGrid(FloorRow), {100, 40}, PlayerState::Falling);
+    Step(Frame, {{0, 1}, false, false, true});
+    EXPECT_FLOAT_EQ(P->DashDistance(), 80);
     Build(FloorGrid(FloorRow), {100, 40}, PlayerState::Falling);
     Rig.State->GiveSkill(SkillType::GroundPound);
     Step(Frame, {{0, 1}, false, false, true});
@@ -332,10 +337,6 @@ TEST_F(Sword, ADownwardDashWithGroundPoundReachesTheFloor) {
     // Close to the floor it still goes at least 80 pixels.
     Build(FloorGrid(FloorRow), {100, 170}, PlayerState::Falling);
     Rig.State->GiveSkill(SkillType::GroundPound);
-    Step(Frame, {{0, 1}, false, false, true});
-    EXPECT_FLOAT_EQ(P->DashDistance(), 80);
-    // Without the skill, 80 pixels whatever lies below.
-    Build(FloorGrid(FloorRow), {100, 40}, PlayerState::Falling);
     Step(Frame, {{0, 1}, false, false, true});
     EXPECT_FLOAT_EQ(P->DashDistance(), 80);
 }
@@ -349,9 +350,9 @@ TEST_F(Sword, SmashDashWindows) {
         int DashStepsBeforeSmash;  // -1: the smash comes first
         bool Expected;
     } cases[] = {
+        {"without the skill", false, 2, false},
         {"smash within 0.1 s of the dash", true, 2, true},
         {"smash after 0.1 s of a long dash", true, 8, false},
-        {"without the skill", false, 2, false},
         {"dash early in the wind-up", true, -1, true},
     };
     for (const Case& c : cases) {
