@@ -35,8 +35,6 @@ public:
     void ShakeGroundPound(Vector2) override {}
     void ReactToExplosion() override {}
     void Vibrate(float, float) override {}
-    void RegisterPoundAttack() override {}
-    void AddPoundSlash(Vector2, SpriteEffects) override {}
     bool HasSpecialTarget() const override { return false; }
 };
 

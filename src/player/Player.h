@@ -15,15 +15,18 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 
 #include "platform/Graphics.h"
 #include "platform/MathTypes.h"
 #include "player/BonusFeedbackItem.h"
 #include "player/BonusFeedbackType.h"
+#include "player/PlayerAttackType.h"
 #include "player/PlayerFrames.h"
 #include "player/PlayerLoopSound.h"
 #include "player/PlayerSeams.h"
 #include "player/PlayerState.h"
+#include "player/PlayerTargets.h"
 #include "player/SlashModel.h"
 #include "player/SlashPool.h"
 #include "rooms/Collision.h"
@@ -33,8 +36,6 @@
 namespace qv {
 
 class Room;
-class IEnemy;        // a live enemy of the room's combat manager
-class BossCollider;  // one circle collider of a boss or of one of its parts
 class IRoomDrop;
 class PlayerProbe;
 class SpriteBatch;
@@ -72,6 +73,23 @@ public:
     void Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirection, Vector2 moveAimDirection,
                 Vector2 aimingDirection, bool firing, bool jumping, bool slashing, bool smashing, bool dashing,
                 bool blockingMovement, bool specialAttacking, Room& room);
+
+    // --- Attacks and aim assist (PlayerAttack.cpp) ----------------------------------------------------------
+    // One attack circle against the room's fighters, the enemies' bullets (smashes only) and, when room is given,
+    // the door seals, tiles and drops; true when a fighter took the hit or a bullet was smashed.
+    bool Attack(Vector2 attackPosition, Vector2 attackDirection, float attackRadius, PlayerAttackType attack,
+                Room* room, Vector2 snappedTargetPosition, uint32_t attackID);
+    bool ResolveAttack(IPlayerTarget& enemy, const TargetCollider* bossCollider, Vector2 particlePosition,
+                       Vector2 enemyCenter, Vector2 attackDirection, PlayerAttackType attack,
+                       Vector2 snappedTargetPosition, uint32_t attackID);
+    void UpdateSlashAssist(Vector2 currentEnemyPosition, const IPlayerTarget& enemy, const TargetCollider* bossCollider);
+    void UpdateAimingAssist(Vector2 currentEnemyPosition, bool isVisibleToPlayer, const IPlayerTarget& enemy,
+                            const TargetCollider* bossCollider);
+    Vector2 GetBestWarpedEnemyPosition(Vector2 position) const;
+    void TryUnlockEnemy();
+    bool CheckAssistLock(Vector2 enemyPos, float outOfRange) const;
+    // (id + 1) modulo 4294967295: the counter never takes the largest 32-bit value.
+    static uint32_t NextAttackId(uint32_t id);
 
     // --- Drawing (PlayerDraw.cpp) ------------------------------------------------------------------------------
     // scenePosition is the play field's corner on the canvas, shake included.
@@ -153,6 +171,20 @@ public:
     Vector2 LastNonZeroFloatingDirection() const { return _lastNonZeroFloatingDirection; }
     float CurrentBubbleParticleTime() const { return _currentBubbleParticleTime; }
     const SlashPool& Slashes() const { return _slashPool; }
+    IPlayerParticles& Particles() const { return *_services.Particles; }
+    float SlashDamageModifier() const;
+    Vector2 LastNonZeroMoveAimDirection() const { return _lastNonZeroMoveAimDirection; }
+    Vector2 LastNonZeroAimingDirection() const { return _lastNonZeroAimingDirection; }
+    Vector2 DashDirection() const { return _dashDirection; }
+    bool IsSmashDashing() const { return _isSmashDashing; }
+    float CurrentSmashAnticipation() const { return _currentSmashAnticipation; }
+    float CurrentSmashRecovery() const { return _currentSmashRecovery; }
+    float CurrentSmashCooldown() const { return _currentSmashCooldown; }
+    Vector2 LockedSmashDirection() const { return _lockedSmashDirection; }
+    int32_t BaseSlashId() const { return _baseSlashId; }
+    uint32_t SlashId() const { return _slashId; }
+    uint32_t SmashId() const { return _smashId; }
+    uint32_t DashId() const { return _dashId; }
     const PoundSlashPool& PoundSlashes() const { return _poundSlashPool; }
 
     // The sprite sheet and the sword effects (tables of PlayerFrames.h).
@@ -287,6 +319,7 @@ public:
 
     // Room geometry the life cycle clamps to.
     static constexpr float RoomWidth = 336;
+    static constexpr float RoomHeight = 240;
     static constexpr float HubSwimInY = 20;  // an underwater hub room is entered from the top
 
 private:
@@ -323,6 +356,8 @@ private:
         Vector2 MoveDirection;
         bool Jumping = false, JumpPressed = false;
         bool SlashPressed = false, SmashPressed = false, SpecialPressed = false;
+        Vector2 DashAim{1, 0};     // the attack direction before a shop item turned it upward
+        bool AtShopItem = false;   // standing at a drop for sale
     };
 
     // The step's phases, in order (PlayerUpdate.cpp).
@@ -347,6 +382,26 @@ private:
     void PushBySmashResistance(float gameTime);
     void ReleaseJump(float gameTime, const StepValues& step);
     void TriggerSpecial(StepValues& step);
+    // Aim, target search and the sword (PlayerAttack.cpp, PlayerSword.cpp).
+    bool IsWarpWorld() const;
+    std::span<IPlayerTarget* const> Targets() const;
+    void SearchTargets(const StepValues& step, Vector2 moveAimDirection, Vector2 aimingDirection);
+    void SwordAttacks(float gameTime, const StepValues& step, bool slashing, bool smashing, bool dashing,
+                      bool specialAttacking, Room& room);
+    bool AttackWithCopies(Vector2 position, Vector2 direction, float radius, PlayerAttackType attack, Room& room,
+                          Vector2 snappedTargetPosition, uint32_t attackID, bool copiesTouchRoom);
+    float SmashRadius() const;
+    void StartSmashDash();
+    void SmashStep(float gameTime, const StepValues& step, bool smashing, bool dashing, Room& room);
+    void SmashStrike(const StepValues& step, Room& room);
+    void FaceAlong(Vector2 direction);
+    void SlashStep(const StepValues& step, bool slashing, Room& room);
+    void DashStep(const StepValues& step, bool smashing, bool dashing, Room& room);
+    void StartDash(const StepValues& step, bool smashSideSmashDash, Room& room);
+    void DashDust(float angle, const Room& room);
+    // Contact with the world (PlayerContact.cpp).
+    void TouchSpecialTiles(const StepValues& step, Room& room);
+    void TouchDrops(StepValues& step, Room& room);
     // Collision and wrap (PlayerCollision.cpp).
     void CollideWithRoom(const StepValues& step, Room& room);
     void CollideWithGrid(const StepValues& step, const Room& room);
@@ -450,18 +505,18 @@ private:
     uint32_t _slashId = 0;
     float _currentSlashHitForcedDirectionTime = 0;
     Vector2 _slashHitForcedDirection;
-    const IEnemy* _lastHitEnemy = nullptr;
+    const IPlayerTarget* _lastHitEnemy = nullptr;
     float _currentLastHitEnemyTime = 0;
 
     // Aim assist and target snapping
-    const IEnemy* _slashAimAssistBestEnemy = nullptr;
-    const IEnemy* _slashAimAssistLockedEnemy = nullptr;
-    const IEnemy* _slashBackAimAssistBestEnemy = nullptr;
-    const BossCollider* _slashBackAimAssistBestBoss = nullptr;
+    const IPlayerTarget* _slashAimAssistBestEnemy = nullptr;
+    const IPlayerTarget* _slashAimAssistLockedEnemy = nullptr;
+    const IPlayerTarget* _slashBackAimAssistBestEnemy = nullptr;
+    const TargetCollider* _slashBackAimAssistBestBoss = nullptr;
     float _bestSlashAssistAngle = LargestFloat;
     float _bestBackSlashAssistAngle = LargestFloat;
-    const BossCollider* _slashAimAssistBestBoss = nullptr;
-    const BossCollider* _slashAimAssistLockedBoss = nullptr;
+    const TargetCollider* _slashAimAssistBestBoss = nullptr;
+    const TargetCollider* _slashAimAssistLockedBoss = nullptr;
     float _bestVisibleAngle = LargestFloat;
     bool _foundVisibleEnemy = false;
     Vector2 _autoAimVisibleDirection;
@@ -470,10 +525,10 @@ private:
     Vector2 _autoAimNonVisibleDirection;
     float _bestDashSnappingAngle = LargestFloat;
     Vector2 _dashSnappedEnemyPosition;
-    const IEnemy* _dashSnappedEnemy = nullptr;
+    const IPlayerTarget* _dashSnappedEnemy = nullptr;
     float _bestSmashSnappingAngle = LargestFloat;
     Vector2 _smashSnappedEnemyPosition;
-    const IEnemy* _smashSnappedEnemy = nullptr;
+    const IPlayerTarget* _smashSnappedEnemy = nullptr;
 
     // Dash
     bool _previousDashing = false;
@@ -521,7 +576,7 @@ private:
     float _currentSpecialAnticipationTime = 0;
     int32_t _currentSpecialSlashRemaining = 0;
     float _currentSpecialSlashCooldown = 0;
-    const IEnemy* _lastSpecialHit = nullptr;
+    const IPlayerTarget* _lastSpecialHit = nullptr;
     bool _bufferedSpecial = false;
     float _currentSpecialCooldown = 0;
     float _currentAutoUnsealTime = 0;

@@ -159,10 +159,11 @@ void Player::GroundPound(Room& room) {
     Land(true, false, room.Collisions(), &room);
     IPlayerWorld& world = *_services.World;
     world.ShakeGroundPound(_poundSlashScreenshakeDirection);
-    world.RegisterPoundAttack();
+    PoundSlash::RegisterNewAttack();
     const float halfWidth = _collider.Width * 0.5f;
-    world.AddPoundSlash(Vector2(_position.X - PoundSlashSpread + halfWidth, _position.Y), SpriteEffects::None);
-    world.AddPoundSlash(Vector2(_position.X + PoundSlashSpread - halfWidth, _position.Y),
+    _poundSlashPool.Add(_poundSlash, Vector2(_position.X - PoundSlashSpread + halfWidth, _position.Y),
+                        SpriteEffects::None);
+    _poundSlashPool.Add(_poundSlash, Vector2(_position.X + PoundSlashSpread - halfWidth, _position.Y),
                         SpriteEffects::FlipHorizontally);
     _currentPoundSlashLandingTime =
         float(_frames[size_t(PlayerState::CrouchLanding)].Count - 1) * _frameDuration;

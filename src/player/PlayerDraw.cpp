@@ -46,7 +46,9 @@ void Player::Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
         const Vector2 at = _position - _upgradeSpinningCenter + scenePosition;
         spriteBatch.Draw(*texture, Rectangle(int(at.X), int(at.Y), frame.Width, frame.Height), frame, Color::White());
     }
-    // The sword's arcs and the ground-pound waves are drawn by their pools.
+    if (_poundSlashPool.Count() > 0) _poundSlashPool.Draw(spriteBatch, *_services.Textures, scenePosition);
+    if (_slashPool.Count() > 0)
+        _slashPool.Draw(spriteBatch, *_services.Textures, _position + _slashOrigin - _rotationCenter, scenePosition);
 }
 
 // The hit pose shows for the first 0.3 s of invulnerability, then the body blinks; a live slash lights the

@@ -12,6 +12,7 @@
 #include "platform/AudioEngine.h"
 #include "platform/Graphics.h"
 #include "platform/MathTypes.h"
+#include "player/PlayerTargets.h"
 #include "tuning/DropTypes.h"
 
 namespace qv {
@@ -70,6 +71,8 @@ struct PlayerParticle {
     SpriteEffects Effects = SpriteEffects::None;
     bool Cropped = false;
     float Left = 0, Right = 0;
+    float Scale = 1;
+    Vector2 Inertia{};  // pixels per second; zero keeps the model's own motion
 };
 
 // The particle pools. A cropped particle's drawn frame stops at the two x coordinates (room pixels).
@@ -86,6 +89,7 @@ public:
     // The hair pool: drifting particles drawn behind the player (not smashed, no rotation, no lifetime of
     // their own).
     virtual void AddHair(int32_t /*particleId*/, Vector2 /*position*/, Vector2 /*inertia*/, SpriteEffects) {}
+    virtual void ClearHair() {}  // a dash starts with a clean trail
     // A common-pool particle that follows the player at a zero offset.
     virtual void AddFollowingPlayer(int32_t /*particleId*/) {}
     // How long a particle of that model lives, in seconds.
@@ -116,6 +120,9 @@ class IPlayerInterface {
 public:
     virtual ~IPlayerInterface() = default;
     virtual void SetHP(int currentHP, int maxHP) = 0;  // the life bar, without a loss animation
+    // The choice of the weapon-modification slot a modification item on the floor would replace.
+    virtual void InitModChoice(bool /*fromShop*/) {}
+    virtual void StopModChoice() {}
 };
 
 // The tutorial script's landing checkpoints.
@@ -136,16 +143,13 @@ public:
     virtual const Texture2D* Common(int /*id*/) const { return nullptr; }  // null while not loaded
 };
 
-// What the step reaches beyond the room: screen shake, the enemies, the pad, the ground-pound waves.
+// What the step reaches beyond the room: screen shake, the enemies, the pad.
 class IPlayerWorld {
 public:
     virtual ~IPlayerWorld() = default;
     virtual void ShakeGroundPound(Vector2 direction) = 0;  // medium and short, on the gameplay scene
     virtual void ReactToExplosion() = 0;                  // the enemies feel a ground pound
     virtual void Vibrate(float force, float time) = 0;   // on the player's pad, when there is one
-    // One pound-slash wave starting at `position`; a new attack number for the pair comes first.
-    virtual void RegisterPoundAttack() = 0;
-    virtual void AddPoundSlash(Vector2 position, SpriteEffects orientation) = 0;
     // At least one live, vulnerable enemy that is not exploding: a special attack has a target.
     virtual bool HasSpecialTarget() const = 0;
 };
@@ -160,6 +164,7 @@ struct PlayerServices {
     IPlayerTutorial* Tutorial = nullptr;
     IPlayerTextures* Textures = nullptr;
     IPlayerWorld* World = nullptr;  // null: a world with no enemies, no pad and nothing shaking
+    IPlayerCombat* Combat = nullptr;  // null: no fighter to hit, no bullet to send back
 
     // The game's wiring, built once on first use.
     static const PlayerServices& Game();

@@ -1,11 +1,16 @@
 #include "player/PlayerSeams.h"
 
+#include "app/Freezer.h"
 #include "app/ScreenShaker.h"
 #include "audio/SoundHelper.h"
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
+#include "projectiles/BulletManager.h"
+#include "projectiles/BulletPool.h"
+#include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "world/WorldManager.h"
 
 namespace qv {
 
@@ -34,9 +39,32 @@ public:
     void Vibrate(float force, float time) override {
         if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(force, time);
     }
-    void RegisterPoundAttack() override {}
-    void AddPoundSlash(Vector2, SpriteEffects) override {}
     bool HasSpecialTarget() const override { return false; }
+};
+
+// The hit-stop, the screen shake, the enemies' bullet pool and the door seals are real; the fighters are a
+// stand-in until the combat manager exists: none can be hit or targeted.
+class GameCombat final : public IPlayerCombat {
+public:
+    std::span<IPlayerTarget* const> Enemies() override { return {}; }
+    PlayerSmashedBullets CheckSmash(Vector2 position, Vector2 direction, float radius, Vector2 snappedTargetPosition,
+                                    bool smashDash) override {
+        return PlayerSmashedBullets(int32_t(BulletManager::Instance().EnemiesPool().CheckSmash(
+            position, direction, radius, snappedTargetPosition, smashDash)));
+    }
+    void Freeze(PlayerFreeze stopAndSlow) override {
+        const FreezerParam p = stopAndSlow == PlayerFreeze::Long ? FreezerParam::Long : FreezerParam::Short;
+        Freezer::Instance().Freeze(p, p, false);
+    }
+    void Shake(PlayerShake force, Vector2 direction) override {
+        ScreenShaker::Instance().ShakeScreen(
+            force == PlayerShake::Medium ? ScreenShakeForce::MediumForce : ScreenShakeForce::SmallForce,
+            ScreenShakeDuration::ShortDuration, ScreenShakeType::GameplayScene, direction, nullptr);
+    }
+    void ShakeDoorSeals() override {
+        if (Room* room = WorldManager::Instance().Room()) room->ShakeDoorSeal();
+    }
+    void SetTorque(const EventInstance& sound, float torque) override { SoundHelper::Instance().SetTorque(sound, torque); }
 };
 
 // Stand-ins until the particle pools, the drone gun, the combo meter, the HUD and the tutorial script exist:
@@ -85,8 +113,9 @@ const PlayerServices& PlayerServices::Game() {
     static PendingTutorial tutorial;
     static GameTextures textures;
     static GameWorld world;
+    static GameCombat combat;
     static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &gun, &combo,
-                                         &hud, &tutorial, &textures, &world};
+                                         &hud, &tutorial, &textures, &world, &combat};
     return services;
 }
 

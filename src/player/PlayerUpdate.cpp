@@ -43,9 +43,8 @@ bool IsFinite(Vector2 v) { return std::isfinite(v.X) && std::isfinite(v.Y); }
 void Player::Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirection, Vector2 moveAimDirection,
                     Vector2 aimingDirection, bool firing, bool jumping, bool slashing, bool smashing, bool dashing,
                     bool blockingMovement, bool specialAttacking, Room& room) {
-    (void)aimingDirection;  // the aim and the gun read these
-    (void)firing;
-    (void)dashing;
+    (void)firing;  // the gun reads it
+    if (!IsFinite(aimingDirection)) aimingDirection = Vector2::Zero();
     if (!IsFinite(moveAimDirection)) moveAimDirection = Vector2::Zero();
     if (!IsFinite(moveDirection)) moveDirection = Vector2::Zero();
     UpdateHitFeedback(nonFreezedGameTime, room);
@@ -74,10 +73,16 @@ void Player::Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirect
     _previousJumping = step.Jumping;
     _previousPhysicsState = _physicsState;
 
-    // Special tiles, aim, drops, the drone and its gun run here, each from its own file.
+    TouchSpecialTiles(step, room);
+    SearchTargets(step, moveAimDirection, aimingDirection);
+    step.DashAim = _lastNonZeroMoveAimDirection;
+    TouchDrops(step, room);
+    // The drone and its gun run here, from their own file.
     TriggerSpecial(step);
     _previousSpecial = specialAttacking;
-    // The special attack's slashes, the sword attacks, touching the world and enemy contact run here.
+    // The special attack's slashes run here, from their own file.
+    SwordAttacks(gameTime, step, slashing, smashing, dashing, specialAttacking, room);
+    // Touching the world's objects and enemy contact run here.
     Animate(gameTime, step, &room);
 }
 

@@ -38,6 +38,7 @@ using DropList = std::vector<std::unique_ptr<IDrop>>;  // index order; a slot ma
 class IDrop : public IRoomDrop {
 public:
     virtual int32_t Type() const = 0;       // the drop index
+    int32_t DropIndex() const override { return Type(); }
     virtual bool Droppable() const = 0;     // not yet launched into the room
     virtual void SpawnDrop(Vector2 position, Vector2 direction, float delayTime) = 0;
     virtual void SpawnShop(float delayTime) = 0;  // a shop offer shows after the delay, buyable from then on

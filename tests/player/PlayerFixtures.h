@@ -141,11 +141,8 @@ public:
     void ShakeGroundPound(Vector2) override { ++Shakes; }
     void ReactToExplosion() override { ++Explosions; }
     void Vibrate(float, float) override { ++Rumbles; }
-    void RegisterPoundAttack() override { ++PoundAttacks; }
-    void AddPoundSlash(Vector2 position, SpriteEffects orientation) override { Waves.push_back({position, orientation}); }
     bool HasSpecialTarget() const override { return Target; }
-    int Shakes = 0, Explosions = 0, Rumbles = 0, PoundAttacks = 0;
-    std::vector<std::pair<Vector2, SpriteEffects>> Waves;
+    int Shakes = 0, Explosions = 0, Rumbles = 0;
     bool Target = false;
 };
 

@@ -304,9 +304,10 @@ TEST_F(Movement, ADashLandingFromTheAirWithGroundPoundSendsTwoWaves) {
     Run(0.2f, Frame);
     ASSERT_EQ(P->PhysicsState(), PlayerState::OnGround);
     EXPECT_FLOAT_EQ(P->CurrentDashTime(), 0);
-    ASSERT_EQ(Rig.World.Waves.size(), 2u);
-    EXPECT_EQ(Rig.World.Waves[0].second, SpriteEffects::None);
-    EXPECT_EQ(Rig.World.Waves[1].second, SpriteEffects::FlipHorizontally);
+    const PoundSlashPool& waves = P->PoundSlashes();
+    ASSERT_EQ(waves.Count(), 2);
+    EXPECT_EQ(waves.At(waves.Start()).Orientation(), SpriteEffects::None);
+    EXPECT_EQ(waves.At(waves.Start() + 1).Orientation(), SpriteEffects::FlipHorizontally);
     EXPECT_EQ(Rig.World.Shakes, 1);
     // Locked in the crouch landing: neither walking nor jumping.
     const float x = P->Position().X;
@@ -316,10 +317,9 @@ TEST_F(Movement, ADashLandingFromTheAirWithGroundPoundSendsTwoWaves) {
 
     Build(FloorGrid(FloorRow), {100, StandingY});  // a dash that starts on the floor lands nothing
     Rig.State->GiveSkill(SkillType::GroundPound);
-    Rig.World.Waves.clear();
     PlayerProbe::SetDashing(*P, {1, 0}, 0.1f);
     Run(0.2f, Frame);
-    EXPECT_TRUE(Rig.World.Waves.empty());
+    EXPECT_EQ(P->PoundSlashes().Count(), 0);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ public:
         return p.ChooseAnimation(step);
     }
     static PlayerLoopSound& Smash(Player& p) { return p._smashSound; }
+    static void SetLongDashTolerance(Player& p, float t) { p._currentLongDashTolerance = t; }
 };
 
 }  // namespace qv
