@@ -12,6 +12,7 @@
 #include "platform/TextureFile.h"
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/ParticleStep.h"
+#include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "ui/UIManager.h"
 
@@ -208,6 +209,11 @@ TEST(AtlasArt, TitleAndBonusPicturesCoverNothingElse) {
     add(TitleScreenManager::_menuRectangles[0]);
     add(TitleScreenManager::_menuRectangles[1]);
     title.push_back(TitleScreenManager::_quillvaneRectangle);
+    title.push_back(SettingsManager::_iconRectangle);
+    add(SettingsManager::_gaugeRectangles);
+    for (const auto& pair : SettingsManager::_tabPromptRectangles)
+        for (const Rectangle& r : pair)
+            if (r.Width > 0) title.push_back(r);
     const std::vector<Rectangle> bonus(UIManager::_bonusIcons.begin(), UIManager::_bonusIcons.end());
     for (const auto& [asset, ours] : {std::pair{std::string("common_2"), title}, std::pair{std::string("common_0"), bonus}}) {
         const std::set<std::array<int, 4>> mine = [&] {
