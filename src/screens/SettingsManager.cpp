@@ -1,6 +1,7 @@
 #include "screens/SettingsManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "app/QuillvaneGame.h"
@@ -59,6 +60,11 @@ SettingsLinks SettingsLinks::Game() {
     links.Device = [] { return InputManager::Instance().PlayerDevice(); };
     links.Play = [](SoundEvent evt) { SoundHelper::Instance().Play(evt); };
     links.LoadLanguage = [](Language language) { Localization::Instance().Load(language); };
+    links.HasStrings = [](Language language) {
+        std::error_code error;
+        return std::filesystem::exists(
+            std::filesystem::path("Content") / "Localizations" / std::string(LanguageCodes[size_t(language)]), error);
+    };
     links.Font = [] { return static_cast<const BMFont*>(TextureManager::Instance().Font()); };
     links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
     links.HasRunStateWithoutOption = [] { return GameStates::Instance().HasRunStateWithoutOption(); };
@@ -210,7 +216,17 @@ void SettingsManager::ChangeValue(int step) {
             break;
         case OptionEntry::Language: {
             const Language before = p.Language();
-            p.SetLanguage(Step(before, step));
+            // A language whose strings are missing from this build is stepped over; with none further on,
+            // the current one stays.
+            for (;;) {
+                const Language at = p.Language();
+                p.SetLanguage(Step(at, step));
+                if (p.Language() == at) {
+                    while (p.Language() != before) p.SetLanguage(Step(p.Language(), -step));
+                    break;
+                }
+                if (!_links.HasStrings || _links.HasStrings(p.Language())) break;
+            }
             if (p.Language() != before) {
                 Play(SoundEvent::UIScroll);
                 if (_links.LoadLanguage) _links.LoadLanguage(p.Language());

@@ -46,6 +46,7 @@ struct SettingsLinks {
     std::function<IInputHandler*()> Device;           // null before the first press on the title
     std::function<void(SoundEvent)> Play;
     std::function<void(Language)> LoadLanguage;        // makes the string tables of a language current
+    std::function<bool(Language)> HasStrings;          // the language's string tables exist; none: all do
     std::function<const BMFont*()> Font;
     std::function<const Texture2D*(int id)> CommonTexture;
     std::function<bool()> HasRunStateWithoutOption;    // the save holds a resumable run

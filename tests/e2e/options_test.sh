@@ -80,9 +80,13 @@ for attempt in 1 2 3; do
 done
 [ -n "$shown" ] || fail "the menu did not appear"
 
+# Menu moves use the default movement keys (W A S D), which the menus take like the arrows.
 # The options panel lies over the canvas's middle: its orange text is what the menu does not have there.
+sleep 5  # the wipe uncovers the menu first; keys before that are not for the menu
 before=$(count 60x60 Center "$orange")
-press Down
+press a  # harmless on New Game; the menu has been seen to miss the first key after it appears
+press s
+keep 0-menu-down
 press Return
 sleep 1
 opened=$(count 60x60 Center "$orange")
@@ -92,7 +96,7 @@ keep 1-game-en
 
 # Ten steps right: EN FR IT DE SP RU PB PL CN CHT JP.
 english=$opened
-for _ in $(seq 10); do press Right; done
+for _ in $(seq 10); do press d; done
 sleep 1
 japanese=$(count 60x60 Center "$orange")
 echo "orange in the middle: English $english, Japanese $japanese"
@@ -104,9 +108,9 @@ keep 2-game-jp
 press Tab
 keep 3-video
 size_before=$(geometry)
-press Right
-press Left
-press Right
+press d
+press a
+press d
 press Return
 changed=""
 for _ in $(seq 50); do
@@ -122,7 +126,7 @@ press Tab
 keep 5-audio
 press Tab
 # Jump is the ninth row of Controls: four preferences, then Up, Down, Left, Right, Jump.
-for _ in $(seq 8); do press Down; done
+for _ in $(seq 8); do press s; done
 press Return
 press k
 sleep 0.5
@@ -140,16 +144,22 @@ echo "Jump's binding (kind key): $jump"
 [ "$jump" = " 0 75" ] || fail "Jump is not bound to K"
 keep 8-title-jp
 
-# A run: New Game (a fresh save asks nothing before the difficulty notice), then K in the run.
-press Up
+# A run: New Game, the difficulty notice, the opening slideshow skipped through with Return, then K held in
+# the run (the screenshots before and during show the jump).
+press w
 press Return
 sleep 1
 press Return
-sleep 6
-for _ in 1 2 3; do press Return; sleep 1; done
+sleep 4
+for _ in $(seq 24); do press Return; sleep 0.3; done
+sleep 4
 keep 9-run
-press k
-keep 10-run-after-k
+w=$(window)
+xdotool keydown k; sleep 0.3
+[ -n "$shots" ] && shot "$shots/10-run-holding-k.png"
+xdotool keyup k
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the game ended in the run"
 
 "$closer" "$(window)"
 status=0

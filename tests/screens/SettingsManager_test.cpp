@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "gfx/Localization.h"
@@ -23,6 +24,7 @@ public:
     std::vector<Language> Loaded;
     int GraphicsApplied = 0;
     bool ResumableRun = false;
+    std::set<Language> Missing;  // languages whose strings this build lacks
     std::unique_ptr<IInputHandler> Handler;  // the real device over Rig.Devices, when a test wants one
     std::unique_ptr<SettingsManager> Screen;
 
@@ -40,6 +42,7 @@ public:
         };
         links.Play = [this](SoundEvent e) { Sounds.push_back(e); };
         links.LoadLanguage = [this](Language l) { Loaded.push_back(l); };
+        links.HasStrings = [this](Language l) { return !Missing.contains(l); };
         links.Font = [this] { return &Rig.Font; };
         links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
         links.HasRunStateWithoutOption = [this] { return ResumableRun; };
@@ -237,7 +240,7 @@ TEST(SettingsValues, ArrowsFollowWhatLeftAndRightWouldDo) {
     o.Rig.Preferences.SetHDFont(false);
     EXPECT_TRUE(o.Screen->CanRight());
     o.Screen->Reset();
-    o.Go("rrrrrrrrrr");  // to the end of the language list
+    o.Go("rrrrrrrrrrrr");  // to the end of the language list
     EXPECT_FALSE(o.Screen->CanRight());
     o.Go("<dddd");
     EXPECT_FALSE(o.Screen->CanLeft());
@@ -253,6 +256,21 @@ TEST(SettingsValues, LanguageChangeLoadsTheStringsAtOnce) {
     o.Go("ll");
     EXPECT_EQ(o.Rig.Preferences.Language(), Language::EN);
     EXPECT_EQ(o.Loaded.size(), 2u) << "Left at the first language loads nothing";
+}
+
+TEST(SettingsValues, LanguagesWithoutStringsAreSteppedOver) {
+    Options o;
+    o.Missing = {Language::FR, Language::IT};
+    o.Go("r");
+    EXPECT_EQ(o.Rig.Preferences.Language(), Language::DE);
+    EXPECT_EQ(o.Loaded, std::vector<Language>{Language::DE});
+    o.Missing = {Language::SP, Language::RU, Language::PB, Language::PL, Language::CN, Language::CHT, Language::JP,
+                 Language::KR};
+    o.Sounds.clear();
+    o.Go("r");
+    EXPECT_EQ(o.Rig.Preferences.Language(), Language::DE) << "nothing further has strings";
+    EXPECT_TRUE(o.Sounds.empty());
+    EXPECT_EQ(o.Loaded.size(), 1u);
 }
 
 TEST(SettingsValues, ApplyOnVideoConfirmAndOnLeaving) {
@@ -479,6 +497,7 @@ TEST(SettingsDrawing, CaptureRowShowsTheUnknownGlyphAndQuestionMark) {
     Options o;
     o.Rig.UsePad(ButtonPromptsType::Xbox);
     o.Go(">>>dddd");  // Up
+    for (int i = 0; i < 3; ++i) o.Screen->Update(0.05f);  // the tab's bump is over
     o.Go("s");
     ASSERT_TRUE(o.Screen->IsWaitingForRemapInput());
     const auto sprites = o.Rig.Record([&](SpriteBatch& sb) { o.Screen->Draw(sb); });
