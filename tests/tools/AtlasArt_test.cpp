@@ -199,7 +199,9 @@ bool Overlap(const Rectangle& a, const Rectangle& b) {
 TEST(AtlasArt, TitleAndBonusPicturesCoverNothingElse) {
     std::vector<Rectangle> title(TitleScreenManager::_engagementRectangles.begin(),
                                  TitleScreenManager::_engagementRectangles.end());
-    auto add = [&](const auto& table) { title.insert(title.end(), table.begin(), table.end()); };
+    auto add = [&](const auto& table) {
+        for (const Rectangle& r : table) title.push_back(r);
+    };
     add(TitleScreenManager::_mainMenuRectangles);
     add(TitleScreenManager::_spaceRectangles);
     add(TitleScreenManager::_laserRectangles);
