@@ -404,7 +404,7 @@ void SettingsManager::DrawOption(SpriteBatch& spriteBatch, const Texture2D* text
 
 void SettingsManager::DrawMapping(SpriteBatch& spriteBatch, const Texture2D* texture, int startX, int width, int index,
                                   OptionEntry option, std::optional<Point> pointer) {
-    if (!SlotShown(index) || !HasControlGlyph(option)) return;
+    if (!SlotShown(index) || !HasControlGlyph(option) || !_links.Input) return;
     const int y = RowY(index);
     TakePointer(startX, width, y, option, pointer);
     const bool selected = option == _selectedOption;

@@ -539,6 +539,7 @@ KeyboardMapping* SettingsManager::KeyboardBinding(OptionEntry key) const {
 }
 
 bool SettingsManager::IsDoubleBindedGamepad(OptionEntry key) const {
+    if (!_links.Input) return false;
     const GamepadMapping* own = GamepadBinding(key);
     const GamepadMapping mine = own ? *own : GamepadMapping(GamePadButton::Unknown);
     for (int e = ToInt(OptionEntry::Up); e <= ToInt(OptionEntry::Map); ++e)
@@ -547,6 +548,7 @@ bool SettingsManager::IsDoubleBindedGamepad(OptionEntry key) const {
 }
 
 bool SettingsManager::IsDoubleBindedKeyboard(OptionEntry key) const {
+    if (!_links.Input) return false;
     const KeyboardMapping* own = KeyboardBinding(key);
     const KeyboardMapping mine = own ? *own : KeyboardMapping(Keys::None);
     for (int e = ToInt(OptionEntry::Up); e <= ToInt(OptionEntry::Map); ++e)
@@ -571,7 +573,7 @@ void SettingsManager::StartCapture() {
 
 void SettingsManager::UpdateCapture() {
     IInputHandler* device = _links.Device ? _links.Device() : nullptr;
-    if (!device || !IsBinding(_selectedOption)) {
+    if (!device || !IsBinding(_selectedOption) || !_links.Input) {
         _isWaitingForRemapInput = false;
         return;
     }
