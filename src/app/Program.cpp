@@ -12,6 +12,7 @@
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
 #include "screens/OutroManager.h"
+#include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameRunBinding.h"
@@ -56,6 +57,7 @@ int Program::Main(std::span<const std::string_view> args) {
         GameScreens screens = game.Screens();
         screens.Outro = &OutroManager::Instance();
         screens.Title = &TitleScreenManager::Instance();
+        screens.Settings = &SettingsManager::Instance();
         game.SetScreens(screens);
         game.Run();
         return 0;

@@ -1,5 +1,6 @@
 #include "app/QuillvaneGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "input/InputManager.h"
 #include "platform/SdlInputDevices.h"
 #include "projectiles/ParticleCatalog.h"
+#include "screens/SettingsManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "world/MapGenerator.h"
@@ -83,14 +85,19 @@ void QuillvaneGame::ApplyGraphicsChanges() {
         _graphics.PreferredBackBufferWidth = mode.Width;
         _graphics.PreferredBackBufferHeight = mode.Height;
     } else {
-        _graphics.PreferredBackBufferWidth = prefs.ResolutionWidth();
-        _graphics.PreferredBackBufferHeight = prefs.ResolutionHeight();
+        // A window larger than the desktop cannot be shown whole.
+        const DisplayMode desktop = GraphicsAdapter::DefaultAdapter().CurrentDisplayMode();
+        _graphics.PreferredBackBufferWidth =
+            desktop.Width > 0 ? std::min(prefs.ResolutionWidth(), desktop.Width) : prefs.ResolutionWidth();
+        _graphics.PreferredBackBufferHeight =
+            desktop.Height > 0 ? std::min(prefs.ResolutionHeight(), desktop.Height) : prefs.ResolutionHeight();
     }
 }
 
 void QuillvaneGame::Initialize() {
     if (!NoSound) SoundHelper::Instance().Initialize();
     PixelPerfect = UserPreferences::Instance().PixelPerfect();
+    SettingsManager::Instance().BuildResolutionCatalogue();
     Game::Initialize();
 }
 

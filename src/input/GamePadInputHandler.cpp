@@ -242,7 +242,7 @@ bool GamePadInputHandler::DetectGamepadPress(GamePadButton& button) {
     const GamePadState& ref = _previousRebindGamePadState;
     auto fresh = [](ButtonState now, ButtonState before) { return Down(now) && !Down(before); };
     auto freshTrigger = [](float now, float before) { return now > TriggerThreshold && before <= TriggerThreshold; };
-    // Start is never offered: it always pauses.
+    // Start comes last and is never bound: it only ends a capture, so a player with a pad alone can give up.
     const std::pair<bool, GamePadButton> order[] = {
         {fresh(state.Buttons.A, ref.Buttons.A), GamePadButton::A},
         {fresh(state.Buttons.B, ref.Buttons.B), GamePadButton::B},
@@ -259,6 +259,7 @@ bool GamePadInputHandler::DetectGamepadPress(GamePadButton& button) {
         {fresh(state.DPad.Right, ref.DPad.Right), GamePadButton::Right},
         {freshTrigger(state.Triggers.Right, ref.Triggers.Right), GamePadButton::RT},
         {freshTrigger(state.Triggers.Left, ref.Triggers.Left), GamePadButton::LT},
+        {fresh(state.Buttons.Start, ref.Buttons.Start), GamePadButton::Start},
     };
     bool found = false;
     for (auto [pressed, b] : order) {

@@ -15,6 +15,7 @@
 #include "screens/CreditsManager.h"
 #include "screens/ISlideshow.h"
 #include "screens/IntroManager.h"
+#include "screens/SettingsManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "ui/UIManager.h"
@@ -54,7 +55,6 @@ public:
 
 TitleLinks TitleLinks::Game() {
     static GameCreditsRoll credits;
-    static NoTitleOptions noOptions;
     TitleLinks links;
     links.Wipe = &TransitionManager::Instance();
     links.State = &GameStates::Instance();
@@ -64,7 +64,7 @@ TitleLinks TitleLinks::Game() {
     links.Strings = &Localization::Instance();
     links.Intro = &IntroManager::Instance();
     links.Credits = &credits;
-    links.Options = &noOptions;
+    links.Options = &SettingsManager::Instance();
     links.Play = [](SoundEvent evt) { SoundHelper::Instance().Play(evt); };
     links.StopMusic = [] { SoundHelper::Instance().Stop(SoundHelper::Instance().MusicInstance(), false); };
     links.SetMusicMenu = [](float v) { SoundHelper::Instance().SetMusicMenu(v); };

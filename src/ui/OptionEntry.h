@@ -1,5 +1,6 @@
-// The rebindable game actions as the options screen numbers its rows; only these rows have a control glyph.
-// The options screen's other rows take the numbers below 20.
+// The options screen's entries, numbered by tab: Game 1-8, Video 9-12, Audio 13-15, Controls 16-31 (20-31 are
+// the rebindable game actions, in the order of the key-map files), Accessibility 32-39. Only the actions have a
+// control glyph.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,12 @@
 namespace qv {
 
 enum class OptionEntry : int32_t {
-    Up = 20, Down, Left, Right, Jump, Slash, Smash, Dash, Fire, BlockMove, Special, Map
+    None = 0, Language, Screenshake, Vibration, GameoverStats, ReplayIntro, Timer, Analytics, ChallengeToast,
+    Resolution, Fullscreen, Framerate, PixelPerfect,
+    Music, Sfx, MusicStyle,
+    HoldMap, RightStick, ButtonPrompts, MouseAiming,
+    Up, Down, Left, Right, Jump, Slash, Smash, Dash, Fire, BlockMove, Special, Map,
+    AutoButton, GameSpeed, BulletsSpeed, LowHealth, HDFont, HPAssist, AdaptiveDifficulty, ReduceFlashes
 };
 
 constexpr bool HasControlGlyph(OptionEntry option) {

@@ -12,6 +12,7 @@
 #include "platform/TextureFile.h"
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/ParticleStep.h"
+#include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "ui/UIManager.h"
 
@@ -198,7 +199,9 @@ bool Overlap(const Rectangle& a, const Rectangle& b) {
 TEST(AtlasArt, TitleAndBonusPicturesCoverNothingElse) {
     std::vector<Rectangle> title(TitleScreenManager::_engagementRectangles.begin(),
                                  TitleScreenManager::_engagementRectangles.end());
-    auto add = [&](const auto& table) { title.insert(title.end(), table.begin(), table.end()); };
+    auto add = [&](const auto& table) {
+        for (const Rectangle& r : table) title.push_back(r);
+    };
     add(TitleScreenManager::_mainMenuRectangles);
     add(TitleScreenManager::_spaceRectangles);
     add(TitleScreenManager::_laserRectangles);
@@ -208,6 +211,11 @@ TEST(AtlasArt, TitleAndBonusPicturesCoverNothingElse) {
     add(TitleScreenManager::_menuRectangles[0]);
     add(TitleScreenManager::_menuRectangles[1]);
     title.push_back(TitleScreenManager::_quillvaneRectangle);
+    title.push_back(SettingsManager::_iconRectangle);
+    add(SettingsManager::_gaugeRectangles);
+    for (const auto& pair : SettingsManager::_tabPromptRectangles)
+        for (const Rectangle& r : pair)
+            if (r.Width > 0) title.push_back(r);
     const std::vector<Rectangle> bonus(UIManager::_bonusIcons.begin(), UIManager::_bonusIcons.end());
     for (const auto& [asset, ours] : {std::pair{std::string("common_2"), title}, std::pair{std::string("common_0"), bonus}}) {
         const std::set<std::array<int, 4>> mine = [&] {

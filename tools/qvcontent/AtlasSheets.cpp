@@ -15,6 +15,7 @@
 #include "screens/CreditsManager.h"
 #include "screens/IntroManager.h"
 #include "screens/OutroManager.h"
+#include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "ui/UIManager.h"
 
@@ -421,6 +422,14 @@ AtlasSheet MenuSheet() {
     b.Still("CORE TEAM LEFT", CreditsManager::TeamPictureSources[1]);
     b.Still("CORE TEAM RIGHT", CreditsManager::TeamPictureSources[0]);
     AddTitleScreen(b);
+    b.Still("OPTIONS", SettingsManager::_iconRectangle);
+    b.Named(std::array<const char*, 2>{"FULL", "EMPTY"}, SettingsManager::_gaugeRectangles);
+    constexpr std::array<std::array<const char*, 2>, 4> tabGlyphs{
+        {{"R1", "L1"}, {"RB", "LB"}, {"R", "L"}, {"TAB", ""}}};
+    for (size_t style = 0; style < tabGlyphs.size(); ++style)
+        for (size_t k = 0; k < 2; ++k)
+            if (SettingsManager::_tabPromptRectangles[style][k].Width > 0)
+                b.Still(tabGlyphs[style][k], SettingsManager::_tabPromptRectangles[style][k]);
     AtlasSheet sheet = std::move(b.Sheet());
     for (const auto& row : a.StaticText())
         for (size_t k = 0; k < row.size(); ++k) sheet.Texts.push_back({LabelTexts[k], row[k]});

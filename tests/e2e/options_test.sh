@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# The options screen in the real program under the test's X server, with a fresh home folder: Settings on the
+# title opens it over the menu, the language goes to Japanese and the screen redraws in it, the window size is
+# applied from the Video tab (the window changes size), Jump is rebound to K, and leaving writes the new
+# language and the new key map. Then a run starts and K is pressed in it.
+#   options_test.sh <game> <close_window> [screenshot folder]
+# Each tab's screenshot is kept in the screenshot folder when one is given.
+set -euo pipefail
+game=$1; closer=$2; shots=${3:-}
+work=$(mktemp -d); pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+saves=$HOME/.quillvane
+mkdir -p "$saves"
+[ -n "$shots" ] && mkdir -p "$shots"
+
+fail() { echo "FAILED: $*"; echo "--- game output"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
+
+"$game" > "$work/out.log" 2>&1 &
+pid=$!
+
+window() { xdotool search --pid "$pid" --name '^Quillvane$' 2>/dev/null | tail -n 1 || true; }
+
+shot() {  # shot file
+  local w; w=$(window)
+  [ -n "$w" ] || return 1
+  import -window "$w" "$1" 2>/dev/null
+}
+
+# Pixels of the colour (#RRGGBB) in a region given as a percentage of the window and a gravity.
+count() {
+  shot "$work/shot.png" || { echo 0; return; }
+  convert "$work/shot.png" -gravity "$2" -crop "$1%+0+0" +repage -alpha off -fill black +opaque "#$3" \
+    -fill white -opaque "#$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+
+keep() {  # keep name: the current window's picture, for the closing note
+  [ -n "$shots" ] || return 0
+  sleep 0.5
+  shot "$shots/$1.png" || true
+}
+
+# A key held for a quarter of a second, so that a step under load sees it down (see run_game_test.sh).
+press() {
+  local w; w=$(window)
+  xdotool mousemove --window "$w" 2 2 windowfocus "$w" 2>/dev/null || true
+  sleep 0.2
+  xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"
+  sleep 0.15
+}
+
+geometry() { xdotool getwindowgeometry "$(window)" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
+
+wait_for() {  # wait_for what timeout minimum count-args...
+  local what=$1 timeout=$2 minimum=$3; shift 3
+  local deadline=$((SECONDS + timeout)) n=0
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    n=$(count "$@")
+    [ "$n" -ge "$minimum" ] && { echo "$what: $n pixels"; return 0; }
+    sleep 0.2
+  done
+  fail "no $what after ${timeout}s (last count $n)"
+}
+
+orange=FFAD3B   # menu labels, the options title, the selected tab and the rows' labels
+
+for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
+[ -n "$(window)" ] || fail "no window"
+wait_for "press-a-key text" 60 20 100x35 South 264F6E
+shown=""
+for attempt in 1 2 3; do
+  press Return
+  deadline=$((SECONDS + 15))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(count 30x35 SouthWest "$orange")" -ge 200 ] && { shown=yes; break; }
+    sleep 0.2
+  done
+  [ -n "$shown" ] && break
+done
+[ -n "$shown" ] || fail "the menu did not appear"
+
+# Menu moves use the default movement keys (W A S D), which the menus take like the arrows.
+# The options panel lies over the canvas's middle: its orange text is what the menu does not have there.
+sleep 5  # the wipe uncovers the menu first; keys before that are not for the menu
+before=$(count 60x60 Center "$orange")
+press a  # harmless on New Game; the menu has been seen to miss the first key after it appears
+press s
+keep 0-menu-down
+press Return
+sleep 1
+opened=$(count 60x60 Center "$orange")
+echo "orange in the middle: menu $before, options $opened"
+[ "$opened" -ge $((before + 300)) ] || fail "the options screen did not open from Settings"
+keep 1-game-en
+
+# Ten steps right: EN FR IT DE SP RU PB PL CN CHT JP.
+english=$opened
+for _ in $(seq 10); do press d; done
+sleep 1
+japanese=$(count 60x60 Center "$orange")
+echo "orange in the middle: English $english, Japanese $japanese"
+[ "$japanese" -gt 200 ] || fail "the screen is blank after the language change"
+[ "$japanese" -ne "$english" ] || fail "the screen did not redraw in another language"
+keep 2-game-jp
+
+# Video: the resolution entry, one step, applied with Return; the window takes the new size.
+press Tab
+keep 3-video
+size_before=$(geometry)
+press d
+press a
+press d
+press Return
+changed=""
+for _ in $(seq 50); do
+  [ "$(geometry)" != "$size_before" ] && { changed=yes; break; }
+  sleep 0.2
+done
+echo "window: $size_before -> $(geometry)"
+[ -n "$changed" ] || fail "the window did not change size"
+sleep 1
+keep 4-video-applied
+
+press Tab
+keep 5-audio
+press Tab
+# Jump is the ninth row of Controls: four preferences, then Up, Down, Left, Right, Jump.
+for _ in $(seq 8); do press s; done
+press Return
+press k
+sleep 0.5
+keep 6-controls-jump-on-k
+press Tab
+keep 7-accessibility
+
+press Escape
+sleep 1
+grep -q '^Language=JP' "$saves/settings.ini" || fail "the language was not saved: $(cat "$saves/settings.ini")"
+[ -s "$saves/keyboard.map" ] || fail "keyboard.map was not written"
+# Jump's binding: the fifth of twelve (kind, key, mouse button) triples after the version byte; K is 75.
+jump=$(od -An -tu4 -j $((1 + 4 * 12)) -N 8 "$saves/keyboard.map" | tr -s ' ')
+echo "Jump's binding (kind key): $jump"
+[ "$jump" = " 0 75" ] || fail "Jump is not bound to K"
+keep 8-title-jp
+
+# A run: New Game, the difficulty notice, the opening slideshow skipped through with Return, then K held in
+# the run (the screenshots before and during show the jump).
+press w
+press Return
+sleep 1
+press Return
+sleep 4
+for _ in $(seq 24); do press Return; sleep 0.3; done
+sleep 4
+keep 9-run
+w=$(window)
+xdotool keydown k; sleep 0.3
+[ -n "$shots" ] && shot "$shots/10-run-holding-k.png"
+xdotool keyup k
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the game ended in the run"
+
+"$closer" "$(window)"
+status=0
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+wait "$pid" || status=$?
+pid=""
+cat "$work/out.log"
+echo "exit status: $status"
+[ "$status" -eq 0 ]
