@@ -73,6 +73,13 @@ public:
                 Vector2 aimingDirection, bool firing, bool jumping, bool slashing, bool smashing, bool dashing,
                 bool blockingMovement, bool specialAttacking, Room& room);
 
+    // --- Damage (PlayerDamage.cpp) ----------------------------------------------------------------------------
+    // One hit from `source`; true when it counted (even for nothing), false when refused (invulnerable or dead).
+    bool Hit(HitSource source);
+    void ResetInvulnerability() { _currentInvulnerabilityTime = 0; }  // the next hit counts at once
+    float InvulnerabilityTime() const { return _invulnerabilityTime; }
+    float CurrentInvulnerabilityTime() const { return _currentInvulnerabilityTime; }
+
     // --- Drawing (PlayerDraw.cpp) ------------------------------------------------------------------------------
     // scenePosition is the play field's corner on the canvas, shake included.
     void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const;

@@ -17,6 +17,7 @@
 namespace qv {
 
 class GameStates;
+class IPlayerDamageWorld;
 class SoundHelper;
 class TextureManager;
 
@@ -110,6 +111,7 @@ public:
     virtual ~IPlayerCombo() = default;
     virtual void SetLimitProgress(float progress) = 0;
     virtual void Reset() = 0;  // empties the meter
+    virtual void BreakCombo() {}  // the player was hurt
 };
 
 class IPlayerInterface {
@@ -160,6 +162,7 @@ struct PlayerServices {
     IPlayerTutorial* Tutorial = nullptr;
     IPlayerTextures* Textures = nullptr;
     IPlayerWorld* World = nullptr;  // null: a world with no enemies, no pad and nothing shaking
+    IPlayerDamageWorld* Damage = nullptr;  // null: a hit changes only the player and the game state
 
     // The game's wiring, built once on first use.
     static const PlayerServices& Game();
