@@ -106,7 +106,9 @@ TEST(PlayerDamage, HitRulesInTheirOrder) {
         EXPECT_EQ(s.PlayerShield(), c.ExpectedShield);
         EXPECT_EQ(rig.Combo.Breaks, c.ExpectedBreaks);
         EXPECT_EQ(rig.World.Sprites, c.ExpectedSprites);
-        if (c.SecondWind && c.Source.Type != HitSourceType::None) EXPECT_FALSE(s.HasSecondWind());
+        if (c.SecondWind && c.Source.Type != HitSourceType::None) {
+            EXPECT_FALSE(s.HasSecondWind());
+        }
         EXPECT_EQ(rig.World.Stops, 1);
         EXPECT_EQ(rig.World.Shakes, 1);
         EXPECT_GT(rig.Body->CurrentInvulnerabilityTime(), 0);
@@ -147,11 +149,11 @@ TEST(PlayerDamage, InvulnerabilityLastsByUpgradeAndInTheTutorialAtLowLife) {
         float Expected;
     };
     const Case cases[] = {
-        {"base", 2, 5, Player::_baseInvulnerabilityTime},
-        {"numbing field", 2, 5, GameSettings::NumbingFieldTime},
-        {"tutorial at 4 life", 4, 4, 1.5f},
-        {"tutorial with numbing field at 3 life", 4, 3, 1.5f},
-        {"tutorial above 4 life", 4, 6, Player::_baseInvulnerabilityTime},
+        {"base", 2, 5, false, 0.75f},
+        {"numbing field", 2, 5, true, GameSettings::NumbingFieldTime},
+        {"tutorial at 4 life", 4, 4, false, 1.5f},
+        {"tutorial with numbing field at 3 life", 4, 3, true, 1.5f},
+        {"tutorial above 4 life", 4, 6, false, 0.75f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -141,7 +141,9 @@ TEST(RunExits, LeavingForwardEndsTheRunOnlyAfterItsLastWorld) {
         SCOPED_TRACE(c.Name);
         ExitRig rig;
         rig.At(c.Tileset, c.PostGameWorld6);
-        if (c.PostGameWorld6) ASSERT_NE(rig.States.PostGameWorld6(), PostGameOptionType::Disabled);
+        if (c.PostGameWorld6) {
+            ASSERT_NE(rig.States.PostGameWorld6(), PostGameOptionType::Disabled);
+        }
         rig.States.RegisterHit(HitSource{HitSourceType::SmallEnemy, 2, nullptr});
         rig.Calls.Calls.clear();
         rig.World->GoToNextLevel();
