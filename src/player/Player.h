@@ -91,6 +91,13 @@ public:
     // (id + 1) modulo 4294967295: the counter never takes the largest 32-bit value.
     static uint32_t NextAttackId(uint32_t id);
 
+    // --- Damage (PlayerDamage.cpp) ----------------------------------------------------------------------------
+    // One hit from `source`; true when it counted (even for nothing), false when refused (invulnerable or dead).
+    bool Hit(HitSource source);
+    void ResetInvulnerability() { _currentInvulnerabilityTime = 0; }  // the next hit counts at once
+    float InvulnerabilityTime() const { return _invulnerabilityTime; }
+    float CurrentInvulnerabilityTime() const { return _currentInvulnerabilityTime; }
+
     // --- Drawing (PlayerDraw.cpp) ------------------------------------------------------------------------------
     // scenePosition is the play field's corner on the canvas, shake included.
     void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const;

@@ -18,6 +18,7 @@
 namespace qv {
 
 class GameStates;
+class IPlayerDamageWorld;
 class SoundHelper;
 class TextureManager;
 
@@ -114,6 +115,7 @@ public:
     virtual ~IPlayerCombo() = default;
     virtual void SetLimitProgress(float progress) = 0;
     virtual void Reset() = 0;  // empties the meter
+    virtual void BreakCombo() {}  // the player was hurt
 };
 
 class IPlayerInterface {
@@ -165,6 +167,7 @@ struct PlayerServices {
     IPlayerTextures* Textures = nullptr;
     IPlayerWorld* World = nullptr;  // null: a world with no enemies, no pad and nothing shaking
     IPlayerCombat* Combat = nullptr;  // null: no fighter to hit, no bullet to send back
+    IPlayerDamageWorld* Damage = nullptr;  // null: a hit changes only the player and the game state
 
     // The game's wiring, built once on first use.
     static const PlayerServices& Game();

@@ -5,15 +5,20 @@
 #include <memory>
 
 #include "player/Player.h"
+#include "projectiles/BulletSeams.h"
 #include "rooms/RoomDropSeams.h"
 #include "world/SceneDrawing.h"
 #include "world/WorldSeams.h"
 
 namespace qv {
 
-class LevelPlayer final : public PlayerSeam, public IExitPlayer {
+// The game's player services with the world's side of a hit and the combo meter plugged in.
+const PlayerServices& LevelPlayerServices();
+
+// It is also the body the enemies' bullets hit.
+class LevelPlayer final : public PlayerSeam, public IExitPlayer, public BulletPlayerSeam {
 public:
-    explicit LevelPlayer(Vector2 position, const PlayerServices& services = PlayerServices::Game())
+    explicit LevelPlayer(Vector2 position, const PlayerServices& services = LevelPlayerServices())
         : _player(position, services), _onScene(_player) {}
 
     qv::Player& Model() { return _player; }
@@ -41,6 +46,9 @@ public:
     const ScenePlayerSeam* OnScene() const override { return &_onScene; }
     void PauseSounds() override { _player.PauseSounds(); }
     void ResumeSounds() override { _player.ResumeSounds(); }
+    bool Hit(HitSource source) override { return _player.Hit(source); }
+    void ResetInvulnerability() override { _player.ResetInvulnerability(); }
+    bool IsStill() const override { return _player.IsStill(); }
 
 private:
     qv::Player _player;

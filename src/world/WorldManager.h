@@ -33,6 +33,7 @@
 #include "platform/AudioEngine.h"
 #include "platform/MathTypes.h"
 #include "rooms/DoorTypes.h"
+#include "rooms/RoomPropTypes.h"
 #include "state/Achievement.h"
 #include "state/NeighbourTypes.h"
 #include "state/RunState.h"
@@ -195,9 +196,25 @@ public:
     void InitBoss(bool nextPhase);
     void InitShop();  // the current room restocks when it is a shop
 
+    // --- Run exits (RunExits.cpp) --------------------------------------------------------------------------
+    // Ends the level for the pause menu's Restart, ReturnToHub or Exit: the player dies with no killer and the
+    // game loop routes by the destination once the wipe covers the screen. Quitting to the title from a world
+    // also settles the saved run: a fresh snapshot from a cleared room, one life less from an uncleared one.
+    void ForceGameover(PauseOption exitDestination);
+    void GoToNextLevel();  // leaves forward; the run's last level ends the run instead
+    void GoToEnding();     // leaves forward into the ending's wipe
+    bool IsShowingUI() const;  // any panel is open
+
+    // --- A hit on the player, as the world shows it (RunExits.cpp) --------------------------------------------
+    void StartBattle();
+    void HitSoundFeedback();                          // the music's hit envelope starts
+    void HitFeedback(Vector2 position, bool shield);  // the hit sprite at the player
+    void BlinkBackground(BackgroundBlinkType blink);  // the current room's background
+
 private:
     friend struct WorldManagerProbe;  // tests set up a level and read the step's state
     friend class SceneDrawing;        // reads the level, the panels and the feedback timers to draw them
+    friend class PauseMenu;           // the pause state is the world manager's; the menu runs and draws it
     class OwnRoomEntry;
 
     // The level load, in its order (LevelLoad.cpp).

@@ -1,5 +1,5 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the level's room entry,
-// the room transition, the scene drawing, the particles and the bullets are real; every other seam stands for an
+// the room transition, the scene drawing, the particles, the bullets, the combo meter and the pause menu are real; every other seam stands for an
 // object not built yet and holds nothing, does nothing and draws nothing: no pool has anything in it, no panel
 // is open. Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
@@ -9,10 +9,12 @@
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
 #include "input/InputReceivers.h"
+#include "player/ComboManager.h"
 #include "projectiles/BulletWorldLink.h"
 #include "projectiles/ParticleCatalog.h"
 #include "projectiles/ParticleManager.h"
 #include "world/RoomTransitionManager.h"
+#include "world/PauseMenu.h"
 #include "world/SceneDrawing.h"
 #include "world/WorldManager.h"
 #include "rooms/Room.h"
@@ -51,9 +53,11 @@ public:
     float GetBossMusicStart() const override { return 0; }
 };
 
-class NoCombo final : public ComboManagerSeam {
+class GameCombo final : public ComboManagerSeam {
 public:
-    void Update(float, float, bool, bool) override {}
+    void Update(float gameTime, float nonFreezedGameTime, bool isRoomCleared, bool isSpecialRoom) override {
+        ComboManager::Instance().Update(gameTime, nonFreezedGameTime, isRoomCleared, isSpecialRoom);
+    }
 };
 
 class NoInterface final : public UIManagerSeam {
@@ -147,23 +151,6 @@ public:
     int ComputeDistanceFromEnemies() override { return std::numeric_limits<int>::max(); }
 };
 
-class NoPauseMenu final : public PauseMenuSeam, IPauseInputReceiver {
-public:
-    IPauseInputReceiver& Inputs() override { return *this; }
-    void DrawPauseMenu(SpriteBatch&) override {}
-
-private:
-    void InputPauseSelect(bool) override {}
-    void InputPauseCancel(bool) override {}
-    void InputPauseOption() override {}
-    void InputPauseTabLeft() override {}
-    void InputPauseTabRight() override {}
-    void InputPauseUp() override {}
-    void InputPauseDown() override {}
-    void InputPauseLeft() override {}
-    void InputPauseRight() override {}
-};
-
 // The step's room calls, answered by the room itself.
 class LiveRoomCalls final : public RoomUpdateCall, public RoomClearedCall, public RoomCheckExitCall,
                             public RoomInDoorCall, public RoomEntranceDistanceCall, public RoomDoorPositionCall {
@@ -188,7 +175,7 @@ public:
 struct GameSeams {
     GameSound Sound;
     NoEnemies Enemies;
-    NoCombo Combo;
+    GameCombo Combo;
     NoInterface UI;
     BulletManagerLink Bullets;
     NoMoneyManager Money;
@@ -200,7 +187,6 @@ struct GameSeams {
     NoMapControl Map;
     NoBattle Battle;
     NoMusic Music;
-    NoPauseMenu PauseMenu;
     SceneDrawing Scene{SceneParts::Game(), [] { return &WorldManager::Instance(); }};
     LiveRoomCalls Rooms;
 
@@ -224,7 +210,7 @@ struct GameSeams {
         l.Entry = nullptr;  // the world manager's own
         l.Battle = &Battle;
         l.Music = &Music;
-        l.PauseMenu = &PauseMenu;
+        l.PauseMenu = &PauseMenu::Game();
         l.Scene = &Scene;
         l.Players = &GamePlayerFactory();
         l.Rooms = {&Rooms, &Rooms, &Rooms, &Rooms, &Rooms, &Rooms};

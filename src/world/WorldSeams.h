@@ -21,6 +21,7 @@
 #include "projectiles/ParticleType.h"
 #include "rooms/Collision.h"
 #include "rooms/DoorTypes.h"
+#include "state/NeighbourTypes.h"
 #include "state/UpgradeTypes.h"
 
 namespace qv {
@@ -73,6 +74,9 @@ public:
     virtual void Land(bool groundPound, bool normalPound, const ColliderGrid& collisions, const Room* room) = 0;
     virtual void PauseSounds() = 0;
     virtual void ResumeSounds() = 0;
+    // One hit on the player; true when it counted. A player that cannot be hurt refuses every hit.
+    virtual bool Hit(HitSource /*source*/) { return false; }
+    virtual void ResetInvulnerability() {}
     // The same player for the scene drawing; null draws no player.
     virtual const ScenePlayerSeam* OnScene() const { return nullptr; }
 };

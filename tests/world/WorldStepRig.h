@@ -58,6 +58,10 @@ struct WorldManagerProbe {
     PauseOption& ExitDestination() { return W._exitDestination; }
     bool& ToNextLevel() { return W._toNextLevel; }
     int PauseFrame() const { return W._currentPauseAnimationFrame; }
+    PauseOption& SelectedPauseOption() { return W._selectedPauseOption; }
+    bool& Confirming() { return W._isConfirming; }
+    bool& ConfirmationSelection() { return W._confirmationSelection; }
+    bool& InOptions() { return W._isInOptions; }
     float& MusicRootTime() { return W._currentMusicRootTime; }
     float& BossUITime() { return W._bossUITime; }
     int TotalMiniBoss() const { return W._totalMiniBoss; }
