@@ -1,4 +1,4 @@
-// The game's wiring of the world step's seams. The sound service, the room, the player, the level's room entry,
+// The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the level's room entry,
 // the room transition, the scene drawing, the particles and the bullets are real; every other seam stands for an
 // object not built yet and holds nothing, does nothing and draws nothing: no pool has anything in it, no panel
 // is open. Each is replaced by the real object as it lands.
@@ -8,6 +8,7 @@
 
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "input/InputReceivers.h"
 #include "projectiles/BulletWorldLink.h"
 #include "projectiles/ParticleCatalog.h"
@@ -38,17 +39,6 @@ public:
     void Stop(const EventInstance& instance) override {
         if (instance.IsValid()) SoundHelper::Instance().Stop(instance, false);
     }
-};
-
-class NoEnemies final : public ActiveEnemyPoolSeam {
-public:
-    void Update(float, Room&, PlayerSeam&) override {}
-    void CashPendingMoney() override {}
-    void ClearEnemies() override {}
-    void ClearSpawners() override {}
-    void InitRoom(Room&, bool) override {}
-    float GetBossUIAppearTime() const override { return 0; }
-    float GetBossMusicStart() const override { return 0; }
 };
 
 class NoCombo final : public ComboManagerSeam {
@@ -187,7 +177,6 @@ public:
 
 struct GameSeams {
     GameSound Sound;
-    NoEnemies Enemies;
     NoCombo Combo;
     NoInterface UI;
     BulletManagerLink Bullets;
@@ -206,7 +195,7 @@ struct GameSeams {
 
     WorldLinks Links() {
         WorldLinks l;
-        l.Enemies = &Enemies;
+        l.Enemies = &ActiveEnemyPool::Instance();
         l.Combo = &Combo;
         l.UI = &UI;
         l.Bullets = &Bullets;
