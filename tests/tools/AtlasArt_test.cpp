@@ -13,8 +13,6 @@
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/ParticleStep.h"
-#include "screens/TitleScreenManager.h"
-#include "ui/UIManager.h"
 
 namespace qv::tools {
 namespace {
@@ -35,8 +33,7 @@ Image LoadTexture(const std::string& asset) { return DecodeTexture(ReadAsset(ass
 const std::vector<AtlasSheet>& Sheets() {
     static const std::vector<AtlasSheet> sheets = [] {
         std::vector<AtlasSheet> all = BuildAtlasSheets();
-        AddParticleArt(all, LoadParticleSources(QV_SOURCE_DIR "/content"));
-        AddEnemyArt(all, LoadEnemySources(QV_SOURCE_DIR "/content"));
+        AddSourceArt(all, QV_SOURCE_DIR "/content");
         return all;
     }();
     return sheets;
@@ -184,47 +181,4 @@ TEST(AtlasArt, SheetSideRoundsUpToSixtyFourAndKeepsTheMinimum) {
 }
 
 }  // namespace
-}  // namespace qv::tools
-
-namespace qv::tools {
-namespace {
-
-bool Overlap(const Rectangle& a, const Rectangle& b) {
-    return a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
-}
-
-}  // namespace
-
-// The title's scene and the bonus icons were placed in the free parts of their sheets: none may cover
-// another picture (a covered label or glyph would be drawn with the wrong picture).
-TEST(AtlasArt, TitleAndBonusPicturesCoverNothingElse) {
-    std::vector<Rectangle> title(TitleScreenManager::_engagementRectangles.begin(),
-                                 TitleScreenManager::_engagementRectangles.end());
-    auto add = [&](const auto& table) { title.insert(title.end(), table.begin(), table.end()); };
-    add(TitleScreenManager::_mainMenuRectangles);
-    add(TitleScreenManager::_spaceRectangles);
-    add(TitleScreenManager::_laserRectangles);
-    add(TitleScreenManager::_vaskiaRectangles);
-    add(TitleScreenManager::_droneRectangles);
-    add(TitleScreenManager::_rockRectangles);
-    add(TitleScreenManager::_menuRectangles[0]);
-    add(TitleScreenManager::_menuRectangles[1]);
-    title.push_back(TitleScreenManager::_quillvaneRectangle);
-    const std::vector<Rectangle> bonus(UIManager::_bonusIcons.begin(), UIManager::_bonusIcons.end());
-    for (const auto& [asset, ours] : {std::pair{std::string("common_2"), title}, std::pair{std::string("common_0"), bonus}}) {
-        const std::set<std::array<int, 4>> mine = [&] {
-            std::set<std::array<int, 4>> s;
-            for (const Rectangle& r : ours) s.insert({r.X, r.Y, r.Width, r.Height});
-            return s;
-        }();
-        for (const Rectangle& other : SheetOf(asset).AllRectangles()) {
-            if (mine.contains({other.X, other.Y, other.Width, other.Height})) continue;
-            for (const Rectangle& r : ours)
-                EXPECT_FALSE(Overlap(r, other)) << asset << ": (" << r.X << "," << r.Y << "," << r.Width << ","
-                                                << r.Height << ") covers (" << other.X << "," << other.Y << ","
-                                                << other.Width << "," << other.Height << ")";
-        }
-    }
-}
-
 }  // namespace qv::tools

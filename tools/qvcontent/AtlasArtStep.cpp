@@ -13,8 +13,7 @@ namespace {
 
 void Build(const ContentStepContext& ctx) {
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
-    AddParticleArt(sheets, LoadParticleSources(ctx.Source));
-    AddEnemyArt(sheets, LoadEnemySources(ctx.Source));
+    AddSourceArt(sheets, ctx.Source);
     for (const AtlasSheet& sheet : sheets) {
         std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);

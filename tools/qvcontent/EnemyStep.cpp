@@ -8,6 +8,7 @@
 
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/Json.h"
+#include "qvcontent/ParticleStep.h"
 #include "platform/BinaryIO.h"
 #include "world/CatalogContainer.h"
 
@@ -289,6 +290,15 @@ void AddEnemyArt(std::vector<AtlasSheet>& sheets, const std::vector<EnemySource>
         if (shared->Assets.empty()) *shared = std::move(own);
         else sheets.push_back(std::move(own));
     }
+}
+
+void AddEnemyArt(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
+    AddEnemyArt(sheets, LoadEnemySources(contentRoot));
+}
+
+void AddSourceArt(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
+    AddParticleArt(sheets, LoadParticleSources(contentRoot));
+    AddEnemyArt(sheets, contentRoot);
 }
 
 namespace {

@@ -40,6 +40,9 @@ std::vector<EnemySource> LoadEnemySources(const std::filesystem::path& contentRo
 EnemyGroups EnemyGroupsOf(const std::vector<EnemySource>& sources);
 // Boxes for every frame (and its blink rows) on the textures the enemies use.
 void AddEnemyArt(std::vector<AtlasSheet>& sheets, const std::vector<EnemySource>& enemies);
+void AddEnemyArt(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot);  // from the sources
+// The particles' and the enemies' frames from their sources, as the atlas step paints them.
+void AddSourceArt(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot);
 
 // The lowest row the bands may use: the shared bullet, stun and mark cells lie below.
 constexpr int EnemyArtBottom = 1920;
