@@ -14,6 +14,7 @@
 #include "app/StoreHelper.h"
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
+#include "enemies/EnemyCatalog.h"
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
 #include "gfx/TextRenderer.h"
@@ -403,6 +404,7 @@ void QuillvaneGame::InitialLoad() {
     TransitionManager::Instance().Load();
     ParticleCatalog::Instance().Load();  // first of the catalogs: the rooms check their particle ids against it
     BulletCatalog::Instance().Load();
+    EnemyCatalog::Instance().Load();  // after the particles: its ids are checked against them
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();
     GameStates::Instance().InitBestiary();

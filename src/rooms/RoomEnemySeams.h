@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/MathTypes.h"
 #include "rooms/DoorTypes.h"
@@ -17,6 +18,8 @@
 namespace qv {
 
 class Room;
+class SpriteBatch;
+class IEnemyPlayer;
 
 // An enemy or a boss, as far as its room handles it. The room owns its fighters for the whole level; the
 // combat manager shares them while they fight.
@@ -28,6 +31,41 @@ public:
     // Starts (alive) or parks (not alive) the fighter in `room`, which may be null for a parked one.
     virtual void InitGameplay(bool alive, Room* room, bool fromSpawner) = 0;
     virtual void LoadAssets() = 0;
+
+    // What the combat manager asks of a fighter while it is in play; a fighter that is only parked in a room's
+    // lists never hears of them, so they answer as an empty, boss-less, dead object by default.
+    virtual Vector2 Position() const { return Vector2::Zero(); }
+    virtual int32_t CatalogID() const { return -1; }
+    virtual bool IsBoss() const { return false; }
+    virtual bool IsAltPhase() const { return false; }
+    virtual const std::string& Name() const;
+    virtual EnemySize Size() const { return EnemySize::Small; }
+    virtual float Life() const { return 0; }
+    virtual float TimeBeforeBossUIAppears() const { return 0; }
+    virtual float MusicStartTime() const { return 0; }
+    virtual int32_t Money() const { return 0; }
+    virtual bool HasExploded() const { return true; }
+    virtual bool IsDisposed() const { return true; }
+    virtual bool IsHiding() const { return false; }
+    virtual void ForceAppear() {}
+    virtual void Mark() {}
+    virtual void ForceDestroy() {}  // the forced kill: no fury, no statistics, no damage modifiers
+    virtual void StopSounds() {}
+    virtual void CheckSoundInstance() {}
+    virtual void ReactToExplosion() {}
+    virtual void Update(float /*gameTime*/, const IEnemyPlayer& /*player*/, Room& /*room*/) {}
+    virtual void Draw(SpriteBatch& /*spriteBatch*/, Vector2 /*scenePosition*/) const {}
+    virtual void DrawWarning(SpriteBatch& /*spriteBatch*/, Vector2 /*scenePosition*/) const {}
+    virtual void DrawSpecialTarget(SpriteBatch& /*spriteBatch*/, Vector2 /*scenePosition*/, Vector2 /*playerAiming*/,
+                                   Vector2 /*playerPosition*/) const {}
+};
+
+// The level's player as a fighter sees it.
+class IEnemyPlayer {
+public:
+    virtual ~IEnemyPlayer() = default;
+    virtual Vector2 Position() const = 0;
+    virtual bool IsSpecialAttacking() const = 0;
 };
 
 // The enemy and boss catalogs as rooms build from them. A template that does not exist (a size without a

@@ -4,6 +4,8 @@
 
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "enemies/EnemyCatalog.h"
 #include "projectiles/ParticleCatalog.h"
 #include "projectiles/ParticleManager.h"
 #include "projectiles/BulletWorldLink.h"
@@ -61,24 +63,8 @@ public:
     void Stop(EventInstance instance, bool immediate) override { SoundHelper::Instance().Stop(instance, immediate); }
 };
 
-// Until the enemy and boss catalogs exist a live room gets no fighters, so every room counts as cleared; the
-// bullet pools are the game's; the world manager lets the doors unlock and has no player, greed encounter or
+// The bullet pools are the game's; the world manager lets the doors unlock and has no player, greed encounter or
 // special shop; the interface has no hub tutorial to load.
-class NoEnemies final : public IEnemyCatalog {
-public:
-    std::shared_ptr<IEnemy> CopyEnemy(EnemySize, int32_t, Vector2, bool) const override { return nullptr; }
-    std::shared_ptr<IEnemy> CopyBoss(int32_t) const override { return nullptr; }
-};
-
-class NoCombat final : public IActiveEnemyPool {
-public:
-    void AddEnemy(std::shared_ptr<IEnemy>, Room&, bool) override {}
-    void AddSpawner(std::shared_ptr<IEnemy>, Vector2) override {}
-    void InitRoom(Room&, bool) override {}
-    int32_t Count() const override { return 0; }
-    bool IsReallyCleared() const override { return true; }
-};
-
 class PendingWorld final : public IRoomWorld {
 public:
     bool CanUnlockDoor() const override { return true; }
@@ -105,12 +91,10 @@ const RoomServices& RoomServices::Game() {
     static PendingEmitterFactory emitters;
     static GameSound sound;
     static NoPlayer player;
-    static NoEnemies enemies;
-    static NoCombat combat;
     static RoomBulletPoolLink enemiesBullets(BulletPoolType::Enemy), playerBullets(BulletPoolType::Player);
     static PendingWorld world;
     static NoInterface ui;
-    static const LiveRoomSeams live{&enemies, &combat, &enemiesBullets, &playerBullets, &world, &ui};
+    static const LiveRoomSeams live{&EnemyCatalog::Instance(), &ActiveEnemyPool::Instance(), &enemiesBullets, &playerBullets, &world, &ui};
     static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
                                        &live, &RoomDropServices::Game(), &RoomUpdateSeams::Game()};
     return services;

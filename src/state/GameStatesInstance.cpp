@@ -5,6 +5,7 @@
 #include "app/SaveDirectoryHelper.h"
 #include "audio/SoundHelper.h"
 #include "audio/StateSoundLink.h"
+#include "enemies/EnemyCatalog.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
@@ -58,11 +59,21 @@ public:
     void UnlockAchievement(Achievement achievement) override { AchievementHelper::Instance().UnlockAchievement(achievement); }
 };
 
-// The content catalogs. The enemy and boss catalogs are not loaded by this build, so the bestiary keeps the lists
-// the save holds; the bullet-emitter and room catalogs answer with IStateCatalogs' defaults until they exist.
+// The content catalogs. The bestiary is sized from the catalogs only once both the enemy and the boss catalog are
+// loaded: sizing it without the bosses would cut the player's boss entries to nothing. The boss catalog is not
+// loaded by this build, so the bestiary keeps the lists the save holds; the enemy counts and orders already
+// answer from the enemy catalog. The bullet-emitter and room catalogs answer with IStateCatalogs' defaults.
 class ContentCatalogsLink final : public IStateCatalogs {
 public:
-    bool HasBestiaryCatalogs() const override { return false; }
+    bool HasBestiaryCatalogs() const override { return EnemyCatalog::Instance().IsLoaded() && BossCatalogLoaded(); }
+    int EnemyCount(EnemySize size) const override { return EnemyCatalog::Instance().Count(size); }
+    int EnemyBestiaryOrder(EnemySize size, int id) const override {
+        const EnemyRecord* r = EnemyCatalog::Instance().Template(size, id);
+        return r ? r->BestiaryOrder : 0;
+    }
+
+private:
+    static bool BossCatalogLoaded() { return false; }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "world/SceneDrawing.h"
 
 #include "app/ScreenShaker.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "gfx/TextureManager.h"
 #include "player/Player.h"
 #include "projectiles/BulletManager.h"
@@ -26,16 +27,6 @@ constexpr int SinkPromptX = 168, SinkPromptY = 144;
 constexpr int HubNPCPromptX = 280, HubNPCPromptY = 160;
 constexpr int HelpNPCPromptDX = 16, HelpNPCPromptDY = -4;
 constexpr int CellSize = 8, TileSize = 16;
-
-class NoEnemies final : public SceneEnemiesSeam {
-public:
-    void Draw(SpriteBatch&, Vector2, bool) override {}
-    void DrawSpecialTarget(SpriteBatch&, Vector2, Vector2, Vector2) override {}
-    void DrawWarning(SpriteBatch&, Vector2) override {}
-    int GetBossCatalogId() const override { return -1; }
-    int GetBossPhase() const override { return 0; }
-    float GetBossLife() const override { return 0; }
-};
 
 class NoInterface final : public SceneInterfaceSeam {
 public:
@@ -93,7 +84,6 @@ private:
 }  // namespace
 
 const SceneParts& SceneParts::Game() {
-    static NoEnemies enemies;
     static NoInterface ui;
     static GamePool hair([]() -> ParticlePool& { return ParticleManager::Instance().HairPool(); });
     static GamePool common([]() -> ParticlePool& { return ParticleManager::Instance().CommonPool(); });
@@ -104,7 +94,7 @@ const SceneParts& SceneParts::Game() {
     static NoTutorial tutorial;
     static NoDialog dialog;
     static GameTransition transition;
-    static const SceneParts parts{&enemies, &ui, &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
+    static const SceneParts parts{&ActiveEnemyPool::Instance(), &ui, &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
                                   &tutorial, &dialog, &transition,
                                   [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); }};
     return parts;

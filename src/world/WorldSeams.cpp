@@ -1,13 +1,14 @@
-// The game's wiring of the world step's seams. The sound service, the room, the player, the level's room entry,
-// the room transition, the scene drawing, the particles, the bullets, the combo meter and the pause menu are real; every other seam stands for an
-// object not built yet and holds nothing, does nothing and draws nothing: no pool has anything in it, no panel
-// is open. Each is replaced by the real object as it lands.
+// The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
+// level's room entry, the room transition, the scene drawing, the particles, the bullets, the combo meter and
+// the pause menu are real; every other seam stands for an object not built yet and holds nothing, does nothing
+// and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
 
 #include <limits>
 
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "input/InputReceivers.h"
 #include "player/ComboManager.h"
 #include "projectiles/BulletWorldLink.h"
@@ -40,17 +41,6 @@ public:
     void Stop(const EventInstance& instance) override {
         if (instance.IsValid()) SoundHelper::Instance().Stop(instance, false);
     }
-};
-
-class NoEnemies final : public ActiveEnemyPoolSeam {
-public:
-    void Update(float, Room&, PlayerSeam&) override {}
-    void CashPendingMoney() override {}
-    void ClearEnemies() override {}
-    void ClearSpawners() override {}
-    void InitRoom(Room&, bool) override {}
-    float GetBossUIAppearTime() const override { return 0; }
-    float GetBossMusicStart() const override { return 0; }
 };
 
 class GameCombo final : public ComboManagerSeam {
@@ -174,7 +164,6 @@ public:
 
 struct GameSeams {
     GameSound Sound;
-    NoEnemies Enemies;
     GameCombo Combo;
     NoInterface UI;
     BulletManagerLink Bullets;
@@ -192,7 +181,7 @@ struct GameSeams {
 
     WorldLinks Links() {
         WorldLinks l;
-        l.Enemies = &Enemies;
+        l.Enemies = &ActiveEnemyPool::Instance();
         l.Combo = &Combo;
         l.UI = &UI;
         l.Bullets = &Bullets;

@@ -11,6 +11,7 @@
 #include "gfx/WorldAtlas.h"
 #include "platform/TextureFile.h"
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/EnemyStep.h"
 #include "qvcontent/ParticleStep.h"
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
@@ -35,7 +36,7 @@ Image LoadTexture(const std::string& asset) { return DecodeTexture(ReadAsset(ass
 const std::vector<AtlasSheet>& Sheets() {
     static const std::vector<AtlasSheet> sheets = [] {
         std::vector<AtlasSheet> all = BuildAtlasSheets();
-        AddParticleArt(all, LoadParticleSources(QV_SOURCE_DIR "/content"));
+        AddSourceArt(all, QV_SOURCE_DIR "/content");
         return all;
     }();
     return sheets;

@@ -1,8 +1,9 @@
 // Placeholder pictures for every texture family the game loads, painted from the atlas tables
-// (see AtlasSheets.h), and the particles' frames (see ParticleStep.h). Sheets that several textures share are
-// encoded once.
+// (see AtlasSheets.h), the particles' frames (see ParticleStep.h) and the enemies' (see EnemyStep.h). Sheets that
+// several textures share are encoded once.
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/ContentStep.h"
+#include "qvcontent/EnemyStep.h"
 #include "qvcontent/ParticleStep.h"
 #include "platform/TextureFile.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 void Build(const ContentStepContext& ctx) {
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
-    AddParticleArt(sheets, LoadParticleSources(ctx.Source));
+    AddSourceArt(sheets, ctx.Source);
     for (const AtlasSheet& sheet : sheets) {
         std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);

@@ -1,0 +1,280 @@
+#include "enemies/Enemy.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "app/Randomizer.h"
+#include "audio/SoundHelper.h"
+#include "gfx/TextureManager.h"
+#include "rooms/Room.h"
+#include "state/GameStates.h"
+#include "tuning/GameSettings.h"
+
+namespace qv {
+
+namespace {
+
+constexpr float LargestFloat = std::numeric_limits<float>::max();
+
+// Until movement, attacks and damage land the enemy stands and waits; the move-action timer is re-armed so an
+// enemy does not ask for a new action every frame, and a forced kill still ends it.
+class StandingBehaviour final : public EnemyBehaviour {
+public:
+    void NextMoveAction(Enemy& enemy, int) override {
+        const EnemyRecord& r = enemy.Record();
+        enemy.AddMoveActionTime(std::max(r.MinMoveActionTime, 0.1f));
+    }
+    void GetDirectionAndSpeed(Enemy&, int, Vector2, float, Vector2& moveDirection, Vector2& bestCornerDirection,
+                              float& moveSpeed) override {
+        moveDirection = bestCornerDirection = Vector2::Zero();
+        moveSpeed = 0;
+    }
+    void Move(Enemy&, Vector2, Vector2, float, Room&, float) override {}
+    void Attack(Enemy&, float, const IEnemyPlayer&, Room&) override {}
+    void TakeDamage(Enemy& enemy, float damage, Vector2, PlayerAttackType attackType) override {
+        if (damage == LargestFloat || attackType == PlayerAttackType::ForceDestroy) enemy.SetHP(0);
+    }
+    void Teleport(Enemy&, Vector2, Room&) override {}
+    void Explode(Enemy&) override {}
+};
+
+}  // namespace
+
+const std::string& IEnemy::Name() const {
+    static const std::string empty;
+    return empty;
+}
+
+EnemyBehaviour& EnemyBehaviour::Game() {
+    static StandingBehaviour behaviour;
+    return behaviour;
+}
+
+const EnemyServices& EnemyServices::Game() {
+    static const EnemyServices services{&EnemyBehaviour::Game(), &Randomizer::Instance(),
+                                        [](SoundEvent evt) { SoundHelper::Instance().Play(evt); },
+                                        [](Vector2) { return 0; }};
+    return services;
+}
+
+Enemy::Enemy(const EnemyRecord& record, int32_t catalogId, const EnemyServices& services)
+    : _services(&services), _record(record), _catalogId(catalogId) {}
+
+std::shared_ptr<Enemy> Enemy::Copy(const EnemyRecord& record, int32_t catalogId, Vector2 position, bool hasMoney,
+                                   const EnemyServices& services) {
+    auto enemy = std::make_shared<Enemy>(record, catalogId, services);
+    enemy->_position = enemy->_previousPosition = position;
+    enemy->_money = hasMoney ? record.Money : 0;
+    enemy->_currentAIMoveActionTime = record.MoveActionTime;
+    enemy->_hp = record.InitialHP;
+    enemy->_usingAltWeapon = false;
+    enemy->_actualFireWarningTime = record.FireWarningTime;
+    enemy->_actualIsSmashable = record.IsSmashable;
+    enemy->_actualMaintainFireTime = record.MaintainFireTime;
+    enemy->_actualFiringMoveFactor = record.FiringMoveFactor;
+    return enemy;
+}
+
+float Enemy::PostGameHPFactor() const {
+    const GameStates& states = GameStates::Instance();
+    if (!states.IsPostGame()) return 1;
+    switch (states.PostGameEnemy()) {
+        case PostGameOptionType::Enabled: return GameSettings::PostGameEnemyHPBig;
+        case PostGameOptionType::EvenMoreEnabled: return GameSettings::PostGameEnemyHPBigger;
+        default: return 1;
+    }
+}
+
+void Enemy::InitGameplay(bool alive, Room* room, bool fromSpawner) {
+    const GameStates& states = GameStates::Instance();
+    Randomizer& random = *_services->Random;
+    _hp = 0;
+    if (alive) {
+        _hp = _record.InitialHP;
+        if (states.IsPostGame()) {
+            if (states.PostGameMoney() == PostGameOptionType::Enabled)
+                _money = int32_t(float(_money) * GameSettings::PostGameMoneyThreshold);
+            else if (states.PostGameMoney() == PostGameOptionType::EvenMoreEnabled) _money = 0;
+        }
+        _hp *= PostGameHPFactor();
+        if (states.HasThreatDampener()) _hp *= GameSettings::ThreatDampenerNormal;
+    }
+    _currentDirectionUpdateCooldown = 0;
+    _lastDirectionUpdate = _lastBestCornerUpdate = Vector2::Zero();
+    _hasActivated = false;
+
+    const float t = _record.MinTimeBeforeActivation +
+                    (_record.MaxTimeBeforeActivation - _record.MinTimeBeforeActivation) * random.NextFloat();
+    _currentAIMoveActionTime = t;
+    // The activation animation must have time to play before the enemy acts.
+    if (_record.ActivationAnimation != EnemyAnimationState::None) {
+        const float duration = AnimationDuration(_record.ActivationAnimation);
+        if (t < duration) _currentAIMoveActionTime = duration + 0.1f;
+    }
+    float f = 1;
+    if (alive && states.IsPostGame() && states.PostGameEnemy() == PostGameOptionType::EvenMoreEnabled)
+        f = GameSettings::PostGameEnemyAttackTime;
+    _currentTimeUntilFire =
+        t + _record.MinAttackActionTime + (_record.MaxAttackActionTime - _record.MinAttackActionTime) * random.NextFloat() * f;
+    _aiMoveState = AIMoveState::Waiting;
+
+    if (_record.MoveType == AIMoveType::Teleporting && !fromSpawner) {
+        _aiMoveState = AIMoveState::None;
+        _currentAIMoveActionTime = 1;
+        _currentTimeUntilFire = LargestFloat;
+    } else if (_record.MoveType == AIMoveType::Bouncing && room) {
+        const FollowedWall wall = ColliderHelper::GetFollowedWall(_position, _record.MoveCollider, room->Collisions(),
+                                                                  !HasAnimation(EnemyAnimationState::WallIdle));
+        switch (wall) {
+            case FollowedWall::East: _floattingDirection = {-1, 0}; break;
+            case FollowedWall::West: _floattingDirection = {1, 0}; break;
+            case FollowedWall::South: _floattingDirection = {0, -1}; break;
+            case FollowedWall::North: _floattingDirection = {0, 1}; break;
+            default: {
+                const float angle = std::numbers::pi_v<float> / 4 + float(random.Next(4)) * std::numbers::pi_v<float> / 2;
+                _floattingDirection = {std::cos(angle), std::sin(angle)};
+            }
+        }
+    }
+    if (_record.AttackType == AIAttackType::AttackOnContact) _currentTimeUntilFire = 0;
+
+    _currentHitBlinkTime = 0;
+    _hasConcussion = _hasRoundSlap = false;
+    _delayedDamage = 0;
+    _forceHitFromSmash = _skipOneSmashHitForceFrame = false;
+    _currentForcedHitPlayerTime = _remainingSmashTime = 0;
+    _bouncedOffBoss = false;
+    _currentForcedHitWeaponTime = _currentForcedHitBulletTime = 0;
+    _usingAltWeapon = false;
+    _actualFireWarningTime = _record.FireWarningTime;
+    _actualIsSmashable = _record.IsSmashable;
+    _actualMaintainFireTime = _record.MaintainFireTime;
+    _actualFiringMoveFactor = _record.FiringMoveFactor;
+    _currentAttackCount = _currentAltAttackCount = 0;
+    _isGoingToCenter = _isExplodingFromWeapon = _hasBeenSmashedWhileExploding = false;
+    _followedWall = FollowedWall::None;
+    _slashHitCount = 0;
+    _extremeTorqueDamageModifier = 1;
+    _extrmeTorqueProgress = 0;
+    _currentMarkTime = 0;
+    _currentBloodParticleTime = 0;
+    _damageTakenSinceLastAttack = 0;
+    _currentSwordDamageModTime = _currentTranquilizingTime = 0;
+    _currentShakeHitTime = 0;
+    _currentShakeHit = Vector2::Zero();
+
+    if (_record.MaxReinforcementsTime > 0)
+        _currentReinforcementsTime = _record.MinReinforcementsTime +
+                                     (_record.MaxReinforcementsTime - _record.MinReinforcementsTime) * random.NextFloat();
+    if (_record.InitialReinforcementsTime > 0) _currentReinforcementsTime = _record.InitialReinforcementsTime;
+    _maintainAttackSoundInstance = EventInstance{};
+
+    switch (_record.DualWeaponDefault) {
+        case MiniBossWeapon::Random:
+            // The weapon choice without a stun.
+            if (_record.DualWeaponBehavior == MiniBossBehavior::None || _record.AltEmitterModelId < 0) UseBaseWeapon();
+            else if (random.NextFloat() <= _record.ChanceToUseAltWeapon) UseAltWeapon();
+            else UseBaseWeapon();
+            break;
+        case MiniBossWeapon::Alt: UseAltWeapon(); break;
+        default: UseBaseWeapon(); break;
+    }
+
+    const RectangleCollider& c = _record.MoveCollider;
+    if (_record.DualWeaponBehavior == MiniBossBehavior::CornerAndCenter) {
+        if (!_usingAltWeapon) _position = {168, 120};
+        else {
+            const float x = random.NextBool() ? 24 - c.X : 312 - c.Width - c.X;
+            _position = {x, 24 - c.Y};
+        }
+    } else if (_record.DualWeaponBehavior == MiniBossBehavior::CornerAndCenterBis) {
+        if (!_usingAltWeapon) _position = {168, 136};
+        else _position = random.NextBool() ? Vector2{48, 44} : Vector2{288, 192};
+    }
+    SetAnimation(_record.DefaultAnimation);
+}
+
+void Enemy::UseBaseWeapon() {
+    _usingAltWeapon = false;
+    _currentAltAttackCount = 0;
+    _currentAttackCount += 1;
+    _actualFireWarningTime = _record.FireWarningTime;
+    _actualIsSmashable = _record.IsSmashable;
+    _actualMaintainFireTime = _record.MaintainFireTime;
+    _actualFiringMoveFactor = _record.FiringMoveFactor;
+    const auto& frames = _record.FramesOf(RealAnimationState());
+    if (!frames.empty() && _currentFrame >= int(frames.size())) _currentFrame = 0;
+}
+
+void Enemy::UseAltWeapon() {
+    if (_record.AltEmitterModelId < 0) return;
+    _usingAltWeapon = true;
+    _currentAltAttackCount += 1;
+    _currentAttackCount = 0;
+    _actualFireWarningTime = _record.AltFireWarningTime;
+    _actualIsSmashable = _record.AltIsSmashable;
+    _actualMaintainFireTime = _record.AltMaintainFireTime;
+    _actualFiringMoveFactor = _record.AltFiringMoveFactor;
+    const auto& frames = _record.FramesOf(RealAnimationState());
+    if (!frames.empty() && _currentFrame >= int(frames.size())) _currentFrame = 0;
+}
+
+void Enemy::LoadAssets() { TextureManager::Instance().LoadTexture(_record.TextureId, TextureType::Common); }
+
+bool Enemy::IsAlive() const { return _hp > 0 || _isExplodingFromWeapon || _currentMiniBossExplosionDelay > 0; }
+
+// The Threat Dampener is left out of the divisor: a dampened enemy starts below full life.
+float Enemy::Life() const { return _hp / (_record.InitialHP * PostGameHPFactor()); }
+
+HitSource Enemy::GetHitSource() {
+    const int32_t size = _record.SpriteSize();
+    const HitSourceType type = size == 64 ? HitSourceType::LargeEnemy
+                               : size == 48 ? HitSourceType::MediumEnemy
+                                            : HitSourceType::SmallEnemy;
+    return {type, _catalogId, this};
+}
+
+bool Enemy::IsVulnerable() const {
+    return IsAlive() && _aiMoveState != AIMoveState::Disappearing && _aiMoveState != AIMoveState::Appearing &&
+           _aiMoveState != AIMoveState::Hiding && _aiMoveState != AIMoveState::None;
+}
+
+bool Enemy::IsFixedOnWall() const {
+    return _record.MoveType == AIMoveType::FollowingAllWalls || _record.MoveType == AIMoveType::NotMoving ||
+           _record.MoveType == AIMoveType::StayingOnWall;
+}
+
+// Contact hurts while the weapon in use fires: the plain firing state, or the second weapon's wall firing pose,
+// which is the variant the drawing shows for it.
+bool Enemy::CantBeTouched() const {
+    if (_forceHitFromSmash && _currentForcedHitPlayerTime > 0) return false;
+    const bool hurts = _usingAltWeapon ? _record.HitOnAltFiring : _record.HitOnFiring;
+    if (!hurts) return false;
+    if (_animationState == EnemyAnimationState::Firing) return true;
+    return _usingAltWeapon && RealAnimationState() == EnemyAnimationState::AltWallFiring;
+}
+
+void Enemy::ForceAppear() {
+    if (_isExplodingFromWeapon) _services->Behaviour->Explode(*this);  // the weapon explosion goes off at once
+    if (_record.MoveType == AIMoveType::Teleporting && IsHiding()) _services->Behaviour->NextMoveAction(*this, 0);
+}
+
+void Enemy::Mark() {
+    _currentMarkTime = GameStates::Instance().HasBitingHarder() ? GameSettings::BitingHarderMarkTime
+                                                                : GameSettings::DyingHardMarkTime;
+    _currentMarkFrame = 0;
+    _currentMarkFrameTime = 0;
+}
+
+void Enemy::ForceDestroy() {
+    _services->Behaviour->TakeDamage(*this, LargestFloat, Vector2::Zero(), PlayerAttackType::ForceDestroy);
+}
+
+void Enemy::StopSounds() {
+    for (EventInstance* instance : {&_maintainAttackSoundInstance, &_chargeSoundInstance}) {
+        if (instance->IsValid()) SoundHelper::Instance().Stop(*instance, true);
+        *instance = EventInstance{};
+    }
+}
+
+}  // namespace qv
