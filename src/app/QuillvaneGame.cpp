@@ -19,6 +19,7 @@
 #include "gfx/TextureManager.h"
 #include "input/InputManager.h"
 #include "platform/SdlInputDevices.h"
+#include "bosses/BossCatalog.h"
 #include "projectiles/ParticleCatalog.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -398,6 +399,7 @@ void QuillvaneGame::InitialLoad() {
     BulletCatalog::Instance().Load();
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();
+    BossCatalog::Instance().Load();  // after the bullets: its weapons fire their emitters
     GameStates::Instance().InitBestiary();
     TransitionManager::Instance().NotifyLoadingEnd();
     _isLoading.store(false, std::memory_order_release);

@@ -2,6 +2,7 @@
 // (see AtlasSheets.h), and the particles' frames (see ParticleStep.h). Sheets that several textures share are
 // encoded once.
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/BossStep.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/ParticleStep.h"
 #include "platform/TextureFile.h"
@@ -13,6 +14,7 @@ namespace {
 void Build(const ContentStepContext& ctx) {
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
     AddParticleArt(sheets, LoadParticleSources(ctx.Source));
+    AddBossArt(sheets, LoadBossSources(ctx.Source));
     for (const AtlasSheet& sheet : sheets) {
         std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);
