@@ -44,7 +44,7 @@ class Boss : public IParticleEmitterMount {
 public:
     static constexpr int32_t IconSize = 48;
     static constexpr int32_t GreedBossId = 6;
-    static constexpr size_t MinRecordBytes = 227;  // empty name, lists and tables
+    static constexpr size_t MinRecordBytes = 219;  // empty name, lists and tables
 
     Boss() = default;
     Boss(const Boss&) = delete;
