@@ -11,6 +11,7 @@
 #include "gfx/WorldAtlas.h"
 #include "platform/TextureFile.h"
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/BossStep.h"
 #include "qvcontent/ParticleStep.h"
 #include "screens/TitleScreenManager.h"
 #include "ui/UIManager.h"
@@ -35,6 +36,7 @@ const std::vector<AtlasSheet>& Sheets() {
     static const std::vector<AtlasSheet> sheets = [] {
         std::vector<AtlasSheet> all = BuildAtlasSheets();
         AddParticleArt(all, LoadParticleSources(QV_SOURCE_DIR "/content"));
+        AddBossArt(all, LoadBossSources(QV_SOURCE_DIR "/content"));
         return all;
     }();
     return sheets;
