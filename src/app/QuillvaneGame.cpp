@@ -21,6 +21,7 @@
 #include "gfx/TextureManager.h"
 #include "input/InputManager.h"
 #include "platform/SdlInputDevices.h"
+#include "bosses/BossCatalog.h"
 #include "projectiles/ParticleCatalog.h"
 #include "screens/SettingsManager.h"
 #include "state/GameStates.h"
@@ -407,6 +408,7 @@ void QuillvaneGame::InitialLoad() {
     EnemyCatalog::Instance().Load();  // after the particles: its ids are checked against them
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();
+    BossCatalog::Instance().Load();  // after the bullets: its weapons fire their emitters
     GameStates::Instance().InitBestiary();
     TransitionManager::Instance().NotifyLoadingEnd();
     _isLoading.store(false, std::memory_order_release);

@@ -11,6 +11,7 @@
 #include "gfx/WorldAtlas.h"
 #include "platform/TextureFile.h"
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/BossStep.h"
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/ParticleStep.h"
 #include "screens/SettingsManager.h"
@@ -37,6 +38,7 @@ const std::vector<AtlasSheet>& Sheets() {
     static const std::vector<AtlasSheet> sheets = [] {
         std::vector<AtlasSheet> all = BuildAtlasSheets();
         AddSourceArt(all, QV_SOURCE_DIR "/content");
+        AddBossArt(all, LoadBossSources(QV_SOURCE_DIR "/content"));
         return all;
     }();
     return sheets;

@@ -1,7 +1,8 @@
 // Placeholder pictures for every texture family the game loads, painted from the atlas tables
-// (see AtlasSheets.h), the particles' frames (see ParticleStep.h) and the enemies' (see EnemyStep.h). Sheets that
-// several textures share are encoded once.
+// (see AtlasSheets.h), the particles' frames (see ParticleStep.h), the enemies' (see EnemyStep.h) and the
+// bosses' (see BossStep.h). Sheets that several textures share are encoded once.
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/BossStep.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/ParticleStep.h"
@@ -14,6 +15,7 @@ namespace {
 void Build(const ContentStepContext& ctx) {
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
     AddSourceArt(sheets, ctx.Source);
+    AddBossArt(sheets, LoadBossSources(ctx.Source));
     for (const AtlasSheet& sheet : sheets) {
         std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);

@@ -1,0 +1,249 @@
+// One boss: a figure made of a tree of parts, moved as a whole by its own keyframe animations and piece by
+// piece by the parts' animations, armed with weapons, particle emitters and circle colliders that timelines
+// switch per animation, with sounds, two phases' attack tables and the settings of its hits, stun and outro.
+//
+// Every boss exists twice: the catalog's template, read once and never played, and the live boss that Copy
+// makes from it for a boss room, which shares nothing with the template but the attack rows' lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EasingHelper.h"
+#include "audio/SoundEvent.h"
+#include "bosses/Animation.h"
+#include "bosses/BossCollider.h"
+#include "bosses/BossPart.h"
+#include "bosses/BossSequence.h"
+#include "bosses/BossSound.h"
+#include "bosses/BossWeapon.h"
+#include "platform/MathTypes.h"
+#include "projectiles/BulletSeams.h"
+#include "projectiles/ParticleEmitter.h"
+#include "state/NeighbourTypes.h"
+
+namespace qv {
+
+// One row of an attack table. The four lists are only read, so a live boss shares its template's.
+struct BossAttackTable {
+    float HPThreshold = 0;  // life percentage up to which the row applies
+    std::shared_ptr<const std::vector<int32_t>> AnimationID;
+    std::shared_ptr<const std::vector<float>> AnimationChanceStart;
+    std::shared_ptr<const std::vector<int32_t>> AttackRepeat;
+    std::shared_ptr<const std::vector<int32_t>> PostAttackIdleRepeat;
+
+    template <class IO> void Visit(IO& io);
+};
+
+// Per animation id, one timeline per weapon, emitter, collider or sound in id order.
+using BossTimelineTable = std::vector<std::vector<BossSequence>>;
+
+class Boss : public IParticleEmitterMount {
+public:
+    static constexpr int32_t IconSize = 48;
+    static constexpr int32_t GreedBossId = 6;
+    static constexpr size_t MinRecordBytes = 219;  // empty name, lists and tables
+
+    Boss() = default;
+    Boss(const Boss&) = delete;
+    Boss& operator=(const Boss&) = delete;
+
+    // The catalog record; reading ends with InitIds.
+    template <class IO> void Visit(IO& io, int32_t catalogId);
+    std::unique_ptr<Boss> Copy() const;
+    void InitIds();
+    void InitAttackID();
+    void LoadAssets() const;
+
+    int32_t WeaponsCount() const;
+    int32_t ParticleEmittersCount() const;
+    int32_t CollidersCount() const;
+    int32_t PartsCount() const;
+
+    // What the rest of the game asks of any fighter.
+    int32_t CatalogID() const { return _catalogId; }
+    bool IsAltPhase() const { return _isAltPhase; }
+    int32_t BestiaryOrder() const { return _bestiaryOrder; }
+    bool HideFromBestiary() const { return false; }
+    const std::string& Name() const { return _name; }
+    bool IsBoss() const { return true; }
+    EnemyFamily Family() const { return _family; }
+    float Life() const;
+    float BulletResistance() const { return 0; }
+    float ExtremeTorqueDamage() const;
+    float ExtremeTorqueProgress() const;
+    float TimeBeforeBossUIAppears() const { return _isAltPhase ? _altTimeBeforeUIAppears : _timeBeforeUIAppears; }
+    float MusicStartTime() const { return _isAltPhase ? _altMusicStartTime : _musicStartTime; }
+    EnemySize Size() const { return EnemySize::Boss; }
+    HitSource GetHitSource() const { return {HitSourceType::Boss, _catalogId, nullptr}; }
+    int32_t Money() const { return _money; }
+    float Fury() const { return 0; }
+    void ReactToExplosion() {}
+    Vector2 Position() const { return _drawingPosition; }
+    void SetPosition(Vector2 v) { _drawingPosition = v; _position = v - _animationTranslation; }
+    Vector2 PreviousPosition() const { return _previousPosition; }
+    Vector2 DrawingPosition() const override { return _drawingPosition; }
+    float DrawingRotation() const override { return _drawingRotation; }
+
+    const std::vector<std::unique_ptr<BossPart>>& Parts() const { return _parts; }
+    const std::vector<BossPart*>& PartsById() const { return _partsById; }
+    const std::vector<BossPart*>& PartsByDrawingOrder() const { return _partsByDrawingOrder; }
+    const std::vector<BossWeapon*>& WeaponsById() const { return _weaponsById; }
+    const std::vector<ParticleEmitter*>& ParticleEmittersById() const { return _particleEmittersById; }
+    const std::vector<BossCollider*>& CollidersById() const { return _collidersById; }
+    const std::vector<BossSound>& Sounds() const { return _sounds; }
+    const std::vector<Animation>& Animations() const { return _animations; }
+    const std::vector<int32_t>& AttackAnimationID() const { return _attackAnimationID; }
+    const std::vector<BossAttackTable>& AttackTable() const { return _attackTable; }
+    const std::vector<BossAttackTable>& AltAttackTable() const { return _altAttackTable; }
+    const BossTimelineTable& FireSequences() const { return _fireSequences; }
+    const BossTimelineTable& ParticleSequences() const { return _particleSequences; }
+    const BossTimelineTable& ColliderSequences() const { return _colliderSequences; }
+    const BossTimelineTable& SoundSequences() const { return _soundSequences; }
+    const std::vector<BossSequence>& SmashableSequences() const { return _smashableSequences; }
+    const std::vector<std::vector<Rectangle>>& ZoningRectangles() const { return _zoningRectangles; }
+    int32_t OutroSprayFrames() const { return _outroSprayFrames; }
+    int32_t TextureId() const { return _textureId; }
+    Rectangle Icon() const { return _icon; }
+    int32_t IntroAnimation() const { return _introAnimation; }
+    int32_t OutroAnimation() const { return _outroAnimation; }
+    int32_t StunAnimation() const { return _stunAnimation; }
+    int32_t AltStunAnimation() const { return _altStunAnimation; }
+    int32_t PhaseTransitionAnimation() const { return _phaseTransitionAnimation; }
+    int32_t InitialHP() const { return _initialHP; }
+    int32_t AltInitialHP() const { return _altInitialHP; }
+    float HP() const { return _hp; }
+    void SetHP(float hp) { _hp = hp; }
+    bool SmashResist() const { return _smashResist; }
+    bool AltSmashResist() const { return _altSmashResist; }
+    RectangleCollider WallCollider() const { return _wallCollider; }
+    SoundEvent GetHitSound() const { return _getHitSound; }
+    SoundEvent HpWarningSound() const { return _hpWarningSound; }
+    int32_t BestiaryOffsetX() const { return _bestiaryOffsetX; }
+    int32_t BestiaryOffsetY() const { return _bestiaryOffsetY; }
+
+    // Everything the record holds, for the content build and tests to fill before writing.
+    struct Settings {
+        std::string Name;
+        int32_t TextureId = 0, BestiaryOrder = 0;
+        Rectangle Icon;
+        float TimeBeforeUIAppears = 0, MusicStartTime = 0, AltTimeBeforeUIAppears = 0, AltMusicStartTime = 0;
+        int32_t OutroSprayFrames = 0, InitialHP = 9, AltInitialHP = 9, Money = 0;
+        EnemyFamily Family = EnemyFamily::Construct;
+        bool SmashResist = false, AltSmashResist = false;
+        float ForcedHitTimeSmash = 0.8f, ForcedHitSpeedSmash = 700;
+        EasingHelper::Easing ForceHitEasingSmash = EasingHelper::Easing::Quart;
+        EasingHelper::EasingType ForceHitEasingTypeSmash = EasingHelper::EasingType::Out;
+        float ForceHitReboundFactorSmash = 0.5f;
+        Vector2 StunEffectPosition;
+        float BaseStunTime = 3, AltBaseStunTime = 3;
+        Vector2 WarningPosition;
+        RectangleCollider WallCollider;
+        int32_t IntroAnimation = 0, OutroAnimation = 0, StunAnimation = 0, AltStunAnimation = 0,
+                PhaseTransitionAnimation = 0;
+        SoundEvent GetHitSound = SoundEvent::None, HpWarningSound = SoundEvent::None;
+        int32_t BestiaryOffsetX = 0, BestiaryOffsetY = 0;
+    };
+    Settings GetSettings() const;
+    void SetSettings(const Settings& s);
+    std::vector<std::unique_ptr<BossWeapon>>& Weapons() { return _weapons; }
+    std::vector<std::unique_ptr<ParticleEmitter>>& ParticleEmitters() { return _particleEmitters; }
+    std::vector<std::unique_ptr<BossCollider>>& WeakSpotColliders() { return _weakSpotColliders; }
+    std::vector<std::unique_ptr<BossCollider>>& AttackColliders() { return _attackColliders; }
+    std::vector<std::unique_ptr<BossPart>>& Parts() { return _parts; }
+    std::vector<Animation>& Animations() { return _animations; }
+    BossTimelineTable& FireSequences() { return _fireSequences; }
+    BossTimelineTable& ParticleSequences() { return _particleSequences; }
+    BossTimelineTable& ColliderSequences() { return _colliderSequences; }
+    BossTimelineTable& SoundSequences() { return _soundSequences; }
+    std::vector<BossSequence>& SmashableSequences() { return _smashableSequences; }
+    std::vector<std::vector<Rectangle>>& ZoningRectangles() { return _zoningRectangles; }
+    std::vector<BossAttackTable>& AttackTable() { return _attackTable; }
+    std::vector<BossAttackTable>& AltAttackTable() { return _altAttackTable; }
+    std::vector<BossSound>& Sounds() { return _sounds; }
+    void AttachAll();  // attaches the boss's own weapons and emitters to it (after filling them in code)
+
+private:
+    // identity and presentation
+    std::string _name;
+    int32_t _catalogId = -1;
+    Rectangle _icon;
+    int32_t _textureId = 0;
+    int32_t _bestiaryOrder = 0;
+    float _timeBeforeUIAppears = 0;
+    float _musicStartTime = 0;
+    int32_t _outroSprayFrames = 0;
+    float _altTimeBeforeUIAppears = 0;
+    float _altMusicStartTime = 0;
+    // base transform
+    Vector2 _position;
+    float _rotation = 0;
+    Vector2 _previousPosition;
+    // part tree and boss-level animation
+    std::vector<std::unique_ptr<BossPart>> _parts;
+    std::vector<BossPart*> _partsById;
+    std::vector<BossPart*> _partsByDrawingOrder;
+    std::vector<Animation> _animations;
+    int32_t _currentAnimation = 0;
+    float _animationRotation = 0;
+    Vector2 _animationTranslation;
+    float _drawingRotation = 0;
+    Vector2 _drawingPosition;
+    // weapons, emitters, colliders, zoning and sounds with their timelines
+    std::vector<std::unique_ptr<BossWeapon>> _weapons;
+    std::vector<BossWeapon*> _weaponsById;
+    BossTimelineTable _fireSequences;
+    std::vector<std::unique_ptr<ParticleEmitter>> _particleEmitters;
+    std::vector<ParticleEmitter*> _particleEmittersById;
+    BossTimelineTable _particleSequences;
+    std::vector<std::unique_ptr<BossCollider>> _weakSpotColliders;
+    std::vector<std::unique_ptr<BossCollider>> _attackColliders;
+    std::vector<BossCollider*> _collidersById;
+    BossTimelineTable _colliderSequences;
+    RectangleCollider _wallCollider;
+    std::vector<std::vector<Rectangle>> _zoningRectangles;
+    std::vector<BossSequence> _smashableSequences;
+    std::vector<BossSound> _sounds;
+    BossTimelineTable _soundSequences;
+    SoundEvent _getHitSound = SoundEvent::None;
+    SoundEvent _hpWarningSound = SoundEvent::None;  // kept and copied, never started
+    // special animations and the attack choice
+    int32_t _introAnimation = 0;
+    int32_t _outroAnimation = 0;
+    int32_t _stunAnimation = 0;
+    int32_t _altStunAnimation = 0;
+    int32_t _phaseTransitionAnimation = 0;
+    std::vector<BossAttackTable> _attackTable;
+    std::vector<BossAttackTable> _altAttackTable;
+    std::vector<int32_t> _attackAnimationID;
+    // life and money
+    int32_t _initialHP = 9;
+    int32_t _altInitialHP = 9;
+    float _hp = 9;
+    bool _hasExploded = false;
+    EnemyFamily _family = EnemyFamily::Construct;
+    int32_t _money = 0;
+    bool _smashResist = false;
+    bool _altSmashResist = false;
+    // phase, smash movement, stun, warning
+    bool _isAltPhase = false;
+    float _forcedHitTimeSmash = 0.8f;
+    float _forcedHitSpeedSmash = 700;
+    EasingHelper::Easing _forceHitEasingSmash = EasingHelper::Easing::Quart;
+    EasingHelper::EasingType _forceHitEasingTypeSmash = EasingHelper::EasingType::Out;
+    float _forceHitReboundFactorSmash = 0.5f;
+    Vector2 _stunEffectPosition;
+    float _baseStunTime = 3;
+    float _altBaseStunTime = 3;
+    Vector2 _warningPosition;
+    float _specialAttackDamage = 0;
+    float _extremeTorqueDamageModifier = 1;
+    float _extrmeTorqueProgress = 0;
+    // picture offsets
+    int32_t _bestiaryOffsetX = 0;
+    int32_t _bestiaryOffsetY = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,71 @@
+#include "bosses/BossCatalog.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "bosses/BossRecordIO.h"
+#include "platform/ContentManager.h"
+#include "world/CatalogContainer.h"
+
+namespace qv {
+
+BossCatalog& BossCatalog::Instance() {
+    static BossCatalog instance(ContentManager::TitleDirectory() / "Content");
+    return instance;
+}
+
+BossCatalog::BossCatalog(std::filesystem::path contentRoot) : _contentRoot(std::move(contentRoot)) {}
+
+void BossCatalog::Set(std::vector<std::unique_ptr<Boss>> bosses) {
+    if (_loaded) throw std::logic_error("the boss catalog is loaded once; a second load would replace live templates");
+    _catalog = std::move(bosses);
+    _loaded = true;
+}
+
+void BossCatalog::Load() {
+    std::vector<std::unique_ptr<Boss>> bosses;
+    ReadCatalogFile(_contentRoot, FileName, [&](BinaryReader& reader) {
+        bosses = ReadBosses(reader);
+        if (bosses.size() != size_t(GameBossCount))
+            reader.Fail("holds " + std::to_string(bosses.size()) + " bosses; the game needs " +
+                        std::to_string(GameBossCount));
+    });
+    Set(std::move(bosses));
+}
+
+void BossCatalog::Load(BinaryReader& reader) { Set(ReadBosses(reader)); }
+
+std::vector<std::unique_ptr<Boss>> BossCatalog::ReadBosses(BinaryReader& reader) {
+    const size_t count = reader.CheckCount(reader.ReadInt32(), Boss::MinRecordBytes);
+    std::vector<std::unique_ptr<Boss>> bosses;
+    bosses.reserve(count);
+    BossRecordReader io(reader);
+    for (size_t i = 0; i < count; ++i) {
+        bosses.push_back(std::make_unique<Boss>());
+        bosses.back()->Visit(io, int32_t(i));
+    }
+    return bosses;
+}
+
+const Boss& BossCatalog::operator[](int32_t id) const {
+    if (id < 0 || size_t(id) >= _catalog.size())
+        throw std::out_of_range("no boss " + std::to_string(id) + " in the boss catalog of " +
+                                std::to_string(_catalog.size()));
+    return *_catalog[size_t(id)];
+}
+
+std::vector<uint8_t> WriteBossCatalogData(std::span<const Boss* const> bosses) {
+    BinaryWriter writer;
+    BossRecordWriter io(writer);
+    writer.WriteInt32(int32_t(bosses.size()));
+    for (size_t i = 0; i < bosses.size(); ++i)
+        // The walk is shared with the reader and so takes a mutable boss; the writer only reads from it.
+        const_cast<Boss*>(bosses[i])->Visit(io, int32_t(i));
+    return writer.Take();
+}
+
+std::vector<uint8_t> WriteBossCatalog(std::span<const Boss* const> bosses) {
+    return WriteCatalog(WriteBossCatalogData(bosses));
+}
+
+}  // namespace qv
