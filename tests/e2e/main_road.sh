@@ -90,7 +90,8 @@ press_shadow=264F6E   # the shadow of the press-a-key text
 slide_ground=462822   # the ground of the opening slideshow's first picture
 room_back=47DEE0      # the first room's background
 player=CA54AD         # the player's sprite standing or running
-door=E24649           # the first room's door
+door=E24649           # the first room's door while closed
+door_open=DDAA44      # and once the room has opened it (no fight in the first room)
 wall=60606E           # the stone of the first room's wall tiles (the tutorial's colour)
 
 at_least() { [ "$(pixels "$1" "${3:-}")" -ge "$2" ]; }
@@ -126,7 +127,9 @@ echo "the first room showed $((SECONDS - started)) s after the slideshow was fir
 read -r rx ry rw rh <<< "$(box "$room_back")"
 echo "play field: ${rw}x${rh} at $rx,$ry"
 [ "$rw" -ge 400 ] && [ "$rh" -ge 300 ] || fail "the play field is ${rw}x${rh}"
-[ "$(pixels "$door")" -ge 500 ] || fail "no door drawn"
+# The door may be between its closed and opened pictures when the room first shows: wait for either.
+door_drawn() { [ "$(( $(pixels "$door") + $(pixels "$door_open") ))" -ge 500 ]; }
+wait_until "the room's door" 15 door_drawn
 [ "$(pixels "$wall")" -ge 20000 ] || fail "no walls drawn"
 
 # The player's box once it stands still (the arrival may still move it for a moment).
