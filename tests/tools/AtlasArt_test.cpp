@@ -220,7 +220,10 @@ TEST(AtlasArt, TitleAndBonusPicturesCoverNothingElse) {
         for (const Rectangle& r : pair)
             if (r.Width > 0) title.push_back(r);
     const std::vector<Rectangle> bonus(UIManager::_bonusIcons.begin(), UIManager::_bonusIcons.end());
-    for (const auto& [asset, ours] : {std::pair{std::string("common_2"), title}, std::pair{std::string("common_0"), bonus}}) {
+    const std::array<std::pair<const char*, const std::vector<Rectangle>*>, 2> sheets{
+        {{"common_2", &title}, {"common_0", &bonus}}};
+    for (const auto& [asset, pictures] : sheets) {
+        const std::vector<Rectangle>& ours = *pictures;
         const std::set<std::array<int, 4>> mine = [&] {
             std::set<std::array<int, 4>> s;
             for (const Rectangle& r : ours) s.insert({r.X, r.Y, r.Width, r.Height});
