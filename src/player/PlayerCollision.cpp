@@ -15,7 +15,6 @@ namespace {
 
 constexpr int32_t MainHubRoomId = 0;
 constexpr float HubWrapLeft = -72, HubWrapRight = 408;  // the hub wraps this far beyond its sides
-constexpr float RoomWidth = 336, RoomHeight = 240;
 constexpr int32_t FirstWrappingTileset = 6, LastWrappingTileset = 7;
 constexpr float PoundSlashSpread = 10;
 constexpr float PadPoundForce = 0.7f, PadPoundTime = 0.35f;
