@@ -14,7 +14,7 @@ namespace {
 
 constexpr int HubTileset = 1, TutorialTileset = 4;
 constexpr int MaskCount = 16;  // lists 0 to 15: Normal templates by the doors they must have
-constexpr int ListCount = 26;  // then one list per special kind, Spawn (16) to Sink (25)
+constexpr int ListCount = 26;  // after them one list per room type from Spawn to Sink, at KindList(type)
 
 constexpr bool Has(DoorType set, DoorType door) { return (int32_t(set) & int32_t(door)) != 0; }
 constexpr DoorType With(DoorType set, DoorType door) { return DoorType(int32_t(set) | int32_t(door)); }
