@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "TimeRatio.h"
 #include "app/Freezer.h"
 #include "app/Randomizer.h"
 #include "app/ScreenShaker.h"
@@ -168,28 +169,8 @@ void BulletStepFullPools(benchmark::State& state) {
 }
 BENCHMARK(BulletStepFullPools);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;  // per iteration
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto base = reporter.seconds.find("BaselineMovePoints");
-    if (base == reporter.seconds.end() || base->second <= 0) return 0;
-    std::printf("\n%-28s %12s %10s\n", "", "us per step", "ratio");
-    for (const auto& [name, time] : reporter.seconds)
-        std::printf("%-28s %12.2f %10.1f\n", name.c_str(), time * 1e6, time / base->second);
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::RunWithTimeRatios(argc, argv, "BaselineMovePoints", "us per step", 1e6, 2);
 }

@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "TimeRatio.h"
 #include "world/MapGenerator.h"
 
 namespace {
@@ -40,28 +40,8 @@ void GenerateLevel(benchmark::State& state) {
 }
 BENCHMARK(GenerateLevel)->Args({12, 0})->Args({25, 1})->Args({40, 1});
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;  // per iteration
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto base = reporter.seconds.find("BaselineGridSweep");
-    if (base == reporter.seconds.end() || base->second <= 0) return 0;
-    std::printf("\n%-28s %12s %10s\n", "", "ms per run", "ratio");
-    for (const auto& [name, time] : reporter.seconds)
-        std::printf("%-28s %12.4f %10.1f\n", name.c_str(), time * 1e3, time / base->second);
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::RunWithTimeRatios(argc, argv, "BaselineGridSweep", "ms per run", 1e3, 4);
 }
