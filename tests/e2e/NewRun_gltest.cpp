@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "NewGameRig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -29,28 +30,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The title's part in a new game: after a few steps it closes the wipe and asks for the run.
-struct NewGameTitle : ITitleScreen {
-    int Updates = 0;
-    bool Requested = false;
-    void Load() override {}
-    void Update(float, bool) override {
-        if (++Updates == 5) {
-            Requested = true;
-            TransitionManager::Instance().Disappear(false);
-        }
-    }
-    void Draw(SpriteBatch&) override {}
-    bool ResquestNewGame() const override { return Requested; }
-    bool InOptions() const override { return false; }
-    void Reset() override { Requested = false; }
-};
-
-struct Picture {
-    int Width = 0, Height = 0;
-    std::vector<Color> Pixels;  // rows top first
-    Color At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
-};
+using test::NewGameTitle;
+using test::Picture;
 
 uint32_t Packed(Color c) { return uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uint32_t(c.B); }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "NewGameRig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -30,27 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct NewGameTitle : ITitleScreen {
-    int Updates = 0;
-    bool Requested = false;
-    void Load() override {}
-    void Update(float, bool) override {
-        if (++Updates == 5) {
-            Requested = true;
-            TransitionManager::Instance().Disappear(false);
-        }
-    }
-    void Draw(SpriteBatch&) override {}
-    bool ResquestNewGame() const override { return Requested; }
-    bool InOptions() const override { return false; }
-    void Reset() override { Requested = false; }
-};
-
-struct Picture {
-    int Width = 0, Height = 0;
-    std::vector<Color> Pixels;
-    Color At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
-};
+using test::NewGameTitle;
+using test::Picture;
 
 // Runs in the background: the game keeps stepping while the key is held. The window gets the focus first (there
 // is no window manager to give it).
