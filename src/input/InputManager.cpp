@@ -62,6 +62,7 @@ int InputManager::CheckEngagement() {
     _hasGamepad = true;
     if (slot >= 0) {
         _playerDevice = std::make_unique<HybridMouseGamePadInputHandler>(_services, slot, InputHandlerTypes::GamePad);
+        _playerDevice->UpdateMapping();
         return slot;
     }
     int connected = 0;
@@ -73,6 +74,8 @@ int InputManager::CheckEngagement() {
     }
     _playerDevice =
         std::make_unique<HybridMouseGamePadInputHandler>(_services, connected, InputHandlerTypes::MouseKeyboard);
+    // A device starts with the bindings held now; without them no action key works until the maps are loaded.
+    _playerDevice->UpdateMapping();
     return connected;
 }
 

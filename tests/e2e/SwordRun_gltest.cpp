@@ -17,6 +17,7 @@
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
+#include "input/InputManager.h"
 #include "platform/GlBackend.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -51,8 +52,11 @@ public:
     int ShownFrames = 0;
     bool Focused = false;
     int PhaseFrames = 0;
-    void Next(Phase p) {
+    std::string Action;  // what the current phase waits on, sent again when it is lost
+    void Next(Phase p, std::string action = {}) {
         Now = p;
+        Action = std::move(action);
+        if (!Action.empty()) Send(Action);
         PhaseFrames = 0;
     }
     Phase Now = Phase::Arriving;
@@ -67,6 +71,8 @@ protected:
 
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
+        // The real title installs the player's device on the first press; this one stands in for it.
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
         if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
@@ -84,12 +90,18 @@ protected:
         if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++ShownFrames;
         ++PhaseFrames;
-        const bool late = PhaseFrames > 240;  // a key lost: the next phase still runs, the checks say which failed
+        // A key lost under load is sent again; after that the next phase still runs and the checks say which failed.
+        const bool late = PhaseFrames > 720;
+        if (Now != Phase::Arriving && PhaseFrames % 180 == 0 && !Action.empty()) Send(Action);
         switch (Now) {
         case Phase::Arriving:
             // Without a window manager the focus may come late; a pause taken meanwhile is closed with Escape.
             if (!IsActive()) {
                 if (PhaseFrames % 60 == 0) Send("true");
+                return;
+            }
+            if (!InputManager::Instance().PlayerDevice()) {
+                if (PhaseFrames % 60 == 0) Send("xdotool key x");
                 return;
             }
             if (world.IsPaused()) {
@@ -98,15 +110,13 @@ protected:
             }
             if (ShownFrames < 60) return;
             Before = DrawScene();
-            Send("xdotool mousedown 1; sleep 0.3; xdotool mouseup 1");
-            Next(Phase::Slash);
+            Next(Phase::Slash, "xdotool mousedown 1; sleep 0.3; xdotool mouseup 1");
             return;
         case Phase::Slash:
             if (!late && (player->SlashId() == 0 || player->Slashes().Count() == 0)) return;
             SlashId = player->SlashId();
             Slashing = DrawScene();
-            Send("sleep 0.5; xdotool keydown e; sleep 0.5; xdotool keyup e");
-            Next(Phase::Smash);
+            Next(Phase::Smash, "sleep 0.5; xdotool keydown e; sleep 0.5; xdotool keyup e");
             return;
         case Phase::Smash:
             // The strike's arc: a recovery runs once the wind-up is over.
@@ -114,8 +124,7 @@ protected:
                 return;
             SmashId = player->SmashId();
             Smashing = DrawScene();
-            Send("sleep 0.8; xdotool keydown Shift_L; sleep 0.3; xdotool keyup Shift_L");
-            Next(Phase::Dash);
+            Next(Phase::Dash, "sleep 0.8; xdotool keydown Shift_L; sleep 0.3; xdotool keyup Shift_L");
             return;
         case Phase::Dash:
             if (!late && (player->DashId() == 0 || player->Slashes().Count() == 0)) return;
@@ -166,9 +175,7 @@ int Changed(const Picture& a, const Picture& b) {
 
 }  // namespace
 
-// Disabled: under the test X server no key or button sent with xdotool reaches the gameplay step yet (the
-// slash, smash and dash counters stay at 0 while the first room shows); to be finished with the lead.
-TEST(SwordRun, DISABLED_ThePlayerSlashesSmashesAndDashesInTheFirstRoom) {
+TEST(SwordRun, ThePlayerSlashesSmashesAndDashesInTheFirstRoom) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();

@@ -93,6 +93,21 @@ TEST(Engagement, SticksAndARestingTriggerNeitherEngageNorBlock) {
     EXPECT_EQ(rig.Manager.PlayerDevice()->HandlerPriority(), InputHandlerTypes::MouseKeyboard);
 }
 
+// A run started without the title (a test, a restart straight into play) never loads the maps: the device must
+// still act on the bindings the manager holds.
+TEST(Engagement, DeviceActsOnTheBindingsHeldWithoutAMapLoad) {
+    InputRig rig;
+    const Rectangle saved = QuillvaneGame::Viewport;
+    QuillvaneGame::Viewport = {0, 0, 480, 270};
+    rig.Devices.Keyboard = KeyboardState{Keys::Enter};
+    ASSERT_GE(rig.Manager.CheckEngagement(), 0);
+    rig.Devices.Keyboard = KeyboardState{Keys::E};
+    GameplayInputs w;
+    rig.Manager.PlayerDevice()->HandleIngameInputs({}, true, InputHandlerTypes::MouseKeyboard, w);
+    EXPECT_TRUE(w.Smash) << "the default smash key";
+    QuillvaneGame::Viewport = saved;
+}
+
 TEST(CheckAction, FirstSlotHoldingAOrBGetsAPadDevice) {
     struct Case {
         const char* what;
