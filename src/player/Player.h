@@ -365,6 +365,7 @@ private:
         bool SlashPressed = false, SmashPressed = false, SpecialPressed = false;
         Vector2 DashAim{1, 0};     // the attack direction before a shop item turned it upward
         bool AtShopItem = false;   // standing at a drop for sale
+        bool StickAiming = false;  // the right stick draws an aim line this step
     };
 
     // The step's phases, in order (PlayerUpdate.cpp).
@@ -392,7 +393,7 @@ private:
     // Aim, target search and the sword (PlayerAttack.cpp, PlayerSword.cpp).
     bool IsWarpWorld() const;
     std::span<IPlayerTarget* const> Targets() const;
-    void SearchTargets(const StepValues& step, Vector2 moveAimDirection, Vector2 aimingDirection);
+    void SearchTargets(StepValues& step, float gameTime, Vector2 moveAimDirection, Vector2 aimingDirection);
     void SwordAttacks(float gameTime, const StepValues& step, bool slashing, bool smashing, bool dashing,
                       bool specialAttacking, Room& room);
     bool AttackWithCopies(Vector2 position, Vector2 direction, float radius, PlayerAttackType attack, Room& room,
@@ -407,6 +408,7 @@ private:
     void StartDash(const StepValues& step, bool smashSideSmashDash, Room& room);
     void DashDust(float angle, const Room& room);
     // Contact with the world (PlayerContact.cpp).
+    void TakeFloorChallenge(float gameTime, Room& room);
     void TouchSpecialTiles(const StepValues& step, Room& room);
     void TouchDrops(StepValues& step, Room& room);
     // Collision and wrap (PlayerCollision.cpp).

@@ -7,6 +7,7 @@
 #include "rooms/SpecialTileObject.h"
 #include "state/GameStates.h"
 #include "tuning/DropTypes.h"
+#include "tuning/GameSettings.h"
 
 namespace qv {
 
@@ -20,9 +21,23 @@ bool InsideTiles(int32_t x, int32_t y) { return x >= 0 && x < TileColumns && y >
 
 }  // namespace
 
+// In the post-game floor challenge the floor of a room still to clear hurts: the player must keep jumping.
+void Player::TakeFloorChallenge(float gameTime, Room& room) {
+    const GameStates& state = *_services.State;
+    if (!state.IsPostGame() || state.PostGameFloorChallenge() == PostGameOptionType::Disabled) return;
+    const bool greed = _services.World && _services.World->IsGreedBlocking();
+    if (room.IsRoomCleared() || !_lastCollision.FloorCollision || greed) {
+        _currentPostGameFloorTime = 0;
+        return;
+    }
+    _currentPostGameFloorTime += gameTime;
+    if (_currentPostGameFloorTime < GameSettings::PostGameFloorTime) return;
+    _currentPostGameFloorTime = 0;
+    Hit(HitSource{HitSourceType::JumpChallenge, -1, nullptr});
+}
+
 // Standing still on a tile does not touch it: walking, jumping or falling over it does, every step.
 void Player::TouchSpecialTiles(const StepValues& step, Room& room) {
-    (void)step;
     SpecialTileGrid* grid = room.SpecialTiles();
     if (!grid) return;
     const int32_t cx = int32_t(_position.X / TileSize), cy = int32_t(_position.Y / TileSize);
@@ -42,7 +57,8 @@ void Player::TouchSpecialTiles(const StepValues& step, Room& room) {
                 properties->Touch(centre, CollisionAttackType::None);
                 if (_isSmashDashing && _currentDashTime > 0) properties->TakeDamage(0, _smashId, centre, false);
             }
-            // A harmful tile's hit goes through the player's damage, which this build does not have yet.
+            // Once per matching cell: the repeats land while the first hit's invulnerability holds.
+            if (properties->IsHarmful() && !step.Blocked) Hit(properties->GetHitSource());
         }
     }
 }

@@ -154,6 +154,10 @@ public:
     virtual void Vibrate(float force, float time) = 0;   // on the player's pad, when there is one
     // At least one live, vulnerable enemy that is not exploding: a special attack has a target.
     virtual bool HasSpecialTarget() const = 0;
+    // The greed encounter holds the room: its floor does not count against the player meanwhile.
+    virtual bool IsGreedBlocking() const { return false; }
+    // The right stick aims (its option) and the last input came from a pad: a stick direction is an aim line.
+    virtual bool AimsWithStick() const { return false; }
 };
 
 struct PlayerServices {

@@ -10,6 +10,7 @@
 #include "projectiles/BulletPool.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "state/UserPreferences.h"
 #include "world/WorldManager.h"
 
 namespace qv {
@@ -40,6 +41,12 @@ public:
         if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(force, time);
     }
     bool HasSpecialTarget() const override { return false; }
+    bool IsGreedBlocking() const override { return WorldManager::Instance().IsGreedBlocking(); }
+    bool AimsWithStick() const override {
+        const IInputHandler* device = InputManager::Instance().PlayerDevice();
+        return UserPreferences::Instance().RightStick() == RightStickType::Aim && device &&
+               device->HandlerPriority() == InputHandlerTypes::GamePad;
+    }
 };
 
 // The hit-stop, the screen shake, the enemies' bullet pool and the door seals are real; the fighters are a

@@ -51,7 +51,7 @@ uint32_t Player::NextAttackId(uint32_t id) {
 
 // --- Aim and target search -----------------------------------------------------------------------------------
 
-void Player::SearchTargets(const StepValues& step, Vector2 moveAimDirection, Vector2 aimingDirection) {
+void Player::SearchTargets(StepValues& step, float gameTime, Vector2 moveAimDirection, Vector2 aimingDirection) {
     if (moveAimDirection != Vector2::Zero()) _lastNonZeroMoveAimDirection = Vector2::Normalize(moveAimDirection);
     // An attack right after a wall jump points away from the wall.
     if (step.WallJumped) _lastNonZeroMoveAimDirection = Vector2(step.WallJumpedDirection, 0);
@@ -108,6 +108,14 @@ void Player::SearchTargets(const StepValues& step, Vector2 moveAimDirection, Vec
                     UpdateAimingAssist(enemy->Position() + copy.Offset, enemy->IsVisibleToPlayer(copy.Sight), *enemy,
                                        nullptr);
         }
+    }
+
+    step.StickAiming = aimingDirection != Vector2::Zero() && _services.World && _services.World->AimsWithStick();
+    if (step.StickAiming) {
+        _currentStickAimTime = std::min(_currentStickAimTime + gameTime, _stickAimingAppearTime);
+        _stickAimingDirection = aimingDirection;
+    } else {
+        _currentStickAimTime = std::max(_currentStickAimTime - gameTime, 0.0f);
     }
 
     Vector2 aim = aimingDirection;

@@ -69,12 +69,13 @@ void Player::Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirect
     Move(gameTime, step, room);
     ReleaseJump(gameTime, step);
     CollideWithRoom(step, room);
+    TakeFloorChallenge(gameTime, room);
 
     _previousJumping = step.Jumping;
     _previousPhysicsState = _physicsState;
 
     TouchSpecialTiles(step, room);
-    SearchTargets(step, moveAimDirection, aimingDirection);
+    SearchTargets(step, gameTime, moveAimDirection, aimingDirection);
     step.DashAim = _lastNonZeroMoveAimDirection;
     TouchDrops(step, room);
     // The drone and its gun run here, from their own file.

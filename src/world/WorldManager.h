@@ -123,6 +123,7 @@ public:
     // The game loop asks these every frame, also while a level load rewrites what they read: without a
     // published level the answer is no.
     bool IsPaused() const override { return IsInitialised() && _isPaused; }
+    bool IsGreedBlocking() const { return _isGreedBlocking; }
     bool InOptions() const override { return IsInitialised() && _isInOptions; }
     bool IsGameover() const override;  // the player's life is gone or the pause menu ended the run
     bool ShouldGoToNextLevel() const override { return IsInitialised() && _toNextLevel; }

@@ -142,6 +142,8 @@ public:
     void ReactToExplosion() override { ++Explosions; }
     void Vibrate(float, float) override { ++Rumbles; }
     bool HasSpecialTarget() const override { return Target; }
+    bool AimsWithStick() const override { return Stick; }
+    bool Stick = false;
     int Shakes = 0, Explosions = 0, Rumbles = 0;
     bool Target = false;
 };

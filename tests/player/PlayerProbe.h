@@ -25,9 +25,16 @@ public:
         p._currentSpecialAnticipationTime = anticipation;
     }
     static PlayerLoopSound& Sliding(Player& p) { return p._slidingSound; }
+    static float StickAimTime(const Player& p) { return p._currentStickAimTime; }
+    static Vector2 StickAimDirection(const Player& p) { return p._stickAimingDirection; }
     static void Place(Player& p, Vector2 at, PlayerState state) {
         p._position = p._previousPosition = at;
         p._physicsState = p._previousPhysicsState = state;
+    }
+    static void SetSmashDashing(Player& p, Vector2 direction, float time) {
+        SetDashing(p, direction, time);
+        p._isSmashDashing = true;
+        p._smashId = 9;
     }
     static void SetDashing(Player& p, Vector2 direction, float time) {
         p._dashDirection = direction;

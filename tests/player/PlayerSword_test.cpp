@@ -208,6 +208,34 @@ TEST_F(Sword, InAWrappingRoomTheAimFollowsTheNearerCopy) {
 
 // --- Slash alternation ---------------------------------------------------------------------------------------
 
+// The aim line fades in over 0.15 s while the right stick aims from a pad, and out as fast once it stops; a stick
+// direction from a keyboard-and-mouse player (or with the option off) draws no line.
+TEST_F(Sword, TheStickAimLineFadesInAndOut) {
+    struct Case {
+        const char* what;
+        bool stick;
+        float held, released, expected;
+    };
+    const Case cases[] = {
+        {"held briefly", true, 0.1f, 0, 0.1f},
+        {"held long: capped", true, 0.5f, 0, 0.15f},
+        {"released after full", true, 0.5f, 0.05f, 0.1f},
+        {"released long", true, 0.5f, 0.5f, 0},
+        {"not a pad aiming", false, 0.5f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OnFloor();
+        Rig.World.Stick = c.stick;
+        RunFor(c.held, {{}, false, false, false, {0, -1}});
+        RunFor(c.released);
+        EXPECT_NEAR(PlayerProbe::StickAimTime(*P), c.expected, 1e-3f);
+        if (c.stick) {
+            EXPECT_EQ(PlayerProbe::StickAimDirection(*P), Vector2(0, -1));
+        }
+    }
+}
+
 TEST_F(Sword, SlashesLessThanHalfASecondApartAlternate) {
     OnFloor();
     Step(Frame, {{}, true});
