@@ -1,5 +1,7 @@
 #include "world/PauseMenu.h"
 
+#include "screens/SettingsManager.h"
+
 #include <cmath>
 
 #include "gfx/BMFont.h"
@@ -10,6 +12,7 @@
 #include "platform/Graphics.h"
 #include "rooms/Room.h"
 #include "screens/ISlideshow.h"
+#include "screens/SettingsManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "ui/StaticTextType.h"
@@ -74,8 +77,7 @@ PauseMenu::Drawing PauseMenu::Drawing::Game() {
 }
 
 PauseMenu& PauseMenu::Game() {
-    static NoTitleOptions options;
-    static PauseMenu menu([] { return &WorldManager::Instance(); }, options, Drawing::Game());
+    static PauseMenu menu([] { return &WorldManager::Instance(); }, SettingsManager::Instance(), Drawing::Game());
     return menu;
 }
 

@@ -2,7 +2,8 @@
 # The options screen in the real program under the test's X server, with a fresh home folder: Settings on the
 # title opens it over the menu, the language goes to Japanese and the screen redraws in it, the window size is
 # applied from the Video tab (the window changes size), Jump is rebound to K, and leaving writes the new
-# language and the new key map. Then a run starts and K is pressed in it.
+# language and the new key map. Then a run starts and K is pressed in it, and the pause menu's Settings opens the
+# same screen over the run.
 #   options_test.sh <game> <close_window> [screenshot folder]
 # Each tab's screenshot is kept in the screenshot folder when one is given.
 set -euo pipefail
@@ -160,6 +161,33 @@ xdotool keydown k; sleep 0.3
 xdotool keyup k
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the game ended in the run"
+
+# The pause menu in the run: Escape pauses (the room dims behind the menu), Settings opens the same options
+# screen over it, Escape goes back to the menu and Escape again resumes the run.
+room=47DEE0  # the tutorial room's background, bright only while the run plays
+playing=$(count 60x60 Center "$room")
+press Escape
+sleep 1
+paused=$(count 60x60 Center "$orange")
+dimmed=$(count 60x60 Center "$room")
+echo "pause: room $playing -> $dimmed, menu labels $paused"
+[ "$playing" -ge 5000 ] && [ "$dimmed" -lt 100 ] || fail "Escape did not pause the run"
+[ "$paused" -ge 200 ] || fail "no pause menu labels"
+keep 11-pause
+press s
+press Return
+sleep 1
+panel=5A1811  # the options screen's dark red panel
+options=$(count 60x60 Center "$panel")
+echo "options from the pause menu: $options panel pixels"
+[ "$options" -ge 20000 ] || fail "Settings in the pause menu did not open the options screen"
+keep 12-pause-options
+press Escape
+sleep 1
+[ "$(count 60x60 Center "$panel")" -lt 1000 ] || fail "Escape did not leave the options screen"
+press Escape
+sleep 1
+[ "$(count 60x60 Center "$room")" -ge 5000 ] || fail "the run did not resume"
 
 "$closer" "$(window)"
 status=0
