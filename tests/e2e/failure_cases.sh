@@ -48,13 +48,12 @@ wait_window() {  # wait_window title [pid]
   done
 }
 
-close_game() {  # closes the main window; the game's exit status goes to $status
+close_game() {  # closes the main window (again while the game runs on); the game's exit status goes to $status
   local window
   window=$(wait_window Quillvane "$pid")
   [ -n "$window" ] || fail "no game window"
   sleep 1
-  "$closer" "$(find_window Quillvane "$pid")"
-  wait_exit
+  close_until_exit
 }
 
 wait_exit() {  # the game's exit status goes to $status
