@@ -166,10 +166,11 @@ TEST(HudRun, TheHudShowsAndFollowsDamageCoinsAndCombo) {
     ASSERT_NE(game.Before.Width, 0) << "the first room was never shown (paused " << game.PausedFrames << " frames)";
     ASSERT_NE(game.Cashed.Width, 0) << "the run stopped before the cash-in (paused " << game.PausedFrames << " frames)";
 
-    // The health bar's fill, in the full-life colour, and the panels around the play field.
+    // The health bar's fill in the full-life colour (the numbers and the shield icon stand over a part of it),
+    // and the panels around the play field.
     const Rectangle bar{UIManager::_lifeBarX + 6, UIManager::_lifeBarY + 5, UIManager::_lifeBarWidth, 7};
     const int filled = Count(game.Before, bar, UIManager::_lifeBarColors[0]);
-    EXPECT_GT(filled, 7 * 30) << "no health bar in the full-life colour";
+    EXPECT_GT(filled, 80) << "no health bar in the full-life colour";
     EXPECT_EQ(Count(game.Before, {0, 120, 72, 60}, TextureManager::BackgroundColor()), 72 * 60)
         << "the left panel below the upgrades is not the plain frame";
 

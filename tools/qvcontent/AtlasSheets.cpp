@@ -279,6 +279,12 @@ void AddPlayer(SheetBuilder& b) {
 void AddHud(SheetBuilder& b) {
     using U = UIManager;
     b.Named(std::array<const char*, 3>{"LIFE", "LIFE WARN", "LIFE HIT"}, U::_lifeBarOverlay);
+    // The bar's frame is drawn over its fill: its inside stays clear, or the fill would never show.
+    for (const Rectangle& overlay : U::_lifeBarOverlay)
+        b.Sheet().Pictures.push_back({overlay, [](Image& image, const Rectangle& r) {
+                                          image.Fill({r.X + 2, r.Y + 2, r.Width - 4, r.Height - 4}, Color(0, 0, 0, 0));
+                                          image.Outline({r.X + 1, r.Y + 1, r.Width - 2, r.Height - 2}, White);
+                                      }});
     b.Frames("HEART", ToFrames(U::_lifeBarHeart[0]));
     b.Frames("HEART FILL", ToFrames(U::_lifeBarHeart[1]));
     constexpr std::array<const char*, 11> lifeGlyphs{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "/"};
