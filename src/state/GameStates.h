@@ -198,8 +198,9 @@ public:
     int PlayerLowCombo() const { return _playerLowCombo; }
     void SetPlayerLowCombo(int value);
     int PlayerIndexedCombo() const { return _playerLowCombo + 10 * _playerHighCombo - 10; }
-    void ApplyMoneyCombo();
-    void ApplySkillPointsCombo();
+    void ApplyMoneyCombo(int settled = 0);  // settled: what an earlier multiplication already produced
+    void ApplySkillPointsCombo(int settled = 0);
+    int ComboMultiplied(int pending, int settled) const;
     float PlayerSpecialProgress() const { return _playerSpecialProgress; }
     void SetPlayerSpecialProgress(float value);
     bool IsPlayerSpecialFull() const { return _playerSpecialProgress >= _playerSpecialFull; }

@@ -9,6 +9,7 @@
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
+#include "ui/UIWorldLink.h"
 
 namespace qv {
 
@@ -85,7 +86,7 @@ GameStates& GameStates::Instance() {
     static AchievementHelperLink achievements;
     static StateSoundLink sound(SoundHelper::Instance());
     static ContentCatalogsLink catalogs;
-    static GameStates instance(GameStateLinks{.Sound = &sound, .Preferences = &preferences, .Achievements = &achievements,
+    static GameStates instance(GameStateLinks{.Interface = &GameStateInterface(), .Sound = &sound, .Preferences = &preferences, .Achievements = &achievements,
                                               .Catalogs = &catalogs, .Rules = &rules,
                                               .SaveFolder = [] { return SaveDirectoryHelper::Instance().Path(); }});
     return instance;

@@ -261,15 +261,18 @@ void GameStates::SetPlayerLowCombo(int value) {
 }
 
 // Single precision, truncated toward zero; the 99999 cap is left to the banking setters.
-void GameStates::ApplyMoneyCombo() {
-    if (_playerPendingMoney > 0)
-        _playerPendingMoney = int(float(_playerPendingMoney) * (float(_playerHighCombo) + float(_playerLowCombo) * 0.1f));
+// Only the part of the pending amount above `settled` (what an earlier multiplication already produced) is
+// multiplied, so a re-armed cash-in never multiplies an amount twice.
+int GameStates::ComboMultiplied(int pending, int settled) const {
+    if (pending <= 0) return pending;
+    const int base = std::clamp(settled, 0, pending);
+    return base + int(float(pending - base) * (float(_playerHighCombo) + float(_playerLowCombo) * 0.1f));
 }
 
-void GameStates::ApplySkillPointsCombo() {
-    if (_playerPendingSkillPoints > 0)
-        _playerPendingSkillPoints =
-            int(float(_playerPendingSkillPoints) * (float(_playerHighCombo) + float(_playerLowCombo) * 0.1f));
+void GameStates::ApplyMoneyCombo(int settled) { _playerPendingMoney = ComboMultiplied(_playerPendingMoney, settled); }
+
+void GameStates::ApplySkillPointsCombo(int settled) {
+    _playerPendingSkillPoints = ComboMultiplied(_playerPendingSkillPoints, settled);
 }
 
 // ---- Special gauge and bonus steps (upper clamps only) ----

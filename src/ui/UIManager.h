@@ -1,26 +1,36 @@
-// The in-run interface's shared widgets that every screen borrows: the menu prompts (a highlight bar holding a
-// button glyph and a text), the control prompts (the glyph of a rebindable action), the run clock and the
-// bonus lines. Widgets keep no state between calls: device, prompt style and bindings are read at each call,
-// so a change shows at the next frame. Game thread only, while drawing.
+// The in-run interface: the HUD over the play field (health, money and skill points with their cash-in, the
+// combo meter, the weapon column, the special gauge), the upgrade choice and message pop-ups, and the shared
+// widgets that every screen borrows: the menu prompts (a highlight bar holding a button glyph and a text), the
+// control prompts (the glyph of a rebindable action), the run clock and the bonus lines. Widgets keep no state
+// between calls: device, prompt style and bindings are read at each call, so a change shows at the next frame.
+// The HUD and the pop-ups keep their timers here; they are not saved. Game thread only.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 #include <string_view>
 
+#include "audio/SoundEvent.h"
 #include "platform/MathTypes.h"
 #include "state/RunState.h"
+#include "state/UpgradeTypes.h"
 #include "ui/ActionPromptType.h"
 #include "ui/OptionEntry.h"
+#include "ui/UIWorld.h"
 
 namespace qv {
 
 class BMFont;
+class ComboManager;
 class GameStates;
+class ScreenShaker;
 class IInputHandler;
 class InputManager;
 class InterfaceAtlas;
+class Randomizer;
 class SpriteBatch;
 class Texture2D;
 class UserPreferences;
@@ -38,13 +48,156 @@ struct UILinks {
     const InterfaceAtlas* Atlas = nullptr;
     const InputManager* Input = nullptr;
     const UserPreferences* Preferences = nullptr;
-    const GameStates* State = nullptr;
+    GameStates* State = nullptr;  // the cash-in moves the run's money
+    // The HUD's and the pop-ups' neighbours; null or unset: nothing is shaken, counted or played.
+    ScreenShaker* Shaker = nullptr;
+    const ComboManager* Combo = nullptr;
+    IUIWorld* World = nullptr;  // null: no level
+    Randomizer* Random = nullptr;  // null: the game's one source
+    std::function<void(SoundEvent)> Play;
 
     static UILinks Game();
 };
 
+// The messages of the message pop-up, in the order of their texts.
+enum class MessageUIType : int32_t {
+    ChallengeRoom = 0, EndMessage, EndMessageChoiceA, EndMessageChoiceB, End2Message, End2MessageBis,
+    End2MessageChoiceA, End2MessageChoiceB, StellaCoded, Stella1, Stella2, Stella3, Stella4, Stella5, SinkMessage,
+    SinkMessageChoiceA, SinkMessageChoiceB, Count
+};
+
 class UIManager {
 public:
+    // One breaking chunk of the health bar; Frame -1 is an idle slot.
+    struct HPLossAnimation {
+        int X = 0;            // canvas x where the chunk is drawn
+        int SourceX = 0;      // left edge inside the 47-pixel bar
+        int SourceWidth = 0;  // in bar pixels
+        int Frame = -1;
+        float FrameTime = 0;
+    };
+
+    // ---- Layout of the HUD (common texture 0 unless said) ----
+    static constexpr Rectangle _1x1Pixel{1957, 100, 1, 1};
+    static constexpr int _lifeBarX = 9, _lifeBarY = 8, _lifeBarWidth = 47;
+    static constexpr float _hpLossFrameTime = 0.08f, _hpLossDelayTime = 1.0f;
+    static constexpr float _lowLifeThreshold = 3.0f, _midLifeThreshold = 6.0f;
+    static constexpr int _lowLifeWarningThreshold = 4;
+    static constexpr float _lowLifeWarningRatioThreslhold = 0.4f;
+    static constexpr float _lowLifeWarningMaxTime = 2.0f, _lowLifeWarningMinTime = 0.6f;
+    static constexpr float _lifeWarningFrameTime = 0.08f;
+    static constexpr int _weaponX = 12, _weaponY = 108, MaxAmmo = 26;
+    static constexpr float _ammoStateTime = 0.05f, _ammoReloadTime = 0.3f, _reloadThresholdBlinkTime = 0.2f;
+    static constexpr float _barStateTime = 0.08f, _barTransferTime = 0.24f, _furyGainFrameTime = 0.08f;
+    static constexpr int _weaponModMaxFrame = 3;
+    static constexpr float _weaponModBumpTime = 0.1f, _weaponModRotationTime = 1.0f;
+    static constexpr int _moneyX = 12, _moneyY = 233, MoneyPrintableDigits = 5;
+    static constexpr float _moneyStateTime = 0.08f, _waitBeforeCashInTime = 0.5f, _cashInTime = 0.5f;
+    static constexpr float _cashInRollTime = 0.5f, _cashInFrameTime = 0.08f, _moneyRollingTime = 0.08f;
+    static constexpr float _specialFrameTime = 0.05f;
+    static constexpr int _mapX = 413, _mapY = 14;
+    static constexpr float _mapBlinkTime = 0.5f, _mapTeleportFrameTime = 0.05f, _mapSelectFrameTime = 0.05f;
+    static constexpr int _mapCursorFrames = 5, _mapTeleportFrames = 3;
+    static constexpr float _bossLostLifeSpeedTime = 0.3f, _bossLostLifeTime = 0.8f;
+    static constexpr int MaxMoney = 99999;
+
+    static constexpr std::array<Color, 4> _lifeBarColors{{{255, 173, 59}, {222, 106, 56}, {201, 46, 56}, {133, 45, 102}}};
+    static constexpr std::array<Rectangle, 3> _lifeBarOverlay{{{1634, 691, 51, 11}, {1762, 691, 51, 11}, {1698, 691, 51, 11}}};
+    static constexpr std::array<std::array<Rectangle, 4>, 2> _lifeBarHeart{{
+        {{{1760, 656, 16, 16}, {1776, 656, 16, 16}, {1792, 656, 16, 16}, {1808, 656, 16, 16}}},
+        {{{1760, 672, 16, 16}, {1776, 672, 16, 16}, {1792, 672, 16, 16}, {1808, 672, 16, 16}}},
+    }};
+    static constexpr std::array<Rectangle, 11> _lifeBarFont{{
+        {1778, 166, 7, 9}, {1786, 166, 7, 9}, {1794, 166, 7, 9}, {1802, 166, 7, 9}, {1810, 166, 7, 9}, {1818, 166, 7, 9},
+        {1826, 166, 7, 9}, {1834, 166, 7, 9}, {1842, 166, 7, 9}, {1850, 166, 7, 9}, {1858, 166, 8, 9},
+    }};
+    static constexpr std::array<Rectangle, 11> _lifeBarFontShadow{{
+        {1778, 193, 7, 9}, {1786, 193, 7, 9}, {1794, 193, 7, 9}, {1802, 193, 7, 9}, {1810, 193, 7, 9}, {1818, 193, 7, 9},
+        {1826, 193, 7, 9}, {1834, 193, 7, 9}, {1842, 193, 7, 9}, {1850, 193, 7, 9}, {1858, 193, 8, 9},
+    }};
+    static constexpr std::array<Rectangle, 2> _shieldIcons{{{1778, 144, 22, 8}, {1801, 144, 6, 6}}};
+    // Per frame: the chunk's fill and its white edge.
+    static constexpr std::array<std::array<Rectangle, 2>, 4> _hpLossAnimation{{
+        {{{1645, 706, 48, 10}, {1645, 723, 48, 10}}}, {{{1694, 706, 48, 10}, {1694, 723, 48, 10}}},
+        {{{1743, 706, 48, 10}, {1743, 723, 48, 10}}}, {{{1792, 706, 48, 10}, {1792, 723, 48, 10}}},
+    }};
+    static constexpr std::array<int, 14> _ammoHeight{59, 42, 32, 28, 24, 21, 19, 18, 17, 16, 15, 14, 13, 12};
+    static constexpr std::array<int, 14> _ammoRowTop{1152, 1214, 1259, 1294, 1325, 1352, 1376,
+                                                      1398, 1419, 1439, 1458, 1476, 1493, 1509};
+    static constexpr int AmmoFrames = 9, AmmoSlotWidth = 14;
+    static constexpr Rectangle AmmoSlot(int row, int frame) {
+        return {1922 + AmmoSlotWidth * frame, _ammoRowTop[size_t(row)], AmmoSlotWidth, _ammoHeight[size_t(row)]};
+    }
+    static constexpr std::array<Rectangle, 2> _weaponIconBackground{{{1606, 737, 37, 37}, {1612, 775, 25, 25}}};
+    // The reload gauge's pieces: set 0 is 4 pixels wide (entries 0..2 colours, 3 the empty frame), set 1 is 6
+    // pixels wide (entries 0..2); each piece is a bottom cap, a one-pixel body that stretches, and a top cap.
+    enum class FuryPart { Bottom = 0, Middle, Top };
+    static constexpr Rectangle Fury(int set, int entry, FuryPart part) {
+        if (set == 0) {
+            constexpr int ys[3] = {170, 168, 164}, hs[3] = {4, 1, 4};
+            return {1901 + 5 * entry, ys[int(part)], 4, hs[int(part)]};
+        }
+        constexpr int ys[3] = {157, 155, 149}, hs[3] = {6, 1, 6};
+        return {1901 + 7 * entry, ys[int(part)], 6, hs[int(part)]};
+    }
+    static constexpr std::array<Rectangle, 2> _furyBump{{{1895, 157, 3, 3}, {1895, 151, 5, 5}}};
+    static constexpr std::array<Rectangle, 5> _furyCover{
+        {{1921, 163, 4, 3}, {1921, 167, 6, 5}, {1890, 151, 4, 3}, {1890, 155, 4, 3}, {1890, 159, 4, 3}}};
+    static constexpr std::array<Color, 3> _reloadThresholdColor{{{222, 106, 56}, {255, 173, 59}, {255, 255, 255}}};
+    // Per row (0 white, 1 grey, 2 pending shift, 3..5 blink), 12 glyphs: digits, plus, minus.
+    static constexpr Rectangle BonusMoneyGlyph(int row, int k) {
+        return {1645 + 5 * k, 737 + 8 * row, k == 10 ? 6 : 4, 7};
+    }
+    static constexpr int BonusMoneyRows = 3;
+    // 6 rows of 12: digits, the point, the multiplication sign.
+    static constexpr Rectangle MultiplicatorGlyph(int row, int k) {
+        const int y = 736 + 18 * row;
+        return k < 10 ? Rectangle{1713 + 11 * k, y, 10, 17} : k == 10 ? Rectangle{1823, y, 4, 17} : Rectangle{1828, y, 7, 17};
+    }
+    static constexpr int MultiplicatorRows = 6;
+    static constexpr std::array<std::array<Rectangle, 5>, 2> _cashInAnimation{{
+        {{{1651, 788, 5, 8}, {1657, 788, 5, 8}, {1663, 788, 5, 8}, {1669, 788, 5, 8}, {1675, 788, 5, 8}}},
+        {{{1681, 788, 5, 8}, {1687, 788, 5, 8}, {1693, 788, 5, 8}, {1699, 788, 5, 8}, {1705, 788, 5, 8}}},
+    }};
+    static constexpr std::array<Color, 6> _comboBarColors{
+        {{44, 232, 245}, {255, 255, 255}, {204, 65, 142}, {255, 173, 59}, {35, 54, 99}, {201, 48, 56}}};
+    static constexpr Rectangle _doubleComboRectangle{1681, 797, 5, 4};
+    static constexpr Rectangle _mouseRectangle{1704, 168, 17, 17};
+    static constexpr Point _mouseCenter{8, 8};
+    static constexpr Rectangle _miniMapBackground{1926, 118, 57, 57};
+    static constexpr Color _miniMapDoorColor{255, 173, 59, 255};
+    static constexpr Color _mapFrameColor{255, 173, 59, 255};
+    static constexpr Color _cursedBackgroundColor{35, 109, 122, 255};
+    static constexpr Color _cursedTextColor{81, 196, 63, 255};
+    static constexpr Color _upgradeTextColor{255, 173, 59, 255};
+    static constexpr Rectangle SparkleRectangle(int f) { return {1634 + 26 * (f - 1), 665, 25, 25}; }
+    static constexpr int UpgradeGaugeTexture = 3, UpgradeIconTexture = 3, WeaponIconTexture = 3;
+    static constexpr int TutorialTileset = 4;
+
+    // ---- Upgrade pop-up (icons, arrows and aura on common texture 3) ----
+    static constexpr float _upgradeUIFadeInTime = 0.24f, _upgradeUISpreadTime = 0.24f;
+    static constexpr float _selectedUpgradeFrameTime = 0.05f, _upgradeOrbitSpeed = 3.1415927f;
+    static constexpr int _upgradeDescriptionWidth = 275;
+    static constexpr float _cursedUpgradeAnimationFrameTime = 0.05f;
+    static constexpr int UpgradeBits = 45, UpgradeIconSize = 48, UpgradePitch = 50, UpgradeRowY = 135;
+    static constexpr int CursedUpgradeFrames = 14;
+    static constexpr int CursedUpgradeBit = 34;  // from this bit on an offer is cursed
+    // Frame f (0 at rest, 1 arriving or just selected, 2 selected) of an upgrade bit's icon.
+    static constexpr Rectangle UpgradeRectangle(int bit, int f) {
+        return bit < CursedUpgradeBit ? Rectangle{1904 + 48 * f, 48 * bit, 48, 48}
+                                      : Rectangle{416 + 48 * f, 1056 + 48 * (bit - CursedUpgradeBit), 48, 48};
+    }
+    static constexpr std::array<Rectangle, 2> _upgradeArrows{{{461, 17, 4, 7}, {466, 17, 4, 7}}};
+    static constexpr Rectangle CursedUpgradeAnimationRectangle(int k) { return {48 * k, 1808, 48, 64}; }
+
+    // ---- Message pop-up ----
+    static constexpr float _messageUIBackgroundFadeInTime = 0.24f, _messageUITextFadeInTime = 0.24f;
+    static constexpr float _messageUIFadeOutTime = 0.1f, _interMessageUIFadeOutTime = 0.5f;
+    static constexpr float _interMessageUIFadeInTime = 0.5f;
+    static constexpr std::array<Rectangle, 3> _stelaCodedRectangles{{{0, 1554, 8, 253}, {8, 1554, 8, 253}, {16, 1554, 8, 253}}};
+    static constexpr std::array<float, 3> _stelaCodedSpeed{32, 28, 24};
+    static constexpr int StelaCodedHeight = 253;
+
     static constexpr Color _mapPromptColor{201, 48, 56, 255};
     static constexpr int PromptTextureId = 2;  // glyphs, key caps and the highlight bar
     static constexpr int BonusTextureId = 0;
@@ -82,6 +235,72 @@ public:
     // Where the timer stands: centred on the canvas whatever the digits, one text line lower while paused.
     static Vector2 TimerPosition(const BMFont& font, bool paused, bool hdFont);
 
+    // ---- HUD state: the world and the player change it, the step advances it ----
+    void UpdateIngameUI(float gameTime);  // the step's time before the hit-stop: the HUD runs through it
+    void SetHP(int currentHP, int maxHP);  // the bar takes the HP as it is, without a loss animation
+    void SetWeapon(bool reload, int ammoCapacity, int reloadCount, float furyToReload);
+    void GainFury(float fury, bool hitThreshold);
+    void BumpWeaponMod(int mod);  // slots 0 to 2; anything else is ignored
+    void InitModChoice(bool isNewSlot);
+    void StopModChoice() { _currentWeaponModRotation = -1; }
+    int CurrentModChoice() const { return _currentWeaponModRotation; }
+    // Arms the cash-in: the pending money and skill points are multiplied by the combo, then added to the totals.
+    void ApplyPendingCombo(bool ignoreCombo);
+    void BlinkMoney();  // flashes the money counter unless a cash-in runs
+    void CashIn();      // the transfer itself; the money state machine calls it
+    void InitBossLife() { _currentBossLostLife = 0, _currentBossLostLifeTime = 0; }
+    void AddBossLostLife(float life);
+    void SetMapSelection(int x, int y, bool fromAppear);
+    void StartTeleport() { _currentMapTeleportFrame = 0, _currentMapTeleportFrameTime = 0; }
+    bool CanTeleport() const { return _currentMapTeleportFrame < 0; }
+    int MoneyState() const { return _currentMoneyState; }
+    const std::array<HPLossAnimation, 2>& HPLossAnimations() const { return _hpLossAnimations; }
+    int LifeWarningFrame() const { return _currentLifeWarningFrame; }
+    float LifeWarningTime() const { return _currentLifeWarningTime; }
+    int AmmoCapacity() const { return _ammoCapacity; }
+
+    // ---- HUD drawing, on the gameplay canvas in a batch the caller has begun ----
+    void DrawIngameUI(SpriteBatch& spriteBatch);
+    void DrawHubUI(SpriteBatch& spriteBatch);
+    void DrawHealthBar(SpriteBatch& spriteBatch, const Texture2D& texture, int x, int y, int currentHP, int maxHP);
+    void DrawSpecialBar(SpriteBatch& spriteBatch, const Texture2D& texture, int remainingSlash);
+    void DrawMoney(SpriteBatch& spriteBatch, const Texture2D& texture, int x, int y, int moneyType, int state,
+                   bool forSkillTree);
+    void DrawCombo(SpriteBatch& spriteBatch, const Texture2D& texture, int x, int y, int high, int low,
+                   float progress, int state) const;
+    void DrawComboBar(SpriteBatch& spriteBatch, const Texture2D& texture, int x, int y, int state) const;
+    void DrawAmmoBar(SpriteBatch& spriteBatch, const Texture2D& texture, int y, int ammo);
+    void DrawReloadBar(SpriteBatch& spriteBatch, const Texture2D& texture, int barY, int size, float amount,
+                       float threshold, int reloadCount, int state, float gainAmount, float transfer) const;
+    void DrawMouseCursor(SpriteBatch& spriteBatch, bool inGameplay, bool hdFont) const;
+
+    // ---- Upgrade choice pop-up; the offer and the selection are the world's ----
+    void PopUpgradeUI(bool reroll);
+    void UpdateUpgradeUI(float gameTime, std::span<const UpgradeType> upgrades);
+    void SetSelectedUpgrade(int upgrade);
+    void DrawUpgradeUI(SpriteBatch& spriteBatch, std::span<const UpgradeType> upgrades, int selectedUpgrade,
+                       bool isUpgradeRoom);
+    bool IsUpgradeRerollHighlighted() const { return _isUpgradeRerollHighlighted; }
+    // Where choice i of k stands while the pop-up is open, and its icon frame.
+    Rectangle UpgradeChoiceBox(int i, int k) const;
+    int UpgradeChoiceFrame(int i, int selected) const;
+    static int OfferCount(std::span<const UpgradeType> upgrades);
+
+    // ---- Message pop-up ----
+    void PopMessageUI(MessageUIType type);
+    void UpdateMessageUI(float gameTime);  // the step's time after the hit-stop
+    bool HideMessageUI(bool confirm);      // true when the pop-up closes
+    void DrawMessageUI(SpriteBatch& spriteBatch);
+    bool IsMessageUIFadingOut() const { return _currentMessageUIFadeOutTime > 0; }
+    bool IsMessageVisible() const {
+        return _currentMessageUIFadeInTime >= 0.48f && _currentInterMessageUIFadeOutTime <= 0 &&
+               _currentInterMessageUIFadeInTime <= 0;
+    }
+    bool IsMessageSelectHighlighted() const { return _isMessageSelectHighlighted; }
+    bool IsMessageCancelHighlighted() const { return _isMessageCancelHighlighted; }
+    MessageUIType CurrentMessage() const { return _messageUIType; }
+    float StelaCodedPixels(int column) const { return _stelaCodedPixels[size_t(column)]; }
+
 private:
     struct Glyph {
         std::optional<Rectangle> Source;  // none: the text alone
@@ -96,7 +315,109 @@ private:
                      Color color) const;
     void DrawBar(SpriteBatch& spriteBatch, int endX, int y, int width, Color bar) const;
 
+    // HUD pieces and steps.
+    void UpdateMapTimers(float dt);
+    void UpdateHealthTimers(float dt);
+    void UpdateLowLifeWarning(float dt, int hp, int maxHP);
+    void UpdateWeaponTimers(float dt);
+    void UpdateMoneyStateMachine(float dt);
+    void UpdateMoneyAnimations(float dt);
+    void ApplyCombo(bool money, bool multiply);
+    int LowLifeWarningThreshold(int maxHP) const;
+    void Sound(SoundEvent evt) const;
+    std::optional<Point> Pointer() const;
+    void Fill(SpriteBatch& sb, const Texture2D& texture, Rectangle destination, Color color) const;
+    void DrawFrame(SpriteBatch& sb, const Texture2D& texture) const;
+    void DrawUpgradeIcons(SpriteBatch& sb) const;
+    void DrawComboMeter(SpriteBatch& sb, const Texture2D& texture) const;
+    void DrawReloadGauge(SpriteBatch& sb, const Texture2D& texture, int ammoShift);
+    void DrawWeaponMods(SpriteBatch& sb, int y) const;
+    void DrawSpecialIcon(SpriteBatch& sb, const Texture2D& texture, int y);
+    void PaySink();
+
     UILinks _links;
+
+    // Map counters that other panels draw.
+    float _currentMapBlinkTime = 0;
+    bool _mapBlink = false;
+    int _mapSelectX = 0, _mapSelectY = 0, _previousMapSelectX = 0, _previousMapSelectY = 0;
+    int _currentMapSelectFrame = 0;
+    float _currentMapSelectFrameTime = 0;
+    int _currentMapTeleportFrame = -1;
+    float _currentMapTeleportFrameTime = 0;
+
+    // Health.
+    std::array<HPLossAnimation, 2> _hpLossAnimations{};  // the newest in slot 0
+    int _previousHP = 0;
+    float _currentHPLossFrameTime = 0;
+    int _currentHPLossFrame = 0;
+    float _currentHPLossDelayTime = 0;
+    int _currentHPLossDelay = 0, _currentHPLossX = 0;
+    int _currentLifeWarningFrame = 0;
+    float _currentLifeWarningFrameTime = 0, _currentLifeWarningTime = 0;
+    Color _fontShadowColor;
+
+    // Ammunition, reload gauge and weapon mods.
+    std::array<float, MaxAmmo> _currentAmmoStateTimes{};
+    std::array<int, MaxAmmo> _currentAmmoStates{};
+    int _ammoCapacity = 0;
+    float _furyToReload = 0;
+    int _previousAmmo = 0;
+    float _currentAmmoReloadTime = 0;
+    int _currentReloadThresholdColor = 0;
+    float _currentReloadThresholdBlinkTime = 0, _previousReloadThreshold = 0;
+    float _currentBarStateTime = 0;
+    int _previousReloadCount = 0, _currentReloadBarState = 0;
+    float _currentBarTransferTime = 0;
+    float _currentFuryGrainFrameTime = 0, _furyGain = 0;
+    std::array<float, 3> _currentWeaponModBumpTime{};
+    std::array<int, 3> _currentWeaponModFrame{_weaponModMaxFrame, _weaponModMaxFrame, _weaponModMaxFrame};
+    float _currentWeaponModRotationTime = 0;
+    int _currentWeaponModRotation = 0;
+
+    // Money and skill points.
+    int _currentMoneyState = 0;
+    float _currentMoneyStateTime = 0, _currentWaitBeforeCashInTime = 0;
+    float _currentCashInTime = 0, _previousCashInTime = 0;
+    int _moneyToCashIn = 0, _moneyBeforeCashIn = 0, _skillPointsToCashIn = 0, _skillPointsBeforeCashIn = 0;
+    int _currentCashInFrame = 0;
+    std::array<std::array<int, MoneyPrintableDigits>, 2> _moneyRollingFrames{};
+    std::array<std::array<float, MoneyPrintableDigits>, 2> _moneyRollingTimes{};
+    std::array<int, 2> _previousAnimatedSlots{};
+    bool _shouldIgnoreCombo = false;
+    // What the pending amounts were right after their last multiplication (or its skip): a re-armed cash-in
+    // multiplies only what came since, so no amount is multiplied twice.
+    int _settledPendingMoney = 0, _settledPendingSkillPoints = 0;
+
+    // Special gauge.
+    int _previousSpecialSlashRemaining = 0;
+    float _currentSpecialFrameTime = 0;
+    int _currentSpecialFrame = 0, _currentSpecialBloopFrame = 0;
+    float _previousSpecialProgress = 0;
+    int _currentSpecialRechargeFrame = 0;
+
+    // Boss bar's lost-life segment.
+    float _currentBossLostLife = 0, _bossLostLifeSpeed = 0, _currentBossLostLifeTime = 0;
+
+    // Upgrade pop-up.
+    float _currentUpgradeUIFadeInTime = 0, _currentSelectedUpgradeFrameTime = 0;
+    int _currentSelectedUpgradeFrame = 0;
+    bool _upgradeUIReroll = false;
+    std::vector<int> _upgradeYOffsets;
+    std::vector<Vector2> _upgradeOrbits;
+    bool _isUpgradeRerollHighlighted = false;
+    float _currentCursedUpgradeAnimationFrameTime = 0;
+    int _currentCursedUpgradeAnimationFrame = 0;
+
+    // Message pop-up.
+    MessageUIType _messageUIType = MessageUIType::ChallengeRoom, _nextMessageUIType = MessageUIType::ChallengeRoom;
+    float _currentMessageUIFadeInTime = 0, _currentMessageUIFadeOutTime = 0;
+    float _currentInterMessageUIFadeOutTime = 0, _currentInterMessageUIFadeInTime = 0;
+    bool _isMessageSelectHighlighted = false, _isMessageCancelHighlighted = false;
+    std::array<float, 3> _stelaCodedPixels{};
+
+    // The pointer position last seen by the panels that react to pointer movement.
+    Point _prevMousePosition;
 };
 
 }  // namespace qv

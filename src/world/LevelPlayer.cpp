@@ -10,6 +10,7 @@
 #include "player/ComboManager.h"
 #include "player/PlayerDamageWorld.h"
 #include "state/UserPreferences.h"
+#include "ui/UIWorldLink.h"
 #include "world/WorldManager.h"
 
 namespace qv {
@@ -72,6 +73,7 @@ const PlayerServices& LevelPlayerServices() {
         PlayerServices s = PlayerServices::Game();
         s.Damage = &damage;
         s.Combo = &ComboManager::Instance();
+        s.Interface = &GamePlayerInterface();
         return s;
     }();
     return services;

@@ -8,6 +8,7 @@
 #include "projectiles/ParticleManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "ui/UIWorldLink.h"
 #include "world/RoomTransitionManager.h"
 #include "world/WorldManager.h"
 
@@ -27,22 +28,6 @@ constexpr int SinkPromptX = 168, SinkPromptY = 144;
 constexpr int HubNPCPromptX = 280, HubNPCPromptY = 160;
 constexpr int HelpNPCPromptDX = 16, HelpNPCPromptDY = -4;
 constexpr int CellSize = 8, TileSize = 16;
-
-class NoInterface final : public SceneInterfaceSeam {
-public:
-    void DrawBossUI(SpriteBatch&, Vector2, float, int, int, float, bool) override {}
-    void DrawControlPrompt(SpriteBatch&, int, int, Color, Color) override {}
-    void DrawIngameUI(SpriteBatch&) override {}
-    void DrawHubUI(SpriteBatch&) override {}
-    void DrawUpgradeUI(SpriteBatch&, std::span<const UpgradeType>, int, bool) override {}
-    void DrawFullMap(SpriteBatch&) override {}
-    void DrawSkillUI(SpriteBatch&) override {}
-    void DrawRootUI(SpriteBatch&) override {}
-    void DrawLogsUI(SpriteBatch&) override {}
-    void DrawMessageUI(SpriteBatch&) override {}
-    bool IsMessageUIFadingOut() const override { return false; }
-    void DrawTimer(SpriteBatch&, bool) override {}
-};
 
 class NoPool final : public ScenePoolSeam {
 public:
@@ -84,7 +69,6 @@ private:
 }  // namespace
 
 const SceneParts& SceneParts::Game() {
-    static NoInterface ui;
     static GamePool hair([]() -> ParticlePool& { return ParticleManager::Instance().HairPool(); });
     static GamePool common([]() -> ParticlePool& { return ParticleManager::Instance().CommonPool(); });
     static GamePool weapon([]() -> ParticlePool& { return ParticleManager::Instance().WeaponPool(); });
@@ -94,7 +78,7 @@ const SceneParts& SceneParts::Game() {
     static NoTutorial tutorial;
     static NoDialog dialog;
     static GameTransition transition;
-    static const SceneParts parts{&ActiveEnemyPool::Instance(), &ui, &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
+    static const SceneParts parts{&ActiveEnemyPool::Instance(), &GameSceneInterface(), &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
                                   &tutorial, &dialog, &transition,
                                   [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); }};
     return parts;

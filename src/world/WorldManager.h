@@ -205,6 +205,8 @@ public:
     void GoToNextLevel();  // leaves forward; the run's last level ends the run instead
     void GoToEnding();     // leaves forward into the ending's wipe
     bool IsShowingUI() const;  // any panel is open
+    int SelectedUpgrade() const { return _selectedUpgrade; }  // the upgrade pop-up's choice
+    void SetSelectedUpgrade(int upgrade) { _selectedUpgrade = upgrade; }
 
     // --- A hit on the player, as the world shows it (RunExits.cpp) --------------------------------------------
     void StartBattle();

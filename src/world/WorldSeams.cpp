@@ -1,6 +1,6 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
-// level's room entry, the room transition, the scene drawing, the particles, the bullets, the combo meter and
-// the pause menu are real; every other seam stands for an object not built yet and holds nothing, does nothing
+// level's room entry, the room transition, the scene drawing, the particles, the bullets, the combo meter, the
+// interface and the pause menu are real; every other seam stands for an object not built yet and holds nothing, does nothing
 // and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
 
@@ -19,6 +19,7 @@
 #include "world/SceneDrawing.h"
 #include "world/WorldManager.h"
 #include "rooms/Room.h"
+#include "ui/UIWorldLink.h"
 #include "world/LevelPlayer.h"
 
 namespace qv {
@@ -48,17 +49,6 @@ public:
     void Update(float gameTime, float nonFreezedGameTime, bool isRoomCleared, bool isSpecialRoom) override {
         ComboManager::Instance().Update(gameTime, nonFreezedGameTime, isRoomCleared, isSpecialRoom);
     }
-};
-
-class NoInterface final : public UIManagerSeam {
-public:
-    void UpdateIngameUI(float) override {}
-    void UpdateUpgradeUI(float, std::span<const UpgradeType>) override {}
-    void UpdateMessageUI(float) override {}
-    bool IsMessageUIFadingOut() const override { return false; }
-    void ApplyPendingCombo(bool) override {}
-    void SetMapSelection(int, int, bool) override {}
-    void InitBossLife() override {}
 };
 
 class NoCoins final : public MoneyPoolSeam {
@@ -165,7 +155,6 @@ public:
 struct GameSeams {
     GameSound Sound;
     GameCombo Combo;
-    NoInterface UI;
     BulletManagerLink Bullets;
     NoMoneyManager Money;
     NoDistanceField Distance;
@@ -183,7 +172,7 @@ struct GameSeams {
         WorldLinks l;
         l.Enemies = &ActiveEnemyPool::Instance();
         l.Combo = &Combo;
-        l.UI = &UI;
+        l.UI = &GameUIManagerSeam();
         l.Bullets = &Bullets;
         l.Particles = &ParticleManager::Instance();
         l.ParticleCatalog = &ParticleCatalog::Instance();

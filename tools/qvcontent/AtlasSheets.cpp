@@ -274,6 +274,61 @@ void AddPlayer(SheetBuilder& b) {
     b.Frames("DRONE", FrameList(drone.begin(), drone.end()));
 }
 
+// The run HUD's pieces: health bar, ammunition, weapon column, money digits, combo meter, reload gauge, cursor and
+// the coded stela's columns.
+void AddHud(SheetBuilder& b) {
+    using U = UIManager;
+    b.Named(std::array<const char*, 3>{"LIFE", "LIFE WARN", "LIFE HIT"}, U::_lifeBarOverlay);
+    // The bar's frame is drawn over its fill: its inside stays clear, or the fill would never show.
+    for (const Rectangle& overlay : U::_lifeBarOverlay)
+        b.Sheet().Pictures.push_back({overlay, [](Image& image, const Rectangle& r) {
+                                          image.Fill({r.X + 2, r.Y + 2, r.Width - 4, r.Height - 4}, Color(0, 0, 0, 0));
+                                          image.Outline({r.X + 1, r.Y + 1, r.Width - 2, r.Height - 2}, White);
+                                      }});
+    b.Frames("HEART", ToFrames(U::_lifeBarHeart[0]));
+    b.Frames("HEART FILL", ToFrames(U::_lifeBarHeart[1]));
+    constexpr std::array<const char*, 11> lifeGlyphs{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "/"};
+    b.Named(lifeGlyphs, U::_lifeBarFont);
+    b.Named(lifeGlyphs, U::_lifeBarFontShadow);
+    b.Named(std::array<const char*, 2>{"SHIELD", "S"}, U::_shieldIcons);
+    for (const auto& frame : U::_hpLossAnimation) b.Named(std::array<const char*, 2>{"CHUNK", "EDGE"}, frame);
+    for (int row = 0; row < int(U::_ammoHeight.size()); ++row) {
+        FrameList slots;
+        for (int f = 0; f < U::AmmoFrames; ++f) slots.push_back(U::AmmoSlot(row, f));
+        b.Frames("AMMO", slots);
+    }
+    b.Named(std::array<const char*, 2>{"WEAPON", "READY"}, U::_weaponIconBackground);
+    constexpr std::array<const char*, 12> signed_{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-"};
+    for (int row = 0; row < U::BonusMoneyRows; ++row)
+        for (int k = 0; k < 12; ++k) b.Still(signed_[size_t(k)], U::BonusMoneyGlyph(row, k));
+    constexpr std::array<const char*, 12> multiplier{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "X"};
+    for (int row = 0; row < U::MultiplicatorRows; ++row)
+        for (int k = 0; k < 12; ++k) b.Still(multiplier[size_t(k)], U::MultiplicatorGlyph(row, k));
+    for (const auto& row : U::_cashInAnimation) b.Frames("CASH", ToFrames(row));
+    b.Still("X2", U::_doubleComboRectangle);
+    b.Still("CURSOR", U::_mouseRectangle);
+    b.Frames("SPARKLE", {U::SparkleRectangle(1), U::SparkleRectangle(2), U::SparkleRectangle(3)});
+    for (int set = 0; set < 2; ++set)
+        for (int entry = 0; entry < (set == 0 ? 4 : 3); ++entry)
+            for (auto part : {U::FuryPart::Bottom, U::FuryPart::Middle, U::FuryPart::Top})
+                b.Still("F", U::Fury(set, entry, part));
+    b.Frames("BUMP", ToFrames(U::_furyBump));
+    b.Frames("COVER", ToFrames(U::_furyCover));
+    b.Frames("CODE", ToFrames(U::_stelaCodedRectangles));
+}
+
+// The upgrade choice pop-up's icons (by upgrade bit), arrows and cursed aura, and the post-game score's star.
+void AddUpgradeChoices(SheetBuilder& b) {
+    using U = UIManager;
+    for (int bit = 0; bit < U::UpgradeBits; ++bit)
+        b.Frames(Numbered("UPGRADE ", bit), {U::UpgradeRectangle(bit, 0), U::UpgradeRectangle(bit, 1), U::UpgradeRectangle(bit, 2)});
+    b.Named(std::array<const char*, 2>{"<", ">"}, U::_upgradeArrows);
+    FrameList aura;
+    for (int k = 0; k < U::CursedUpgradeFrames; ++k) aura.push_back(U::CursedUpgradeAnimationRectangle(k));
+    b.Frames("AURA", aura);
+    b.Still("STAR", {1799, 121, 7, 6});
+}
+
 AtlasSheet InterfaceSheet() {
     const WorldAtlas& w = World();
     const InterfaceAtlas& a = Interface();
@@ -307,6 +362,7 @@ AtlasSheet InterfaceSheet() {
     AddPlayer(b);
     b.Named(std::array<const char*, 7>{"SWORD", "DRONE", "SMASH", "AMMO", "RELOAD", "SLASHES", "COOL"},
             UIManager::_bonusIcons);
+    AddHud(b);
     AtlasSheet sheet = std::move(b.Sheet());
     sheet.WhitePixels = {{1957, 100, 1, 1}};
     return sheet;
@@ -491,6 +547,7 @@ AtlasSheet DropSheet() {
     for (size_t row = 1; row <= 3; ++row) AddDigits(b, a.MoneyFontSkillTree()[row]);
     b.Still("X", a.MoneyFontSkillTree()[4][0]);
     b.Frames("UP", ToFrames(a.UpgradeMiniRectangles()));
+    AddUpgradeChoices(b);
     FrameList got, missing;
     for (const auto& pair : a.AchievementsIcon()) {
         got.push_back(pair[0]);

@@ -1,0 +1,185 @@
+// The HUD in the real game: a new run's first room with the health bar, the money counter and the combo meter
+// drawn around the play field, and the same HUD after the player is hurt, coins are cashed in and a hit scores.
+// Needs a display (Xvfb in the test run).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "NewGameRig.h"
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "gfx/TextureManager.h"
+#include "platform/GlBackend.h"
+#include "player/ComboManager.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "ui/UIManager.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
+
+using namespace qv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::NewGameTitle;
+using test::Picture;
+
+// Gives the window the focus (there is no window manager to give it): play pauses itself in an inactive window.
+void Focus() {
+    const std::string command = "(w=$(xdotool search --pid " + std::to_string(getpid()) +
+                                " --name '^Quillvane$' | tail -n 1); xdotool windowfocus $w) >/dev/null 2>&1 &";
+    std::system(command.c_str());
+}
+
+enum class Phase { Arriving, Hurt, Cashing, Done };
+
+class HudGame : public QuillvaneGame {
+public:
+    Clock::time_point Started = Clock::now();
+    Phase Now = Phase::Arriving;
+    int PhaseFrames = 0, PausedFrames = 0;
+    int HPBefore = 0, HPAfter = 0, MoneyBefore = 0, MoneyAfter = 0;
+    Picture Before, Hurt, Cashed;
+
+protected:
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - Started > std::chrono::seconds(60)) Exit();
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        WorldManager& world = WorldManager::Instance();
+        auto* player = dynamic_cast<LevelPlayer*>(world.Player());
+        if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        if (world.IsPaused()) {
+            if (++PausedFrames % 60 == 1) Focus();
+            return;
+        }
+        GameStates& state = GameStates::Instance();
+        ++PhaseFrames;
+        switch (Now) {
+            case Phase::Arriving:
+                if (PhaseFrames < 60) return;
+                Before = DrawScene();
+                HPBefore = state.PlayerHP();
+                player->Model().ResetInvulnerability();
+                player->Hit(HitSource{HitSourceType::SpecialTile, 0, nullptr});
+                Now = Phase::Hurt, PhaseFrames = 0;
+                return;
+            case Phase::Hurt:
+                if (PhaseFrames < 10) return;
+                Hurt = DrawScene();
+                HPAfter = state.PlayerHP();
+                // Coins landed during a fight, a scoring hit, and the fight's end arming the cash-in.
+                MoneyBefore = state.PlayerMoney() + state.PlayerPendingMoney();
+                state.GiveSkill(SkillType::Combo);
+                ComboManager::Instance().AddCombo(PlayerAttackType::Slash, false);
+                state.SetPlayerPendingMoney(state.PlayerPendingMoney() + 17);
+                UIManager::Instance().ApplyPendingCombo(false);
+                Now = Phase::Cashing, PhaseFrames = 0;
+                return;
+            case Phase::Cashing:
+                if (PhaseFrames < 120) return;
+                Cashed = DrawScene();
+                MoneyAfter = state.PlayerMoney();
+                Now = Phase::Done;
+                Exit();
+                return;
+            case Phase::Done: return;
+        }
+    }
+
+private:
+    Picture DrawScene() {
+        GraphicsDevice& device = *Device();
+        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
+        SpriteBatch batch(device, 1024);
+        device.SetRenderTarget(&target);
+        device.Clear(Color::Transparent());
+        WorldManager::Instance().Draw(batch);
+        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
+                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
+        device.SetRenderTarget(nullptr);
+        return p;
+    }
+};
+
+void SaveForPeople(const Picture& picture, const std::string& suffix) {
+    const char* path = std::getenv("QV_HUD_SCREENSHOT");  // PPMs, for whoever wants to look
+    if (path == nullptr || picture.Width == 0) return;
+    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
+    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
+    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
+}
+
+bool Same(Color a, Color b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
+
+// Pixels of a canvas rectangle that differ between two pictures.
+int Changed(const Picture& a, const Picture& b, Rectangle area) {
+    int n = 0;
+    for (int y = area.Y; y < area.Bottom(); ++y)
+        for (int x = area.X; x < area.Right(); ++x) n += !Same(a.At(x, y), b.At(x, y));
+    return n;
+}
+
+// Pixels of a canvas rectangle in one colour.
+int Count(const Picture& p, Rectangle area, Color c) {
+    int n = 0;
+    for (int y = area.Y; y < area.Bottom(); ++y)
+        for (int x = area.X; x < area.Right(); ++x) n += Same(p.At(x, y), c);
+    return n;
+}
+
+}  // namespace
+
+TEST(HudRun, TheHudShowsAndFollowsDamageCoinsAndCombo) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+
+    NewGameTitle title;
+    HudGame game;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.Run();
+
+    SaveForPeople(game.Before, ".before");
+    SaveForPeople(game.Hurt, ".hurt");
+    SaveForPeople(game.Cashed, ".cashed");
+    ASSERT_NE(game.Before.Width, 0) << "the first room was never shown (paused " << game.PausedFrames << " frames)";
+    ASSERT_NE(game.Cashed.Width, 0) << "the run stopped before the cash-in (paused " << game.PausedFrames << " frames)";
+
+    // The health bar's fill in the full-life colour (the numbers and the shield icon stand over a part of it),
+    // and the panels around the play field.
+    const Rectangle bar{UIManager::_lifeBarX + 6, UIManager::_lifeBarY + 5, UIManager::_lifeBarWidth, 7};
+    const int filled = Count(game.Before, bar, UIManager::_lifeBarColors[0]);
+    EXPECT_GT(filled, 80) << "no health bar in the full-life colour";
+    EXPECT_EQ(Count(game.Before, {0, 120, 72, 60}, TextureManager::BackgroundColor()), 72 * 60)
+        << "the left panel below the upgrades is not the plain frame";
+
+    // Hurt: fewer HP, and the bar shows it.
+    EXPECT_LT(game.HPAfter, game.HPBefore) << "the hit did not count";
+    EXPECT_GT(Changed(game.Before, game.Hurt, bar), 7) << "the health bar did not follow the damage";
+
+    // Cashed in: 17 more money, shown by the counter; the combo meter appeared with the scoring hit.
+    EXPECT_EQ(game.MoneyAfter, game.MoneyBefore + 17);
+    EXPECT_GT(Changed(game.Hurt, game.Cashed, {400, 228, 70, 16}), 10) << "the money counter did not change";
+    EXPECT_GT(Changed(game.Hurt, game.Cashed, {430, 190, 45, 42}), 20) << "no combo meter";
+}

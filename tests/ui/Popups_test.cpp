@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "HudFixture.h"
+#include "app/Vector2Extensions.h"
+#include "tuning/GameSettings.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+using U = UpgradeType;
+
+// Runs the pop-up's steps for `seconds`.
+void RunUpgrade(HudRig& rig, std::span<const UpgradeType> offer, float seconds) {
+    for (float t = 0; t < seconds; t += HudRig::Step) rig.Hud->UpdateUpgradeUI(HudRig::Step, offer);
+}
+
+void RunMessage(HudRig& rig, float seconds) {
+    for (float t = 0; t < seconds; t += HudRig::Step) rig.Hud->UpdateMessageUI(HudRig::Step);
+}
+
+int ArrowCount(const std::vector<SpriteRecord>& sprites) {
+    return int(std::count_if(sprites.begin(), sprites.end(), [](const SpriteRecord& s) {
+        return s.Source == UIManager::_upgradeArrows[0] || s.Source == UIManager::_upgradeArrows[1];
+    }));
+}
+
+}  // namespace
+
+// ---- Upgrade choice pop-up ------------------------------------------------------------------------------------
+
+// The row is centred at 240 with a 50-pixel pitch; only the selected icon has arrows, and only toward its
+// neighbours.
+TEST(UpgradePopup, RowLayoutAndArrows) {
+    struct Case {
+        std::vector<UpgradeType> Offer;
+        std::vector<int> Centres;
+        int Selected, Arrows;
+    };
+    const Case cases[] = {
+        {{U::DodgeRoll, U::None, U::None}, {240}, 0, 0},
+        {{U::DodgeRoll, U::FusionCore, U::TurboLoot}, {190, 240, 290}, 1, 2},
+        {{U::DodgeRoll, U::FusionCore, U::TurboLoot}, {190, 240, 290}, 0, 1},
+        {{U::DodgeRoll, U::FusionCore, U::TurboLoot, U::MercifulShop}, {165, 215, 265, 315}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        Scoped<int32_t> yield(GameSettings::GenerousAltarYeild, 4);
+        HudRig rig;
+        rig.Hud->PopUpgradeUI(false);
+        RunUpgrade(rig, c.Offer, 0.5f);
+        const int k = UIManager::OfferCount(c.Offer);
+        ASSERT_EQ(k, int(c.Centres.size()));
+        for (int i = 0; i < k; ++i) {
+            const Rectangle box = rig.Hud->UpgradeChoiceBox(i, k);
+            EXPECT_NEAR(box.X + box.Width / 2, c.Centres[size_t(i)], 3) << "choice " << i << " of " << k;  // orbit of 3
+            EXPECT_NEAR(box.Y + box.Height / 2, UIManager::UpgradeRowY, 33);
+        }
+        const auto sprites = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawUpgradeUI(sb, c.Offer, c.Selected, true); });
+        EXPECT_EQ(ArrowCount(sprites), c.Arrows) << k << " choices, selected " << c.Selected;
+    }
+}
+
+// Two draws per slot, offered or not, in order: the offset, then the orbit's angle.
+TEST(UpgradePopup, RandomOffsetsAndOrbitsPerSlot) {
+    HudRig rig;
+    Randomizer replay{1234};
+    const std::vector<UpgradeType> offer{U::DodgeRoll, U::FusionCore, U::TurboLoot};
+    rig.Hud->PopUpgradeUI(false);
+    std::vector<int> offsets;
+    std::vector<Vector2> orbits;
+    const int slots = std::max(GameSettings::DefaultUpgradeCount, GameSettings::GenerousAltarYeild);
+    for (int i = 0; i < slots; ++i) {
+        offsets.push_back(-30 + replay.Next(61));
+        orbits.push_back(Vector2Extensions::Rotate(Vector2(3, 0), replay.NextFloat() * 6.2831855f));
+    }
+    // At 0.48 s the icons have arrived and the orbits have not turned yet.
+    for (int i = 0; i < 28; ++i) rig.Hud->UpdateUpgradeUI(HudRig::Step, offer);
+    rig.Hud->UpdateUpgradeUI(0.02f, offer);
+    for (int i = 0; i < 3; ++i) {
+        const Rectangle box = rig.Hud->UpgradeChoiceBox(i, 3);
+        EXPECT_EQ(box.X, 190 + 50 * i + int(orbits[size_t(i)].X) - 24) << i;
+        EXPECT_EQ(box.Y, 135 + offsets[size_t(i)] + int(orbits[size_t(i)].Y) - 24) << i;
+        EXPECT_GE(offsets[size_t(i)], -30);
+        EXPECT_LE(offsets[size_t(i)], 30);
+    }
+}
+
+// The appear sound plays once per opening, also when one long step jumps over the whole fade.
+TEST(UpgradePopup, AppearSoundOncePerOpening) {
+    const std::vector<UpgradeType> offer{U::DodgeRoll};
+    for (float first : {HudRig::Step, 0.6f}) {
+        HudRig rig;
+        rig.Hud->PopUpgradeUI(false);
+        rig.Hud->UpdateUpgradeUI(first, offer);
+        RunUpgrade(rig, offer, 1.0f);
+        EXPECT_EQ(rig.Count(SoundEvent::AltarMenuAppear), 1) << first;
+        rig.Hud->PopUpgradeUI(true);
+        RunUpgrade(rig, offer, 1.0f);
+        EXPECT_EQ(rig.Count(SoundEvent::AltarMenuAppear), 2) << "again after a reroll";
+    }
+}
+
+// The pointer selects only when it moves onto another choice, and never during the backdrop's fade-in.
+TEST(UpgradePopup, HoverOnlyAfterThePointerMoves) {
+    HudRig rig;
+    const std::vector<UpgradeType> offer{U::DodgeRoll, U::FusionCore, U::TurboLoot};
+    rig.Hud->PopUpgradeUI(false);
+    rig.World.Selected = 0;
+    rig.PointAt(300, 10);
+    rig.Hud->UpdateUpgradeUI(HudRig::Step, offer);
+
+    // During the fade-in: the pointer lands on where choice 1 will be, and nothing happens.
+    RunUpgrade(rig, offer, 0.1f);
+    const Rectangle early = rig.Hud->UpgradeChoiceBox(1, 3);
+    rig.PointAt(early.X + 1, early.Y + 1);
+    rig.Hud->UpdateUpgradeUI(HudRig::Step, offer);
+    EXPECT_EQ(rig.World.Selected, 0);
+
+    RunUpgrade(rig, offer, 0.5f);
+    const Rectangle second = rig.Hud->UpgradeChoiceBox(1, 3);
+    rig.PointAt(second.X + 24, second.Y + 24);
+    rig.Hud->UpdateUpgradeUI(HudRig::Step, offer);
+    EXPECT_EQ(rig.World.Selected, 1);
+    EXPECT_EQ(rig.Count(SoundEvent::AltarMenuScroll), 1);
+
+    rig.Hud->SetSelectedUpgrade(2);  // a key moves the selection; the resting pointer does not take it back
+    RunUpgrade(rig, offer, 0.2f);
+    EXPECT_EQ(rig.World.Selected, 2);
+
+    const Rectangle now = rig.Hud->UpgradeChoiceBox(1, 3);
+    rig.PointAt(now.X + 23, now.Y + 24);
+    rig.Hud->UpdateUpgradeUI(HudRig::Step, offer);
+    EXPECT_EQ(rig.World.Selected, 1) << "moved by one pixel";
+    EXPECT_EQ(rig.Count(SoundEvent::AltarMenuScroll), 2);
+}
+
+// A cursed offer shows the aura behind the selected icon only; no reroll prompt outside an altar room or
+// without the skill.
+TEST(UpgradePopup, CursedAuraAndReroll) {
+    HudRig rig;
+    const std::vector<UpgradeType> cursed{U::RisingStrike, U::BloodBullet, U::None};
+    rig.Hud->PopUpgradeUI(false);
+    RunUpgrade(rig, cursed, 0.5f);
+    const auto sprites = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawUpgradeUI(sb, cursed, 1, false); });
+    int auras = 0;
+    for (const SpriteRecord& s : sprites)
+        if (s.Source.Y == 1808 && s.Source.Height == 64) {
+            ++auras;
+            EXPECT_EQ(s.Destination->X, rig.Hud->UpgradeChoiceBox(1, 2).X + 1);
+        }
+    EXPECT_EQ(auras, 1);
+    EXPECT_FALSE(rig.Hud->IsUpgradeRerollHighlighted());
+}
+
+// ---- Message pop-up -------------------------------------------------------------------------------------------
+
+// Each answer: whether the pop-up closes, the message that follows, and the ending it sets.
+TEST(MessagePopup, AnswersAndChains) {
+    using M = MessageUIType;
+    struct Case {
+        M Type;
+        bool Confirm, Closes;
+        M After;
+        EndingType Ending;
+        bool FadesOut;
+    };
+    const Case cases[] = {
+        {M::EndMessage, true, false, M::EndMessageChoiceA, EndingType::None, false},
+        {M::EndMessage, false, false, M::EndMessageChoiceB, EndingType::None, false},
+        {M::End2Message, false, false, M::End2MessageBis, EndingType::None, false},
+        {M::End2MessageBis, true, false, M::End2MessageChoiceA, EndingType::None, false},
+        {M::End2MessageBis, false, false, M::End2MessageChoiceB, EndingType::None, false},
+        {M::EndMessageChoiceA, false, true, M::EndMessageChoiceA, EndingType::A, true},
+        {M::End2MessageChoiceA, true, true, M::End2MessageChoiceA, EndingType::B, true},
+        {M::End2MessageChoiceB, true, true, M::End2MessageChoiceB, EndingType::C, true},
+        {M::EndMessageChoiceB, true, true, M::EndMessageChoiceB, EndingType::None, true},
+        {M::ChallengeRoom, false, true, M::ChallengeRoom, EndingType::None, true},
+        {M::Stella3, true, true, M::Stella3, EndingType::None, false},
+        {M::StellaCoded, false, true, M::StellaCoded, EndingType::None, false},
+        {M::SinkMessage, false, true, M::SinkMessage, EndingType::None, true},
+    };
+    for (const Case& c : cases) {
+        HudRig rig;
+        const EndingType before = rig.S().Ending();
+        rig.Hud->PopMessageUI(c.Type);
+        RunMessage(rig, 0.5f);
+        ASSERT_TRUE(rig.Hud->IsMessageVisible());
+        EXPECT_EQ(rig.Hud->HideMessageUI(c.Confirm), c.Closes) << int(c.Type);
+        EXPECT_EQ(rig.Hud->IsMessageUIFadingOut(), c.FadesOut) << int(c.Type);
+        if (!c.Closes) {
+            EXPECT_FALSE(rig.Hud->IsMessageVisible()) << "no answer during a hand-over";
+        }
+        RunMessage(rig, 1.2f);
+        EXPECT_EQ(rig.Hud->CurrentMessage(), c.After) << int(c.Type);
+        EXPECT_EQ(rig.S().Ending(), c.Ending == EndingType::None ? before : c.Ending) << int(c.Type);
+        EXPECT_EQ(rig.World.Endings, c.Ending == EndingType::None ? 0 : 1) << int(c.Type);
+        if (c.Type == M::End2Message) {
+            EXPECT_EQ(rig.Sounds.size(), 1u) << "only the opening's sound";
+        }
+    }
+}
+
+// Answers are taken only from 0.48 s after opening; the prompts show from 0.24 s.
+TEST(MessagePopup, VisibleOnlyAfterTheTextFadedIn) {
+    HudRig rig;
+    rig.Hud->PopMessageUI(MessageUIType::ChallengeRoom);
+    RunMessage(rig, 0.3f);
+    EXPECT_FALSE(rig.Hud->IsMessageVisible());
+    EXPECT_EQ(rig.Count(SoundEvent::ChallengePrompt), 1);
+    RunMessage(rig, 0.2f);
+    EXPECT_TRUE(rig.Hud->IsMessageVisible());
+}
+
+// The sink takes at most what it still needs; the rest of the owned points stays, pending points are banked.
+TEST(MessagePopup, PayingTheSink) {
+    struct Case {
+        const char* What;
+        int Current, Owned, Pending;
+        int Sink, Points;
+        MessageUIType After;
+    };
+    const Case cases[] = {
+        {"all owned points, still short", 0, 30, 0, 30, 0, MessageUIType::SinkMessageChoiceA},
+        {"more than it needs: the excess stays", 90, 30, 0, 100, 20, MessageUIType::SinkMessageChoiceB},
+        {"nothing to pay", 10, 0, 0, 10, 0, MessageUIType::SinkMessageChoiceA},
+        {"pending beyond the owned points is banked with the combo", 0, 10, 20, 10, 10 + 20, MessageUIType::SinkMessageChoiceA},
+        {"pending below the owned points", 0, 10, 4, 10, 4, MessageUIType::SinkMessageChoiceA},
+    };
+    for (const Case& c : cases) {
+        Scoped<int32_t> low(GameSettings::MinSinkRequirement, 100), high(GameSettings::MaxSinkRequirement, 100);
+        HudRig rig;
+        GameStates& s = rig.S();
+        s.ResetSink();
+        ASSERT_EQ(s.SinkRequirement(), 100);
+        s.AddToSink(c.Current);
+        s.SetPlayerSkillPoints(c.Owned);
+        s.SetPlayerPendingSkillPoints(c.Pending);
+        s.SetPlayerHighCombo(2);
+        rig.Hud->PopMessageUI(MessageUIType::SinkMessage);
+        RunMessage(rig, 0.5f);
+        EXPECT_FALSE(rig.Hud->HideMessageUI(true)) << c.What;
+        EXPECT_EQ(s.CurrentSinkValue(), c.Sink) << c.What;
+        EXPECT_EQ(rig.Hud->MoneyState(), c.Owned + c.Pending > 0 ? 1 : 0) << c.What;
+        for (int i = 0; i < 120; ++i) rig.Hud->UpdateIngameUI(HudRig::Step);
+        EXPECT_EQ(s.PlayerSkillPoints(), c.Points) << c.What;
+        RunMessage(rig, 1.2f);
+        EXPECT_EQ(rig.Hud->CurrentMessage(), c.After) << c.What;
+    }
+}
+
+// The coded stela's columns wrap at 253 pixels, at their own speeds.
+TEST(MessagePopup, CodedStelaColumnsWrap) {
+    HudRig rig;
+    rig.Hud->PopMessageUI(MessageUIType::StellaCoded);
+    RunMessage(rig, 8.0f);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(rig.Hud->StelaCodedPixels(i), 0);
+        EXPECT_LT(rig.Hud->StelaCodedPixels(i), 253);
+    }
+    EXPECT_LT(rig.Hud->StelaCodedPixels(0), 32 * 1.0f) << "column 0 has turned once (7.9 s a turn)";
+    EXPECT_GT(rig.Hud->StelaCodedPixels(1), 200) << "column 1 not yet (9.0 s a turn)";
+}
