@@ -8,6 +8,7 @@
 #include "projectiles/ParticleManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "story/StoryLinks.h"
 #include "world/RoomTransitionManager.h"
 #include "world/WorldManager.h"
 
@@ -49,18 +50,6 @@ public:
     void Draw(SpriteBatch&, Vector2) override {}
 };
 
-class NoTutorial final : public SceneTutorialSeam {
-public:
-    void DrawUnderlay(SpriteBatch&, Vector2) override {}
-    void Draw(SpriteBatch&, Vector2) override {}
-};
-
-class NoDialog final : public SceneDialogSeam {
-public:
-    bool IsHidden() const override { return true; }
-    void Draw(SpriteBatch&) override {}
-};
-
 class GameTransition final : public SceneTransitionSeam {
 public:
     bool IsShowingScene() const override { return RoomTransitionManager::Instance().IsShowingScene(); }
@@ -91,11 +80,9 @@ const SceneParts& SceneParts::Game() {
     static GamePool playerBullets([]() -> BulletPool& { return BulletManager::Instance().PlayerPool(); });
     static GamePool enemyBullets([]() -> BulletPool& { return BulletManager::Instance().EnemiesPool(); });
     static NoPool coins;
-    static NoTutorial tutorial;
-    static NoDialog dialog;
     static GameTransition transition;
     static const SceneParts parts{&ActiveEnemyPool::Instance(), &ui, &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
-                                  &tutorial, &dialog, &transition,
+                                  &GameSceneTutorial(), &GameSceneDialog(), &transition,
                                   [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); }};
     return parts;
 }
