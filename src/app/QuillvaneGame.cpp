@@ -28,6 +28,7 @@
 #include "state/UserPreferences.h"
 #include "world/MapGenerator.h"
 #include "projectiles/BulletCatalog.h"
+#include "story/DialogManager.h"
 #include "world/RoomCatalog.h"
 #include "world/WorldManager.h"
 
@@ -39,6 +40,10 @@ QuillvaneGame::QuillvaneGame() : _devices(&SdlInputDevices::Instance()) {
     IsMouseVisible = false;  // the game draws its own pointer
     InactiveSleepTime = 0;
     BMFont::UseUserPreferences();
+    // An open conversation types its line again in the new language; a box not built yet has nothing to redo.
+    Localization::SetLanguageChangedHandler([] {
+        if (DialogManager* box = DialogManager::Existing()) box->ChangeLanguage();
+    });
     SdlInputDevices::Instance().Attach(*this);
     ScreenShaker::Instance().SetScreenshakeSource([] { return UserPreferences::Instance().Screenshake(); });
     _saveStates = [](bool saveRunState, bool backup) { GameStates::Instance().SaveStates(saveRunState, backup); };

@@ -5,6 +5,7 @@
 #include "projectiles/BulletManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "story/TutorialManager.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -31,12 +32,11 @@ public:
     bool EnemyBulletsAlive() const override { return BulletManager::Instance().Pool(BulletPoolType::Enemy).Count() > 0; }
     // The player's bullets hurt fighters once fighters can take damage.
     void CheckPlayerBullets(IEnemy&) override {}
-    // The world's battle end and the tutorial's script are not built yet: the doors open as soon as the room is
-    // cleared, and the tutorial never holds them.
+    // The world's battle end is not built yet: the doors open as soon as the room is cleared.
     void EndBattle() override {}
     bool CanUnlockDoor() const override { return true; }
-    bool IsTutorialRoomFinished() const override { return true; }
-    void FinishTutorialWave(int) override {}
+    bool IsTutorialRoomFinished() const override { return TutorialManager::Instance().RoomFinished(); }
+    void FinishTutorialWave(int wave) override { TutorialManager::Instance().FinishWave(wave); }
     void AddPendingMoney(int money) override {
         GameStates& states = GameStates::Instance();
         states.SetPlayerPendingMoney(states.PlayerPendingMoney() + money);

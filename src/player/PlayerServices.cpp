@@ -11,6 +11,7 @@
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "story/StoryLinks.h"
 #include "world/WorldManager.h"
 
 namespace qv {
@@ -74,8 +75,8 @@ public:
     void SetTorque(const EventInstance& sound, float torque) override { SoundHelper::Instance().SetTorque(sound, torque); }
 };
 
-// Stand-ins until the particle pools, the drone gun, the combo meter, the HUD and the tutorial script exist:
-// nothing is drawn, no magazine changes hands and no checkpoint moves. Their real services replace them here.
+// Stand-ins until the particle pools, the drone gun, the combo meter and the HUD exist:
+// nothing is drawn and no magazine changes hands. Their real services replace them here.
 class PendingParticles final : public IPlayerParticles {
 public:
     void Add(int32_t, Vector2) override {}
@@ -102,13 +103,6 @@ public:
     void SetHP(int, int) override {}
 };
 
-class PendingTutorial final : public IPlayerTutorial {
-public:
-    void EnterLowerRightRoom() override {}
-    void EnterRightRoom() override {}
-    void EnterUpperRoom() override {}
-};
-
 }  // namespace
 
 const PlayerServices& PlayerServices::Game() {
@@ -117,12 +111,11 @@ const PlayerServices& PlayerServices::Game() {
     static PendingGun gun;
     static PendingCombo combo;
     static PendingInterface hud;
-    static PendingTutorial tutorial;
     static GameTextures textures;
     static GameWorld world;
     static GameCombat combat;
     static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &gun, &combo,
-                                         &hud, &tutorial, &textures, &world, &combat};
+                                         &hud, &GamePlayerTutorial(), &textures, &world, &combat};
     return services;
 }
 

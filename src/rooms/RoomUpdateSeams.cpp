@@ -1,23 +1,11 @@
 #include "rooms/RoomUpdateSeams.h"
 
 #include "projectiles/ParticleManager.h"
+#include "story/StoryLinks.h"
 
 namespace qv {
 
 namespace {
-
-// Stand-ins until the tutorial and the conversation box exist: the room then behaves as in a
-// level with nothing to show beside it.
-class PendingTutorial final : public IRoomTutorial {
-public:
-    bool FinishCombat() override { return false; }
-    bool CanDisplayMap() const override { return false; }
-};
-
-class NoDialog final : public IRoomUpdateDialog {
-public:
-    bool IsHidden() const override { return true; }
-};
 
 class GameParticles final : public IRoomUpdateParticles {
 public:
@@ -33,10 +21,8 @@ public:
 }  // namespace
 
 const RoomUpdateSeams& RoomUpdateSeams::Game() {
-    static PendingTutorial tutorial;
-    static NoDialog dialog;
     static GameParticles particles;
-    static const RoomUpdateSeams seams{&tutorial, &dialog, &particles};
+    static const RoomUpdateSeams seams{&GameRoomTutorial(), &GameRoomDialog(), &particles};
     return seams;
 }
 

@@ -41,7 +41,7 @@ struct RoomUpdateSeams {
     IRoomUpdateDialog* Dialog = nullptr;
     IRoomUpdateParticles* Particles = nullptr;
 
-    // The game's wiring: no tutorial lesson, no conversation; the real particle pools.
+    // The game's wiring: the tutorial, the conversation box and the particle pools.
     static const RoomUpdateSeams& Game();
 };
 

@@ -3,6 +3,7 @@
 #include "input/InputManager.h"
 #include "platform/Game.h"
 #include "state/UserPreferences.h"
+#include "story/DialogManager.h"
 
 namespace qv {
 
@@ -14,6 +15,9 @@ PreferenceLinks DefaultPreferenceLinks() {
     links.SetSfxVolume = [](float v) { SoundHelper::Instance().SetSfxVolume(v); };
     links.SetMusicTransition = [](float v) { SoundHelper::Instance().SetMusicTransition(v); };
     links.SaveMapping = [] { InputManager::Instance().SaveMapping(); };
+    links.ChangeDialogLanguage = [] {
+        if (DialogManager* box = DialogManager::Existing()) box->ChangeLanguage();
+    };
     links.DesktopSize = [] {
         try {
             DisplayMode desktop = GraphicsAdapter::DefaultAdapter().CurrentDisplayMode();

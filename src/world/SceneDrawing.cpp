@@ -8,6 +8,7 @@
 #include "projectiles/ParticleManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "story/StoryLinks.h"
 #include "ui/UIWorldLink.h"
 #include "world/RoomTransitionManager.h"
 #include "world/WorldManager.h"
@@ -32,18 +33,6 @@ constexpr int CellSize = 8, TileSize = 16;
 class NoPool final : public ScenePoolSeam {
 public:
     void Draw(SpriteBatch&, Vector2) override {}
-};
-
-class NoTutorial final : public SceneTutorialSeam {
-public:
-    void DrawUnderlay(SpriteBatch&, Vector2) override {}
-    void Draw(SpriteBatch&, Vector2) override {}
-};
-
-class NoDialog final : public SceneDialogSeam {
-public:
-    bool IsHidden() const override { return true; }
-    void Draw(SpriteBatch&) override {}
 };
 
 class GameTransition final : public SceneTransitionSeam {
@@ -75,11 +64,9 @@ const SceneParts& SceneParts::Game() {
     static GamePool playerBullets([]() -> BulletPool& { return BulletManager::Instance().PlayerPool(); });
     static GamePool enemyBullets([]() -> BulletPool& { return BulletManager::Instance().EnemiesPool(); });
     static NoPool coins;
-    static NoTutorial tutorial;
-    static NoDialog dialog;
     static GameTransition transition;
     static const SceneParts parts{&ActiveEnemyPool::Instance(), &GameSceneInterface(), &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
-                                  &tutorial, &dialog, &transition,
+                                  &GameSceneTutorial(), &GameSceneDialog(), &transition,
                                   [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); }};
     return parts;
 }

@@ -123,7 +123,6 @@ public:
     // The game loop asks these every frame, also while a level load rewrites what they read: without a
     // published level the answer is no.
     bool IsPaused() const override { return IsInitialised() && _isPaused; }
-    bool IsGreedBlocking() const { return _isGreedBlocking; }
     bool InOptions() const override { return IsInitialised() && _isInOptions; }
     bool IsGameover() const override;  // the player's life is gone or the pause menu ended the run
     bool ShouldGoToNextLevel() const override { return IsInitialised() && _toNextLevel; }
@@ -145,6 +144,8 @@ public:
     bool HasFinishedBattle() const;
     bool IsInBattle() const { return _hasStartedBattle && !_hasFinishedBattle; }
     void ShouldCashIn() { _hasCashedIn = false; }  // the pending money is cashed in again by the step
+    bool IsGreedBlocking() const { return _isGreedBlocking; }
+    void ClearGreedBlocking() { _isGreedBlocking = false; }  // the greed encounter's talk ended
     void TouchAllSpecialTiles();  // the current room's special tiles and drops, as a landing teleport does
 
     // --- Input setters, called by the player's device ----------------------------------------------------------
@@ -251,6 +252,7 @@ private:
     float ScaledTime(float rawTime) const;
     void UpdatePanelsAndInteractions();
     void ApplyTutorialGates();
+    void UpdateConversationInput(bool actionInput);  // WorldConversation.cpp
     void UpdatePlayerAndEnemies(IInputHandler* device, qv::Room& room, bool isRoomCleared, float frozenTime,
                                 float scaledTime);
     void FilterPlayerInputs(IInputHandler* device, const qv::Room& room);

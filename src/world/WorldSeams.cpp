@@ -1,7 +1,8 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
 // level's room entry, the room transition, the scene drawing, the particles, the bullets, the combo meter, the
-// interface and the pause menu are real; every other seam stands for an object not built yet and holds nothing, does nothing
-// and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the real object as it lands.
+// interface, the pause menu, the conversation box and the tutorial are real; every other seam stands for an object
+// not built yet and holds nothing, does nothing and draws nothing: no pool has anything in it, no panel is open.
+// Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
 
 #include <limits>
@@ -19,6 +20,7 @@
 #include "world/SceneDrawing.h"
 #include "world/WorldManager.h"
 #include "rooms/Room.h"
+#include "story/StoryLinks.h"
 #include "ui/UIWorldLink.h"
 #include "world/LevelPlayer.h"
 
@@ -70,27 +72,6 @@ class NoDistanceField final : public PlayerDistanceManagerSeam {
 public:
     void Update(const ColliderGrid&, Vector2) override {}
     void Reset() override {}
-};
-
-class NoDialog final : public DialogManagerSeam {
-public:
-    void Update(float) override {}
-    void TalkToDrone(DialogConversation) override {}
-    void Hide() override {}
-};
-
-// No script: nothing is gated.
-class NoTutorial final : public TutorialManagerSeam {
-public:
-    void Update(float) override {}
-    bool CanMove() const override { return true; }
-    bool CanSlash() const override { return true; }
-    bool CanDash() const override { return true; }
-    bool CanSmash() const override { return true; }
-    bool CanDisplayWeapon() const override { return true; }
-    bool CanExit() const override { return true; }
-    void Reset() override {}
-    void EnterRoom(int, int) override {}
 };
 
 class NoInteractions final : public RoomInteractionsSeam {
@@ -158,8 +139,6 @@ struct GameSeams {
     BulletManagerLink Bullets;
     NoMoneyManager Money;
     NoDistanceField Distance;
-    NoDialog Dialog;
-    NoTutorial Tutorial;
     NoInteractions Interactions;
     NoUpgradeOffers Upgrades;
     NoMapControl Map;
@@ -178,8 +157,8 @@ struct GameSeams {
         l.ParticleCatalog = &ParticleCatalog::Instance();
         l.Money = &Money;
         l.Distance = &Distance;
-        l.Dialog = &Dialog;
-        l.Tutorial = &Tutorial;
+        l.Dialog = &GameDialogSeam();
+        l.Tutorial = &GameTutorialSeam();
         l.RoomTransition = &RoomTransitionManager::Instance();
         l.Sound = &Sound;
         l.Interactions = &Interactions;

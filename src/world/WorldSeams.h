@@ -23,6 +23,7 @@
 #include "rooms/DoorTypes.h"
 #include "state/NeighbourTypes.h"
 #include "state/UpgradeTypes.h"
+#include "story/DialogTypes.h"
 
 namespace qv {
 
@@ -30,8 +31,6 @@ class Room;
 class SpriteBatch;
 class IPauseInputReceiver;
 
-// The drone's conversations the step opens; the conversation box's full list keeps these numbers.
-enum class DialogConversation : int32_t { TutorialBossDoor = 32, TutorialMiniBoss = 33, TutorialLevelComplete = 34 };
 
 // --- Objects of other subsystems -----------------------------------------------------------------------------
 
@@ -201,6 +200,8 @@ public:
     virtual void Update(float gameTime) = 0;
     virtual void TalkToDrone(DialogConversation conversation) = 0;
     virtual void Hide() = 0;
+    virtual bool IsHidden() const { return true; }  // no conversation shows
+    virtual void Skip() {}                          // the player's confirm
 };
 
 // `TutorialManager`: the tutorial's script and its gates.
@@ -216,6 +217,9 @@ public:
     virtual bool CanExit() const = 0;
     virtual void Reset() = 0;                // the script starts over with the level
     virtual void EnterRoom(int x, int y) = 0;  // the room the script is in
+    // A fight, the altar's pick-up or the portal's opening ended; true when the room's portal must now open.
+    virtual bool FinishCombat() { return false; }
+    virtual bool CanDisplayMap() const { return true; }  // the map input is allowed
 };
 
 // `RoomTransitionManager`: the room-to-room wipe. Room entry starts the halves, the step advances it and swaps

@@ -219,6 +219,7 @@ void WorldManager::UpdatePanelsAndInteractions() {
     if (_shouldTeleport) _showingMap = true;  // the map shows the teleport it started
 
     _links.Map->UpdateMapCursor(mapWasOpen);  // 25
+    UpdateConversationInput(actionInput);
 
     _previousActionInput = actionInput;  // 26
     _previousMapInput = mapInput;

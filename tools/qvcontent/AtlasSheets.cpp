@@ -12,6 +12,7 @@
 #include "player/PlayerFrames.h"
 #include "projectiles/BulletSprites.h"
 #include "qvcontent/PixelFont.h"
+#include "qvcontent/StoryArt.h"
 #include "screens/CreditsManager.h"
 #include "screens/IntroManager.h"
 #include "screens/OutroManager.h"
@@ -726,13 +727,18 @@ std::vector<AtlasSheet> BuildAtlasSheets() {
         for (int x = 0; x + PictureWidth <= backgrounds.Width; x += PictureWidth)
             pictures.emplace_back(x, y, PictureWidth, PictureHeight);
     backgrounds.Sprites = AnimationFrames("BACKGROUND", pictures);
+    // The tutorial's own carries its overlays below the pictures.
+    AtlasSheet tutorial = TutorialBackgroundSheet(backgrounds);
+    std::erase(backgrounds.Assets, tutorial.Assets.front());
     sheets.push_back(std::move(backgrounds));
+    sheets.push_back(std::move(tutorial));
 
     AtlasSheet ui = InterfaceSheet(), loading = LoadingSheet(), menus = MenuSheet(), drops = DropSheet();
     ui.Assets = {"common_0"};
     loading.Assets = {"common_1"};
     menus.Assets = {"common_2"};
     drops.Assets = {"common_3"};
+    AddConversationBox(drops);
     Size(ui, FullSide);
     Size(loading, 64);
     Size(menus, FullSide);
