@@ -6,6 +6,7 @@
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "tuning/GameSettings.h"
+#include "world/WorldManager.h"
 
 namespace qv {
 
@@ -31,10 +32,9 @@ public:
     bool EnemyBulletsAlive() const override { return BulletManager::Instance().Pool(BulletPoolType::Enemy).Count() > 0; }
     // The player's bullets hurt fighters once fighters can take damage.
     void CheckPlayerBullets(IEnemy&) override {}
-    // The world's battle end and the tutorial's script are not built yet: the doors open as soon as the room is
-    // cleared, and the tutorial never holds them.
-    void EndBattle() override {}
-    bool CanUnlockDoor() const override { return true; }
+    // The tutorial's script is not built yet: it never holds the doors.
+    void EndBattle() override { WorldManager::Instance().EndBattle(); }
+    bool CanUnlockDoor() const override { return WorldManager::Instance().CanUnlockDoor(); }
     bool IsTutorialRoomFinished() const override { return true; }
     void FinishTutorialWave(int) override {}
     void AddPendingMoney(int money) override {

@@ -1,10 +1,8 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
-// level's room entry, the room transition, the scene drawing, the particles, the bullets, the combo meter and
-// the pause menu are real; every other seam stands for an object not built yet and holds nothing, does nothing
+// level's room entry, battle and music, the room transition, the scene drawing, the particles, the bullets, the
+// combo meter and the pause menu are real; every other seam stands for an object not built yet and holds nothing, does nothing
 // and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
-
-#include <limits>
 
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
@@ -20,6 +18,7 @@
 #include "world/WorldManager.h"
 #include "rooms/Room.h"
 #include "world/LevelPlayer.h"
+#include "state/GameStates.h"
 
 namespace qv {
 
@@ -61,10 +60,19 @@ public:
     void InitBossLife() override {}
 };
 
+// No coin flies: a skill point thrown as a coin is pending at once, so that none is lost before coins exist.
 class NoCoins final : public MoneyPoolSeam {
 public:
     void Update(float, Vector2) override {}
     int Count() const override { return 0; }
+    void Add(int kind, Vector2, Vector2) override {
+        if (kind != SkillPointCoin) return;
+        GameStates& states = GameStates::Instance();
+        states.SetPlayerPendingSkillPoints(states.PlayerPendingSkillPoints() + 1);
+    }
+
+private:
+    static constexpr int SkillPointCoin = 4;
 };
 
 class NoMoneyManager final : public MoneyManagerSeam {
@@ -89,18 +97,32 @@ public:
     void Hide() override {}
 };
 
-// No script: nothing is gated.
+// No script: nothing is gated and no lesson ends. Of the script only the music's start at the end of the
+// player's arrival, which also takes the level's title card away.
 class NoTutorial final : public TutorialManagerSeam {
 public:
-    void Update(float) override {}
+    static constexpr float ArrivalTime = 53 * 0.08f;  // the arrival's frame that starts the music
+
+    void Update(float gameTime) override {
+        if (_arrivalTime < 0) return;
+        _arrivalTime += gameTime;
+        if (_arrivalTime < ArrivalTime) return;
+        _arrivalTime = -1;
+        WorldManager::Instance().StartMusic();
+        WorldManager::Instance().SetAmbience(true);
+    }
     bool CanMove() const override { return true; }
     bool CanSlash() const override { return true; }
     bool CanDash() const override { return true; }
     bool CanSmash() const override { return true; }
     bool CanDisplayWeapon() const override { return true; }
     bool CanExit() const override { return true; }
-    void Reset() override {}
+    void Reset() override { _arrivalTime = 0; }  // the loading task's, before the level is published
     void EnterRoom(int, int) override {}
+    bool FinishCombat() override { return false; }
+
+private:
+    float _arrivalTime = -1;  // -1: the music has been started, or no tutorial level was loaded
 };
 
 class NoInteractions final : public RoomInteractionsSeam {
@@ -121,24 +143,6 @@ public:
     void UpdateMapButton() override {}
     void UpdateMapCursor(bool) override {}
     void HideMap() override {}
-};
-
-class NoBattle final : public BattleSeam {
-public:
-    void Flash(bool) override {}
-    void StartBattle() override {}
-};
-
-class NoMusic final : public WorldMusicSeam {
-public:
-    bool UpdateMusicTransition(float) override { return false; }
-    // Of the level music's start only this: the level's title card goes away, or the scene would stay hidden.
-    void StartMusic() override { TransitionManager::Instance().HideLevelTitle(); }
-    void StopSounds() override {}
-    void CheckSoundInstances() override {}
-    void SetAmbience(bool) override {}
-    // No fighters anywhere: the nearest fight is out of reach.
-    int ComputeDistanceFromEnemies() override { return std::numeric_limits<int>::max(); }
 };
 
 // The step's room calls, answered by the room itself.
@@ -174,8 +178,6 @@ struct GameSeams {
     NoInteractions Interactions;
     NoUpgradeOffers Upgrades;
     NoMapControl Map;
-    NoBattle Battle;
-    NoMusic Music;
     SceneDrawing Scene{SceneParts::Game(), [] { return &WorldManager::Instance(); }};
     LiveRoomCalls Rooms;
 
@@ -197,8 +199,8 @@ struct GameSeams {
         l.Upgrades = &Upgrades;
         l.Map = &Map;
         l.Entry = nullptr;  // the world manager's own
-        l.Battle = &Battle;
-        l.Music = &Music;
+        l.Battle = nullptr;  // the world manager's own
+        l.Music = nullptr;   // the world manager's own
         l.PauseMenu = &PauseMenu::Game();
         l.Scene = &Scene;
         l.Players = &GamePlayerFactory();
