@@ -7,6 +7,7 @@
 #include "state/GameStates.h"
 #include "story/TutorialManager.h"
 #include "tuning/GameSettings.h"
+#include "world/WorldManager.h"
 
 namespace qv {
 
@@ -32,9 +33,8 @@ public:
     bool EnemyBulletsAlive() const override { return BulletManager::Instance().Pool(BulletPoolType::Enemy).Count() > 0; }
     // The player's bullets hurt fighters once fighters can take damage.
     void CheckPlayerBullets(IEnemy&) override {}
-    // The world's battle end is not built yet: the doors open as soon as the room is cleared.
-    void EndBattle() override {}
-    bool CanUnlockDoor() const override { return true; }
+    void EndBattle() override { WorldManager::Instance().EndBattle(); }
+    bool CanUnlockDoor() const override { return WorldManager::Instance().CanUnlockDoor(); }
     bool IsTutorialRoomFinished() const override { return TutorialManager::Instance().RoomFinished(); }
     void FinishTutorialWave(int wave) override { TutorialManager::Instance().FinishWave(wave); }
     void AddPendingMoney(int money) override {

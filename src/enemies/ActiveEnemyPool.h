@@ -96,7 +96,7 @@ public:
     void MarkAll();
     void DestroyAll();
     void StopSounds();
-    void CheckSoundInstances();
+    void CheckSoundInstances() override;
     void ReactToExplosion();
     IEnemy* Enemy(int slot) const { return slot >= 0 && slot < _enemyCount ? _enemyPool[size_t(slot)].get() : nullptr; }
     int SpawnerCount() const { return _spawnerCount; }

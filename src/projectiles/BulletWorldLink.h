@@ -18,6 +18,8 @@ public:
     void CheckHit(PlayerSeam& player) override {
         if (auto* target = dynamic_cast<BulletPlayerSeam*>(&player)) BulletManager::Instance().Pool(_type).CheckHit(*target);
     }
+    void CleanRoom() override { BulletManager::Instance().Pool(_type).CleanRoom(); }
+    void DestroyAll(bool cleanSpawnBullets) override { BulletManager::Instance().Pool(_type).DestroyAll(cleanSpawnBullets); }
 
 private:
     BulletPoolType _type;
@@ -28,6 +30,7 @@ public:
     BulletPoolSeam& PlayerPool() override { return _player; }
     BulletPoolSeam& EnemiesPool() override { return _enemies; }
     void Clean() override { BulletManager::Instance().Clean(); }
+    void CleanRoom() override { BulletManager::Instance().CleanRoom(); }
 
 private:
     BulletPoolLink _player{BulletPoolType::Player}, _enemies{BulletPoolType::Enemy};

@@ -12,6 +12,7 @@
 #include "rooms/RoomEnemySeams.h"
 #include "rooms/RoomDropSeams.h"
 #include "rooms/RoomUpdateSeams.h"
+#include "world/WorldManager.h"
 
 namespace qv {
 
@@ -63,12 +64,12 @@ public:
     void Stop(EventInstance instance, bool immediate) override { SoundHelper::Instance().Stop(instance, immediate); }
 };
 
-// The bullet pools are the game's; the world manager lets the doors unlock and has no player, greed encounter or
-// special shop; the interface has no hub tutorial to load.
+// The bullet pools are the game's; the world manager holds the doors and starts the fight, and has no player,
+// greed encounter or special shop yet; the interface has no hub tutorial to load.
 class PendingWorld final : public IRoomWorld {
 public:
-    bool CanUnlockDoor() const override { return true; }
-    void StartBattle() override {}
+    bool CanUnlockDoor() const override { return WorldManager::Instance().CanUnlockDoor(); }
+    void StartBattle() override { WorldManager::Instance().StartBattle(); }
     void RevealSecretRoom(DoorType) override {}
     bool IsGreedBlocking() const override { return false; }
     ShopType CurrentSpecialShop() const override { return ShopType::Normal; }

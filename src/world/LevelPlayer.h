@@ -48,6 +48,7 @@ public:
     void ResumeSounds() override { _player.ResumeSounds(); }
     bool Hit(HitSource source) override { return _player.Hit(source); }
     void ResetInvulnerability() override { _player.ResetInvulnerability(); }
+    void CheckSoundInstances() override { _player.CheckSoundInstances(); }
     bool IsStill() const override { return _player.IsStill(); }
 
 private:

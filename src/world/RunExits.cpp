@@ -62,10 +62,10 @@ bool WorldManager::IsShowingUI() const {
     return _showingMap || _showingSkills || _showingUpgrades || _showingLogs || _showingMessage || _showingRoots;
 }
 
-void WorldManager::StartBattle() { _links.Battle->StartBattle(); }
-
+// A new hit rises from the envelope's present height rather than from silence.
 void WorldManager::HitSoundFeedback() {
-    _currentHitFeebackSoundTime = _hitFeedbackSoundAttackTime + _hitFeedbackSoundStayTime + _hitFeedbackSoundReleaseTime;
+    _currentHitFeebackSoundTime = _hitFeedbackSoundAttackTime + _hitFeedbackSoundStayTime +
+                                  _hitFeedbackSoundReleaseTime - _hitFeedbackSoundAttackTime * _currentMusicGetHitValue;
 }
 
 void WorldManager::HitFeedback(Vector2 position, bool shield) {

@@ -17,6 +17,8 @@
 #include "tuning/GameSettings.h"
 #include "world/MapGenerator.h"
 #include "world/RoomCatalog.h"
+#include "world/WorldBattle.h"
+#include "world/WorldMusic.h"
 
 namespace qv {
 
@@ -58,6 +60,14 @@ WorldManager::WorldManager(const WorldServices& services, const WorldLinks& link
     if (_links.Entry == nullptr) {
         _ownEntry = std::make_unique<OwnRoomEntry>(*this);
         _links.Entry = _ownEntry.get();
+    }
+    if (_links.Battle == nullptr) {
+        _ownBattle = std::make_unique<WorldBattle>(*this);
+        _links.Battle = _ownBattle.get();
+    }
+    if (_links.Music == nullptr) {
+        _ownMusic = std::make_unique<WorldMusic>(*this);
+        _links.Music = _ownMusic.get();
     }
     // Sized once for the larger of the two altar yields: an altar fills it, the rest stays None.
     const int offers = std::max({0, GameSettings::DefaultUpgradeCount, GameSettings::GenerousAltarYeild});
@@ -138,5 +148,21 @@ void WorldManager::DrawPauseMenu(SpriteBatch& spriteBatch) { _links.PauseMenu->D
 void WorldManager::InitLevelAndLoadContent() { _links.Entry->InitLevelAndLoadContent(); }
 void WorldManager::StopSounds() { _links.Music->StopSounds(); }
 void WorldManager::CheckSoundInstances() { _links.Music->CheckSoundInstances(); }
+
+// --- Battle and music, through their seams -------------------------------------------------------------------
+
+void WorldManager::StartBattle() { _links.Battle->StartBattle(); }
+void WorldManager::EndBattle() { _links.Battle->EndBattle(); }
+bool WorldManager::CanUnlockDoor() const { return _links.Battle->CanUnlockDoor(); }
+void WorldManager::SetItemSpawnPosition(Vector2 position, Vector2 direction) {
+    _links.Battle->SetItemSpawnPosition(position, direction);
+}
+void WorldManager::DropItems(Vector2 direction) { _links.Battle->DropItems(direction); }
+bool WorldManager::CanFitDrop(Vector2 position) const { return _links.Battle->CanFitDrop(position); }
+void WorldManager::SpawnHelpItems() { _links.Battle->SpawnHelpItems(); }
+void WorldManager::Flash(bool dark) { _links.Battle->Flash(dark); }
+void WorldManager::StartMusic() { _links.Music->StartMusic(); }
+void WorldManager::SetAmbience(bool force) { _links.Music->SetAmbience(force); }
+int WorldManager::ComputeDistanceFromEnemies() { return _links.Music->ComputeDistanceFromEnemies(); }
 
 }  // namespace qv

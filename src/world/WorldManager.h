@@ -15,7 +15,8 @@
 //
 // The work is split by concern: WorldManager.cpp (life cycle, queries, inputs), WorldStep.cpp (the step's
 // stages in order), WorldStepTimers.cpp (feedback and music timers, special gauge, weather), LevelLoad.cpp (the
-// level load) and RoomEntry.cpp (leaving and entering rooms, boss and shop set-up).
+// level load), RoomEntry.cpp (leaving and entering rooms, boss and shop set-up), WorldBattle (a room's fight, its
+// loot and the room events) and WorldMusic (the level music, the battle/calm move and the ambience).
 #pragma once
 
 #include <array>
@@ -52,6 +53,8 @@ class Room;
 class ScreenShaker;
 class TransitionManager;
 class UserPreferences;
+class WorldBattle;
+class WorldMusic;
 
 enum class GameplayTransitionState : int32_t { None = 0, ToNextRoom = 1, FromPreviousRoom = 2 };
 
@@ -103,6 +106,9 @@ public:
     static constexpr int HubTileset = 1, TutorialTileset = 4, SnowTileset = 2, LastTileset = 7;
     static constexpr float _timeBeforeGameplayStart = 0.3f;  // a level's first room, before the music starts
     static constexpr float _timeBeforeBossDoorDialog = 1.0f;
+    static constexpr float _timeBeforeMiniBossDialog = 2.0f, _timeBeforeLevelCompleteDialog = 2.0f;
+    static constexpr float _flashTime = 0.2f;
+    static constexpr float _musicToBattleTransitionTime = 0.5f, _musicToChillTransitionTime = 2.0f;
     static constexpr float _greedIntroFlashTime = 3.35f;
     static constexpr int _distanceFromEnemiesMax = 6, _tutorialDistanceFromEnemiesMax = 8;
     static constexpr int _defaultSnowParticleCount = 30, _defaultBubbleParticleCount = 5;
@@ -209,8 +215,22 @@ public:
     int SelectedUpgrade() const { return _selectedUpgrade; }  // the upgrade pop-up's choice
     void SetSelectedUpgrade(int upgrade) { _selectedUpgrade = upgrade; }
 
-    // --- A hit on the player, as the world shows it (RunExits.cpp) --------------------------------------------
+    // --- Battle, loot and room events (WorldBattle) -----------------------------------------------------------
     void StartBattle();
+    void EndBattle();  // every step without enemies: the first call ends the fight, later ones check the cash-in
+    bool CanUnlockDoor() const;  // no drone comment is pending
+    void SetItemSpawnPosition(Vector2 position, Vector2 direction);
+    void DropItems(Vector2 direction);
+    bool CanFitDrop(Vector2 position) const;
+    void SpawnHelpItems();
+    void Flash(bool dark);
+
+    // --- Music and ambience (WorldMusic) ---------------------------------------------------------------------
+    void StartMusic();
+    void SetAmbience(bool force);
+    int ComputeDistanceFromEnemies();  // door steps to the nearest room still holding enemies
+
+    // --- A hit on the player, as the world shows it (RunExits.cpp) --------------------------------------------
     void HitSoundFeedback();                          // the music's hit envelope starts
     void HitFeedback(Vector2 position, bool shield);  // the hit sprite at the player
     void BlinkBackground(BackgroundBlinkType blink);  // the current room's background
@@ -219,6 +239,8 @@ private:
     friend struct WorldManagerProbe;  // tests set up a level and read the step's state
     friend class SceneDrawing;        // reads the level, the panels and the feedback timers to draw them
     friend class PauseMenu;           // the pause state is the world manager's; the menu runs and draws it
+    friend class WorldBattle;         // the fight's flags, the loot launcher and the feedback fields
+    friend class WorldMusic;          // the music's flags, timers and the distance flood
     class OwnRoomEntry;
 
     // The level load, in its order (LevelLoad.cpp).
@@ -298,6 +320,8 @@ private:
     int _maxDistanceIteration = 0;
     std::vector<DistanceIteration> _distanceIterationStack;
     std::unique_ptr<OwnRoomEntry> _ownEntry;
+    std::unique_ptr<WorldBattle> _ownBattle;
+    std::unique_ptr<WorldMusic> _ownMusic;
     std::mutex _gameThreadWorkLock;
     std::vector<std::function<void()>> _gameThreadWork;  // guarded by _gameThreadWorkLock
 
@@ -348,9 +372,10 @@ private:
     float _currentMusicGetHitValue = 0;
     float _currentFlashTime = 0;
     bool _flashToDark = false;
-    bool _hasMusicStarted = false, _musicTransition = false;
+    bool _hasMusicStarted = false;
+    float _musicTransition = 0;  // 0 calm to 1 battle, as last sent
     float _currentMusicToBattleTransitionTime = 0, _currentMusicToChillTransitionTime = 0;
-    float _distanceFromEnemies = 0;
+    int _distanceFromEnemies = 0;
     float _currentAmbienceFadeTime = 0, _targetAmbience = 0, _previousAmbience = 0;
     float _currentMusicRootTime = 0;
     bool _musicRootUp = false;

@@ -18,6 +18,15 @@ constexpr DoorType With(DoorType set, DoorType door) { return DoorType(int32_t(s
 
 bool IsShown(MapRoomState state) { return state == MapRoomState::Hidden || state == MapRoomState::Visible; }
 
+// A boss's second phase, by the music of its first: the bridge played at the change and the music that follows.
+// Only the fifth world's boss has a music of its own for it; every other boss keeps its music playing.
+struct SecondPhaseMusic {
+    SoundEvent FirstPhase, Bridge, SecondPhase;
+};
+constexpr SecondPhaseMusic SecondPhases[] = {
+    {SoundEvent::MusicWorld5BossP1, SoundEvent::MusicWorld5BossInbetween, SoundEvent::MusicWorld5BossP2},
+};
+
 }  // namespace
 
 // --- Leaving a room ----------------------------------------------------------------------------------------
@@ -72,7 +81,7 @@ void WorldManager::InitRoom(DoorType entrance) {
     _links.Distance->Reset();
 
     _hasFinishedBattle = _hasStartedBattle = _hasCashedIn = false;  // 12
-    _musicTransition = false;
+    _musicTransition = 0;
     _currentHitFeedbackFrameTime = 0;
     _currentHitFeedbackFrame = -1;
     _hitFeedbackIsShield = false;
@@ -90,7 +99,7 @@ void WorldManager::InitRoom(DoorType entrance) {
                            room.Type() == RoomType::Boss;
     if (fightHere && !cleared) distance = 0;
     distance = std::min(distance, tileset == TutorialTileset ? _tutorialDistanceFromEnemiesMax : _distanceFromEnemiesMax);
-    _distanceFromEnemies = float(distance);
+    _distanceFromEnemies = distance;
 
     StartRoomMusicAndBattle(room, entrance);  // 15, 16
     if (room.Type() == RoomType::Upgrade && room.UpgradeState() == UpgradeTowerState::Idle) {  // 17
@@ -224,13 +233,22 @@ void WorldManager::InitBoss(bool nextPhase) {
         const auto& music = GameSettings::Instance().BossMusic();
         const int boss = std::clamp(room.GetBossID(), 0, int(music.size()) - 1);
         _bossMusic = SoundEvent(music[size_t(boss)]);
-    } else {
-        // The phase change plays its bridge, and the second phase's music follows it.
-        _links.Sound->Play(SoundEvent(int32_t(_bossMusic) + 1));
-        _bossMusic = SoundEvent(int32_t(_bossMusic) + 2);
     }
     _bossUITime = -_links.Enemies->GetBossUIAppearTime();
     _bossMusicTime = _links.Enemies->GetBossMusicStart();
+    if (nextPhase) {
+        // The phase change plays its bridge, and the second phase's music follows it; a boss without music of its
+        // own for it keeps its first music playing, not restarted.
+        const SecondPhaseMusic* phase = nullptr;
+        for (const SecondPhaseMusic& p : SecondPhases)
+            if (p.FirstPhase == _bossMusic) phase = &p;
+        if (phase) {
+            _links.Sound->Play(phase->Bridge);
+            _bossMusic = phase->SecondPhase;
+        } else {
+            _bossMusicTime = 0;
+        }
+    }
     _links.UI->InitBossLife();
     if (_services.States->Tileset() == LastTileset && room.Id() == GameSettings::GreedBossRoomId) {
         _isGreedBlocking = true;

@@ -1,11 +1,9 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
-// level's room entry, the room transition, the scene drawing, the particles, the bullets, the combo meter, the
-// interface, the pause menu, the conversation box and the tutorial are real; every other seam stands for an object
-// not built yet and holds nothing, does nothing and draws nothing: no pool has anything in it, no panel is open.
-// Each is replaced by the real object as it lands.
+// level's room entry, battle and music, the room transition, the scene drawing, the particles, the bullets, the
+// combo meter, the interface, the pause menu, the conversation box and the tutorial are real; every other seam
+// stands for an object not built yet and holds nothing, does nothing and draws nothing: no pool has anything in
+// it, no panel is open. Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
-
-#include <limits>
 
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
@@ -23,6 +21,7 @@
 #include "story/StoryLinks.h"
 #include "ui/UIWorldLink.h"
 #include "world/LevelPlayer.h"
+#include "state/GameStates.h"
 
 namespace qv {
 
@@ -53,10 +52,19 @@ public:
     }
 };
 
+// No coin flies: a skill point thrown as a coin is pending at once, so that none is lost before coins exist.
 class NoCoins final : public MoneyPoolSeam {
 public:
     void Update(float, Vector2) override {}
     int Count() const override { return 0; }
+    void Add(int kind, Vector2, Vector2) override {
+        if (kind != SkillPointCoin) return;
+        GameStates& states = GameStates::Instance();
+        states.SetPlayerPendingSkillPoints(states.PlayerPendingSkillPoints() + 1);
+    }
+
+private:
+    static constexpr int SkillPointCoin = 4;
 };
 
 class NoMoneyManager final : public MoneyManagerSeam {
@@ -94,24 +102,6 @@ public:
     void HideMap() override {}
 };
 
-class NoBattle final : public BattleSeam {
-public:
-    void Flash(bool) override {}
-    void StartBattle() override {}
-};
-
-class NoMusic final : public WorldMusicSeam {
-public:
-    bool UpdateMusicTransition(float) override { return false; }
-    // Of the level music's start only this: the level's title card goes away, or the scene would stay hidden.
-    void StartMusic() override { TransitionManager::Instance().HideLevelTitle(); }
-    void StopSounds() override {}
-    void CheckSoundInstances() override {}
-    void SetAmbience(bool) override {}
-    // No fighters anywhere: the nearest fight is out of reach.
-    int ComputeDistanceFromEnemies() override { return std::numeric_limits<int>::max(); }
-};
-
 // The step's room calls, answered by the room itself.
 class LiveRoomCalls final : public RoomUpdateCall, public RoomClearedCall, public RoomCheckExitCall,
                             public RoomInDoorCall, public RoomEntranceDistanceCall, public RoomDoorPositionCall {
@@ -142,8 +132,6 @@ struct GameSeams {
     NoInteractions Interactions;
     NoUpgradeOffers Upgrades;
     NoMapControl Map;
-    NoBattle Battle;
-    NoMusic Music;
     SceneDrawing Scene{SceneParts::Game(), [] { return &WorldManager::Instance(); }};
     LiveRoomCalls Rooms;
 
@@ -165,8 +153,8 @@ struct GameSeams {
         l.Upgrades = &Upgrades;
         l.Map = &Map;
         l.Entry = nullptr;  // the world manager's own
-        l.Battle = &Battle;
-        l.Music = &Music;
+        l.Battle = nullptr;  // the world manager's own
+        l.Music = nullptr;   // the world manager's own
         l.PauseMenu = &PauseMenu::Game();
         l.Scene = &Scene;
         l.Players = &GamePlayerFactory();

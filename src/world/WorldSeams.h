@@ -76,6 +76,7 @@ public:
     // One hit on the player; true when it counted. A player that cannot be hurt refuses every hit.
     virtual bool Hit(HitSource /*source*/) { return false; }
     virtual void ResetInvulnerability() {}
+    virtual void CheckSoundInstances() {}  // forgets the loops the sound engine has ended
     // The same player for the scene drawing; null draws no player.
     virtual const ScenePlayerSeam* OnScene() const { return nullptr; }
 };
@@ -99,6 +100,7 @@ public:
     virtual void InitRoom(Room& room, bool instant) = 0;  // the entered room's fighters and spawners
     virtual float GetBossUIAppearTime() const = 0;  // seconds before the boss bar shows
     virtual float GetBossMusicStart() const = 0;    // seconds before the boss music starts
+    virtual void CheckSoundInstances() {}           // forgets the loops the sound engine has ended
 };
 
 // `ComboManager`: the combo meter.
@@ -127,6 +129,8 @@ public:
     virtual ~BulletPoolSeam() = default;
     virtual void Update(float gameTime, Room& room, PlayerSeam* player) = 0;  // the player pool gets no player
     virtual void CheckHit(PlayerSeam& player) = 0;
+    virtual void CleanRoom() = 0;                         // the bullets that go with a cleared room
+    virtual void DestroyAll(bool cleanSpawnBullets) = 0;  // every bullet ends with its effect
 };
 
 // `BulletManager`: the player's and the enemies' pools.
@@ -136,6 +140,7 @@ public:
     virtual BulletPoolSeam& PlayerPool() = 0;
     virtual BulletPoolSeam& EnemiesPool() = 0;
     virtual void Clean() = 0;
+    virtual void CleanRoom() = 0;  // a battle's end: the bullets that go with the room
 };
 
 // `ParticlePool`: one of the four particle rings; the three ways to start a particle.
@@ -175,6 +180,8 @@ public:
     virtual ~MoneyPoolSeam() = default;
     virtual void Update(float gameTime, Vector2 playerPosition) = 0;
     virtual int Count() const = 0;
+    // A coin of that kind (0 worthless, 4 a skill point) thrown from the position in the direction.
+    virtual void Add(int kind, Vector2 position, Vector2 direction) = 0;
 };
 
 // `MoneyManager`: the coin pool and its clean-up.
@@ -288,15 +295,21 @@ public:
     virtual void InitRoom(DoorType entrance) = 0;
 };
 
-// Battle and feedback.
+// Battle, loot and feedback. The game leaves it null: the world manager's own (WorldBattle).
 class BattleSeam {
 public:
     virtual ~BattleSeam() = default;
     virtual void Flash(bool dark) = 0;
     virtual void StartBattle() = 0;
+    virtual void EndBattle() = 0;  // the room holds no enemy any more; later calls check the cash-in
+    virtual bool CanUnlockDoor() const = 0;
+    virtual void SetItemSpawnPosition(Vector2 position, Vector2 direction) = 0;
+    virtual void DropItems(Vector2 direction) = 0;
+    virtual bool CanFitDrop(Vector2 position) const = 0;
+    virtual void SpawnHelpItems() = 0;
 };
 
-// Music and ambience.
+// Music and ambience. The game leaves it null: the world manager's own (WorldMusic).
 class WorldMusicSeam {
 public:
     virtual ~WorldMusicSeam() = default;
@@ -369,7 +382,7 @@ struct RoomCalls {
     RoomDoorPositionCall* GetDoorPosition = nullptr;
 };
 
-// Every seam of the step. All members must be set, but Entry (null: the world manager's own).
+// Every seam of the step. All members must be set, but Entry, Battle and Music (null: the world manager's own).
 struct WorldLinks {
     ActiveEnemyPoolSeam* Enemies = nullptr;
     ComboManagerSeam* Combo = nullptr;
@@ -394,8 +407,9 @@ struct WorldLinks {
     PlayerFactorySeam* Players = nullptr;
     RoomCalls Rooms;
 
-    // The game's wiring: the sound service, the room, the player, room entry, the room transition, the scene
-    // drawing, the particles and the bullets are real; stand-ins for the rest. Built once, on first use.
+    // The game's wiring: the sound service, the room, the player, room entry, battle and music, the room
+    // transition, the scene drawing, the particles and the bullets are real; stand-ins for the rest. Built once,
+    // on first use.
     static const WorldLinks& Game();
 };
 

@@ -2,10 +2,12 @@
 # The road a new player takes, played with keys on the real program under the test's X server, with a fresh
 # home folder: a key brings the menu, New Game asks its difficulty notice, the opening slideshow plays and is
 # skipped through, and the first room shows with the player standing in it. The player then runs left, runs
-# right and jumps, and the pictures show the player's sprite where the move took it.
-#   main_road.sh <game> <close_window>
+# right and jumps, and the pictures show the player's sprite where the move took it. With `door`, the player
+# instead runs east through the first room's opened door, and the next room shows with the player in it, just
+# inside its west door; the level's title card has gone by then.
+#   main_road.sh <game> <close_window> [door]
 set -euo pipefail
-game=$1; closer=$2
+game=$1; closer=$2; mode=${3:-}
 work=$(mktemp -d); pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
@@ -150,6 +152,42 @@ inside_field() {
 }
 inside_field "$px" "$py" || fail "the player stands outside the room's open space"
 
+close_game() {
+  "$closer" "$(window)"
+  status=0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid" || status=$?
+  pid=""
+  echo "exit status: $status"
+  [ "$status" -eq 0 ]
+}
+
+if [ "$mode" = door ]; then
+  # The first room holds no fight: its east door opens by itself. The second room's block of wall in the middle
+  # of its floor tells it from the first, whose floor is open.
+  wait_until "the opened door" 15 at_least "$door_open" 500
+  first_walls=$(pixels "$wall")
+  next_room() {
+    [ "$(pixels "$wall")" -ge $((first_walls + 20000)) ] && at_least "$room_back" 100000 && at_least "$player" 300
+  }
+  entered=""
+  for attempt in 1 2 3 4 5 6; do
+    focus; sleep 0.1
+    xdotool keydown d; sleep 1.5; xdotool keyup d
+    sleep 1
+    shoot && next_room && { entered=yes; echo "the next room showed (run $attempt)"; break; }
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while walking to the door"
+  done
+  [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.door.png"
+  [ -n "$entered" ] || fail "the player never reached the next room ($(pixels "$wall") wall pixels, first room $first_walls)"
+  # The player came in through the west door: it stands in the western part of the field.
+  wait_until "player standing in the next room" 15 standing
+  echo "player in the next room: $px,$py"
+  [ "$((px + pw / 2))" -lt "$((rx + rw / 2))" ] || fail "the player is not by the west door ($px in $rx..$((rx + rw)))"
+  close_game
+  exit
+fi
+
 # Running left, then right: the sprite moves the way it was sent and stays on its floor.
 press a 0.6
 wait_until "player stopped after running left" 10 standing
@@ -191,10 +229,4 @@ done
 wait_until "player landed" 10 standing
 [ "$py" -eq "$floor_y" ] || fail "the player landed at $py, not on its floor $floor_y"
 
-"$closer" "$(window)"
-status=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid" || status=$?
-pid=""
-echo "exit status: $status"
-[ "$status" -eq 0 ]
+close_game

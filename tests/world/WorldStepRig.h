@@ -77,6 +77,34 @@ struct WorldManagerProbe {
         W._currentHitFeebackSoundTime = 1.3f;
     }
     int HitFrame() const { return W._currentHitFeedbackFrame; }
+    // Battle, loot and music state.
+    bool& HasStartedBattle() { return W._hasStartedBattle; }
+    int& HPDiff() { return W._hpDiff; }
+    int& DistanceFromEnemies() { return W._distanceFromEnemies; }
+    float& MusicTransition() { return W._musicTransition; }
+    float& ToBattleTime() { return W._currentMusicToBattleTransitionTime; }
+    float& ToChillTime() { return W._currentMusicToChillTransitionTime; }
+    float& AmbienceFadeTime() { return W._currentAmbienceFadeTime; }
+    float& TargetAmbience() { return W._targetAmbience; }
+    float& PreviousAmbience() { return W._previousAmbience; }
+    bool& HasMusicStarted() { return W._hasMusicStarted; }
+    float& FlashTime() { return W._currentFlashTime; }
+    bool& FlashToDark() { return W._flashToDark; }
+    float& MiniBossDialogTime() { return W._currentTimeBeforeMiniBossDialog; }
+    float& LevelCompleteDialogTime() { return W._currentTimeBeforeLevelCompleteDialog; }
+    Vector2& ItemSpawnPosition() { return W._itemSpawnPosition; }
+    Vector2& ItemSpawnDirection() { return W._itemSpawnDirection; }
+    float& HitSoundTime() { return W._currentHitFeebackSoundTime; }
+    float& MusicGetHitValue() { return W._currentMusicGetHitValue; }
+    // The map states and the distance flood's grid and stack, sized for the published level as a load sizes them.
+    void SizeLevelGrids() {
+        const int w = W._level->Width(), h = W._level->Height();
+        W._map.emplace(w, h);
+        W._enemiesDistance.emplace(w, h);
+        W._maxDistanceIteration = w * h;
+        W._distanceIterationStack.assign(size_t(w * h), DistanceIteration{});
+    }
+    MapRoomState& MapAt(int x, int y) { return W._map->At(x, y); }
     void DroneDelays(float miniBoss, float bossDoor, float levelComplete) {
         W._currentTimeBeforeMiniBossDialog = miniBoss;
         W._currentTimeBeforeBossDoorDialog = bossDoor;
@@ -200,6 +228,8 @@ public:
         WithPlayer = player != nullptr;
     }
     void CheckHit(PlayerSeam&) override { _log.Add(_name + ".CheckHit"); }
+    void CleanRoom() override { _log.Add(_name + ".CleanRoom"); }
+    void DestroyAll(bool) override { _log.Add(_name + ".DestroyAll"); }
     bool WithPlayer = false;
 
 private:
@@ -213,6 +243,7 @@ public:
     BulletPoolSeam& PlayerPool() override { return Player; }
     BulletPoolSeam& EnemiesPool() override { return Enemies; }
     void Clean() override { _log.Add("BulletManager.Clean"); }
+    void CleanRoom() override { _log.Add("BulletManager.CleanRoom"); }
     Bullets Player, Enemies;
 
 private:
@@ -265,6 +296,15 @@ public:
     explicit Coins(Log& log) : _log(log) {}
     void Update(float t, Vector2) override { _log.Add("MoneyPool.Update", {t}); }
     int Count() const override { return InFlight; }
+    void Add(int kind, Vector2, Vector2 direction) override {
+        _log.Add("MoneyPool.Add(" + std::to_string(kind) + ")");
+        Thrown.push_back({kind, direction});
+    }
+    struct Thrown {
+        int Kind;
+        Vector2 Direction;
+    };
+    std::vector<Thrown> Thrown;
     int InFlight = 0;
 
 private:
@@ -319,7 +359,11 @@ public:
     void EnterRoom(int x, int y) override {
         _log.Add("TutorialManager.EnterRoom(" + std::to_string(x) + "," + std::to_string(y) + ")");
     }
-    bool Gates = true;
+    bool FinishCombat() override {
+        _log.Add("TutorialManager.FinishCombat");
+        return CombatLessonDone;
+    }
+    bool Gates = true, CombatLessonDone = false;
 
 private:
     Log& _log;
@@ -420,6 +464,12 @@ public:
     explicit Battle(Log& log) : _log(log) {}
     void Flash(bool dark) override { _log.Add(dark ? "Battle.Flash(dark)" : "Battle.Flash(light)"); }
     void StartBattle() override { _log.Add("Battle.StartBattle"); }
+    void EndBattle() override { _log.Add("Battle.EndBattle"); }
+    bool CanUnlockDoor() const override { return true; }
+    void SetItemSpawnPosition(Vector2, Vector2) override { _log.Add("Battle.SetItemSpawnPosition"); }
+    void DropItems(Vector2) override { _log.Add("Battle.DropItems"); }
+    bool CanFitDrop(Vector2) const override { return true; }
+    void SpawnHelpItems() override { _log.Add("Battle.SpawnHelpItems"); }
 
 private:
     Log& _log;
@@ -588,12 +638,14 @@ struct StepRig {
     ScriptedDevice Pad{Calls};
     IInputHandler* Device = nullptr;  // none until a test plugs one in
 
+    bool OwnBattleAndMusic = false;  // the world manager's own battle and music instead of the doubles
     std::unique_ptr<WorldManager> World;
     WorldManagerProbe Probe{*(World = std::make_unique<WorldManager>(Services(), Links()))};
     PlayerDouble* Player = nullptr;
     Room* Current = nullptr;
 
-    StepRig() : Folder(MakeFolder()), Preferences(Folder, {}, Language::EN) {}
+    explicit StepRig(bool ownBattleAndMusic = false)
+        : Folder(MakeFolder()), Preferences(Folder, {}, Language::EN), OwnBattleAndMusic(ownBattleAndMusic) {}
     ~StepRig() {
         std::error_code ec;
         std::filesystem::remove_all(Folder, ec);
@@ -637,8 +689,8 @@ struct StepRig {
         l.Upgrades = &Offers;
         l.Map = &Map;
         l.Entry = &RoomEntry;
-        l.Battle = &Fight;
-        l.Music = &Tunes;
+        l.Battle = OwnBattleAndMusic ? nullptr : &Fight;
+        l.Music = OwnBattleAndMusic ? nullptr : &Tunes;
         l.PauseMenu = &Pause;
         l.Scene = &Drawing;
         l.Rooms = {&Rooms, &Rooms, &Rooms, &Rooms, &Rooms, &Rooms};
