@@ -66,16 +66,16 @@ public:
 
     // Atlas frames in common texture 3: the box (0 to 4 opening, 5 open, 6 to 8 closing), the portraits by
     // DialogPortrait, and the plate pieces (left cap, stretched middle, right cap).
-    static constexpr std::array<Rectangle, 9> _frames{{{0, 1472, 336, 64}, {336, 1472, 336, 64},
-                                                       {672, 1472, 336, 64}, {1008, 1472, 336, 64},
-                                                       {1344, 1472, 336, 64}, {0, 1536, 336, 64},
-                                                       {336, 1536, 336, 64}, {672, 1536, 336, 64},
-                                                       {1008, 1536, 336, 64}}};
-    static constexpr std::array<Rectangle, 7> _portraits{{{1344, 1536, 48, 42}, {1392, 1536, 48, 42},
-                                                          {1440, 1536, 48, 42}, {1488, 1536, 48, 42},
-                                                          {1536, 1536, 48, 42}, {1584, 1536, 48, 42},
-                                                          {1632, 1536, 48, 42}}};
-    static constexpr std::array<Rectangle, 3> _masks{{{1680, 1536, 4, 4}, {1688, 1536, 1, 4}, {1692, 1536, 4, 4}}};
+    static constexpr std::array<Rectangle, 9> _frames{{{416, 1472, 336, 64}, {752, 1472, 336, 64},
+                                                       {1088, 1472, 336, 64}, {1424, 1472, 336, 64},
+                                                       {416, 1536, 336, 64}, {752, 1536, 336, 64},
+                                                       {1088, 1536, 336, 64}, {1424, 1536, 336, 64},
+                                                       {416, 1600, 336, 64}}};
+    static constexpr std::array<Rectangle, 7> _portraits{{{752, 1600, 48, 42}, {800, 1600, 48, 42},
+                                                          {848, 1600, 48, 42}, {896, 1600, 48, 42},
+                                                          {944, 1600, 48, 42}, {992, 1600, 48, 42},
+                                                          {1040, 1600, 48, 42}}};
+    static constexpr std::array<Rectangle, 3> _masks{{{1088, 1600, 4, 4}, {1096, 1600, 1, 4}, {1100, 1600, 4, 4}}};
 
     static DialogManager& Instance();
     // The game's instance once built, else null; the language hooks must not build it (any thread may ask).

@@ -152,6 +152,21 @@ inside_field() {
 }
 inside_field "$px" "$py" || fail "the player stands outside the room's open space"
 
+# The drone greets the new player two seconds after the arrival; nobody moves while it talks. A click (the
+# Slash action) completes its line, the next one closes the box.
+talking() { at_least "$menu_text" 2000 "${rw}x$((rh / 3))+$rx+$ry"; }  # the box over the top of the field
+wait_until "the drone's greeting" 15 talking
+[ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.talk.png"
+click_until_quiet() {
+  for _ in $(seq 10); do
+    focus; sleep 0.1; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.5
+    shoot && ! talking && return 0
+  done
+  return 1
+}
+click_until_quiet || fail "the greeting did not close"
+wait_until "player standing after the greeting" 10 standing
+
 close_game() {
   "$closer" "$(window)"
   status=0

@@ -47,10 +47,8 @@ TEST(DialogBox, TheVoiceBlipsOncePerLetterAndFourLettersPastTheLast) {
     DialogRig rig;
     rig.Services.Texts[D::Hub_Thinking] = "0123456789";
     rig.Box.Pop(C::HubThinking);
-    rig.Open();
-    rig.Services.Sounds.clear();
-    rig.Run(1.0f);
-    const int blips = int(rig.Services.Sounds.size());
+    rig.Run(1.3f);
+    const int blips = rig.Services.CountOf(rig.Box.VoiceBlip());
     EXPECT_GE(blips, 13);  // (10 + 4) letter times of 0.025 s, the first at once
     EXPECT_LE(blips, 15);
     EXPECT_FALSE(rig.Box.IsTyping());

@@ -61,13 +61,27 @@ struct FakeTutorialServices : TutorialServices {
     void StartMusic() override { ++MusicStarts; }
     void SetAmbience(bool) override { ++Ambiences; }
     void FillFury() override { ++FuryFills; }
-    const Texture2D* Texture() const override { return nullptr; }
-    bool ReduceFlashes() const override { return false; }
-    int MeasureControlPrompt(OptionEntry) const override { return 12; }
-    void DrawControlPrompt(SpriteBatch&, OptionEntry, int, int, Color, Color) override {}
+    struct Prompt {
+        OptionEntry Option;
+        int X, Y;
+        Color Colour;
+    };
+    const Texture2D* Art = nullptr;
+    bool Flashes = true;
+    int PromptWidth = 12;
+    std::vector<Prompt> Prompts;
+    std::vector<std::pair<Vector2, Color>> Labels;
+    const Texture2D* Texture() const override { return Art; }
+    bool ReduceFlashes() const override { return !Flashes; }
+    int MeasureControlPrompt(OptionEntry) const override { return PromptWidth; }
+    void DrawControlPrompt(SpriteBatch&, OptionEntry option, int x, int y, Color color, Color) override {
+        Prompts.push_back({option, x, y, color});
+    }
     std::string ReloadLabel() const override { return "Reload"; }
     float LabelHeight(std::string_view, Vector2) const override { return 7; }
-    void DrawLabel(SpriteBatch&, std::string_view, Vector2, Color, Vector2) override {}
+    void DrawLabel(SpriteBatch&, std::string_view, Vector2 position, Color color, Vector2) override {
+        Labels.push_back({position, color});
+    }
 };
 
 // A box with its own progress flags and a seeded source.

@@ -16,6 +16,8 @@
 #include "qvcontent/ParticleStep.h"
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
+#include "story/DialogManager.h"
+#include "story/TutorialManager.h"
 #include "ui/UIManager.h"
 
 namespace qv::tools {
@@ -197,9 +199,10 @@ bool Overlap(const Rectangle& a, const Rectangle& b) {
 
 }  // namespace
 
-// The title's scene and the bonus icons were placed in the free parts of their sheets: none may cover
-// another picture (a covered label or glyph would be drawn with the wrong picture).
-TEST(AtlasArt, TitleAndBonusPicturesCoverNothingElse) {
+// The title's scene, the bonus icons, the conversation box and the tutorial's overlays were placed in the free
+// parts of their sheets: none may cover another picture (a covered label or glyph would be drawn with the wrong
+// picture).
+TEST(AtlasArt, PicturesPlacedInFreePartsCoverNothingElse) {
     std::vector<Rectangle> title(TitleScreenManager::_engagementRectangles.begin(),
                                  TitleScreenManager::_engagementRectangles.end());
     auto add = [&](const auto& table) {
@@ -220,8 +223,16 @@ TEST(AtlasArt, TitleAndBonusPicturesCoverNothingElse) {
         for (const Rectangle& r : pair)
             if (r.Width > 0) title.push_back(r);
     const std::vector<Rectangle> bonus(UIManager::_bonusIcons.begin(), UIManager::_bonusIcons.end());
-    const std::array<std::pair<const char*, const std::vector<Rectangle>*>, 2> sheets{
-        {{"common_2", &title}, {"common_0", &bonus}}};
+    std::vector<Rectangle> box(DialogManager::_frames.begin(), DialogManager::_frames.end());
+    box.insert(box.end(), DialogManager::_portraits.begin(), DialogManager::_portraits.end());
+    box.insert(box.end(), DialogManager::_masks.begin(), DialogManager::_masks.end());
+    std::vector<Rectangle> tutorial(TutorialManager::_panels.begin(), TutorialManager::_panels.end());
+    tutorial.insert(tutorial.end(), TutorialManager::_smashWarning.begin(), TutorialManager::_smashWarning.end());
+    tutorial.push_back(TutorialManager::_plusRectangle);
+    for (int f = 0; f < TutorialManager::_arrivalFrameCount; ++f) tutorial.push_back(TutorialManager::ArrivalFrame(f));
+    tutorial.push_back({TutorialManager::CoverTexel().X, TutorialManager::CoverTexel().Y, 1, 1});
+    const std::array<std::pair<const char*, const std::vector<Rectangle>*>, 4> sheets{
+        {{"common_2", &title}, {"common_0", &bonus}, {"common_3", &box}, {"Backgrounds/background_4", &tutorial}}};
     for (const auto& [asset, pictures] : sheets) {
         const std::vector<Rectangle>& ours = *pictures;
         const std::set<std::array<int, 4>> mine = [&] {
