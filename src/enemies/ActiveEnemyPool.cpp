@@ -29,8 +29,9 @@ public:
                bullets.Pool(BulletPoolType::Player).HasMoneyOrEnemy();
     }
     bool EnemyBulletsAlive() const override { return BulletManager::Instance().Pool(BulletPoolType::Enemy).Count() > 0; }
-    // The player's bullets hurt fighters once fighters can take damage.
-    void CheckPlayerBullets(IEnemy&) override {}
+    void CheckPlayerBullets(IEnemy& enemy) override {
+        if (BulletEnemySeam* target = enemy.AsBulletTarget()) BulletManager::Instance().PlayerPool().CheckHit(*target);
+    }
     // The world's battle end and the tutorial's script are not built yet: the doors open as soon as the room is
     // cleared, and the tutorial never holds them.
     void EndBattle() override {}
