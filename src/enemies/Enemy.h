@@ -187,6 +187,8 @@ public:
     void UpdateKnockBack(float gameTime, Vector2& moveDirection, float& moveSpeed);
     void UpdateHitTimers(float gameTime);  // the Extreme Torque stack fading and the hit shake
     void UpdateMiniBossDeath(float gameTime);
+    // The damage held back during a knock-back lands now (a wall met, the knock-back over).
+    void ApplyDelayedDamage();
 
     // --- Animation (EnemyAnimation.cpp) -------------------------------------------------------------------------
     bool HasAnimation(EnemyAnimationState state) const { return !_record.FramesOf(state).empty(); }
@@ -239,7 +241,6 @@ private:
     void Recoil(float recoil, float recoilTime, Vector2 hitDirection);
     float WeaponModsOfPlainHit(float damage);
     void StopMaintainedSound();
-    void ApplyDelayedDamage();
     void StartWeaponExplosionDeath();
     void StartMiniBossDeath();
     Vector2 CoinDirection(Vector2 direction, float length);
