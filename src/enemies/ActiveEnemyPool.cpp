@@ -31,8 +31,9 @@ public:
                bullets.Pool(BulletPoolType::Player).HasMoneyOrEnemy();
     }
     bool EnemyBulletsAlive() const override { return BulletManager::Instance().Pool(BulletPoolType::Enemy).Count() > 0; }
-    // The player's bullets hurt fighters once fighters can take damage.
-    void CheckPlayerBullets(IEnemy&) override {}
+    void CheckPlayerBullets(IEnemy& enemy) override {
+        if (BulletEnemySeam* target = enemy.AsBulletTarget()) BulletManager::Instance().PlayerPool().CheckHit(*target);
+    }
     void EndBattle() override { WorldManager::Instance().EndBattle(); }
     bool CanUnlockDoor() const override { return WorldManager::Instance().CanUnlockDoor(); }
     bool IsTutorialRoomFinished() const override { return TutorialManager::Instance().RoomFinished(); }

@@ -16,8 +16,8 @@ namespace {
 
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 
-// Until movement, attacks and damage land the enemy stands and waits; the move-action timer is re-armed so an
-// enemy does not ask for a new action every frame, and a forced kill still ends it.
+// Until movement and attacks land the enemy stands and waits; the move-action timer is re-armed so an enemy does
+// not ask for a new action every frame.
 class StandingBehaviour final : public EnemyBehaviour {
 public:
     void NextMoveAction(Enemy& enemy, int) override {
@@ -31,9 +31,6 @@ public:
     }
     void Move(Enemy&, Vector2, Vector2, float, Room&, float) override {}
     void Attack(Enemy&, float, const IEnemyPlayer&, Room&) override {}
-    void TakeDamage(Enemy& enemy, float damage, Vector2, PlayerAttackType attackType) override {
-        if (damage == LargestFloat || attackType == PlayerAttackType::ForceDestroy) enemy.SetHP(0);
-    }
     void Teleport(Enemy&, Vector2, Room&) override {}
     void Explode(Enemy&) override {}
 };
@@ -53,7 +50,7 @@ EnemyBehaviour& EnemyBehaviour::Game() {
 const EnemyServices& EnemyServices::Game() {
     static const EnemyServices services{&EnemyBehaviour::Game(), &Randomizer::Instance(),
                                         [](SoundEvent evt) { SoundHelper::Instance().Play(evt); },
-                                        [](Vector2) { return 0; }};
+                                        [](Vector2) { return 0; }, &EnemyHitLinks::Game()};
     return services;
 }
 
@@ -266,13 +263,11 @@ void Enemy::Mark() {
     _currentMarkFrameTime = 0;
 }
 
-void Enemy::ForceDestroy() {
-    _services->Behaviour->TakeDamage(*this, LargestFloat, Vector2::Zero(), PlayerAttackType::ForceDestroy);
-}
+void Enemy::ForceDestroy() { TakeDamage(LargestFloat, Vector2::Zero(), PlayerAttackType::ForceDestroy); }
 
 void Enemy::StopSounds() {
     for (EventInstance* instance : {&_maintainAttackSoundInstance, &_chargeSoundInstance}) {
-        if (instance->IsValid()) SoundHelper::Instance().Stop(*instance, true);
+        if (instance->IsValid()) Links().Stop(*instance, false);
         *instance = EventInstance{};
     }
 }

@@ -1,10 +1,12 @@
 // A regular enemy or mini-boss in play: a live copy of a catalog template (EnemyRecord), prepared for a fight by
 // InitGameplay, stepped once a frame by the combat manager and drawn by it. The class spreads over several files:
 // Enemy.cpp (copy, start of play, read-only members), EnemyUpdate.cpp (the frame step), EnemyAnimation.cpp
-// (frame clock and drawing).
+// (frame clock and drawing), EnemyDamage.cpp (hits, damage, death and coins), EnemyKnockBack.cpp (the
+// knock-back, hit shake and mini-boss death steps of the frame) and EnemyTargets.cpp (the enemy as the player's
+// sword and the bullets reach it).
 //
-// Moving, attacking and taking damage are not this object's own yet: the frame step reaches them through
-// EnemyBehaviour, whose game wiring leaves an enemy standing where it was placed, never firing and never hurt.
+// Moving and attacking are not this object's own yet: the frame step reaches them through EnemyBehaviour, whose
+// game wiring leaves an enemy standing where it was placed and never firing.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "enemies/EnemyHitLinks.h"
 #include "enemies/EnemyRecord.h"
+#include "enemies/EnemyTargets.h"
 #include "player/PlayerAttackType.h"
 #include "platform/AudioEngine.h"
 #include "platform/Graphics.h"
@@ -38,9 +42,23 @@ public:
     virtual void Move(Enemy& enemy, Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room,
                       float gameTime) = 0;
     virtual void Attack(Enemy& enemy, float gameTime, const IEnemyPlayer& player, Room& room) = 0;
-    virtual void TakeDamage(Enemy& enemy, float damage, Vector2 hitDirection, PlayerAttackType attackType) = 0;
     virtual void Teleport(Enemy& enemy, Vector2 playerPosition, Room& room) = 0;
     virtual void Explode(Enemy& enemy) = 0;  // a weapon-explosion death goes off now
+
+    // What a hit asks of the attacks. An enemy that never attacks has nothing to push back or break.
+    // Pushes a charging attack back, or breaks a smashable one that fires; true when broken.
+    virtual bool DelayAttack(Enemy& /*enemy*/, PlayerAttackType /*attackType*/, float /*additionalTime*/) {
+        return false;
+    }
+    virtual void CheckSwapWeapon(Enemy& /*enemy*/, bool /*forceFromStun*/) {}
+    // Both weapons rewind their patterns, the maintained fire ends and a charge glow in flight is let go.
+    virtual void CancelAttacks(Enemy& /*enemy*/) {}
+    virtual bool IsMaintainingFire(const Enemy& /*enemy*/) const { return false; }
+    // The base weapon hands the enemy's money on to what it fires (a thrown bomb carries the coins).
+    virtual bool WeaponTransfersMoney(const Enemy& /*enemy*/) const { return false; }
+    virtual void CheckSmashAnticipationDelay(Enemy& /*enemy*/, float /*delay*/, uint32_t /*smashId*/) {}
+    // Attacks at once toward `direction` (an enemy that explodes when it dies by a knock-back).
+    virtual void AttackNow(Enemy& /*enemy*/, Vector2 /*direction*/) {}
 
     // The game's: the enemy stays put, holds its fire, and a forced kill is the only damage it takes.
     static EnemyBehaviour& Game();
@@ -52,6 +70,7 @@ struct EnemyServices {
     Randomizer* Random = nullptr;
     std::function<void(SoundEvent)> Play;  // one-shot sounds
     std::function<int(Vector2)> DistanceToPlayer;  // distance-field steps, 32767 when unreachable
+    EnemyHitLinks* Hits = nullptr;  // null: nothing around the enemy hears of its hits
     static const EnemyServices& Game();
 };
 
@@ -87,6 +106,10 @@ public:
     void Mark() override;
     void ForceDestroy() override;
     void StopSounds() override;
+    void CheckSoundInstance() override;
+    void ReactToExplosion() override;
+    IPlayerTarget* AsPlayerTarget() override { return &_asPlayerTarget; }
+    BulletEnemySeam* AsBulletTarget() override { return &_asBulletTarget; }
     void Update(float gameTime, const IEnemyPlayer& player, Room& room) override;
     void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const override;
     void DrawWarning(SpriteBatch& spriteBatch, Vector2 scenePosition) const override;
@@ -105,6 +128,67 @@ public:
     bool IsFixedOnWall() const;
     bool CantBeTouched() const;
     float HP() const { return _hp; }
+    bool IsExploding() const { return _isExplodingFromWeapon; }
+    bool HasBeenSmashedWhileExploding() const { return _hasBeenSmashedWhileExploding; }
+    bool CanBeForceHit() const;
+    float ExtremeTorqueProgress() const { return _extrmeTorqueProgress; }
+    float ExtremeTorqueDamage() const { return _extremeTorqueDamageModifier; }
+
+    // --- Hits, damage and death (EnemyDamage.cpp) -------------------------------------------------------------
+    static constexpr float SlashDamage = 3, DashDamage = 3, PoundSlashDamage = 1, SmashDamage = 1;
+    static constexpr float SpecialDamage = 5.5f, FuryPerHit = 0.5f;
+    static constexpr float ForcedHitTimeSlash = 0.1f, ForcedHitSpeedSlash = 100, MoveLockTime = 0.5f;
+    static constexpr float AntiSlashBorderDistance = 40, AntiSlashBorderRatio = 0.5f;
+    static constexpr float ShakeHitTime = 0.65f, ShakeHitForce = 10.5f;
+    static constexpr float HitBlinkTime = 0.2f, TimeBeforeNextBlink = 0.4f, LaserHitCooldown = 0.1f;
+    static constexpr float BulletRecoilTimeThresholdFactor = 1.0f / 3, BulletRecoilReboundFactor = 0.5f;
+    static constexpr float BulletDamageDampenerPerHit = 0.875f;
+    static constexpr float MiniBossExplosionDelay = 1.25f, MiniBossMoneyTime = 0.05f;
+    static constexpr float MoneySpreadAngle = 2.792527f;  // 160 degrees around the hit direction
+    static constexpr float DelayedDamageTimeThreshold = 0.35f;
+    static constexpr uint32_t NoHitId = 0xFFFFFFFFu;  // the player's attack counter never takes it
+
+    bool HitBySlash(Vector2 hitPosition, uint32_t slashId);
+    bool HitByPoundSlash(Vector2 hitPosition, uint32_t poundSlashId);
+    bool HitByDash(Vector2 hitPosition, Vector2 dashDirection, float remainingDashDistance, float remainingDashTime,
+                   uint32_t dashId);
+    SmashResult HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPosition, uint32_t smashId,
+                           float energyTransfer);
+    void HitByBullet(float damage, float recoil, float recoilTime, Vector2 hitDirection, bool isExplosion,
+                     bool smashed, float smashForce, uint32_t fireID);
+    bool HitByLaser(float damage, float recoil, float recoilTime, Vector2 hitDirection);
+    void PrepareSpecial();
+    void HitBySpecial();
+    void FinishSpecial(float delayDamage);
+    // True when this call killed the enemy.
+    bool TakeDamage(float damage, Vector2 hitDirection, PlayerAttackType attackType);
+    // True when the damage would kill and was held back until the knock-back ends.
+    bool TakeDelayedDamage(float damage, Vector2 hitDirection, PlayerAttackType attackType);
+    // Coins of at most `moneyAmount` (all the money when below 1), largest first, then the empty coins.
+    void DropMoney(Vector2 direction, int32_t moneyAmount);
+    void ShakeHit() { _currentShakeHitTime = ShakeHitTime; }
+    void CheckSmashAnticipationDelay(float delay, uint32_t smashId) {
+        _services->Behaviour->CheckSmashAnticipationDelay(*this, delay, smashId);
+    }
+    void Blink();
+    void Concussion();
+    bool HasBouncedOffBoss() const { return _bouncedOffBoss; }
+    void BounceOffFromBoss() { _bouncedOffBoss = true; }
+    float DelayedDamage() const { return _delayedDamage; }
+    Vector2 ShakeOffset() const { return _currentShakeHit; }
+    float KnockBackTime() const { return _currentForcedHitPlayerTime; }
+    Vector2 KnockBackDirection() const { return _forcedHitPlayerDirection; }
+    float KnockBackSpeed() const { return _forcedHitPlayerSpeed; }
+    float BulletRecoilTime() const { return _currentForcedHitBulletTime; }
+    bool IsMiniBossDying() const { return _currentMiniBossExplosionDelay > 0; }
+
+    // --- The hit state's share of the frame step (EnemyKnockBack.cpp) ------------------------------------------
+    // The three knock-back motions and the held-back damage; a running knock-back replaces the enemy's own move.
+    void UpdateKnockBack(float gameTime, Vector2& moveDirection, float& moveSpeed);
+    void UpdateHitTimers(float gameTime);  // the Extreme Torque stack fading and the hit shake
+    void UpdateMiniBossDeath(float gameTime);
+    // The damage held back during a knock-back lands now (a wall met, the knock-back over).
+    void ApplyDelayedDamage();
 
     // --- Animation (EnemyAnimation.cpp) -------------------------------------------------------------------------
     bool HasAnimation(EnemyAnimationState state) const { return !_record.FramesOf(state).empty(); }
@@ -148,6 +232,19 @@ public:
     void QueueSpecialDamage(float damage, float delay) { _specialAttackDamage = damage; _specialDamageTime = delay; }
 
 private:
+    EnemyHitLinks& Links() const;
+    float FamilyFactor() const;
+    Vector2 KnockBackDirectionRule(Vector2 direction);
+    void ExtremeTorque(float& damageFactor, float* forceFactor);
+    void StartStun();
+    void ShowSmashedPose();
+    void Recoil(float recoil, float recoilTime, Vector2 hitDirection);
+    float WeaponModsOfPlainHit(float damage);
+    void StopMaintainedSound();
+    void StartWeaponExplosionDeath();
+    void StartMiniBossDeath();
+    Vector2 CoinDirection(Vector2 direction, float length);
+    float MaxLife() const { return _record.InitialHP * PostGameHPFactor(); }
     void DrawInternal(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
     void AdvanceClock(float gameTime, EnemyAnimationState real);
     float PostGameHPFactor() const;
@@ -186,13 +283,23 @@ private:
           _currentForcedHitBulletTime = 0;
     bool _forceHitFromSmash = false, _skipOneSmashHitForceFrame = false, _bouncedOffBoss = false;
     float _delayedDamage = 0;
+    PlayerAttackType _delayedDamageType = PlayerAttackType::SmashDelay;
+    uint32_t _lastSlashHitId = NoHitId, _lastPoundSlashHitId = NoHitId, _lastDashHitId = NoHitId,
+             _lastSmashHitId = NoHitId, _lastExplosionId = NoHitId;
+    Vector2 _forcedHitPlayerDirection, _forcedHitBulletDirection, _forcedHitWeaponDirection;
+    float _forcedHitPlayerSpeed = 0, _forcedHitBulletSpeed = 0, _forcedHitWeaponSpeed = 0;
+    float _bulletRecoilTime = 0, _bulletRecoilReboundFactor = 0, _bulletRecoilTimeThreshold = 0,
+          _bulletRecoilSpeedThreshold = 0;
+    float _weaponRecoilTime = 0, _weaponRecoilReboundFactor = 0, _weaponRecoilTimeThreshold = 0,
+          _weaponRecoilSpeedThreshold = 0;
+    float _currentMiniBossMoneyTime = 0;
     float _currentHitBlinkTime = 0, _currentHitBlinkFrameTime = 0, _currentTimeBeforeNextBlink = 0;
     int _currentHitBlinkFrame = 0;
     float _currentLaserHitCooldown = 0;
     float _currentMarkTime = 0, _currentMarkFrameTime = 0;
     int _currentMarkFrame = 0;
     float _currentSwordDamageModTime = 0, _currentTranquilizingTime = 0;
-    float _currentBulletDamageDampener = 0;
+    float _currentBulletDamageDampener = 0;  // a new enemy takes bullets at full damage only after 0.5 s
     float _slashHitCount = 0, _extremeTorqueDamageModifier = 1, _extrmeTorqueProgress = 0;
     float _currentShakeHitTime = 0;
     Vector2 _currentShakeHit;
@@ -213,6 +320,9 @@ private:
     int _currentWarningFrame = -1;
     float _currentWarningFrameTime = 0;
     float _currentFootstepSoundTime = 0;
+
+    EnemyPlayerTarget _asPlayerTarget{*this};
+    EnemyBulletTarget _asBulletTarget{*this};
 };
 
 }  // namespace qv

@@ -37,8 +37,7 @@ void Enemy::Update(float gameTime, const IEnemyPlayer& player, Room& room) {
     }
     if (_specialDamageTime > 0) {
         _specialDamageTime -= dt;
-        if (_specialDamageTime <= 0)
-            behaviour.TakeDamage(*this, _specialAttackDamage, Vector2::Zero(), PlayerAttackType::Special);
+        if (_specialDamageTime <= 0) TakeDamage(_specialAttackDamage, Vector2::Zero(), PlayerAttackType::Special);
         return;
     }
 
@@ -115,6 +114,7 @@ void Enemy::Update(float gameTime, const IEnemyPlayer& player, Room& room) {
     if (_animationState == EnemyAnimationState::Smashed && _currentStunDelay <= 0 && _remainingSmashTime <= 0 &&
         _currentForcedHitPlayerTime <= 0)
         SetAnimation(EnemyAnimationState::Idle);
+    UpdateKnockBack(dt, moveDirection, moveSpeed);
 
     if (_currentStunDelay > 0) {
         _currentStunFrameTime += dt;
@@ -127,6 +127,8 @@ void Enemy::Update(float gameTime, const IEnemyPlayer& player, Room& room) {
         _currentBulletDamageDampener = std::min(1.0f, _currentBulletDamageDampener + BulletDamageDampenerReloadSpeed * dt);
     for (float* timer : {&_currentMarkTime, &_currentSwordDamageModTime, &_currentTranquilizingTime})
         if (*timer > 0) *timer -= dt;
+    UpdateHitTimers(dt);
+    UpdateMiniBossDeath(dt);
 
     behaviour.Attack(*this, dt, player, room);
 

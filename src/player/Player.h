@@ -95,6 +95,8 @@ public:
     // One hit from `source`; true when it counted (even for nothing), false when refused (invulnerable or dead).
     bool Hit(HitSource source);
     void ResetInvulnerability() { _currentInvulnerabilityTime = 0; }  // the next hit counts at once
+    // Touching a firing contact weapon or a boss's attack part hurts (PlayerEnemyContact.cpp).
+    void TouchEnemies();
     float InvulnerabilityTime() const { return _invulnerabilityTime; }
     float CurrentInvulnerabilityTime() const { return _currentInvulnerabilityTime; }
 

@@ -1,8 +1,11 @@
 #include "player/PlayerSeams.h"
 
+#include <array>
+
 #include "app/Freezer.h"
 #include "app/ScreenShaker.h"
 #include "audio/SoundHelper.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
@@ -29,19 +32,27 @@ public:
     const Texture2D* Common(int id) const override { return TextureManager::Instance().Get(id, TextureType::Common); }
 };
 
-// The screen shake and the pad are real; the enemies and the pound-slash waves are stand-ins until their pools
-// exist: no enemy reacts or can be targeted, and no wave travels.
+// The screen shake, the pad and the enemies are real; the pound-slash waves are a stand-in until their pool
+// exists: no wave travels.
 class GameWorld final : public IPlayerWorld {
 public:
     void ShakeGroundPound(Vector2 direction) override {
         ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::MediumForce, ScreenShakeDuration::ShortDuration,
                                              ScreenShakeType::GameplayScene, direction, nullptr);
     }
-    void ReactToExplosion() override {}
+    void ReactToExplosion() override { ActiveEnemyPool::Instance().ReactToExplosion(); }
     void Vibrate(float force, float time) override {
         if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(force, time);
     }
-    bool HasSpecialTarget() const override { return false; }
+    bool HasSpecialTarget() const override {
+        const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+        for (int i = 0; i < pool.Count(); ++i) {
+            IEnemy* enemy = pool.Enemy(i);
+            IPlayerTarget* target = enemy ? enemy->AsPlayerTarget() : nullptr;
+            if (target && target->IsAlive() && target->IsVulnerable() && !target->IsExploding()) return true;
+        }
+        return false;
+    }
     bool IsGreedBlocking() const override { return WorldManager::Instance().IsGreedBlocking(); }
     bool AimsWithStick() const override {
         const IInputHandler* device = InputManager::Instance().PlayerDevice();
@@ -50,11 +61,20 @@ public:
     }
 };
 
-// The hit-stop, the screen shake, the enemies' bullet pool and the door seals are real; the fighters are a
-// stand-in until the combat manager exists: none can be hit or targeted.
+// The combat manager's fighters, the hit-stop, the screen shake, the enemies' bullet pool and the door seals.
 class GameCombat final : public IPlayerCombat {
 public:
-    std::span<IPlayerTarget* const> Enemies() override { return {}; }
+    // The fighters in the combat manager's slot order, taken afresh at each call: the list changes between
+    // steps as fighters enter and leave.
+    std::span<IPlayerTarget* const> Enemies() override {
+        const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+        size_t n = 0;
+        for (int i = 0; i < pool.Count() && n < _targets.size(); ++i) {
+            IEnemy* enemy = pool.Enemy(i);
+            _targets[n++] = enemy ? enemy->AsPlayerTarget() : nullptr;
+        }
+        return {_targets.data(), n};
+    }
     PlayerSmashedBullets CheckSmash(Vector2 position, Vector2 direction, float radius, Vector2 snappedTargetPosition,
                                     bool smashDash) override {
         return PlayerSmashedBullets(int32_t(BulletManager::Instance().EnemiesPool().CheckSmash(
@@ -73,6 +93,9 @@ public:
         if (Room* room = WorldManager::Instance().Room()) room->ShakeDoorSeal();
     }
     void SetTorque(const EventInstance& sound, float torque) override { SoundHelper::Instance().SetTorque(sound, torque); }
+
+private:
+    std::array<IPlayerTarget*, ActiveEnemyPool::MaxEnemies> _targets{};
 };
 
 // Stand-ins until the particle pools, the drone gun, the combo meter and the HUD exist:

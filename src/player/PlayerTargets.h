@@ -10,6 +10,7 @@
 #include "platform/AudioEngine.h"
 #include "platform/MathTypes.h"
 #include "rooms/Collision.h"
+#include "state/NeighbourTypes.h"
 
 namespace qv {
 
@@ -27,6 +28,7 @@ struct TargetCollider {
     bool IsActive = true;
     float Radius = 0;
     Vector2 TransformedPosition;  // in room pixels
+    Vector2 PreviousTransformedPosition{};  // last step's centre
     bool Visible[size_t(WrapSight::Count)] = {};
 
     bool IsVisibleToPlayer(WrapSight sight) const { return Visible[size_t(sight)]; }
@@ -49,6 +51,7 @@ public:
     virtual bool IsVisibleToPlayer(WrapSight sight) const = 0;
     virtual float ExtremeTorqueProgress() const = 0;  // 0 .. 1
     virtual float ExtremeTorqueDamage() const = 0;    // 0 .. 1
+    virtual HitSource GetHitSource() { return {}; }    // who hurt the player when its body or attack touched
 
     virtual bool HitBySlash(Vector2 hitPosition, uint32_t slashId) = 0;
     virtual bool HitByPoundSlash(Vector2 hitPosition, uint32_t poundSlashId) = 0;

@@ -83,7 +83,8 @@ void Player::Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirect
     _previousSpecial = specialAttacking;
     // The special attack's slashes run here, from their own file.
     SwordAttacks(gameTime, step, slashing, smashing, dashing, specialAttacking, room);
-    // Touching the world's objects and enemy contact run here.
+    // Touching the world's objects runs here.
+    TouchEnemies();
     Animate(gameTime, step, &room);
 }
 

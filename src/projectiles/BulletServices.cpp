@@ -1,10 +1,11 @@
-// The game's wiring of the bullets' seams. The enemies, the coins and the particle catalog's shapes are not
-// built yet: until they land no enemy is hit, no coin is thrown and explosions show no smoke or blast pictures
-// (a shape of width 0 draws nothing); everything else is the real service.
+// The game's wiring of the bullets' seams. The coins in flight and the particle catalog's shapes are not built
+// yet: until they land a coin's worth goes straight to the pending money (so no money is lost) and explosions
+// show no smoke or blast pictures (a shape of width 0 draws nothing); everything else is the real service.
 #include "app/Freezer.h"
 #include "app/Randomizer.h"
 #include "app/ScreenShaker.h"
 #include "audio/SoundHelper.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletSeams.h"
 #include "state/GameStates.h"
@@ -23,16 +24,29 @@ public:
     }
 };
 
-class NoEnemiesForBullets final : public BulletEnemyPoolSeam {
+// The combat manager's fighters as the bullets hit them.
+class GameEnemiesForBullets final : public BulletEnemyPoolSeam {
 public:
-    int32_t Count() const override { return 0; }
-    BulletEnemySeam* Enemy(int32_t) override { return nullptr; }
-    void AddEnemy(std::shared_ptr<IEnemy>, Room*, bool) override {}
+    int32_t Count() const override { return ActiveEnemyPool::Instance().Count(); }
+    BulletEnemySeam* Enemy(int32_t i) override {
+        IEnemy* enemy = ActiveEnemyPool::Instance().Enemy(i);
+        return enemy ? enemy->AsBulletTarget() : nullptr;
+    }
+    void AddEnemy(std::shared_ptr<IEnemy> enemy, Room* room, bool fromSpawner) override {
+        ActiveEnemyPool::Instance().AddEnemy(std::move(enemy), room, fromSpawner);
+    }
 };
 
-class NoCoinsForBullets final : public BulletMoneySeam {
+// Until coins fly, each one is credited where it would land: its value to the pending money, a skill point to
+// the pending skill points; an empty coin is worth nothing.
+class CoinsCreditedAtOnce final : public BulletMoneySeam {
 public:
-    void Add(int32_t, Vector2, Vector2) override {}
+    void Add(int32_t type, Vector2, Vector2) override {
+        static constexpr int32_t Values[] = {0, 1, 2, 4};
+        GameStates& states = GameStates::Instance();
+        if (type == 4) states.SetPlayerPendingSkillPoints(states.PlayerPendingSkillPoints() + 1);
+        else if (type >= 1 && type <= 3) states.SetPlayerPendingMoney(states.PlayerPendingMoney() + Values[type]);
+    }
 };
 
 class ParticleShapesPending final : public BulletParticleShapes {
@@ -59,8 +73,8 @@ public:
 
 const BulletServices& BulletServices::Game() {
     static GameBulletSound sound;
-    static NoEnemiesForBullets enemies;
-    static NoCoinsForBullets money;
+    static GameEnemiesForBullets enemies;
+    static CoinsCreditedAtOnce money;
     static ParticleShapesPending shapes;
     static GameBulletWorld world;
     static const BulletServices services = [] {

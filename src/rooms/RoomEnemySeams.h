@@ -20,6 +20,8 @@ namespace qv {
 class Room;
 class SpriteBatch;
 class IEnemyPlayer;
+class IPlayerTarget;
+class BulletEnemySeam;
 
 // An enemy or a boss, as far as its room handles it. The room owns its fighters for the whole level; the
 // combat manager shares them while they fight.
@@ -58,6 +60,9 @@ public:
     virtual void DrawWarning(SpriteBatch& /*spriteBatch*/, Vector2 /*scenePosition*/) const {}
     virtual void DrawSpecialTarget(SpriteBatch& /*spriteBatch*/, Vector2 /*scenePosition*/, Vector2 /*playerAiming*/,
                                    Vector2 /*playerPosition*/) const {}
+    // The same fighter as the player's attacks and the player's bullets reach it; null: it cannot be hit.
+    virtual IPlayerTarget* AsPlayerTarget() { return nullptr; }
+    virtual BulletEnemySeam* AsBulletTarget() { return nullptr; }
 };
 
 // The level's player as a fighter sees it.

@@ -5,6 +5,7 @@
 #include "app/ScreenShaker.h"
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
 #include "player/ComboManager.h"
@@ -17,8 +18,7 @@ namespace qv {
 
 namespace {
 
-// The world's side of a hit in the running game. The enemy pool is not here yet: no enemy is marked and the
-// enemies have no loops to stop.
+// The world's side of a hit in the running game.
 class GameDamageWorld final : public IPlayerDamageWorld {
 public:
     HPAssistType HPAssist() const override { return UserPreferences::Instance().HPAssist(); }
@@ -27,8 +27,8 @@ public:
         const float roll = Randomizer::Instance().NextFloat();
         return roll >= 1.0f ? 0.99999994f : roll;
     }
-    void MarkAllEnemies() override {}
-    void MarkEnemy(IEnemy&) override {}
+    void MarkAllEnemies() override { ActiveEnemyPool::Instance().MarkAll(); }
+    void MarkEnemy(IEnemy& enemy) override { enemy.Mark(); }
     void ShakeHit() override {
         ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::SmallForce, ScreenShakeDuration::MediumDuration,
                                              ScreenShakeType::GameplayScene, Vector2::Zero(), nullptr);

@@ -1,0 +1,102 @@
+// The game's wiring of what a hurt enemy reaches. The world's loot placement and a mini-boss's item drop are
+// not built yet and do nothing; coins go through the same coin seam as the bullets' money.
+#include "enemies/EnemyHitLinks.h"
+
+#include "app/AchievementHelper.h"
+#include "app/ScreenShaker.h"
+#include "audio/SoundHelper.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "input/IInputHandler.h"
+#include "input/InputManager.h"
+#include "player/ComboManager.h"
+#include "projectiles/BulletSeams.h"
+#include "projectiles/ParticleManager.h"
+#include "state/GameStates.h"
+#include "world/WorldManager.h"
+
+namespace qv {
+
+namespace {
+
+void Shake(ScreenShakeDuration duration) {
+    ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::MediumForce, duration, ScreenShakeType::GameplayScene,
+                                         Vector2::Zero(), nullptr);
+}
+
+class GameHitLinks final : public EnemyHitLinks {
+public:
+    void AddCombo(PlayerAttackType row, bool isBonus) override { ComboManager::Instance().AddCombo(row, isBonus); }
+    void Freeze(FreezerParam stop, FreezerParam slow, bool forced) override {
+        Freezer::Instance().Freeze(stop, slow, forced);
+    }
+    void AddFury(float fury) override { GameStates::Instance().AddFury(fury); }
+    int Tileset() const override { return GameStates::Instance().Tileset(); }
+    void StartBattle() override { WorldManager::Instance().StartBattle(); }
+    void SetItemSpawnPosition(Vector2, Vector2) override {}
+    void DropItems(Vector2) override {}
+    void UnlockAchievement(Achievement id) override { AchievementHelper::Instance().UnlockAchievement(id); }
+    void AddParticle(int32_t particleId, Vector2 position, float rotation) override {
+        if (particleId < 0) return;
+        ParticleManager::Instance().CommonPool().Add(ParticleType(particleId), position, rotation, SpriteEffects::None,
+                                                     false, 0, 0);
+    }
+    void AddFollowingParticle(int32_t particleId, const IAttachable& owner, float lifetime) override {
+        if (particleId < 0) return;
+        ParticleManager::Instance().CommonPool().Add(ParticleType(particleId), owner, Vector2::Zero(), 0,
+                                                     SpriteEffects::None, lifetime);
+    }
+    void AddCoin(int32_t type, Vector2 position, Vector2 direction) override {
+        BulletServices::Game().Money->Add(type, position, direction);
+    }
+    void ClearSpawners() override { ActiveEnemyPool::Instance().ClearSpawners(); }
+    void ShakeDeath() override { Shake(ScreenShakeDuration::ShortDuration); }
+    void ShakeExplosion() override { Shake(ScreenShakeDuration::MediumDuration); }
+    void Vibrate(float force, float time) override {
+        if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(force, time);
+    }
+    EventInstance Play(SoundEvent evt) override {
+        return evt == SoundEvent::None ? EventInstance{} : SoundHelper::Instance().Play(evt);
+    }
+    void Stop(const EventInstance& instance, bool immediate) override {
+        if (instance.IsValid()) SoundHelper::Instance().Stop(instance, immediate);
+    }
+    void SetPitch(const EventInstance& instance, float pitch) override {
+        EventInstance copy = instance;
+        if (copy.IsValid()) copy.SetPitch(pitch);
+    }
+};
+
+class SilentHitLinks final : public EnemyHitLinks {
+public:
+    void AddCombo(PlayerAttackType, bool) override {}
+    void Freeze(FreezerParam, FreezerParam, bool) override {}
+    void AddFury(float) override {}
+    int Tileset() const override { return 0; }
+    void StartBattle() override {}
+    void SetItemSpawnPosition(Vector2, Vector2) override {}
+    void DropItems(Vector2) override {}
+    void UnlockAchievement(Achievement) override {}
+    void AddParticle(int32_t, Vector2, float) override {}
+    void AddCoin(int32_t, Vector2, Vector2) override {}
+    void ClearSpawners() override {}
+    void ShakeDeath() override {}
+    void ShakeExplosion() override {}
+    void Vibrate(float, float) override {}
+    EventInstance Play(SoundEvent) override { return {}; }
+    void Stop(const EventInstance&, bool) override {}
+    void SetPitch(const EventInstance&, float) override {}
+};
+
+}  // namespace
+
+EnemyHitLinks& EnemyHitLinks::Game() {
+    static GameHitLinks links;
+    return links;
+}
+
+EnemyHitLinks& EnemyHitLinks::Silent() {
+    static SilentHitLinks links;
+    return links;
+}
+
+}  // namespace qv

@@ -1,0 +1,51 @@
+// The game's own wiring: an enemy in the game's combat manager is what the player's sword and the player's bullets
+// find, and a hit through either reaches that enemy.
+#include <gtest/gtest.h>
+
+#include "enemies/ActiveEnemyPool.h"
+#include "enemies/EnemyHitFixtures.h"
+#include "player/PlayerSeams.h"
+#include "projectiles/BulletSeams.h"
+#include "state/GameStates.h"
+
+namespace qv {
+namespace {
+
+TEST(EnemyWiringTest, TheGamesSwordAndBulletsReachTheCombatManagersEnemies) {
+    test::EnemyHitRig rig;
+    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+    pool.ClearEnemies();
+    auto enemy = Enemy::Copy(test::SmallRecord(), 0, {150, 120}, true, rig.Services);
+    pool.AddEnemy(enemy, static_cast<Room*>(nullptr), false);
+
+    std::span<IPlayerTarget* const> targets = PlayerServices::Game().Combat->Enemies();
+    ASSERT_EQ(targets.size(), 1u);
+    ASSERT_EQ(targets[0], enemy->AsPlayerTarget());
+    EXPECT_TRUE(PlayerServices::Game().World->HasSpecialTarget());
+    EXPECT_TRUE(targets[0]->HitBySlash({140, 120}, 1));
+    EXPECT_FLOAT_EQ(enemy->HP(), 9 - 3);
+
+    BulletEnemyPoolSeam& bullets = *BulletServices::Game().Enemies;
+    ASSERT_EQ(bullets.Count(), 1);
+    ASSERT_EQ(bullets.Enemy(0), enemy->AsBulletTarget());
+    const size_t sounds = rig.Links.Sounds.size();
+    bullets.Enemy(0)->HitByBullet(1, 0, 0, {1, 0}, false, false, 0, 3);
+    EXPECT_EQ(rig.Links.Sounds.size(), sounds + 1) << "the bullet's hit reached the enemy";
+    pool.ClearEnemies();
+}
+
+// Until coins fly to the player, the coin seam credits each coin's worth where it would land.
+TEST(EnemyWiringTest, CoinsAreCreditedToThePendingMoneyUntilTheyFly) {
+    GameStates& states = GameStates::Instance();
+    const int money = states.PlayerPendingMoney(), points = states.PlayerPendingSkillPoints();
+    BulletMoneySeam& coins = *BulletServices::Game().Money;
+    for (int32_t type : {0, 1, 2, 3, 4}) coins.Add(type, {100, 100}, {1, 0});
+    EXPECT_EQ(states.PlayerPendingMoney(), money + 1 + 2 + 4);
+    EXPECT_EQ(states.PlayerPendingSkillPoints(), points + 1);
+    coins.Add(-1, {}, {});
+    coins.Add(5, {}, {});
+    EXPECT_EQ(states.PlayerPendingMoney(), money + 7) << "an unknown coin is worth nothing";
+}
+
+}  // namespace
+}  // namespace qv
