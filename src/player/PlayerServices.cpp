@@ -3,6 +3,8 @@
 #include "app/Freezer.h"
 #include "app/ScreenShaker.h"
 #include "audio/SoundHelper.h"
+#include "bosses/BossTarget.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
@@ -42,11 +44,11 @@ public:
     bool HasSpecialTarget() const override { return false; }
 };
 
-// The hit-stop, the screen shake, the enemies' bullet pool and the door seals are real; the fighters are a
-// stand-in until the combat manager exists: none can be hit or targeted.
+// The hit-stop, the screen shake, the enemies' bullet pool and the door seals are real; of the fighters, the
+// bosses in play can be hit and targeted so far.
 class GameCombat final : public IPlayerCombat {
 public:
-    std::span<IPlayerTarget* const> Enemies() override { return {}; }
+    std::span<IPlayerTarget* const> Enemies() override { return BossTargets(ActiveEnemyPool::Instance()); }
     PlayerSmashedBullets CheckSmash(Vector2 position, Vector2 direction, float radius, Vector2 snappedTargetPosition,
                                     bool smashDash) override {
         return PlayerSmashedBullets(int32_t(BulletManager::Instance().EnemiesPool().CheckSmash(

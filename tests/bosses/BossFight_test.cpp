@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "BossFightFixtures.h"
+#include "rooms/Room.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -324,7 +325,9 @@ TEST(BossHits, SmashStunsOnlyInAWindowOrWhileStunned) {
         EXPECT_EQ(boss->HitBySmash({1, 0}, {}, 3, c.Energy), c.Expected);
         EXPECT_EQ(boss->StunTime() > 0, c.Stunned);
         EXPECT_EQ(boss->ForcedHitTime() > 0, c.Pushed);
-        if (c.Stunned) EXPECT_EQ(boss->CurrentAnimation(), Stun);
+        if (c.Stunned) {
+            EXPECT_EQ(boss->CurrentAnimation(), Stun);
+        }
         EXPECT_EQ(!world.Achievements.empty(), c.Achievement);
         EXPECT_LT(boss->HP(), 100);
     }
