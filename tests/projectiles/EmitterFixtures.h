@@ -10,24 +10,9 @@
 #include "projectiles/BulletEmitter.h"
 #include "projectiles/BulletEmitterCatalog.h"
 #include "projectiles/BulletFixtures.h"
+#include "projectiles/EmitterPatterns.h"
 
 namespace qv::test {
-
-// One origin at the emitter, one fire per wait, `bullets` plain bullets (model 0) per fire.
-inline EmitterModel Pattern(std::vector<float> waits, int bullets = 1, float burstCooldown = 0, int burstCycle = 0) {
-    EmitterModel m;
-    m.Name = "Test";
-    m.Origins = {Vector2::Zero()};
-    for (float wait : waits) {
-        EmitterFire f;
-        f.ActivationTime = wait;
-        f.Properties.assign(size_t(bullets), EmitterFireProperties{0, 0});
-        m.Fires.push_back(f);
-    }
-    m.BurstCooldownTime = burstCooldown;
-    m.BurstCycle = burstCycle;
-    return m;
-}
 
 // A parked enemy the emitter keeps for its bullets.
 class ParkedEnemy final : public IEnemy {
