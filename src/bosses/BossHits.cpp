@@ -162,10 +162,10 @@ SmashResult Boss::HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPositi
         _slashHitCount = std::min(_slashHitCount, GameSettings::ExtremeTorqueMaxHit);
         fd = TorqueFactor(_slashHitCount, GameSettings::ExtremeTorqueDamageModifier);
         fp = TorqueFactor(_slashHitCount, GameSettings::ExtremeTorqueForceModifier);
-        _extremeTorqueDamageModifier = fd;
-        _extrmeTorqueProgress = _slashHitCount;
-        _slashHitCount = 0;  // the smash spends the slashes gathered before it
     }
+    _extremeTorqueDamageModifier = fd;
+    _extrmeTorqueProgress = _slashHitCount;
+    _slashHitCount = 0;  // the smash spends the slashes gathered before it
     const bool smashable = _smashable;
     if (smashable || _currentStunTime > 0) {
         const bool passedOn = energyTransfer <= 1;

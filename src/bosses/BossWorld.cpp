@@ -5,6 +5,7 @@
 #include "app/AchievementHelper.h"
 #include "app/Randomizer.h"
 #include "audio/SoundHelper.h"
+#include "bosses/BossWeapon.h"
 #include "player/ComboManager.h"
 #include "projectiles/BulletManager.h"
 #include "projectiles/ParticleManager.h"
@@ -65,10 +66,20 @@ public:
         return tileset >= 0 && size_t(tileset) < points.size() ? points[size_t(tileset)] : 0;
     }
 
-    // Bullet emitters come with the emitter catalog: until then a boss's weapons hold their fire.
-    void UpdateWeapon(BossWeapon&, bool, Vector2, float, bool) override {}
-    void CancelAttack(BossWeapon&) override {}
-    bool IsLaser(const BossWeapon&) const override { return false; }
+    // The emitter takes its place from what the weapon is attached to: the zero vectors are not used.
+    void UpdateWeapon(BossWeapon& weapon, bool firing, Vector2 playerPosition, float gameTime,
+                      bool tranquilized) override {
+        weapon.MakeEmitter().Update(firing, Vector2::Zero(), Vector2::Zero(), Vector2::Zero(), playerPosition,
+                                    gameTime, BulletManager::Instance().EnemiesPool(), nullptr, 0,
+                                    BulletAutoSmashType::None, tranquilized);
+    }
+    void CancelAttack(BossWeapon& weapon) override {
+        if (BulletEmitter* emitter = weapon.Emitter()) emitter->CancelAttack();
+    }
+    bool IsLaser(const BossWeapon& weapon) const override {
+        const BulletEmitter* emitter = weapon.Emitter();
+        return emitter && emitter->Model && emitter->Model->IsLaser();
+    }
 };
 
 }  // namespace
