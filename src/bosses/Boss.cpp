@@ -228,6 +228,7 @@ void Boss::SetSettings(const Settings& s) {
 std::unique_ptr<Boss> Boss::Copy() const {
     auto copy = std::make_unique<Boss>();
     copy->_catalogId = _catalogId;
+    copy->_world = _world;
     copy->SetSettings(GetSettings());
     copy->_hasExploded = false;
     for (const auto& w : _weapons)
@@ -348,7 +349,7 @@ void Boss::InitAttackID() {
     }
 }
 
-void Boss::LoadAssets() const {
+void Boss::LoadAssets() {
     TextureManager::Instance().LoadTexture(_textureId, TextureType::Bosses);
     for (const auto& part : _parts)
         if (part) part->LoadAssets();

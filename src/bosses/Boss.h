@@ -19,12 +19,19 @@
 #include "bosses/BossSequence.h"
 #include "bosses/BossSound.h"
 #include "bosses/BossWeapon.h"
+#include "enemies/EnemyTypes.h"
+#include "player/PlayerAttackType.h"
 #include "platform/MathTypes.h"
 #include "projectiles/BulletSeams.h"
 #include "projectiles/ParticleEmitter.h"
+#include "rooms/RoomEnemySeams.h"
 #include "state/NeighbourTypes.h"
 
 namespace qv {
+
+class BossWorld;
+class Room;
+class SpriteBatch;
 
 // One row of an attack table. The four lists are only read, so a live boss shares its template's.
 struct BossAttackTable {
@@ -40,7 +47,7 @@ struct BossAttackTable {
 // Per animation id, one timeline per weapon, emitter, collider or sound in id order.
 using BossTimelineTable = std::vector<std::vector<BossSequence>>;
 
-class Boss : public IParticleEmitterMount {
+class Boss final : public IEnemy, public IParticleEmitterMount {
 public:
     static constexpr int32_t IconSize = 48;
     static constexpr int32_t GreedBossId = 6;
@@ -55,7 +62,7 @@ public:
     std::unique_ptr<Boss> Copy() const;
     void InitIds();
     void InitAttackID();
-    void LoadAssets() const;
+    void LoadAssets() override;
 
     int32_t WeaponsCount() const;
     int32_t ParticleEmittersCount() const;
@@ -63,27 +70,120 @@ public:
     int32_t PartsCount() const;
 
     // What the rest of the game asks of any fighter.
-    int32_t CatalogID() const { return _catalogId; }
-    bool IsAltPhase() const { return _isAltPhase; }
+    int32_t CatalogID() const override { return _catalogId; }
+    bool IsAltPhase() const override { return _isAltPhase; }
     int32_t BestiaryOrder() const { return _bestiaryOrder; }
     bool HideFromBestiary() const { return false; }
-    const std::string& Name() const { return _name; }
-    bool IsBoss() const { return true; }
+    const std::string& Name() const override { return _name; }
+    bool IsBoss() const override { return true; }
     EnemyFamily Family() const { return _family; }
-    float Life() const;
+    float Life() const override;
     float BulletResistance() const { return 0; }
     float ExtremeTorqueDamage() const;
     float ExtremeTorqueProgress() const;
-    float TimeBeforeBossUIAppears() const { return _isAltPhase ? _altTimeBeforeUIAppears : _timeBeforeUIAppears; }
-    float MusicStartTime() const { return _isAltPhase ? _altMusicStartTime : _musicStartTime; }
-    EnemySize Size() const { return EnemySize::Boss; }
-    HitSource GetHitSource() const { return {HitSourceType::Boss, _catalogId, nullptr}; }
-    int32_t Money() const { return _money; }
+    float TimeBeforeBossUIAppears() const override {
+        return _isAltPhase ? _altTimeBeforeUIAppears : _timeBeforeUIAppears;
+    }
+    float MusicStartTime() const override { return _isAltPhase ? _altMusicStartTime : _musicStartTime; }
+    EnemySize Size() const override { return EnemySize::Boss; }
+    HitSource GetHitSource() { return {HitSourceType::Boss, _catalogId, this}; }
+    int32_t Money() const override { return _money; }
     float Fury() const { return 0; }
-    void ReactToExplosion() {}
-    Vector2 Position() const { return _drawingPosition; }
-    void SetPosition(Vector2 v) { _drawingPosition = v; _position = v - _animationTranslation; }
+    void ReactToExplosion() override {}
+    Vector2 Position() const override { return _drawingPosition; }
+    void SetPosition(Vector2 v) override { _drawingPosition = v; _position = v - _animationTranslation; }
     Vector2 PreviousPosition() const { return _previousPosition; }
+
+    // --- The fight (BossFight.cpp) -------------------------------------------------------------------------
+    // The services of the fight; the game's unless a test brings its own. A copy keeps its template's.
+    void SetWorld(BossWorld* world) { _world = world; }
+    void InitGameplay(bool alive, Room* room, bool fromSpawner) override;
+    void Update(float gameTime, const IEnemyPlayer& player, Room& room) override;
+    // One step with the room optional (no wall test, no reinforcements, colliders see nothing without it).
+    void Step(float gameTime, Vector2 playerPosition, bool playerSpecialAttacking, Room* room);
+    void PlayAnimation(int32_t id);
+    bool UpdateAnimation(float gameTime);
+    void UpdateTransformations();
+    void DropMoney(Vector2 direction, int32_t moneyAmount);
+    void CancelAttack();
+    void StopSounds() override;
+    void CheckSoundInstance() override;
+    void PrepareSpecial();
+    void FinishSpecial(float delayDamage);
+    float FullLife() const;  // the phase's full life, with the post-game factors
+    Vector2 BasePosition() const { return _position; }
+    int32_t CurrentAnimation() const { return _currentAnimation; }
+
+    // --- Attack choice and movement (BossAttack.cpp) -------------------------------------------------------
+    Vector2 GetAnimationStartingPosition(int32_t id, Vector2 playerPosition, bool considerAlignment);
+    void ChooseNextAttack(Vector2 playerPosition);
+    int32_t NextAttackAnimation() const { return _nextAttackAnimation; }
+    int32_t PreviousAttackAnimation() const { return _previousAttackAnimation; }
+    int32_t AnimationsSinceLastStunnable() const { return _animationsSinceLastStunnable; }
+    int32_t RemainingRepeatedAnimationCount() const { return _remainingRepeatedAnimationCount; }
+    int32_t RemainingIdleRepeatCount() const { return _remainingIdleRepeatCount; }
+    int32_t NextRemainingIdleRepeatCount() const { return _nextRemainingIdleRepeatCount; }
+    bool HasFirstAttacked() const { return _hasFirstAttacked; }
+    void SetChoiceState(int32_t previousAttack, int32_t sinceLastStunnable, bool hasFirstAttacked) {
+        _previousAttackAnimation = previousAttack;
+        _animationsSinceLastStunnable = sinceLastStunnable;
+        _hasFirstAttacked = hasFirstAttacked;
+    }
+
+    // --- Hits and damage (BossHits.cpp) ----------------------------------------------------------------------
+    bool TakeDamage(float damage, Vector2 hitDirection, PlayerAttackType attackType);
+    bool HitBySlash(Vector2 hitPosition, uint32_t slashId);
+    bool HitByPoundSlash(Vector2 hitPosition, uint32_t poundSlashId);
+    bool HitByDash(Vector2 hitPosition, Vector2 dashDirection, float remainingDashDistance, float remainingDashTime,
+                   uint32_t dashId);
+    SmashResult HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPosition, uint32_t smashId,
+                           float energyTransfer);
+    void HitBySpecial();
+    void HitByBullet(float damage, float recoil, float recoilTime, Vector2 hitDirection, bool isExplosion,
+                     bool smashed, float smashForce, uint32_t fireID);
+    bool HitByLaser(float damage, float recoil, float recoilTime, Vector2 hitDirection);
+    void Concussion();
+    void Mark() override;
+    void ShakeHit();
+    void Blink();
+    void BounceOffFromBoss() { _bouncedOffBoss = true; }
+    void ForceDestroy() override;
+    void CheckSmashAnticipationDelay(float, uint32_t) {}
+    bool IsAlive() const override { return _hp > 0; }
+    bool IsSmashed() const { return _currentStunTime > 0; }
+    bool HasBouncedOffBoss() const { return _bouncedOffBoss; }
+    bool IsExploding() const;
+    bool HasExploded() const override { return _hasExploded; }
+    bool IsDisposed() const override { return _hp <= 0 && _currentAnimation < 0; }
+    bool IsVulnerable() const;
+    bool IsHiding() const override { return false; }
+    bool CantBeTouched() const { return false; }
+    bool HasBeenSmashedWhileExploding() const { return false; }
+    const std::vector<BossCollider*>& BossColliders() const { return _collidersById; }
+    // A boss is hit through its circles only.
+    [[noreturn]] RectangleCollider HitCollider() const;
+    bool IsSmashable() const { return _smashable; }
+    float StunTime() const { return _currentStunTime; }
+    float MarkTime() const { return _currentMarkTime; }
+    float SwordDamageModTime() const { return _currentSwordDamageModTime; }
+    float TranquilizingTime() const { return _currentTranquilizingTime; }
+    float BulletDamageDampener() const { return _currentBulletDamageDampener; }
+    float LaserHitCooldown() const { return _currentLaserHitCooldown; }
+    void SetLaserHitCooldown(float time) { _currentLaserHitCooldown = time; }
+    float ForcedHitTime() const { return _currentForcedHitDirectionTime; }
+    Vector2 ForcedHitDirection() const { return _forcedHitDirection; }
+    float ForcedHitSpeed() const { return _forcedHitSpeed; }
+    float SpecialAttackDamage() const { return _specialAttackDamage; }
+    int32_t HitBlinkFrame() const { return _currentHitBlinkFrame; }
+    int32_t WarningFrame() const { return _currentWarningFrame; }
+
+    // --- Drawing (BossDraw.cpp) ------------------------------------------------------------------------------
+    void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const override;
+    void DrawWarning(SpriteBatch& spriteBatch, Vector2 scenePosition) const override;
+    void DrawSpecialTarget(SpriteBatch& spriteBatch, Vector2 scenePosition, Vector2 playerAiming,
+                           Vector2 playerPosition) const override;
+    void DrawGameover(SpriteBatch& spriteBatch, Vector2 position) const;
+    void UpdateGameover(float) {}
     Vector2 DrawingPosition() const override { return _drawingPosition; }
     float DrawingRotation() const override { return _drawingRotation; }
 
@@ -166,6 +266,25 @@ public:
     void AttachAll();  // attaches the boss's own weapons and emitters to it (after filling them in code)
 
 private:
+    BossWorld& World() const;
+    float SwordDamage(float base) const;  // × the family's weapon-mod factor while the mod glows
+    void StartStun(bool passedOn, bool withAchievement);
+    void UpdateTimelines(float gameTime, Vector2 playerPosition, Room* room, bool wrapped);
+    void UpdateSmashWindow(float gameTime, bool wrapped);
+    bool UpdateOutro(float gameTime, bool wrapped);
+    void UpdateAttackStep(float gameTime, Vector2 playerPosition, bool wrapped);
+    void StartAttack(Vector2 playerPosition);
+    void StartTransition(Vector2 playerPosition);
+    void UpdateEffects(float gameTime);
+    void UpdatePush(float gameTime, Room* room);
+    void UpdateReinforcements(float gameTime, Vector2 playerPosition, Room* room);
+    void AddBlood(float gameTime, float fullLife);
+    Vector2 RandomPointInWall();
+    bool HasSmashableWindow(int32_t animation) const;
+    float PhaseBaseStunTime() const { return _isAltPhase ? _altBaseStunTime : _baseStunTime; }
+    int32_t PhaseStunAnimation() const { return _isAltPhase ? _altStunAnimation : _stunAnimation; }
+    void DrawFigure(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
+
     // identity and presentation
     std::string _name;
     int32_t _catalogId = -1;
@@ -241,6 +360,48 @@ private:
     float _specialAttackDamage = 0;
     float _extremeTorqueDamageModifier = 1;
     float _extrmeTorqueProgress = 0;
+    // state of play (BossFight.cpp, BossAttack.cpp, BossHits.cpp)
+    BossWorld* _world = nullptr;
+    float _currentSwordDamageModTime = 0, _currentTranquilizingTime = 0;
+    int32_t _currentGlowFrame = 0;
+    float _currentGlowTime = 0;
+    bool _currentGlowDirection = false;
+    float _currentModParticleTime = 0, _currentTranquilizedFrameTime = 0;
+    int32_t _currentTranquilizedFrame = 0;
+    int32_t _lastRandomZoningID = 0, _lastRandomZoningZoneID = 0;
+    int32_t _nextAttackAnimation = 0, _previousAttackAnimation = 0, _animationsSinceLastStunnable = 0;
+    int32_t _currentRepeatedAnimation = 0, _remainingRepeatedAnimationCount = 0;
+    int32_t _remainingIdleRepeatCount = 0, _nextRemainingIdleRepeatCount = 0;
+    Vector2 _nextAnimationPosition, _previousAnimationPosition;
+    float _nextAnimationTransitionTime = 0, _currentAnimationTransitionTime = 0;
+    bool _hasFirstAttacked = false;
+    float _playerFollowTime = 0;
+    float _currentShakeHitTime = 0;
+    Vector2 _currentShakeHit;
+    float _currentHitBlinkTime = 0, _currentHitBlinkFrameTime = 0, _currentTimeBeforeNextBlink = 0;
+    int32_t _currentHitBlinkFrame = 0;
+    uint32_t _lastSlashHitId = 0xFFFFFFFFu, _lastPoundSlashHitId = 0xFFFFFFFFu, _lastDashHitId = 0xFFFFFFFFu,
+             _lastSmashHitId = 0xFFFFFFFFu, _lastExplosionId = 0xFFFFFFFFu;
+    float _currentLaserHitCooldown = 0;
+    float _currentForcedHitDirectionTime = 0;
+    Vector2 _forcedHitDirection;
+    float _forcedHitSpeed = 0;
+    bool _skipOneSmashHitForceFrame = false;
+    float _currentStunFrameTime = 0, _currentStunTime = 0;
+    int32_t _currentStunFrame = 0;
+    bool _smashable = false, _hasConcussion = false, _hasRoundSlap = false, _bouncedOffBoss = false;
+    float _currentMarkTime = 0, _currentMarkFrameTime = 0;
+    int32_t _currentMarkFrame = 0;
+    int32_t _currentWarningFrame = -1;
+    float _currentWarningFrameTime = 0;
+    float _currentTargetFrameTime = 0;
+    int32_t _currentTargetFrame = 0;
+    float _specialDamageTime = 0;
+    float _currentBossMoneyTime = 0;
+    float _slashHitCount = 0;
+    float _currentBulletDamageDampener = 0;
+    float _currentBloodParticleTime = 0;
+    float _currentReinforcementsTime = 0;
     // picture offsets
     int32_t _bestiaryOffsetX = 0;
     int32_t _bestiaryOffsetY = 0;

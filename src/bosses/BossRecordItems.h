@@ -19,7 +19,9 @@ void VisitWeapons(IO& io, std::vector<std::unique_ptr<BossWeapon>>& weapons, con
     const size_t n = io.Count(weapons.size(), WeaponBytes, BossRecordLimits::Objects, "weapon");
     if constexpr (IO::Reading) weapons.resize(n);
     for (auto& weapon : weapons) {
-        BossWeapon w = weapon ? *weapon : BossWeapon(-1, {}, 0, {}, source);
+        BossWeapon w = weapon ? BossWeapon(weapon->EmitterModelId, weapon->RelativePosition, weapon->RelativeRotation,
+                                           weapon->Name, weapon->Source)
+                              : BossWeapon(-1, {}, 0, {}, source);
         io.Int(w.EmitterModelId);
         io.String(w.Name);
         io.Vec(w.RelativePosition);

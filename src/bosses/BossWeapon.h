@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/MathTypes.h"
+#include "projectiles/BulletEmitter.h"
 #include "projectiles/ParticleEmitter.h"
 #include "state/NeighbourTypes.h"
 
@@ -30,9 +32,22 @@ public:
     const IParticleEmitterMount* AttachedBoss() const { return _attachBoss; }
     const IParticleEmitterMount* AttachedBossPart() const { return _attachBossPart; }
 
+    // The emitter that fires it, made on the first step of a fight (it needs the emitter catalog) and kept
+    // with the live boss; a template never has one.
+    BulletEmitter* Emitter() const { return _emitter.get(); }
+    BulletEmitter& MakeEmitter() {
+        if (!_emitter) {
+            _emitter = std::make_unique<BulletEmitter>(EmitterModelId, RelativePosition, RelativeRotation, Name, Source);
+            if (_attachBossPart) _emitter->AttachBossPart(_attachBossPart);
+            else if (_attachBoss) _emitter->AttachBoss(_attachBoss);
+        }
+        return *_emitter;
+    }
+
 private:
     const IParticleEmitterMount* _attachBoss = nullptr;
     const IParticleEmitterMount* _attachBossPart = nullptr;
+    std::unique_ptr<BulletEmitter> _emitter;
 };
 
 }  // namespace qv

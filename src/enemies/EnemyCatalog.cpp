@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bosses/BossCatalog.h"
 #include "enemies/Enemy.h"
 #include "platform/ContentManager.h"
 #include "world/CatalogContainer.h"
@@ -266,6 +267,12 @@ std::shared_ptr<IEnemy> EnemyCatalog::CopyEnemy(EnemySize size, int32_t id, Vect
     const EnemyRecord* r = Template(size, id);
     if (!r) return nullptr;
     return Enemy::Copy(*r, id, position, hasMoney);
+}
+
+std::shared_ptr<IEnemy> EnemyCatalog::CopyBoss(int32_t id) const {
+    const BossCatalog& bosses = BossCatalog::Instance();
+    if (id < 0 || id >= bosses.Count()) return nullptr;
+    return std::shared_ptr<IEnemy>(bosses[id].Copy());
 }
 
 }  // namespace qv

@@ -61,7 +61,7 @@ public:
 
     // IEnemyCatalog: live copies for the rooms. Bosses have their own catalog.
     std::shared_ptr<IEnemy> CopyEnemy(EnemySize size, int32_t id, Vector2 position, bool hasMoney) const override;
-    std::shared_ptr<IEnemy> CopyBoss(int32_t) const override { return nullptr; }
+    std::shared_ptr<IEnemy> CopyBoss(int32_t id) const override;  // from the boss catalog
 
     // IEnemyTemplates: which designed spawns a room can use.
     int TemplateCount(EnemySize size) const override { return Count(size); }

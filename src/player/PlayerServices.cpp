@@ -1,14 +1,17 @@
 #include "player/PlayerSeams.h"
 
 #include <array>
+#include <vector>
 
 #include "app/Freezer.h"
 #include "app/ScreenShaker.h"
 #include "audio/SoundHelper.h"
+#include "bosses/BossTarget.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
+#include "player/PlayerGun.h"
 #include "projectiles/BulletManager.h"
 #include "projectiles/BulletPool.h"
 #include "rooms/Room.h"
@@ -16,6 +19,7 @@
 #include "state/UserPreferences.h"
 #include "story/StoryLinks.h"
 #include "world/WorldManager.h"
+#include "world/WorldSeams.h"
 
 namespace qv {
 
@@ -32,10 +36,11 @@ public:
     const Texture2D* Common(int id) const override { return TextureManager::Instance().Get(id, TextureType::Common); }
 };
 
-// The screen shake, the pad and the enemies are real; the pound-slash waves are a stand-in until their pool
-// exists: no wave travels.
+// The screen shake, the pad, the enemies' reactions and the special attack's world effects are real. A special
+// attack has a target when the combat's fighters hold one.
 class GameWorld final : public IPlayerWorld {
 public:
+    explicit GameWorld(IPlayerCombat& combat) : _combat(combat) {}
     void ShakeGroundPound(Vector2 direction) override {
         ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::MediumForce, ScreenShakeDuration::ShortDuration,
                                              ScreenShakeType::GameplayScene, direction, nullptr);
@@ -45,12 +50,8 @@ public:
         if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(force, time);
     }
     bool HasSpecialTarget() const override {
-        const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
-        for (int i = 0; i < pool.Count(); ++i) {
-            IEnemy* enemy = pool.Enemy(i);
-            IPlayerTarget* target = enemy ? enemy->AsPlayerTarget() : nullptr;
-            if (target && target->IsAlive() && target->IsVulnerable() && !target->IsExploding()) return true;
-        }
+        for (const IPlayerTarget* e : _combat.Enemies())
+            if (e && e->IsAlive() && e->IsVulnerable() && !e->IsExploding()) return true;
         return false;
     }
     bool IsGreedBlocking() const override { return WorldManager::Instance().IsGreedBlocking(); }
@@ -59,21 +60,37 @@ public:
         return UserPreferences::Instance().RightStick() == RightStickType::Aim && device &&
                device->HandlerPriority() == InputHandlerTypes::GamePad;
     }
+    void SpecialFlash() override { WorldLinks::Game().Battle->Flash(false); }
+    int DestroyEnemyBullets() override { return BulletManager::Instance().EnemiesPool().DestroyAll(false); }
+    void BlinkSpecial() override { WorldManager::Instance().BlinkBackground(BackgroundBlinkType::SpecialAttack); }
+    void StartBattle() override { WorldManager::Instance().StartBattle(); }
+    void SpecialFreeze() override { Freezer::Instance().Freeze(FreezerParam::Long, FreezerParam::VeryLong, true); }
+    void SpecialShake() override {
+        ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::SmallForce, ScreenShakeDuration::ShortDuration,
+                                             ScreenShakeType::GameplayScene, Vector2::Zero(), nullptr);
+    }
+    void RearmCashIn() override {
+        if (WorldManager::Instance().HasFinishedBattle()) WorldLinks::Game().UI->ApplyPendingCombo(false);
+    }
+
+private:
+    IPlayerCombat& _combat;
 };
 
 // The combat manager's fighters, the hit-stop, the screen shake, the enemies' bullet pool and the door seals.
 class GameCombat final : public IPlayerCombat {
 public:
-    // The fighters in the combat manager's slot order, taken afresh at each call: the list changes between
-    // steps as fighters enter and leave.
+    // The enemies in the combat manager's slot order, then the bosses in play, taken afresh at each call: the
+    // list changes between steps as fighters enter and leave.
     std::span<IPlayerTarget* const> Enemies() override {
         const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
-        size_t n = 0;
-        for (int i = 0; i < pool.Count() && n < _targets.size(); ++i) {
+        _targets.clear();
+        for (int i = 0; i < pool.Count(); ++i) {
             IEnemy* enemy = pool.Enemy(i);
-            _targets[n++] = enemy ? enemy->AsPlayerTarget() : nullptr;
+            _targets.push_back(enemy ? enemy->AsPlayerTarget() : nullptr);
         }
-        return {_targets.data(), n};
+        for (IPlayerTarget* boss : BossTargets(pool)) _targets.push_back(boss);
+        return _targets;
     }
     PlayerSmashedBullets CheckSmash(Vector2 position, Vector2 direction, float radius, Vector2 snappedTargetPosition,
                                     bool smashDash) override {
@@ -95,24 +112,15 @@ public:
     void SetTorque(const EventInstance& sound, float torque) override { SoundHelper::Instance().SetTorque(sound, torque); }
 
 private:
-    std::array<IPlayerTarget*, ActiveEnemyPool::MaxEnemies> _targets{};
+    std::vector<IPlayerTarget*> _targets;  // keeps its capacity from step to step
 };
 
-// Stand-ins until the particle pools, the drone gun, the combo meter and the HUD exist:
-// nothing is drawn and no magazine changes hands. Their real services replace them here.
+// Stand-ins until the particle pools, the combo meter and the HUD exist: nothing is drawn. Their real services
+// replace them here.
 class PendingParticles final : public IPlayerParticles {
 public:
     void Add(int32_t, Vector2) override {}
     void AddCropped(int32_t, Vector2, float, float) override {}
-};
-
-class PendingGun final : public IPlayerGun {
-public:
-    void Equip(DropWeaponType, bool, bool) override {}
-    void Reset() override {}
-    int MagazineCapacity() const override { return 0; }
-    int BulletPerReload() const override { return 1; }  // never a divisor of zero for the fury gauge
-    float FuryToReload() const override { return 0; }
 };
 
 class PendingCombo final : public IPlayerCombo {
@@ -131,13 +139,12 @@ public:
 const PlayerServices& PlayerServices::Game() {
     static SoundHelperPlayerSound sound(SoundHelper::Instance());
     static PendingParticles particles;
-    static PendingGun gun;
     static PendingCombo combo;
     static PendingInterface hud;
     static GameTextures textures;
-    static GameWorld world;
     static GameCombat combat;
-    static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &gun, &combo,
+    static GameWorld world(combat);
+    static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &PlayerGun::Game(), &combo,
                                          &hud, &GamePlayerTutorial(), &textures, &world, &combat};
     return services;
 }
