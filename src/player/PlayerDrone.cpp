@@ -59,7 +59,14 @@ void Player::PlaceDrone(float gameTime, bool stickAiming) {
     _droneCurrentFrame = x < 0 ? _droneFrames.Count / 4 : 0;
     if (IsStill() && !stickAiming) _currentStandingStillTime += gameTime;
     else _currentStandingStillTime = 0;
-    _currentStandingStillTime = std::min(_currentStandingStillTime, GameSettings::GyroscopicCompassTime);
+    if (_currentStandingStillTime < GameSettings::GyroscopicCompassTime) return;
+    // Standing still long enough in a finished room, the compass skill points the drone the way to the boss.
+    _currentStandingStillTime = GameSettings::GyroscopicCompassTime;
+    const IPlayerWorld& world = *_services.World;
+    const Vector2 boss = world.NextBossDirection();
+    if (!_services.State->HasGyroscopicCompass() || boss == Vector2::Zero() || !world.HasFinishedBattle()) return;
+    _dronePreferredOffset = boss * _dronePreferredBossDirectionOffset;
+    _droneCurrentFrame = MathHelper::Vector2ToSlice(boss, _droneFrames.Count / 2);
 }
 
 // The idle altar draws the drone to its spot, where it spins.

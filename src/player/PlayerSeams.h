@@ -188,6 +188,9 @@ public:
     virtual void SpecialShake() {}
     // A blood bullet spent pending money: after the battle the cash-in must run again.
     virtual void RearmCashIn() {}
+    // The way to the level's boss (zero when none) and whether the room's battle is over: the compass.
+    virtual Vector2 NextBossDirection() const { return Vector2::Zero(); }
+    virtual bool HasFinishedBattle() const { return false; }
 };
 
 struct PlayerServices {

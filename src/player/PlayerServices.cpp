@@ -69,6 +69,8 @@ public:
         ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::SmallForce, ScreenShakeDuration::ShortDuration,
                                              ScreenShakeType::GameplayScene, Vector2::Zero(), nullptr);
     }
+    Vector2 NextBossDirection() const override { return WorldManager::Instance().NextBossDirection(); }
+    bool HasFinishedBattle() const override { return WorldManager::Instance().HasFinishedBattle(); }
     void RearmCashIn() override {
         if (WorldManager::Instance().HasFinishedBattle()) WorldLinks::Game().UI->ApplyPendingCombo(false);
     }

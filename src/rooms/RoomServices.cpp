@@ -8,6 +8,8 @@
 #include "enemies/EnemyCatalog.h"
 #include "projectiles/ParticleCatalog.h"
 #include "projectiles/ParticleManager.h"
+#include "projectiles/BulletEmitter.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "projectiles/BulletWorldLink.h"
 #include "rooms/RoomEnemySeams.h"
 #include "rooms/RoomDropSeams.h"
@@ -29,8 +31,9 @@ public:
     int32_t ModelCount() const override { return ParticleCatalog::Instance().Count(); }
 };
 
-// Stand-ins until the bullet subsystem exists: nothing is fired, and since its catalog is not loaded yet every
-// id is accepted. The real emitters and catalog replace them here.
+// A turret's weapon: the real emitter over the emitter catalog, firing into the enemies' bullet pool. An id the
+// catalog does not hold (a catalog not loaded, in tests that build rooms without one) gives a weapon that never
+// fires; the loaded game checks every tile's weapon against the catalog's size.
 class PendingEmitter final : public IBulletEmitter {
 public:
     void Update(bool, Vector2, Vector2, Vector2, Vector2, float) override {}
@@ -38,12 +41,31 @@ public:
     void CancelAttack() override {}
 };
 
-class PendingEmitterFactory final : public IBulletEmitterFactory {
+class GameEmitter final : public IBulletEmitter {
 public:
-    std::unique_ptr<IBulletEmitter> Create(int32_t, HitSource) const override {
-        return std::make_unique<PendingEmitter>();
+    GameEmitter(int32_t id, HitSource hitSource) : _emitter(id, hitSource) {}
+    void Update(bool firing, Vector2 position, Vector2 safePosition, Vector2 direction, Vector2 playerPosition,
+                float gameTime) override {
+        _emitter.Update(firing, position, safePosition, direction, playerPosition, gameTime,
+                        BulletManager::Instance().EnemiesPool(), nullptr, 0, BulletAutoSmashType::None, false);
     }
-    int32_t ModelCount() const override { return std::numeric_limits<int32_t>::max(); }
+    bool IsFiring() const override { return _emitter.IsFiring(); }
+    void CancelAttack() override { _emitter.CancelAttack(); }
+
+private:
+    BulletEmitter _emitter;
+};
+
+class GameEmitterFactory final : public IBulletEmitterFactory {
+public:
+    std::unique_ptr<IBulletEmitter> Create(int32_t id, HitSource hitSource) const override {
+        if (!BulletEmitterCatalog::Instance().Contains(id)) return std::make_unique<PendingEmitter>();
+        return std::make_unique<GameEmitter>(id, hitSource);
+    }
+    int32_t ModelCount() const override {
+        const int32_t n = BulletEmitterCatalog::Instance().Count();
+        return n > 0 ? n : std::numeric_limits<int32_t>::max();  // nothing loaded: nothing to check against
+    }
 };
 
 // No world manager yet, so never a player: turrets aim at the origin, as they do before a level exists.
@@ -89,7 +111,7 @@ public:
 
 const RoomServices& RoomServices::Game() {
     static GameParticlePool particles;
-    static PendingEmitterFactory emitters;
+    static GameEmitterFactory emitters;
     static GameSound sound;
     static NoPlayer player;
     static RoomBulletPoolLink enemiesBullets(BulletPoolType::Enemy), playerBullets(BulletPoolType::Player);

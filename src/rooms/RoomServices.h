@@ -1,8 +1,8 @@
 // What the room's special tiles and the collision queries call of their neighbours: the common particle pool,
 // the bullet emitters of turrets, the sound service, the level's player and the random source.
-// Each is a narrow seam. RoomServices::Game() plugs in the real sound service and random source, and
-// stand-ins for the particle pool, the emitters and the player until those subsystems exist; tests bring
-// their own recording doubles.
+// Each is a narrow seam. RoomServices::Game() plugs in the real sound service, random source, particle pool and
+// turret emitters, and a stand-in for the player until the world hands it over; tests bring their own recording
+// doubles.
 #pragma once
 
 #include <cstdint>

@@ -106,7 +106,7 @@ struct GunRig {
     FakePlayer Threshold;  // the game state's view of the player, for the fury threshold
     std::unique_ptr<PlayerGun> TheGun;
 
-    explicit GunRig(const EmitterModel& pattern) {
+    explicit GunRig(const EmitterModel& pattern, IPlayerWorld* world = nullptr) {
         Bullets.Emitters.SetModels(EveryWeapon(pattern));
         Threshold.Magazine = pattern.MagazineCapacity;
         Threshold.PerReload = std::max(pattern.BulletPerReload, 1);
@@ -118,6 +118,7 @@ struct GunRig {
         PlayerServices services = Sword.Rig.Services();
         services.Combat = &Sword.Combat;
         services.Gun = TheGun.get();
+        if (world) services.World = world;
         Sword.P = std::make_unique<Player>(Vector2{100, StandingY}, services);
         PlayerProbe::Place(*Sword.P, {100, StandingY}, PlayerState::OnGround);
         PlayerProbe::SetDroneNotSpinning(*Sword.P);
@@ -251,4 +252,29 @@ TEST(DroneGun, TheDroneStaysWithinReachWhileThePlayerMoves) {
     const Vector2 offset = rig.P().DroneCurrentPosition() - rig.P().Position();
     EXPECT_NEAR(offset.X, 8, 1.5f);
     EXPECT_NEAR(offset.Y, 0, 1.5f);
+}
+
+namespace {
+class CompassWorld final : public RecordingWorld {
+public:
+    Vector2 NextBossDirection() const override { return {0, -1}; }
+    bool HasFinishedBattle() const override { return Finished; }
+    bool Finished = true;
+};
+}  // namespace
+
+TEST(DroneGun, StandingStillWithTheCompassPointsTheDroneToTheBoss) {
+    CompassWorld world;
+    GunRig rig(Gun({0}, 6, 2, 10), &world);
+    rig.State().GiveSkill(SkillType::GyroscopicCompass);
+    const int still = int(GameSettings::GyroscopicCompassTime * 60) + 40;
+    rig.Hold(false, still);
+    EXPECT_EQ(rig.P().DronePreferredOffset(), Vector2(0, -18));
+    // Any move brings it back beside the player.
+    rig.P().Update(Frame, Frame, {1, 0}, {1, 0}, {}, false, false, false, false, false, false, false, *rig.Sword.Level);
+    EXPECT_EQ(rig.P().DronePreferredOffset(), Vector2(8, -8));
+    // Not while the room still fights.
+    world.Finished = false;
+    rig.Hold(false, still);
+    EXPECT_EQ(rig.P().DronePreferredOffset(), Vector2(8, -8));
 }

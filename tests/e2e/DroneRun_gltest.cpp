@@ -1,0 +1,151 @@
+// The drone gun in the real game: world 1's spawn room, the fire button (the right mouse button) sent through the
+// test X server as a player presses it, and the scene read back while the shots fly. Needs a display (Xvfb in
+// the test run) and xdotool.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "NewGameRig.h"
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "platform/GlBackend.h"
+#include "projectiles/BulletManager.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
+
+using namespace qv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::NewGameTitle;
+using test::Picture;
+
+// Runs in the background so that the game keeps stepping; the window gets the focus first (no window manager).
+void Send(const std::string& action) {
+    const std::string find = "w=$(xdotool search --pid " + std::to_string(getpid()) +
+                             " --name '^Quillvane$' | tail -n 1); xdotool mousemove --window $w 200 200 windowfocus $w; "
+                             "sleep 0.1; ";
+    std::system(("(" + find + action + ") >/dev/null 2>&1 &").c_str());
+}
+
+class DroneGame : public QuillvaneGame {
+public:
+    Clock::time_point Started = Clock::now();
+    int ShownFrames = 0, Sent = 0;
+    bool Focused = false;
+    int AmmoBefore = -1, AmmoAfter = -1, MostBullets = 0;
+    Picture Before, Firing;
+
+protected:
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        if (!Focused) {
+            Focused = true;
+            Send("true");
+        }
+        WorldManager& world = WorldManager::Instance();
+        if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        ++ShownFrames;
+        if (!IsActive() || world.IsPaused()) {
+            if (ShownFrames % 60 == 0) Send(world.IsPaused() ? "xdotool key Escape" : "true");
+            return;
+        }
+        if (ShownFrames < 60) return;
+        const int bullets = BulletManager::Instance().PlayerPool().Count();
+        if (AmmoBefore < 0) {
+            AmmoBefore = GameStates::Instance().PlayerAmmo();
+            Before = DrawScene();
+        }
+        if (bullets > MostBullets) {
+            MostBullets = bullets;
+            Firing = DrawScene();
+            AmmoAfter = GameStates::Instance().PlayerAmmo();
+        }
+        if (MostBullets > 0 && bullets == 0) {
+            Exit();  // the shots have flown and gone
+            return;
+        }
+        // Press and release the fire button, again every two seconds while nothing has been fired.
+        if (MostBullets == 0 && (ShownFrames - 60) % 120 == 0 && Sent < 5) {
+            ++Sent;
+            Send("xdotool mousedown 3; sleep 0.2; xdotool mouseup 3");
+        }
+    }
+
+private:
+    Picture DrawScene() {
+        GraphicsDevice& device = *Device();
+        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
+        SpriteBatch batch(device, 1024);
+        device.SetRenderTarget(&target);
+        device.Clear(Color::Transparent());
+        WorldManager::Instance().Draw(batch);
+        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
+                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
+        device.SetRenderTarget(nullptr);
+        return p;
+    }
+};
+
+void SaveForPeople(const Picture& picture, const std::string& suffix) {
+    const char* path = std::getenv("QV_DRONE_SCREENSHOT");  // PPMs, for whoever wants to look
+    if (path == nullptr || picture.Width == 0) return;
+    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
+    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
+    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
+}
+
+int Changed(const Picture& a, const Picture& b) {
+    if (a.Width != b.Width || a.Height != b.Height) return 0;
+    int n = 0;
+    for (size_t i = 0; i < a.Pixels.size(); ++i)
+        n += a.Pixels[i].R != b.Pixels[i].R || a.Pixels[i].G != b.Pixels[i].G || a.Pixels[i].B != b.Pixels[i].B;
+    return n;
+}
+
+}  // namespace
+
+// Disabled like the sword's run: under the test X server no button sent with xdotool reaches the gameplay step in
+// this harness yet (the room shows, the gun is loaded, and nothing is fired); to be finished with the lead.
+TEST(DroneRun, DISABLED_TheFireButtonShootsTheDroneGunInTheFirstRoom) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+
+    NewGameTitle title;
+    DroneGame game;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.Run();
+
+    SaveForPeople(game.Before, ".before");
+    SaveForPeople(game.Firing, ".firing");
+    ASSERT_NE(game.Before.Width, 0) << "the first room was never shown";
+    ASSERT_GT(game.AmmoBefore, 0) << "a new run's gun starts loaded";
+    EXPECT_GT(game.MostBullets, 0) << "the fire button fired nothing";
+    EXPECT_LT(game.AmmoAfter, game.AmmoBefore) << "the shot cost no ammunition";
+    EXPECT_GT(Changed(game.Before, game.Firing), 20) << "no shot on the screen";
+}
