@@ -12,6 +12,7 @@
 #include "rooms/RoomEnemySeams.h"
 #include "rooms/RoomDropSeams.h"
 #include "rooms/RoomUpdateSeams.h"
+#include "ui/UIManager.h"
 
 namespace qv {
 
@@ -64,7 +65,7 @@ public:
 };
 
 // The bullet pools are the game's; the world manager lets the doors unlock and has no player, greed encounter or
-// special shop; the interface has no hub tutorial to load.
+// special shop. The interface loads the hub's skill tutorial.
 class PendingWorld final : public IRoomWorld {
 public:
     bool CanUnlockDoor() const override { return true; }
@@ -79,9 +80,9 @@ public:
     IRoomUpdatePlayer* Player() override { return nullptr; }
 };
 
-class NoInterface final : public ILiveRoomInterface {
+class GameInterface final : public ILiveRoomInterface {
 public:
-    void LoadSkillTutorial() override {}
+    void LoadSkillTutorial() override { UIManager::Instance().LoadSkillTutorial(); }
 };
 
 }  // namespace
@@ -93,7 +94,7 @@ const RoomServices& RoomServices::Game() {
     static NoPlayer player;
     static RoomBulletPoolLink enemiesBullets(BulletPoolType::Enemy), playerBullets(BulletPoolType::Player);
     static PendingWorld world;
-    static NoInterface ui;
+    static GameInterface ui;
     static const LiveRoomSeams live{&EnemyCatalog::Instance(), &ActiveEnemyPool::Instance(), &enemiesBullets, &playerBullets, &world, &ui};
     static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
                                        &live, &RoomDropServices::Game(), &RoomUpdateSeams::Game()};
