@@ -26,6 +26,7 @@
 #include "screens/SettingsManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "ui/UIManager.h"
 #include "world/MapGenerator.h"
 #include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletEmitterCatalog.h"
@@ -450,6 +451,7 @@ void QuillvaneGame::Draw(const GameTime& gameTime) {
     DrawSettingsLayer(sb, mayDraw);
     frame.BeginText(FrameLayer::Settings);
     text.Draw(sb, CharDrawLayer::Settings);
+    UIManager::Instance().DrawMouseCursor(sb, _currentScreen);
 
     ComposeFrame(sb);
     text.Flush();

@@ -14,6 +14,7 @@
 #include "rooms/RoomEnemySeams.h"
 #include "rooms/RoomDropSeams.h"
 #include "rooms/RoomUpdateSeams.h"
+#include "ui/UIManager.h"
 #include "world/WorldManager.h"
 
 namespace qv {
@@ -87,7 +88,7 @@ public:
 };
 
 // The bullet pools are the game's; the world manager holds the doors and starts the fight, and has no player,
-// greed encounter or special shop yet; the interface has no hub tutorial to load.
+// greed encounter or special shop yet. The interface loads the hub's skill tutorial.
 class PendingWorld final : public IRoomWorld {
 public:
     bool CanUnlockDoor() const override { return WorldManager::Instance().CanUnlockDoor(); }
@@ -102,9 +103,9 @@ public:
     IRoomUpdatePlayer* Player() override { return nullptr; }
 };
 
-class NoInterface final : public ILiveRoomInterface {
+class GameInterface final : public ILiveRoomInterface {
 public:
-    void LoadSkillTutorial() override {}
+    void LoadSkillTutorial() override { UIManager::Instance().LoadSkillTutorial(); }
 };
 
 }  // namespace
@@ -116,7 +117,7 @@ const RoomServices& RoomServices::Game() {
     static NoPlayer player;
     static RoomBulletPoolLink enemiesBullets(BulletPoolType::Enemy), playerBullets(BulletPoolType::Player);
     static PendingWorld world;
-    static NoInterface ui;
+    static GameInterface ui;
     static const LiveRoomSeams live{&EnemyCatalog::Instance(), &ActiveEnemyPool::Instance(), &enemiesBullets, &playerBullets, &world, &ui};
     static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),
                                        &live, &RoomDropServices::Game(), &RoomUpdateSeams::Game()};

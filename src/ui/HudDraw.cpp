@@ -375,16 +375,17 @@ void UIManager::DrawMoney(SpriteBatch& sb, const Texture2D& texture, int x, int 
 
 // ---- Mouse cursor ---------------------------------------------------------------------------------------------
 
-void UIManager::DrawMouseCursor(SpriteBatch& sb, bool inGameplay, bool hdFont) const {
+// During play the pointer shows only for mouse aiming, a pause or an open panel.
+void UIManager::DrawMouseCursor(SpriteBatch& sb, ScreenType currentScene) const {
     const std::optional<Point> pointer = Pointer();
     if (!pointer) return;
-    if (inGameplay && _links.World && !_links.World->IsPaused() && !_links.World->IsShowingUI() && _links.Preferences &&
+    if (currentScene == ScreenType::Gameplay && _links.World && !_links.World->IsPaused() && !_links.World->IsShowingUI() && _links.Preferences &&
         _links.Preferences->MouseAiming() == MouseAimType::Off)
         return;
     const Texture2D* texture = _links.CommonTexture ? _links.CommonTexture(0) : nullptr;
     if (!texture) return;
     Rectangle dest{pointer->X - _mouseCenter.X, pointer->Y - _mouseCenter.Y, _mouseRectangle.Width, _mouseRectangle.Height};
-    if (hdFont) dest = {dest.X * 4, dest.Y * 4, dest.Width * 4, dest.Height * 4};
+    if (_links.Preferences && _links.Preferences->HDFont()) dest = {dest.X * 4, dest.Y * 4, dest.Width * 4, dest.Height * 4};
     sb.Begin(SpriteSortMode::Deferred, BlendMode::AlphaBlend, SamplerMode::PointClamp);
     sb.Draw(*texture, dest, _mouseRectangle, Color::White());
     sb.End();

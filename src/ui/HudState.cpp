@@ -175,7 +175,9 @@ void UIManager::UpdateHealthTimers(float dt) {
 
     if (_currentHPLossDelayTime <= 0 || !_links.State) return;
     _currentHPLossDelayTime -= dt;
-    if (_currentHPLossDelayTime >= 0) return;
+    // A delay that lands exactly on 0 has run out too: waiting for it to go below would keep the lost HP on
+    // the bar for ever.
+    if (_currentHPLossDelayTime > 0) return;
     // The lost HP break off the bar as one chunk; a maximum of 0 has no bar to break.
     const int hp = _links.State->PlayerHP(), maxHP = std::max(_links.State->PlayerMaxHP(), 1);
     if (_hpLossAnimations[0].Frame >= 0) _hpLossAnimations[1] = _hpLossAnimations[0];

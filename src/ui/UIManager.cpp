@@ -27,6 +27,7 @@ UILinks UILinks::Game() {
     links.Combo = &ComboManager::Instance();
     links.World = &GameUIWorld();
     links.Play = [](SoundEvent evt) { SoundHelper::Instance().Play(evt); };
+    links.LoadCommonTexture = [](int id) { TextureManager::Instance().LoadTexture(id, TextureType::Common); };
     return links;
 }
 

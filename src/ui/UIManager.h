@@ -10,11 +10,15 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 #include <string_view>
 
+#include "app/Screens.h"
 #include "audio/SoundEvent.h"
 #include "platform/MathTypes.h"
+#include "state/NeighbourTypes.h"
+#include "state/ProgressTypes.h"
 #include "state/RunState.h"
 #include "state/UpgradeTypes.h"
 #include "ui/ActionPromptType.h"
@@ -55,6 +59,7 @@ struct UILinks {
     IUIWorld* World = nullptr;  // null: no level
     Randomizer* Random = nullptr;  // null: the game's one source
     std::function<void(SoundEvent)> Play;
+    std::function<void(int id)> LoadCommonTexture;  // loads a common texture unless it is loaded
 
     static UILinks Game();
 };
@@ -64,6 +69,21 @@ enum class MessageUIType : int32_t {
     ChallengeRoom = 0, EndMessage, EndMessageChoiceA, EndMessageChoiceB, End2Message, End2MessageBis,
     End2MessageChoiceA, End2MessageChoiceB, StellaCoded, Stella1, Stella2, Stella3, Stella4, Stella5, SinkMessage,
     SinkMessageChoiceA, SinkMessageChoiceB, Count
+};
+
+// Where one bestiary entry stands on the terminal's bestiary pages: its size class, its place in the class, and
+// the class's grid, pages, frame, knowledge states and heading.
+struct BestiaryPageEntry {
+    EnemySize EnemyType = EnemySize::Small;
+    int EnemyId = 0;     // within its class
+    int EnemyOrder = 0;  // the class's order table at EnemyId
+    int Cols = 0, Rows = 0;
+    int Count = 0;  // entries of the class
+    int Page = 0, Pages = 0;
+    Rectangle Frame;
+    std::vector<BestiaryState> Bestiary;
+    std::string Header;
+    int TypeOffset = 0;  // flat index of the class's first entry
 };
 
 class UIManager {
@@ -272,7 +292,27 @@ public:
     void DrawAmmoBar(SpriteBatch& spriteBatch, const Texture2D& texture, int y, int ammo);
     void DrawReloadBar(SpriteBatch& spriteBatch, const Texture2D& texture, int barY, int size, float amount,
                        float threshold, int reloadCount, int state, float gainAmount, float transfer) const;
-    void DrawMouseCursor(SpriteBatch& spriteBatch, bool inGameplay, bool hdFont) const;
+    // Into the settings layer's text target, outside any sprite pass: a pass of its own.
+    void DrawMouseCursor(SpriteBatch& spriteBatch, ScreenType currentScene) const;
+
+    // ---- Core: the bestiary's grid and the full map's pointer ----
+    static constexpr int _bestiarySmallCols = 8, _bestiarySmallRows = 3, _bestiaryMediumCols = 5, _bestiaryMediumRows = 2;
+    static constexpr int _bestiaryLargeCols = 4, _bestiaryLargeRows = 1, _bestiaryBossCols = 5, _bestiaryBossRows = 2;
+    static constexpr Rectangle _mapBackground{1840, 1536, 203, 209};
+    static constexpr Rectangle _mapRoomStateFirst{1861, 747, 9, 9};
+    static constexpr Rectangle _mapCursorFirst{1840, 800, 15, 15};
+    static constexpr int _mapWidth = 17;
+    // The entry of a flat bestiary index: small enemies, then medium, large, bosses. The class sizes are those of
+    // the game state's bestiary lists, which follow the catalogs once they are loaded.
+    BestiaryPageEntry MakeBestiaryPageEntry(int entryId) const;
+    // The skill tree's tutorial animations by skill slot: the common texture each is drawn from, -1 for none.
+    static constexpr std::array<int, 30> _skillTutorialTextureId{
+        -1, -1, 4, -1, -1, -1, -1, 4, -1, 4, -1, 5, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, 5, -1, 4};
+    // Loads the textures of the skill tutorial animations; the room loader calls it for a hub room.
+    void LoadSkillTutorial() const;
+    // The full-map cell of a visited room under a pointer that moved since the last look; (0, 0) for none.
+    Point UpdateMapSelection(const Grid<MapRoomState>& map);
 
     // ---- Upgrade choice pop-up; the offer and the selection are the world's ----
     void PopUpgradeUI(bool reroll);

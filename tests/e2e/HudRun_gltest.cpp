@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "NewGameRig.h"
 #include "app/QuillvaneGame.h"
@@ -28,6 +29,19 @@
 
 using namespace qv;
 
+namespace qv {
+// Opens the upgrade choice as the world manager does once the altar's blood has run: the offer, the selection,
+// the panel's flag, and the interface's opening.
+struct WorldManagerProbe {
+    static void OpenUpgrades(WorldManager& world, std::vector<UpgradeType> offer, int selected) {
+        world._availableUpgrades = std::move(offer);
+        world._selectedUpgrade = selected;
+        world._showingUpgrades = true;
+        UIManager::Instance().PopUpgradeUI(false);
+    }
+};
+}  // namespace qv
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -41,7 +55,7 @@ void Focus() {
     std::system(command.c_str());
 }
 
-enum class Phase { Arriving, Hurt, Cashing, Done };
+enum class Phase { Arriving, Hurt, Cashing, Choosing, Done };
 
 class HudGame : public QuillvaneGame {
 public:
@@ -49,7 +63,7 @@ public:
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, PausedFrames = 0;
     int HPBefore = 0, HPAfter = 0, MoneyBefore = 0, MoneyAfter = 0;
-    Picture Before, Hurt, Cashed;
+    Picture Before, Hurt, Cashed, Choice;
 
 protected:
     void Update(const GameTime& time) override {
@@ -93,8 +107,14 @@ protected:
                 return;
             case Phase::Cashing:
                 if (PhaseFrames < 120) return;
-                Cashed = DrawScene();
+                Cashed = DrawScene(true);
                 MoneyAfter = state.PlayerMoney();
+                WorldManagerProbe::OpenUpgrades(world, {UpgradeType::DodgeRoll, UpgradeType::FusionCore, UpgradeType::TurboLoot}, 1);
+                Now = Phase::Choosing, PhaseFrames = 0;
+                return;
+            case Phase::Choosing:
+                if (PhaseFrames < 60) return;
+                Choice = DrawScene(true);
                 Now = Phase::Done;
                 Exit();
                 return;
@@ -103,13 +123,14 @@ protected:
     }
 
 private:
-    Picture DrawScene() {
+    Picture DrawScene(bool withMenus = false) {
         GraphicsDevice& device = *Device();
         RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
         SpriteBatch batch(device, 1024);
         device.SetRenderTarget(&target);
         device.Clear(Color::Transparent());
         WorldManager::Instance().Draw(batch);
+        if (withMenus) WorldManager::Instance().DrawMenus(batch);
         auto& gl = dynamic_cast<GlBackend&>(device.Backend());
         Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
                   gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
@@ -163,6 +184,7 @@ TEST(HudRun, TheHudShowsAndFollowsDamageCoinsAndCombo) {
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Hurt, ".hurt");
     SaveForPeople(game.Cashed, ".cashed");
+    SaveForPeople(game.Choice, ".choice");
     ASSERT_NE(game.Before.Width, 0) << "the first room was never shown (paused " << game.PausedFrames << " frames)";
     ASSERT_NE(game.Cashed.Width, 0) << "the run stopped before the cash-in (paused " << game.PausedFrames << " frames)";
 
@@ -182,4 +204,10 @@ TEST(HudRun, TheHudShowsAndFollowsDamageCoinsAndCombo) {
     EXPECT_EQ(game.MoneyAfter, game.MoneyBefore + 17);
     EXPECT_GT(Changed(game.Hurt, game.Cashed, {400, 228, 70, 16}), 10) << "the money counter did not change";
     EXPECT_GT(Changed(game.Hurt, game.Cashed, {430, 190, 45, 42}), 20) << "no combo meter";
+
+    // The upgrade choice over the dimmed game: the backdrop covers the field, three icons stand in the row.
+    ASSERT_NE(game.Choice.Width, 0) << "the run stopped before the upgrade choice";
+    EXPECT_GT(Changed(game.Cashed, game.Choice, {80, 20, 60, 60}), 60 * 60 * 9 / 10) << "no backdrop";
+    for (int x : {190, 240, 290})
+        EXPECT_GT(Changed(game.Cashed, game.Choice, {x - 20, 105, 40, 60}), 600) << "no upgrade icon at x " << x;
 }

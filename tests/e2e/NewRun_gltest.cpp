@@ -149,12 +149,17 @@ TEST(NewRun, TheTitlesNewGameShowsWorldOnesSpawnRoomWithThePlayer) {
     EXPECT_GE(colours.size(), 6u) << "the room's tiles and background show several colours";
     EXPECT_GT(painted, sampled / 5) << "the play field is mostly empty";
 
-    // The player: the scene with the player differs from the room alone only around the player, and there enough
-    // to be a sprite.
+    // The player: within the play field (the HUD frames it) the scene with the player differs from the room alone
+    // only around the player, and there enough to be a sprite.
     const Vector2 at = world.Player()->Position() + Vector2(QuillvaneGame::SceneX, QuillvaneGame::SceneY);
     int inside = 0, outside = 0;
     for (int y = 0; y < game.Scene.Height; ++y) {
         for (int x = 0; x < game.Scene.Width; ++x) {
+            const bool inField = x >= QuillvaneGame::SceneX && x < QuillvaneGame::SceneX + WorldManager::PlayFieldWidth &&
+                                 ((y >= QuillvaneGame::SceneY && y < QuillvaneGame::SceneY + WorldManager::PlayFieldHeight) ||
+                                  (game.Scene.Height - 1 - y >= QuillvaneGame::SceneY &&
+                                   game.Scene.Height - 1 - y < QuillvaneGame::SceneY + WorldManager::PlayFieldHeight));
+            if (!inField) continue;
             const Color a = game.Scene.At(x, y), b = game.RoomOnly.At(x, y);
             if (a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A) continue;
             // Render targets may come back bottom row first: the player's box is accepted either way up.

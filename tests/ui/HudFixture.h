@@ -53,6 +53,7 @@ public:
     ScreenShaker Shaker{Random};
     std::unique_ptr<ComboManager> Combo;
     std::vector<SoundEvent> Sounds;
+    std::vector<int> LoadedTextures;
     std::unique_ptr<UIManager> Hud;
 
     HudRig() {
@@ -75,6 +76,7 @@ public:
         links.World = &World;
         links.Random = &Random;
         links.Play = [this](SoundEvent evt) { Sounds.push_back(evt); };
+        links.LoadCommonTexture = [this](int id) { LoadedTextures.push_back(id); };
         Hud = std::make_unique<UIManager>(links);
     }
     GameStates& S() { return *State.State; }

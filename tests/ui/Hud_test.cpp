@@ -169,6 +169,19 @@ TEST(HudHealth, LossesWithinTheDelayBreakAsOneChunk) {
     EXPECT_EQ(rig.Hud->HPLossAnimations()[0].Frame, -1) << "four frames of 0.08 s";
 }
 
+// A delay that runs out exactly on zero breaks off as well: the lost HP never stay on the bar.
+TEST(HudHealth, DelayEndingExactlyOnZeroBreaksOff) {
+    HudRig rig;
+    GameStates& s = rig.S();
+    SetLife(s, 8, 8);
+    rig.Hud->SetHP(8, 8);
+    rig.Draw();
+    s.SetPlayerHP(5);
+    rig.Draw();
+    for (int i = 0; i < 4; ++i) rig.Hud->UpdateIngameUI(0.25f);  // exactly 1.0 s, exactly representable
+    EXPECT_EQ(rig.Hud->HPLossAnimations()[0].Frame, 0);
+}
+
 // SetHP drops a loss that has not broken off yet.
 TEST(HudHealth, SetHPDropsThePendingLoss) {
     HudRig rig;
@@ -350,5 +363,42 @@ TEST(HudWeapon, ModChoiceRotation) {
             choices.push_back(rig.Hud->CurrentModChoice());
         }
         EXPECT_EQ(choices, c.Choices) << int(c.A) << int(c.B) << int(c.C);
+    }
+}
+
+// ---- Mouse cursor ---------------------------------------------------------------------------------------------
+
+// Drawn at the pointer less its centre, four times larger on the high-definition text target; during play only
+// while paused, with a panel open or when the mouse aims.
+TEST(HudCursor, PlaceAndVisibility) {
+    struct Case {
+        ScreenType Screen;
+        bool HDFont;
+        MouseAimType Aim;
+        std::optional<Rectangle> Drawn;
+    };
+    const Case cases[] = {
+        {ScreenType::Title, false, MouseAimType::Off, Rectangle(92, 42, 17, 17)},
+        {ScreenType::Title, true, MouseAimType::Off, Rectangle(368, 168, 68, 68)},
+        {ScreenType::Gameplay, false, MouseAimType::Off, std::nullopt},
+        {ScreenType::Gameplay, false, MouseAimType::On, Rectangle(92, 42, 17, 17)},
+    };
+    for (const Case& c : cases) {
+        HudRig rig;
+        rig.Preferences.SetHDFont(c.HDFont);
+        rig.Preferences.SetMouseAiming(c.Aim);
+        rig.PointAt(100, 50);
+        const auto recorded = rig.Record([&](SpriteBatch& sb) {
+            sb.End();  // the cursor takes a pass of its own
+            rig.Hud->DrawMouseCursor(sb, c.Screen);
+            sb.Begin();
+        });
+        if (!c.Drawn) {
+            EXPECT_TRUE(recorded.empty()) << int(c.Screen);
+            continue;
+        }
+        ASSERT_EQ(recorded.size(), 1u) << int(c.Screen) << c.HDFont;
+        EXPECT_EQ(recorded[0].Source, UIManager::_mouseRectangle);
+        EXPECT_EQ(*recorded[0].Destination, *c.Drawn) << int(c.Screen) << c.HDFont;
     }
 }

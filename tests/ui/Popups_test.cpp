@@ -89,6 +89,23 @@ TEST(UpgradePopup, RandomOffsetsAndOrbitsPerSlot) {
     }
 }
 
+// The choice slots are sized when the interface is made: an offer longer than that shows the slots it has.
+TEST(UpgradePopup, SlotsAreSizedAtConstruction) {
+    Scoped<int32_t> defaults(GameSettings::DefaultUpgradeCount, 3);
+    Scoped<int32_t> yield(GameSettings::GenerousAltarYeild, 4);
+    HudRig rig;
+    GameSettings::GenerousAltarYeild = 6;
+    const std::vector<UpgradeType> offer{U::DodgeRoll, U::FusionCore, U::TurboLoot, U::MercifulShop, U::BearSpirit,
+                                         U::FloorIsLava};
+    rig.Hud->PopUpgradeUI(false);
+    RunUpgrade(rig, offer, 0.5f);
+    const auto sprites = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawUpgradeUI(sb, offer, 0, true); });
+    int icons = 0;
+    for (const SpriteRecord& s : sprites)
+        if (s.Source.Width == 48 && s.Source.Height == 48 && s.Source.X >= 1904) ++icons;
+    EXPECT_EQ(icons, 4);
+}
+
 // The appear sound plays once per opening, also when one long step jumps over the whole fade.
 TEST(UpgradePopup, AppearSoundOncePerOpening) {
     const std::vector<UpgradeType> offer{U::DodgeRoll};
