@@ -1,6 +1,7 @@
 #include "world/SceneDrawing.h"
 
 #include "app/ScreenShaker.h"
+#include "drops/MoneyManager.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "gfx/TextureManager.h"
 #include "player/Player.h"
@@ -44,11 +45,6 @@ public:
     void DrawTimer(SpriteBatch&, bool) override {}
 };
 
-class NoPool final : public ScenePoolSeam {
-public:
-    void Draw(SpriteBatch&, Vector2) override {}
-};
-
 class NoTutorial final : public SceneTutorialSeam {
 public:
     void DrawUnderlay(SpriteBatch&, Vector2) override {}
@@ -90,11 +86,10 @@ const SceneParts& SceneParts::Game() {
     static GamePool weapon([]() -> ParticlePool& { return ParticleManager::Instance().WeaponPool(); });
     static GamePool playerBullets([]() -> BulletPool& { return BulletManager::Instance().PlayerPool(); });
     static GamePool enemyBullets([]() -> BulletPool& { return BulletManager::Instance().EnemiesPool(); });
-    static NoPool coins;
     static NoTutorial tutorial;
     static NoDialog dialog;
     static GameTransition transition;
-    static const SceneParts parts{&ActiveEnemyPool::Instance(), &ui, &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
+    static const SceneParts parts{&ActiveEnemyPool::Instance(), &ui, &hair, &common, &weapon, &MoneyManager::Instance().Pool(), &playerBullets, &enemyBullets,
                                   &tutorial, &dialog, &transition,
                                   [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); }};
     return parts;

@@ -1,13 +1,15 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
-// level's room entry, the room transition, the scene drawing, the particles, the bullets, the combo meter and
-// the pause menu are real; every other seam stands for an object not built yet and holds nothing, does nothing
-// and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the real object as it lands.
+// level's room entry, the room transition, the scene drawing, the particles, the bullets, the combo meter, the
+// coins and the pause menu are real; every other seam stands for an object not built yet and holds nothing, does
+// nothing and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the real object as
+// it lands.
 #include "world/WorldSeams.h"
 
 #include <limits>
 
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
+#include "drops/MoneyManager.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "input/InputReceivers.h"
 #include "player/ComboManager.h"
@@ -59,21 +61,6 @@ public:
     void ApplyPendingCombo(bool) override {}
     void SetMapSelection(int, int, bool) override {}
     void InitBossLife() override {}
-};
-
-class NoCoins final : public MoneyPoolSeam {
-public:
-    void Update(float, Vector2) override {}
-    int Count() const override { return 0; }
-};
-
-class NoMoneyManager final : public MoneyManagerSeam {
-public:
-    MoneyPoolSeam& Pool() override { return _pool; }
-    void Clean() override {}
-
-private:
-    NoCoins _pool;
 };
 
 class NoDistanceField final : public PlayerDistanceManagerSeam {
@@ -167,7 +154,6 @@ struct GameSeams {
     GameCombo Combo;
     NoInterface UI;
     BulletManagerLink Bullets;
-    NoMoneyManager Money;
     NoDistanceField Distance;
     NoDialog Dialog;
     NoTutorial Tutorial;
@@ -187,7 +173,7 @@ struct GameSeams {
         l.Bullets = &Bullets;
         l.Particles = &ParticleManager::Instance();
         l.ParticleCatalog = &ParticleCatalog::Instance();
-        l.Money = &Money;
+        l.Money = &MoneyManager::Instance();
         l.Distance = &Distance;
         l.Dialog = &Dialog;
         l.Tutorial = &Tutorial;
