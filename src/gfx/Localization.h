@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/StringKeys.h"
+#include "tuning/DropTypes.h"
 #include "state/PreferenceTypes.h"
 
 namespace qv {
@@ -53,7 +54,7 @@ public:
     const std::string& operator[](PlatformsString id) const { return Lookup(StringType::PLATFORMS, int32_t(id)); }
     const std::string& operator[](StaticString id) const { return Lookup(StringType::STATIC, int32_t(id)); }
 
-    const std::string& GetDropName(int type) const;  // 0-51 items, 52-71 weapon kinds 0-19
+    const std::string& GetDropName(int type) const;  // 0-51 items, 52-72 weapon kinds 0-20
     const std::string& GetDropDesc(int type) const;
     // `mod` is a PlayerWeaponMod value: FreeSlot 1 ... Unsettling 9; anything else reads "".
     const std::string& GetWeaponModTitle(int32_t mod) const;
@@ -66,14 +67,14 @@ public:
 
 private:
     const std::string& Lookup(StringType table, int32_t key) const;
-    const std::string& WeaponText(const std::array<WeaponsString, 20>& keys, int type) const;
+    const std::string& WeaponText(const std::array<WeaponsString, DropWeaponCount>& keys, int type) const;
 
     std::filesystem::path _contentRoot;
     std::shared_ptr<StringTables> _strings;
     std::array<std::shared_ptr<StringTables>, size_t(Language::Count)> _stringsCache;
     int _filesRead = 0;
-    static const std::array<WeaponsString, 20> _weaponNames;
-    static const std::array<WeaponsString, 20> _weaponDescritpions;
+    static const std::array<WeaponsString, DropWeaponCount> _weaponNames;
+    static const std::array<WeaponsString, DropWeaponCount> _weaponDescritpions;
 };
 
 // The writer of the string-table format. A record as stored: its table index, its entry count and the entries

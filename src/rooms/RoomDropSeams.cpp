@@ -1,7 +1,7 @@
 #include "rooms/RoomDropSeams.h"
 
-#include <limits>
-
+#include "drops/Drop.h"
+#include "drops/MoneyManager.h"
 #include "projectiles/ParticleCatalog.h"
 #include "projectiles/ParticleManager.h"
 #include "tuning/GameSettings.h"
@@ -31,22 +31,6 @@ public:
     float SecretUtilityCheck() const override { return GameSettings::SecretUtilityCheck; }
 };
 
-// Stand-ins until the drops and the coins exist: no drop is made (its slot stays empty), coins go nowhere. The random draws and the
-// tuning rules still run, so the sequence of the game's random source is already the final one.
-class NoDrops final : public IDropFactory {
-public:
-    std::unique_ptr<IDrop> Create(int32_t, Vector2, DropState, DropPriceType, bool) const override { return {}; }
-};
-
-class PendingMoneyPool final : public IMoneyPool {
-public:
-    int32_t MoneyValue(int32_t coinType) const override {
-        static constexpr int32_t values[CoinTypeCount] = {0, 1, 2, 4, std::numeric_limits<int32_t>::max()};
-        return coinType >= 0 && coinType < CoinTypeCount ? values[coinType] : 0;
-    }
-    void Add(int32_t, Vector2, Vector2) override {}
-};
-
 // The particle catalog and the common pool themselves.
 class GameDoorParticles final : public IDoorParticles {
 public:
@@ -63,11 +47,10 @@ public:
 }  // namespace
 
 const RoomDropServices& RoomDropServices::Game() {
-    static NoDrops drops;
-    static PendingMoneyPool money;
+    static DropFactory drops(DropLinks::Game());
     static GameDropTuning tuning;
     static GameDoorParticles particles;
-    static const RoomDropServices services{&drops, &money, &tuning, &particles};
+    static const RoomDropServices services{&drops, &MoneyManager::Instance().Pool(), &tuning, &particles};
     return services;
 }
 

@@ -1,9 +1,8 @@
 // What a room's drops, shop, challenge chest and doors call of their neighbours that are not built yet: the
 // drops themselves and the coins, the drop rules of the tuning table and the particle catalog (the world manager
 // and the combat manager they also reach are the live room's seams, RoomEnemySeams.h). Each is a narrow seam
-// named after the type it stands for; RoomDropServices::Game() plugs in the real tuning rules and
-// behaviour-free stand-ins for the rest (no drops are created, no coins fly) until those subsystems exist.
-// Tests bring recording doubles.
+// named after the type it stands for; RoomDropServices::Game() plugs in the real drops, coins, tuning rules and
+// particles. Tests bring recording doubles.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +47,8 @@ public:
                                   PlayerWeaponMod mod3, const std::optional<std::vector<PlayerWeaponMod>>& mod1Rotation,
                                   const std::optional<std::vector<PlayerWeaponMod>>& mod2Rotation,
                                   const std::optional<std::vector<PlayerWeaponMod>>& mod3Rotation) = 0;
-    virtual void Update(float gameTime, ColliderGrid& collisions, const DropList& otherDrops) = 0;
+    // `room` is the drop's own room: its collider grid, its doors and the level's tileset.
+    virtual void Update(float gameTime, IRoomGrid& room, const DropList& otherDrops) = 0;
     virtual void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const = 0;
     virtual void DrawTooltip(SpriteBatch& spriteBatch, Vector2 scenePosition) const = 0;
 };

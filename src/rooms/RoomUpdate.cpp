@@ -255,7 +255,7 @@ void Room::FinishPortalAppearing() {
 void Room::UpdateDrops(float gameTime) {
     if (!_drops) return;
     for (const auto& drop : *_drops)
-        if (drop && drop->IsAlive()) drop->Update(gameTime, _collisions, *_drops);
+        if (drop && drop->IsAlive()) drop->Update(gameTime, *this, *_drops);
 }
 
 // Coins leave the chest 2 + 2 + 1 at a time every 0.02 s; when the payout time is over, the rest at once.

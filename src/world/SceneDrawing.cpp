@@ -1,6 +1,7 @@
 #include "world/SceneDrawing.h"
 
 #include "app/ScreenShaker.h"
+#include "drops/MoneyManager.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "gfx/TextureManager.h"
 #include "player/Player.h"
@@ -30,11 +31,6 @@ constexpr int HubNPCPromptX = 280, HubNPCPromptY = 160;
 constexpr int HelpNPCPromptDX = 16, HelpNPCPromptDY = -4;
 constexpr int CellSize = 8, TileSize = 16;
 
-class NoPool final : public ScenePoolSeam {
-public:
-    void Draw(SpriteBatch&, Vector2) override {}
-};
-
 class GameTransition final : public SceneTransitionSeam {
 public:
     bool IsShowingScene() const override { return RoomTransitionManager::Instance().IsShowingScene(); }
@@ -63,9 +59,8 @@ const SceneParts& SceneParts::Game() {
     static GamePool weapon([]() -> ParticlePool& { return ParticleManager::Instance().WeaponPool(); });
     static GamePool playerBullets([]() -> BulletPool& { return BulletManager::Instance().PlayerPool(); });
     static GamePool enemyBullets([]() -> BulletPool& { return BulletManager::Instance().EnemiesPool(); });
-    static NoPool coins;
     static GameTransition transition;
-    static const SceneParts parts{&ActiveEnemyPool::Instance(), &GameSceneInterface(), &hair, &common, &weapon, &coins, &playerBullets, &enemyBullets,
+    static const SceneParts parts{&ActiveEnemyPool::Instance(), &GameSceneInterface(), &hair, &common, &weapon, &MoneyManager::Instance().Pool(), &playerBullets, &enemyBullets,
                                   &GameSceneTutorial(), &GameSceneDialog(), &transition,
                                   [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); }};
     return parts;

@@ -1,12 +1,13 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
 // level's room entry, battle and music, the room transition, the scene drawing, the particles, the bullets, the
-// combo meter, the interface, the pause menu, the conversation box and the tutorial are real; every other seam
-// stands for an object not built yet and holds nothing, does nothing and draws nothing: no pool has anything in
-// it, no panel is open. Each is replaced by the real object as it lands.
+// combo meter, the coins, the interface, the pause menu, the conversation box and the tutorial are real; every
+// other seam stands for an object not built yet and holds nothing, does nothing and draws nothing: no pool has
+// anything in it, no panel is open. Each is replaced by the real object as it lands.
 #include "world/WorldSeams.h"
 
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
+#include "drops/MoneyManager.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "input/InputReceivers.h"
 #include "player/ComboManager.h"
@@ -50,30 +51,6 @@ public:
     void Update(float gameTime, float nonFreezedGameTime, bool isRoomCleared, bool isSpecialRoom) override {
         ComboManager::Instance().Update(gameTime, nonFreezedGameTime, isRoomCleared, isSpecialRoom);
     }
-};
-
-// No coin flies: a skill point thrown as a coin is pending at once, so that none is lost before coins exist.
-class NoCoins final : public MoneyPoolSeam {
-public:
-    void Update(float, Vector2) override {}
-    int Count() const override { return 0; }
-    void Add(int kind, Vector2, Vector2) override {
-        if (kind != SkillPointCoin) return;
-        GameStates& states = GameStates::Instance();
-        states.SetPlayerPendingSkillPoints(states.PlayerPendingSkillPoints() + 1);
-    }
-
-private:
-    static constexpr int SkillPointCoin = 4;
-};
-
-class NoMoneyManager final : public MoneyManagerSeam {
-public:
-    MoneyPoolSeam& Pool() override { return _pool; }
-    void Clean() override {}
-
-private:
-    NoCoins _pool;
 };
 
 class NoDistanceField final : public PlayerDistanceManagerSeam {
@@ -127,7 +104,6 @@ struct GameSeams {
     GameSound Sound;
     GameCombo Combo;
     BulletManagerLink Bullets;
-    NoMoneyManager Money;
     NoDistanceField Distance;
     NoInteractions Interactions;
     NoUpgradeOffers Upgrades;
@@ -143,7 +119,7 @@ struct GameSeams {
         l.Bullets = &Bullets;
         l.Particles = &ParticleManager::Instance();
         l.ParticleCatalog = &ParticleCatalog::Instance();
-        l.Money = &Money;
+        l.Money = &MoneyManager::Instance();
         l.Distance = &Distance;
         l.Dialog = &GameDialogSeam();
         l.Tutorial = &GameTutorialSeam();

@@ -179,7 +179,9 @@ TEST(Localization, DropAndWeaponModTexts) {
         {strings.GetDropName(69), "MasterRevolder_NAME"},
         {strings.GetDropName(71), "AssaultRifle_NAME"},
         {strings.GetDropDesc(71), "AssaultRifle_DESCRIPTION"},
-        {strings.GetDropName(72), NotLoaded},  // no such weapon kind
+        {strings.GetDropName(72), "PizzaGun_NAME"},  // the starting-only weapon has its words too
+        {strings.GetDropDesc(72), "PizzaGun_DESCRIPTION"},
+        {strings.GetDropName(73), NotLoaded},  // no such weapon kind
         {strings.GetDropName(-1), NotLoaded},
         {strings.GetWeaponModTitle(0), ""},
         {strings.GetWeaponModDesc(0), ""},

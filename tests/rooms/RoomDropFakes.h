@@ -46,7 +46,7 @@ public:
                           const std::optional<std::vector<PlayerWeaponMod>>& r3) override {
         Restored = ShopRestore{currentRotation, shopRotation, priceModifier, mod1, mod2, mod3, r1 && r2 && r3};
     }
-    void Update(float, ColliderGrid&, const DropList& otherDrops) override {
+    void Update(float, IRoomGrid&, const DropList& otherDrops) override {
         ++Updates;
         UpdatedWith = &otherDrops;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/AchievementHelper.h"
+#include "drops/MoneyManager.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/TextureManager.h"
 #include "gfx/WorldAtlas.h"
@@ -347,6 +348,11 @@ AtlasSheet InterfaceSheet() {
     b.Frames("COIN IN", ToFrames(a.MoneyAppear()[1]));
     b.Still("X", a.MoneyFont()[4][0]);
     b.Frames("COIN", ToFrames(a.MoneyIcon()));
+    // The pick-ups that fly to the player: the empty coin, three coins and the skill point.
+    for (int type = 0; type <= MoneyManager::MaxMoneyValue; ++type) {
+        const auto frames = MoneyManager::GetFrame(type);
+        b.Frames(Numbered("BLOOD ", type), FrameList(frames.begin(), frames.end()));
+    }
     b.Frames("BAR", a.SpecialBarRectangles()[0][0]);
     for (size_t s = 1; s < 4; ++s) b.Frames(Numbered("BAR ", int(s)), a.SpecialBarRectangles()[0][s]);
     for (size_t s = 0; s < 4; ++s) b.Frames("BAR MID", a.SpecialBarRectangles()[1][s]);

@@ -1,0 +1,265 @@
+// A shop offer in the real game: a new run's first room gets a money offer beside the player from the game's
+// own drop factory, the offer shows with its price tag and, while the player stands at it, its tooltip; the slash
+// button sent through the test X server buys it, which takes the price from the money and heals the player.
+// Needs a display (Xvfb in the test run) and xdotool.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "NewGameRig.h"
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "input/InputManager.h"
+#include "drops/Drop.h"
+#include "platform/GlBackend.h"
+#include "rooms/Room.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
+
+using namespace qv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::NewGameTitle;
+using test::Picture;
+
+void Send(const std::string& action) {
+    const std::string find = "w=$(xdotool search --pid " + std::to_string(getpid()) +
+                             " --name '^Quillvane$' | tail -n 1); "
+                             "xdotool mousemove --window $w 200 200 windowfocus $w; sleep 0.1; ";
+    const std::string command = "(" + find + action + ") >/dev/null 2>&1 &";
+    std::system(command.c_str());
+}
+
+// The title's part for a player at the keys: the first key pressed on it engages the keyboard and the mouse as
+// the player's device (as the real title does), then it asks for the run.
+struct EngagingTitle : ITitleScreen {
+    bool Engaged = false, Requested = false;
+    int Updates = 0;
+    void Load() override {}
+    void Update(float, bool) override {
+        ++Updates;
+        if (!Engaged && InputManager::Instance().CheckEngagement() >= -1 && InputManager::Instance().PlayerDevice()) {
+            Engaged = true;
+            InputManager::Instance().LoadMapping();
+        }
+        if (Engaged && !Requested) {
+            Requested = true;
+            TransitionManager::Instance().Disappear(false);
+        }
+    }
+    void Draw(SpriteBatch&) override {}
+    bool ResquestNewGame() const override { return Requested; }
+    bool InOptions() const override { return false; }
+    void Reset() override { Requested = false; }
+};
+
+enum class Phase { Arriving, Shown, Touched, Buying, Done };
+
+class ShopGame : public QuillvaneGame {
+public:
+    Clock::time_point Started = Clock::now();
+    Phase Now = Phase::Arriving;
+    int PhaseFrames = 0, ShownFrames = 0;
+    bool Focused = false;
+    Picture Before, WithOffer, WithTooltip, AfterBuying;
+    Drop* Offer = nullptr;
+    int PendingBefore = 0, HPBefore = 0, PendingAfter = 0, HPAfter = 0, Price = 0;
+    bool Bought = false, Touched = false;
+    uint32_t SlashId = 0;
+    bool Buy = true;  // false: only the offer and its tooltip are looked at
+    const EngagingTitle* Title = nullptr;  // null: no key is needed to start
+
+protected:
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        if (!Focused) {
+            Focused = true;
+            Send("true");
+        }
+        if (Title && !Title->Engaged && Title->Updates % 30 == 29) Send("xdotool key Return");
+        WorldManager& world = WorldManager::Instance();
+        auto* level = dynamic_cast<LevelPlayer*>(world.Player());
+        Room* room = world.Room();
+        if (!level || !room || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        ++ShownFrames;
+        ++PhaseFrames;
+        GameStates& states = GameStates::Instance();
+        switch (Now) {
+            case Phase::Arriving: {
+                if (!IsActive()) {
+                    if (PhaseFrames % 60 == 0) Send("true");
+                    return;
+                }
+                if (world.IsPaused()) {
+                    if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
+                    return;
+                }
+                if (ShownFrames < 60 || !level->IsOnGround()) return;
+                Before = DrawScene();
+                // An offer beside the player, made by the room's own factory, and money to pay for it.
+                DropList offers;
+                offers.push_back(RoomDropServices::Game().Drops->Create(
+                    int32_t(DropItemType::Plus2HP), level->Position() + Vector2(14, -4), DropState::NotPurchaseable,
+                    DropPriceType::Money, false));
+                Offer = dynamic_cast<Drop*>(offers[0].get());
+                room->AppendDrops(std::move(offers));
+                Offer->SpawnShop(0);
+                states.SetPlayerHP(1);
+                Price = Offer->Price();
+                states.SetPlayerPendingMoney(Price + 5);
+                PendingBefore = states.PlayerPendingMoney();
+                HPBefore = states.PlayerHP();
+                Now = Phase::Shown;
+                PhaseFrames = 0;
+                return;
+            }
+            case Phase::Shown:
+                // The player stands at the offer: its tooltip opens and grows in.
+                if ((Offer->MoneyFrameState() < 3 || !Offer->IsTouchByPlayer() || Offer->TooltipFrame() < 3) &&
+                    PhaseFrames < 180)
+                    return;
+                WithTooltip = DrawScene();
+                Touched = Offer->IsTouchByPlayer();
+                Offer->SetTouchByPlayer(false);  // for this one picture only: the player's next step touches again
+                WithOffer = DrawScene();
+                Offer->SetTouchByPlayer(Touched);
+                Now = Phase::Touched;
+                PhaseFrames = 0;
+                return;
+            case Phase::Touched:
+                if (!Buy) {
+                    Exit();
+                    return;
+                }
+                Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
+                Now = Phase::Buying;
+                PhaseFrames = 0;
+                return;
+            case Phase::Buying:
+                if (!Offer->IsAcquired() && PhaseFrames < 300) {
+                    if (PhaseFrames % 90 == 0) Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
+                    return;
+                }
+                Bought = Offer->IsAcquired();
+                SlashId = level->Model().SlashId();
+                PendingAfter = states.PlayerPendingMoney();
+                HPAfter = states.PlayerHP();
+                AfterBuying = DrawScene();
+                Now = Phase::Done;
+                Exit();
+                return;
+            case Phase::Done: return;
+        }
+    }
+
+private:
+    Picture DrawScene() {
+        GraphicsDevice& device = *Device();
+        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
+        SpriteBatch batch(device, 1024);
+        device.SetRenderTarget(&target);
+        device.Clear(Color::Transparent());
+        WorldManager::Instance().Draw(batch);
+        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
+                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
+        device.SetRenderTarget(nullptr);
+        return p;
+    }
+};
+
+void SaveForPeople(const Picture& picture, const std::string& suffix) {
+    const char* path = std::getenv("QV_SHOP_SCREENSHOT");  // PPMs, for whoever wants to look
+    if (path == nullptr || picture.Width == 0) return;
+    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
+    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
+    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
+}
+
+int Changed(const Picture& a, const Picture& b) {
+    if (a.Width != b.Width || a.Height != b.Height) return 0;
+    int n = 0;
+    for (size_t i = 0; i < a.Pixels.size(); ++i) {
+        const Color x = a.Pixels[i], y = b.Pixels[i];
+        n += x.R != y.R || x.G != y.G || x.B != y.B;
+    }
+    return n;
+}
+
+}  // namespace
+
+namespace {
+
+void Start() {
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+}
+
+void Play(ShopGame& game) {
+    NewGameTitle title;
+    EngagingTitle engaging;
+    ITitleScreen* first = &title;
+    if (game.Buy) {
+        game.Title = &engaging;
+        first = &engaging;
+    }
+    game.SetScreens({first, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.Run();
+    SaveForPeople(game.Before, ".before");
+    SaveForPeople(game.WithOffer, ".offer");
+    SaveForPeople(game.WithTooltip, ".tooltip");
+    SaveForPeople(game.AfterBuying, ".bought");
+}
+
+}  // namespace
+
+TEST(ShopRun, AnOfferShowsItsPriceTagAndItsTooltipWhileThePlayerStandsAtIt) {
+    Start();
+    ShopGame game;
+    game.Buy = false;
+    Play(game);
+    ASSERT_NE(game.Before.Width, 0) << "the first room was never shown";
+    ASSERT_NE(game.WithOffer.Width, 0) << "the offer never finished appearing";
+    EXPECT_GT(Changed(game.Before, game.WithOffer), 200) << "no offer and price tag on the screen";
+    EXPECT_TRUE(game.Touched) << "the player standing at the offer does not touch it";
+    EXPECT_GT(Changed(game.WithOffer, game.WithTooltip), 200) << "no tooltip on the screen";
+}
+
+// The keyboard and mouse become the player's device only with a key pressed on the title, as in the real game.
+TEST(ShopRun, TheSlashButtonBuysTheOffer) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    Start();
+    ShopGame game;
+    Play(game);
+    ASSERT_NE(game.WithTooltip.Width, 0) << "the player never stood at the offer (phase " << int(game.Now)
+                                         << ", " << game.ShownFrames << " frames shown)";
+    EXPECT_GT(game.SlashId, 0u) << "the slash button did not slash";
+    EXPECT_TRUE(game.Bought) << "the slash did not buy the offer";
+    EXPECT_EQ(game.PendingAfter, game.PendingBefore - game.Price);
+    EXPECT_EQ(game.HPAfter, game.HPBefore + 2);
+    EXPECT_GT(Changed(game.WithTooltip, game.AfterBuying), 200) << "the bought offer is still drawn";
+}
