@@ -4,6 +4,7 @@
 
 #include "app/AchievementHelper.h"
 #include "app/Randomizer.h"
+#include "drops/MoneyManager.h"
 #include "audio/SoundHelper.h"
 #include "bosses/BossWeapon.h"
 #include "player/ComboManager.h"
@@ -60,7 +61,9 @@ public:
         static constexpr int32_t values[] = {0, 1, 2, 4, 2147483647};
         return coinType >= 0 && coinType < 5 ? values[coinType] : 0;
     }
-    void AddCoin(int32_t, Vector2, Vector2) override {}  // coins come with the money pool
+    void AddCoin(int32_t type, Vector2 position, Vector2 direction) override {
+        MoneyManager::Instance().Pool().Add(type, position, direction);
+    }
     int32_t BossSkillPoint(int32_t tileset) const override {
         const auto& points = GameSettings::Instance().BossSkillPoint();
         return tileset >= 0 && size_t(tileset) < points.size() ? points[size_t(tileset)] : 0;

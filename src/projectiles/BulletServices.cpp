@@ -5,6 +5,7 @@
 #include "app/Randomizer.h"
 #include "app/ScreenShaker.h"
 #include "audio/SoundHelper.h"
+#include "drops/MoneyManager.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletSeams.h"
@@ -37,15 +38,11 @@ public:
     }
 };
 
-// Until coins fly, each one is credited where it would land: its value to the pending money, a skill point to
-// the pending skill points; an empty coin is worth nothing.
-class CoinsCreditedAtOnce final : public BulletMoneySeam {
+// Coins an enemy or a bullet drops fly in the game's coin pool and are credited where they land.
+class GameCoins final : public BulletMoneySeam {
 public:
-    void Add(int32_t type, Vector2, Vector2) override {
-        static constexpr int32_t Values[] = {0, 1, 2, 4};
-        GameStates& states = GameStates::Instance();
-        if (type == 4) states.SetPlayerPendingSkillPoints(states.PlayerPendingSkillPoints() + 1);
-        else if (type >= 1 && type <= 3) states.SetPlayerPendingMoney(states.PlayerPendingMoney() + Values[type]);
+    void Add(int32_t type, Vector2 position, Vector2 direction) override {
+        MoneyManager::Instance().Pool().Add(type, position, direction);
     }
 };
 
@@ -74,7 +71,7 @@ public:
 const BulletServices& BulletServices::Game() {
     static GameBulletSound sound;
     static GameEnemiesForBullets enemies;
-    static CoinsCreditedAtOnce money;
+    static GameCoins money;
     static ParticleShapesPending shapes;
     static GameBulletWorld world;
     static const BulletServices services = [] {
