@@ -32,6 +32,7 @@ constexpr float DroneFacingDistanceSquared = 49;
 
 void Player::UpdateWeapon(bool reload) {
     if (reload) _services.Sound->Play(_services.Gun->ReloadSound());
+    _services.Interface->SetWeapon(reload, MagazineCapacity(), BulletPerReload(), FuryToReload());
 }
 
 void Player::ReloadWeapon() {

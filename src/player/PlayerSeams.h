@@ -145,6 +145,8 @@ public:
     // The choice of the weapon-modification slot a modification item on the floor would replace.
     virtual void InitModChoice(bool /*fromShop*/) {}
     virtual void StopModChoice() {}
+    // The weapon's magazine, bullets per reload and fury per reload on the HUD; `reload` animates a refill.
+    virtual void SetWeapon(bool /*reload*/, int /*ammoCapacity*/, int /*reloadCount*/, float /*furyToReload*/) {}
 };
 
 // The tutorial script's landing checkpoints.

@@ -4,6 +4,7 @@
 #include "player/PlayerSeams.h"
 #include "rooms/Room.h"
 #include "state/GameStateLinks.h"
+#include "story/TutorialManager.h"
 #include "ui/UIManager.h"
 #include "world/LevelPlayer.h"
 #include "world/SceneDrawing.h"
@@ -28,6 +29,10 @@ public:
     bool IsShowingUI() const override { return World() && WorldManager::Instance().IsShowingUI(); }
     int SelectedUpgrade() const override { return WorldManager::Instance().SelectedUpgrade(); }
     void SetSelectedUpgrade(int upgrade) override { WorldManager::Instance().SetSelectedUpgrade(upgrade); }
+    // The tutorial's script shows the HUD's parts as its lessons reach them.
+    bool CanDisplayHP() const override { return TutorialManager::Instance().CanDisplayHP(); }
+    bool CanDisplayMoney() const override { return TutorialManager::Instance().CanDisplayMoney(); }
+    bool CanDisplayWeapon() const override { return TutorialManager::Instance().CanDisplayWeapon(); }
     void BlinkBackgroundLowHP() override {
         if (World()) WorldManager::Instance().BlinkBackground(BackgroundBlinkType::LowHP);
     }
@@ -99,6 +104,9 @@ public:
     void SetHP(int currentHP, int maxHP) override { UIManager::Instance().SetHP(currentHP, maxHP); }
     void InitModChoice(bool fromShop) override { UIManager::Instance().InitModChoice(fromShop); }
     void StopModChoice() override { UIManager::Instance().StopModChoice(); }
+    void SetWeapon(bool reload, int ammoCapacity, int reloadCount, float furyToReload) override {
+        UIManager::Instance().SetWeapon(reload, ammoCapacity, reloadCount, furyToReload);
+    }
 };
 
 }  // namespace
