@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "app/Randomizer.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "enemies/PlayerDistanceManager.h"
 #include "audio/SoundHelper.h"
 #include "gfx/TextureManager.h"
 #include "rooms/Room.h"
@@ -16,26 +18,27 @@ namespace {
 
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 
-// Until movement, attacks and damage land the enemy stands and waits; the move-action timer is re-armed so an
-// enemy does not ask for a new action every frame, and a forced kill still ends it.
+// Until damage lands a forced kill (or an enemy's own blast) is the only damage an enemy takes.
 class StandingBehaviour final : public EnemyBehaviour {
 public:
-    void NextMoveAction(Enemy& enemy, int) override {
-        const EnemyRecord& r = enemy.Record();
-        enemy.AddMoveActionTime(std::max(r.MinMoveActionTime, 0.1f));
+    void NextMoveAction(Enemy& enemy, int distance) override { enemy.NextMoveAction(int16_t(distance)); }
+    void GetDirectionAndSpeed(Enemy& enemy, int distance, Vector2 playerPosition, float gameTime,
+                              Vector2& moveDirection, Vector2& bestCornerDirection, float& moveSpeed) override {
+        enemy.GetDirectionAndSpeed(int16_t(distance), playerPosition, gameTime, moveDirection, bestCornerDirection,
+                                   moveSpeed);
     }
-    void GetDirectionAndSpeed(Enemy&, int, Vector2, float, Vector2& moveDirection, Vector2& bestCornerDirection,
-                              float& moveSpeed) override {
-        moveDirection = bestCornerDirection = Vector2::Zero();
-        moveSpeed = 0;
+    void Move(Enemy& enemy, Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room,
+              float gameTime) override {
+        enemy.Move(moveDirection, bestCornerDirection, moveSpeed, room, gameTime);
     }
-    void Move(Enemy&, Vector2, Vector2, float, Room&, float) override {}
-    void Attack(Enemy&, float, const IEnemyPlayer&, Room&) override {}
+    void Attack(Enemy& enemy, float gameTime, const IEnemyPlayer& player, Room& room) override {
+        enemy.Attack(gameTime, &player, &room, Vector2::Zero());
+    }
     void TakeDamage(Enemy& enemy, float damage, Vector2, PlayerAttackType attackType) override {
         if (damage == LargestFloat || attackType == PlayerAttackType::ForceDestroy) enemy.SetHP(0);
     }
-    void Teleport(Enemy&, Vector2, Room&) override {}
-    void Explode(Enemy&) override {}
+    void Teleport(Enemy& enemy, Vector2 playerPosition, Room& room) override { enemy.Teleport(playerPosition, room); }
+    void Explode(Enemy& enemy) override { enemy.Explode(); }
 };
 
 }  // namespace
@@ -53,7 +56,8 @@ EnemyBehaviour& EnemyBehaviour::Game() {
 const EnemyServices& EnemyServices::Game() {
     static const EnemyServices services{&EnemyBehaviour::Game(), &Randomizer::Instance(),
                                         [](SoundEvent evt) { SoundHelper::Instance().Play(evt); },
-                                        [](Vector2) { return 0; }};
+                                        [](Vector2 p) { return int(PlayerDistanceManager::Instance().GetDistance(p)); },
+                                        &PlayerDistanceManager::Instance(), &ActiveEnemyPool::Instance()};
     return services;
 }
 
@@ -72,6 +76,10 @@ std::shared_ptr<Enemy> Enemy::Copy(const EnemyRecord& record, int32_t catalogId,
     enemy->_actualIsSmashable = record.IsSmashable;
     enemy->_actualMaintainFireTime = record.MaintainFireTime;
     enemy->_actualFiringMoveFactor = record.FiringMoveFactor;
+    if (services.MakeWeapon) {
+        if (record.EmitterModelId >= 0) enemy->_weapon = services.MakeWeapon(record.EmitterModelId);
+        if (record.AltEmitterModelId >= 0) enemy->_altWeapon = services.MakeWeapon(record.AltEmitterModelId);
+    }
     return enemy;
 }
 

@@ -9,6 +9,7 @@
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
 #include "enemies/ActiveEnemyPool.h"
+#include "enemies/PlayerDistanceManager.h"
 #include "input/InputReceivers.h"
 #include "player/ComboManager.h"
 #include "projectiles/BulletWorldLink.h"
@@ -74,12 +75,6 @@ public:
 
 private:
     NoCoins _pool;
-};
-
-class NoDistanceField final : public PlayerDistanceManagerSeam {
-public:
-    void Update(const ColliderGrid&, Vector2) override {}
-    void Reset() override {}
 };
 
 class NoDialog final : public DialogManagerSeam {
@@ -168,7 +163,6 @@ struct GameSeams {
     NoInterface UI;
     BulletManagerLink Bullets;
     NoMoneyManager Money;
-    NoDistanceField Distance;
     NoDialog Dialog;
     NoTutorial Tutorial;
     NoInteractions Interactions;
@@ -188,7 +182,7 @@ struct GameSeams {
         l.Particles = &ParticleManager::Instance();
         l.ParticleCatalog = &ParticleCatalog::Instance();
         l.Money = &Money;
-        l.Distance = &Distance;
+        l.Distance = &PlayerDistanceManager::Instance();
         l.Dialog = &Dialog;
         l.Tutorial = &Tutorial;
         l.RoomTransition = &RoomTransitionManager::Instance();
