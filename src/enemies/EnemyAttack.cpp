@@ -136,7 +136,7 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
                      _aiMoveState != AIMoveState::Appearing && _aiMoveState != AIMoveState::Hiding &&
                      _currentMiniBossExplosionDelay <= 0;
     EnemyWeapon* weapon = (_usingAltWeapon ? _altWeapon : _weapon).get();
-    bool towardEnemies = false;
+    BulletAutoSmashType autoSmash = BulletAutoSmashType::None;
     if (weapon && ((weapon->HasSpawnable() && weapon->SpawnableCount() == 0) || weapon->IsFiring())) mayAttack = false;
 
     Vector2 weaponOffset = _record.WeaponOffset;
@@ -178,12 +178,12 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
         mayAttack = true;
         _currentTimeUntilFire = 0;
         SetAnimation(S::Charging);
-        towardEnemies = true;
+        autoSmash = BulletAutoSmashType::Auto;
         _hasActivated = true;
     }
     if (_isExplodingFromWeapon && _hasBeenSmashedWhileExploding) {
         mayAttack = true;
-        towardEnemies = true;
+        autoSmash = BulletAutoSmashType::TintOnly;
     }
 
     auto lockAimOnCharge = [&](float prev) {
@@ -372,7 +372,7 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
         _lastWarpedLockedPosition = wrappedExit;
     }
     const EnemyWeaponResult result =
-        weapon->Update(fire, weaponPosition, aim, target, gameTime, room, money, towardEnemies, _currentTranquilizingTime > 0);
+        weapon->Update(fire, weaponPosition, aim, target, gameTime, room, money, autoSmash, _currentTranquilizingTime > 0);
     if (weapon->TransferMoney() && result.Event != EnemyWeaponEvent::NoEvent) _money = 0;
     if (result.Event != EnemyWeaponEvent::NoEvent && _actualMaintainFireTime == 0 && _services->Play)
         _services->Play(_usingAltWeapon ? _record.AltAttackSound : _record.AttackSound);

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "platform/MathTypes.h"
+#include "projectiles/BulletSeams.h"
 
 namespace qv {
 
 class Room;
 
-enum class EnemyWeaponEvent : int32_t { NoEvent = 0, Fired, FinishedBurst };
+enum class EnemyWeaponEvent : int32_t { NoEvent = 0, Fired, StartedBurst, FinishedBurst };
 
 struct EnemyWeaponResult {
     EnemyWeaponEvent Event = EnemyWeaponEvent::NoEvent;
@@ -21,9 +22,10 @@ struct EnemyWeaponResult {
 class EnemyWeapon {
 public:
     virtual ~EnemyWeapon() = default;
-    // One step of the pattern: `fire` starts it; bullets go to the player's pool when `towardEnemies`.
+    // One step of the pattern: `fire` starts it. Pre-smashed bullets (a dying enemy's burst turned against the
+    // others) go to the player's pool, the rest to the enemies' pool.
     virtual EnemyWeaponResult Update(bool fire, Vector2 position, Vector2 aim, Vector2 target, float gameTime,
-                                     Room* room, int32_t money, bool towardEnemies, bool tranquilized) = 0;
+                                     Room* room, int32_t money, BulletAutoSmashType autoSmash, bool tranquilized) = 0;
     virtual void CancelAttack() = 0;  // rewinds the pattern
     virtual bool IsFiring() const = 0;
     virtual bool HasSpawnable() const { return false; }

@@ -394,3 +394,46 @@ TEST_F(EnemyMovementTest, FacingFollowsHorizontalMotionOnlyWhenFlippable) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+struct StillPlayer final : IEnemyPlayer {
+    Vector2 At;
+    Vector2 Position() const override { return At; }
+    bool IsSpecialAttacking() const override { return false; }
+};
+
+// Through the frame step, as the pool runs it: a chasing enemy walks around a wall to reach the player.
+TEST_F(EnemyMovementTest, ChaserWalksAroundAWallThroughTheFrameStep) {
+    Wall(20, 0, 21, 22);  // a wall from the ceiling, open below row 22
+    EnemyRecord r = Base(AIMoveType::FollowingPlayer);
+    r.TargetDistanceMin = 0;
+    r.TargetDistanceMax = 2;
+    r.MoveCollider = {-4, -4, 8, 8};
+    r.MinTimeBeforeActivation = r.MaxTimeBeforeActivation = 0.1f;
+    StillPlayer player;
+    player.At = {260, 60};
+    EnemyServices s = services;
+    s.DistanceToPlayer = [this](Vector2 p) { return int(field.GetDistance(p)); };
+    auto chaser = Enemy::Copy(r, 0, {100, 60}, false, s);
+    chaser->InitGameplay(true, &room, true);
+    float closest = 1e9f;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        field.Update(room.Collisions(), player.At);
+        chaser->Update(1.0f / 60, player, room);
+        closest = std::min(closest, (chaser->Position() - player.At).Length());
+        ASSERT_FALSE(ColliderHelper::CollideRectangle(chaser->Position(), r.MoveCollider, room.Collisions(), false)) << frame;
+    }
+    EXPECT_LT(closest, 40) << "it reached the player's side of the wall";
+}
+
+TEST(EnemyWiring, TheGameUsesOneDistanceFieldAndTheRoomsFighters) {
+    const EnemyServices& game = EnemyServices::Game();
+    EXPECT_EQ(game.Distance, &PlayerDistanceManager::Instance());
+    EXPECT_EQ(game.Fighters, &ActiveEnemyPool::Instance());
+    EXPECT_EQ(WorldLinks::Game().Distance, static_cast<PlayerDistanceManagerSeam*>(&PlayerDistanceManager::Instance()));
+}
+
+}  // namespace
+}  // namespace qv
