@@ -28,6 +28,7 @@
 #include "state/UserPreferences.h"
 #include "world/MapGenerator.h"
 #include "projectiles/BulletCatalog.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "world/RoomCatalog.h"
 #include "world/WorldManager.h"
 
@@ -405,6 +406,7 @@ void QuillvaneGame::InitialLoad() {
     TransitionManager::Instance().Load();
     ParticleCatalog::Instance().Load();  // first of the catalogs: the rooms check their particle ids against it
     BulletCatalog::Instance().Load();
+    BulletEmitterCatalog::Instance().Load();  // after the bullets: the laser flag reads them
     EnemyCatalog::Instance().Load();  // after the particles: its ids are checked against them
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();

@@ -118,6 +118,9 @@ public:
     void DroneReloadFeedback();
     void DroneEmptyFeedback();  // only when no feedback plays; clicks
     void SetPlayerWeapon(DropWeaponType weapon, bool newWeapon, bool reloadSound) override;
+    // The drone gun (PlayerDrone.cpp): the reload sound when asked; a full magazine and the fury to match.
+    void UpdateWeapon(bool reload);
+    void ReloadWeapon();
 
     // --- Properties ---------------------------------------------------------------------------------------
     RectangleCollider Collider() const { return _collider; }  // offsets: the reader adds Position
@@ -142,6 +145,8 @@ public:
     bool IsTouchingHelpNPC() const { return _touchingHelpNPC; }
     int32_t SpecialSlashRemaining() const { return _currentSpecialSlashRemaining; }
     int32_t WeaponIconId() const { return _weaponIconId; }
+    int32_t WeaponId() const;         // the emitter catalog id of the equipped gun
+    float WeaponCooldown() const;     // the HUD's gauge: 0 just fired .. 1 ready
     // The equipped weapon's values with the run's bonuses.
     int MagazineCapacity() const override { return _services.Gun->MagazineCapacity(); }
     int BulletPerReload() const override { return _services.Gun->BulletPerReload(); }
@@ -389,6 +394,23 @@ private:
     void PushBySmashResistance(float gameTime);
     void ReleaseJump(float gameTime, const StepValues& step);
     void TriggerSpecial(StepValues& step);
+    // The drone and its gun (PlayerDrone.cpp).
+    void PlaceDrone(float gameTime, bool stickAiming);
+    bool HoldDroneAtTower(float gameTime, const Room& room);
+    void UpdateDroneAndGun(float gameTime, const StepValues& step, bool firing, Vector2 aimingDirection, Room& room);
+    void FlyDrone(float gameTime, bool shooting, bool stickAiming, Vector2 aimingDirection, bool heldAway,
+                  const Room& room);
+    void FuryReload(float gameTime, bool& firing);
+    void FireGun(float gameTime, bool firing, Room& room);
+    void SpendAmmunition();
+    void AdvanceDroneFeedback(float gameTime);
+    // The special attack's wind-up and series of slashes (PlayerSpecial.cpp).
+    void SpecialAttack(float gameTime, bool slashing, Vector2 moveAimDirection);
+    void EndSpecialWindUp();
+    void StrikeSpecial(float gameTime, bool slashing, Vector2 moveAimDirection);
+    IPlayerTarget* ChooseSpecialTarget(std::span<IPlayerTarget* const> enemies, Vector2 moveAimDirection);
+    void SpecialEffects(IPlayerTarget& target);
+    void FinishSpecialSeries(std::span<IPlayerTarget* const> enemies);
     // Aim, target search and the sword (PlayerAttack.cpp, PlayerSword.cpp).
     bool IsWarpWorld() const;
     std::span<IPlayerTarget* const> Targets() const;

@@ -1,8 +1,8 @@
 // What the player calls of its neighbours, as narrow seams: the game state, the sound service, the particle
 // pools, the drone's gun, the combo meter, the HUD, the tutorial script, the texture manager and the world
 // around it (screen shake, enemies, pad rumble, ground-pound waves).
-// PlayerServices::Game() plugs in the real game state, sound service and texture manager, and stand-ins for the
-// subsystems that do not exist yet (particles, the gun, the combo meter, the HUD, the tutorial); tests bring
+// PlayerServices::Game() plugs in the real game state, sound service, texture manager and drone gun, and stand-ins
+// for the subsystems that do not exist yet (particles, the combo meter, the HUD, the tutorial); tests bring
 // their own doubles.
 #pragma once
 
@@ -19,6 +19,7 @@ namespace qv {
 
 class GameStates;
 class IPlayerDamageWorld;
+class Room;
 class SoundHelper;
 class TextureManager;
 
@@ -97,6 +98,14 @@ public:
     virtual float PlannedTTL(int32_t /*particleId*/) const { return 0; }
 };
 
+// What one step of the gun reported: nothing, a fire, or a fire that started or finished a burst; NewSequence
+// marks the fire that began a sequence (a burst, for a bursting weapon).
+enum class PlayerShotType : int32_t { NoEvent = 0, Fired = 1, StartedBurst = 2, FinishedBurst = 3 };
+struct PlayerShot {
+    PlayerShotType Type = PlayerShotType::NoEvent;
+    bool NewSequence = false;
+};
+
 // The drone's gun: the weapon emitter built from the emitter catalog, and its model's values with the run's
 // bonuses.
 class IPlayerGun {
@@ -108,6 +117,17 @@ public:
     virtual int MagazineCapacity() const = 0;
     virtual int BulletPerReload() const = 0;
     virtual float FuryToReload() const = 0;
+    // One step of the emitter into the player's bullet pool; room may be null.
+    virtual PlayerShot Fire(bool /*firing*/, Vector2 /*position*/, Vector2 /*safePosition*/, Vector2 /*direction*/,
+                            float /*gameTime*/, Room* /*room*/) {
+        return {};
+    }
+    virtual bool IsFiring() const { return false; }  // in the middle of a burst or a sequence
+    virtual bool IsManual() const { return true; }   // fires once per press
+    virtual SoundEvent ReloadSound() const { return SoundEvent::None; }
+    virtual float Cooldown() const { return 0; }         // the pattern's full cycle, seconds
+    virtual float CurrentCooldown() const { return 0; }  // time since the cycle began
+    virtual int32_t WeaponId() const { return -1; }      // the emitter catalog id
 };
 
 class IPlayerCombo {
@@ -154,6 +174,16 @@ public:
     virtual void Vibrate(float force, float time) = 0;   // on the player's pad, when there is one
     // At least one live, vulnerable enemy that is not exploding: a special attack has a target.
     virtual bool HasSpecialTarget() const = 0;
+    // The special attack's world effects: a light flash, every enemy bullet gone (how many), the background's
+    // blink, the battle started, the forced hit-stop at the end and the small short shake of a strike.
+    virtual void SpecialFlash() {}
+    virtual int DestroyEnemyBullets() { return 0; }
+    virtual void BlinkSpecial() {}
+    virtual void StartBattle() {}
+    virtual void SpecialFreeze() {}
+    virtual void SpecialShake() {}
+    // A blood bullet spent pending money: after the battle the cash-in must run again.
+    virtual void RearmCashIn() {}
 };
 
 struct PlayerServices {

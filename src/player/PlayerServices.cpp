@@ -6,11 +6,13 @@
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
+#include "player/PlayerGun.h"
 #include "projectiles/BulletManager.h"
 #include "projectiles/BulletPool.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "world/WorldManager.h"
+#include "world/WorldSeams.h"
 
 namespace qv {
 
@@ -27,10 +29,11 @@ public:
     const Texture2D* Common(int id) const override { return TextureManager::Instance().Get(id, TextureType::Common); }
 };
 
-// The screen shake and the pad are real; the enemies and the pound-slash waves are stand-ins until their pools
-// exist: no enemy reacts or can be targeted, and no wave travels.
+// The screen shake, the pad and the special attack's world effects are real; the enemies' reaction to a ground
+// pound is a stand-in until they react. A special attack has a target when the combat's fighters hold one.
 class GameWorld final : public IPlayerWorld {
 public:
+    explicit GameWorld(IPlayerCombat& combat) : _combat(combat) {}
     void ShakeGroundPound(Vector2 direction) override {
         ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::MediumForce, ScreenShakeDuration::ShortDuration,
                                              ScreenShakeType::GameplayScene, direction, nullptr);
@@ -39,7 +42,26 @@ public:
     void Vibrate(float force, float time) override {
         if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(force, time);
     }
-    bool HasSpecialTarget() const override { return false; }
+    bool HasSpecialTarget() const override {
+        for (const IPlayerTarget* e : _combat.Enemies())
+            if (e && e->IsAlive() && e->IsVulnerable() && !e->IsExploding()) return true;
+        return false;
+    }
+    void SpecialFlash() override { WorldLinks::Game().Battle->Flash(false); }
+    int DestroyEnemyBullets() override { return BulletManager::Instance().EnemiesPool().DestroyAll(false); }
+    void BlinkSpecial() override { WorldManager::Instance().BlinkBackground(BackgroundBlinkType::SpecialAttack); }
+    void StartBattle() override { WorldManager::Instance().StartBattle(); }
+    void SpecialFreeze() override { Freezer::Instance().Freeze(FreezerParam::Long, FreezerParam::VeryLong, true); }
+    void SpecialShake() override {
+        ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::SmallForce, ScreenShakeDuration::ShortDuration,
+                                             ScreenShakeType::GameplayScene, Vector2::Zero(), nullptr);
+    }
+    void RearmCashIn() override {
+        if (WorldManager::Instance().HasFinishedBattle()) WorldLinks::Game().UI->ApplyPendingCombo(false);
+    }
+
+private:
+    IPlayerCombat& _combat;
 };
 
 // The hit-stop, the screen shake, the enemies' bullet pool and the door seals are real; the fighters are a
@@ -67,21 +89,12 @@ public:
     void SetTorque(const EventInstance& sound, float torque) override { SoundHelper::Instance().SetTorque(sound, torque); }
 };
 
-// Stand-ins until the particle pools, the drone gun, the combo meter, the HUD and the tutorial script exist:
-// nothing is drawn, no magazine changes hands and no checkpoint moves. Their real services replace them here.
+// Stand-ins until the particle pools, the combo meter, the HUD and the tutorial script exist:
+// nothing is drawn and no checkpoint moves. Their real services replace them here.
 class PendingParticles final : public IPlayerParticles {
 public:
     void Add(int32_t, Vector2) override {}
     void AddCropped(int32_t, Vector2, float, float) override {}
-};
-
-class PendingGun final : public IPlayerGun {
-public:
-    void Equip(DropWeaponType, bool, bool) override {}
-    void Reset() override {}
-    int MagazineCapacity() const override { return 0; }
-    int BulletPerReload() const override { return 1; }  // never a divisor of zero for the fury gauge
-    float FuryToReload() const override { return 0; }
 };
 
 class PendingCombo final : public IPlayerCombo {
@@ -107,14 +120,13 @@ public:
 const PlayerServices& PlayerServices::Game() {
     static SoundHelperPlayerSound sound(SoundHelper::Instance());
     static PendingParticles particles;
-    static PendingGun gun;
     static PendingCombo combo;
     static PendingInterface hud;
     static PendingTutorial tutorial;
     static GameTextures textures;
-    static GameWorld world;
     static GameCombat combat;
-    static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &gun, &combo,
+    static GameWorld world(combat);
+    static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &PlayerGun::Game(), &combo,
                                          &hud, &tutorial, &textures, &world, &combat};
     return services;
 }

@@ -57,6 +57,10 @@ public:
     virtual TargetSmashResult HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPosition, uint32_t smashId,
                                    float energyTransfer) = 0;
     virtual void CheckSmashAnticipationDelay(float delay, uint32_t smashId) = 0;
+    // The special attack: held back and collecting damage while the series runs, released after delayDamage.
+    virtual void PrepareSpecial() {}
+    virtual void HitBySpecial() {}
+    virtual void FinishSpecial(float /*delayDamage*/) {}
 };
 
 enum class PlayerSmashedBullets : int32_t { None = 0, Cancel = 1, Smash = 2 };

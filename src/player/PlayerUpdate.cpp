@@ -43,7 +43,6 @@ bool IsFinite(Vector2 v) { return std::isfinite(v.X) && std::isfinite(v.Y); }
 void Player::Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirection, Vector2 moveAimDirection,
                     Vector2 aimingDirection, bool firing, bool jumping, bool slashing, bool smashing, bool dashing,
                     bool blockingMovement, bool specialAttacking, Room& room) {
-    (void)firing;  // the gun reads it
     if (!IsFinite(aimingDirection)) aimingDirection = Vector2::Zero();
     if (!IsFinite(moveAimDirection)) moveAimDirection = Vector2::Zero();
     if (!IsFinite(moveDirection)) moveDirection = Vector2::Zero();
@@ -75,12 +74,13 @@ void Player::Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirect
 
     TouchSpecialTiles(step, room);
     SearchTargets(step, moveAimDirection, aimingDirection);
+    PlaceDrone(gameTime, aimingDirection != Vector2::Zero());
     step.DashAim = _lastNonZeroMoveAimDirection;
     TouchDrops(step, room);
-    // The drone and its gun run here, from their own file.
+    UpdateDroneAndGun(gameTime, step, firing, aimingDirection, room);
     TriggerSpecial(step);
     _previousSpecial = specialAttacking;
-    // The special attack's slashes run here, from their own file.
+    SpecialAttack(gameTime, slashing, moveAimDirection);
     SwordAttacks(gameTime, step, slashing, smashing, dashing, specialAttacking, room);
     // Touching the world's objects and enemy contact run here.
     Animate(gameTime, step, &room);
