@@ -5,6 +5,8 @@
 
 #include "app/Randomizer.h"
 #include "enemies/ActiveEnemyPool.h"
+#include "enemies/EnemyEmitterWeapon.h"
+#include "projectiles/BulletManager.h"
 #include "enemies/PlayerDistanceManager.h"
 #include "audio/SoundHelper.h"
 #include "gfx/TextureManager.h"
@@ -57,7 +59,11 @@ const EnemyServices& EnemyServices::Game() {
     static const EnemyServices services{&EnemyBehaviour::Game(), &Randomizer::Instance(),
                                         [](SoundEvent evt) { SoundHelper::Instance().Play(evt); },
                                         [](Vector2 p) { return int(PlayerDistanceManager::Instance().GetDistance(p)); },
-                                        &PlayerDistanceManager::Instance(), &ActiveEnemyPool::Instance()};
+                                        &PlayerDistanceManager::Instance(), &ActiveEnemyPool::Instance(),
+                                        [](int32_t modelId, HitSource source) -> std::unique_ptr<EnemyWeapon> {
+                                            return std::make_unique<EnemyEmitterWeapon>(modelId, source,
+                                                                                        BulletManager::Instance());
+                                        }};
     return services;
 }
 
@@ -77,8 +83,9 @@ std::shared_ptr<Enemy> Enemy::Copy(const EnemyRecord& record, int32_t catalogId,
     enemy->_actualMaintainFireTime = record.MaintainFireTime;
     enemy->_actualFiringMoveFactor = record.FiringMoveFactor;
     if (services.MakeWeapon) {
-        if (record.EmitterModelId >= 0) enemy->_weapon = services.MakeWeapon(record.EmitterModelId);
-        if (record.AltEmitterModelId >= 0) enemy->_altWeapon = services.MakeWeapon(record.AltEmitterModelId);
+        if (record.EmitterModelId >= 0) enemy->_weapon = services.MakeWeapon(record.EmitterModelId, enemy->GetHitSource());
+        if (record.AltEmitterModelId >= 0)
+            enemy->_altWeapon = services.MakeWeapon(record.AltEmitterModelId, enemy->GetHitSource());
     }
     return enemy;
 }

@@ -68,7 +68,7 @@ struct EnemyServices {
     const PlayerDistanceManager* Distance = nullptr;  // the field's directions; none: enemies do not chase
     const ActiveEnemyPool* Fighters = nullptr;         // the room's fighters, for flocking; none: no flocking
     // An enemy's weapon from an emitter model id; none (the default) leaves enemies without bullets.
-    std::function<std::unique_ptr<EnemyWeapon>(int32_t modelId)> MakeWeapon{};
+    std::function<std::unique_ptr<EnemyWeapon>(int32_t modelId, HitSource source)> MakeWeapon{};
     static const EnemyServices& Game();
 };
 

@@ -70,7 +70,7 @@ protected:
     RecordingWeapon* weapon = nullptr;
     Randomizer random{5};
     EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, nullptr,
-                           [this](int32_t) {
+                           [this](int32_t, HitSource) {
                                auto w = std::make_unique<RecordingWeapon>();
                                weapon = w.get();
                                return w;
@@ -228,7 +228,9 @@ TEST_F(EnemyAttackTest, ContactAttacksHurtThePlayerInRange) {
         player.Hits = 0;
         e->SetTimeUntilFire(0);
         e->Attack(0.1f, &player, &room, {});
-        if (c.hits) EXPECT_EQ(e->AnimationState(), S::Charging) << c.name;
+        if (c.hits) {
+            EXPECT_EQ(e->AnimationState(), S::Charging) << c.name;
+        }
         for (int i = 0; i < 6 && e->HP() > 0; ++i) e->Attack(0.1f, &player, &room, {});  // the dead rest
         EXPECT_EQ(player.Hits, c.hits) << c.name;
         EXPECT_EQ(e->HP() > 0, c.survives) << c.name;
