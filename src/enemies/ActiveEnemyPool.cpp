@@ -77,12 +77,13 @@ private:
 
 class PlayerView final : public IEnemyPlayer {
 public:
-    explicit PlayerView(const PlayerSeam& player) : _player(player) {}
+    explicit PlayerView(PlayerSeam& player) : _player(player) {}
     Vector2 Position() const override { return _player.Position(); }
     bool IsSpecialAttacking() const override { return _player.IsSpecialAttacking(); }
+    bool Hit(HitSource source) const override { return _player.Hit(source); }
 
 private:
-    const PlayerSeam& _player;
+    PlayerSeam& _player;
 };
 
 bool AliveNonBoss(const std::shared_ptr<IEnemy>& e) { return e && !e->IsBoss() && e->IsAlive(); }

@@ -4,6 +4,10 @@
 #include <numbers>
 
 #include "app/Randomizer.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "enemies/EnemyEmitterWeapon.h"
+#include "projectiles/BulletManager.h"
+#include "enemies/PlayerDistanceManager.h"
 #include "audio/SoundHelper.h"
 #include "gfx/TextureManager.h"
 #include "rooms/Room.h"
@@ -16,23 +20,35 @@ namespace {
 
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 
-// Until movement and attacks land the enemy stands and waits; the move-action timer is re-armed so an enemy does
-// not ask for a new action every frame.
+// The enemy's own movement, attacks and knock-back steps; damage reaches it through EnemyDamage.cpp.
 class StandingBehaviour final : public EnemyBehaviour {
 public:
-    void NextMoveAction(Enemy& enemy, int) override {
-        const EnemyRecord& r = enemy.Record();
-        enemy.AddMoveActionTime(std::max(r.MinMoveActionTime, 0.1f));
+    void NextMoveAction(Enemy& enemy, int distance) override { enemy.NextMoveAction(int16_t(distance)); }
+    void GetDirectionAndSpeed(Enemy& enemy, int distance, Vector2 playerPosition, float gameTime,
+                              Vector2& moveDirection, Vector2& bestCornerDirection, float& moveSpeed) override {
+        enemy.GetDirectionAndSpeed(int16_t(distance), playerPosition, gameTime, moveDirection, bestCornerDirection,
+                                   moveSpeed);
     }
-    void GetDirectionAndSpeed(Enemy&, int, Vector2, float, Vector2& moveDirection, Vector2& bestCornerDirection,
-                              float& moveSpeed) override {
-        moveDirection = bestCornerDirection = Vector2::Zero();
-        moveSpeed = 0;
+    void Move(Enemy& enemy, Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room,
+              float gameTime) override {
+        enemy.Move(moveDirection, bestCornerDirection, moveSpeed, room, gameTime);
     }
-    void Move(Enemy&, Vector2, Vector2, float, Room&, float) override {}
-    void Attack(Enemy&, float, const IEnemyPlayer&, Room&) override {}
-    void Teleport(Enemy&, Vector2, Room&) override {}
-    void Explode(Enemy&) override {}
+    void Attack(Enemy& enemy, float gameTime, const IEnemyPlayer& player, Room& room) override {
+        enemy.Attack(gameTime, &player, &room, Vector2::Zero());
+    }
+    void Teleport(Enemy& enemy, Vector2 playerPosition, Room& room) override { enemy.Teleport(playerPosition, room); }
+    void Explode(Enemy& enemy) override { enemy.Explode(); }
+    bool DelayAttack(Enemy& enemy, PlayerAttackType attackType, float additionalTime) override {
+        return enemy.DelayAttack(attackType, additionalTime);
+    }
+    void CheckSwapWeapon(Enemy& enemy, bool forceFromStun) override { enemy.CheckSwapWeapon(forceFromStun); }
+    void CancelAttacks(Enemy& enemy) override { enemy.CancelAttacks(); }
+    bool IsMaintainingFire(const Enemy& enemy) const override { return enemy.MaintainFireTime() > 0; }
+    void CheckSmashAnticipationDelay(Enemy& enemy, float delay, uint32_t smashId) override {
+        enemy.CheckSmashAnticipationDelay(delay, smashId);
+    }
+    void AttackNow(Enemy& enemy, Vector2 direction) override { enemy.Attack(0, nullptr, nullptr, direction); }
+    void ApplyDelayedDamage(Enemy& enemy) override { enemy.ApplyDelayedDamage(); }
 };
 
 }  // namespace
@@ -50,7 +66,13 @@ EnemyBehaviour& EnemyBehaviour::Game() {
 const EnemyServices& EnemyServices::Game() {
     static const EnemyServices services{&EnemyBehaviour::Game(), &Randomizer::Instance(),
                                         [](SoundEvent evt) { SoundHelper::Instance().Play(evt); },
-                                        [](Vector2) { return 0; }, &EnemyHitLinks::Game()};
+                                        [](Vector2 p) { return int(PlayerDistanceManager::Instance().GetDistance(p)); },
+                                        &EnemyHitLinks::Game(), &PlayerDistanceManager::Instance(),
+                                        &ActiveEnemyPool::Instance(),
+                                        [](int32_t modelId, HitSource source) -> std::unique_ptr<EnemyWeapon> {
+                                            return std::make_unique<EnemyEmitterWeapon>(modelId, source,
+                                                                                        BulletManager::Instance());
+                                        }};
     return services;
 }
 
@@ -69,6 +91,11 @@ std::shared_ptr<Enemy> Enemy::Copy(const EnemyRecord& record, int32_t catalogId,
     enemy->_actualIsSmashable = record.IsSmashable;
     enemy->_actualMaintainFireTime = record.MaintainFireTime;
     enemy->_actualFiringMoveFactor = record.FiringMoveFactor;
+    if (services.MakeWeapon) {
+        if (record.EmitterModelId >= 0) enemy->_weapon = services.MakeWeapon(record.EmitterModelId, enemy->GetHitSource());
+        if (record.AltEmitterModelId >= 0)
+            enemy->_altWeapon = services.MakeWeapon(record.AltEmitterModelId, enemy->GetHitSource());
+    }
     return enemy;
 }
 

@@ -9,6 +9,7 @@
 // game wiring leaves an enemy standing where it was placed and never firing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "enemies/EnemyHitLinks.h"
 #include "enemies/EnemyRecord.h"
 #include "enemies/EnemyTargets.h"
+#include "enemies/EnemyWeapon.h"
 #include "player/PlayerAttackType.h"
 #include "platform/AudioEngine.h"
 #include "platform/Graphics.h"
@@ -27,7 +29,9 @@
 
 namespace qv {
 
+class ActiveEnemyPool;
 class Enemy;
+class PlayerDistanceManager;
 class Randomizer;
 
 // What the frame step calls of movement, attacks and damage.
@@ -59,6 +63,14 @@ public:
     virtual void CheckSmashAnticipationDelay(Enemy& /*enemy*/, float /*delay*/, uint32_t /*smashId*/) {}
     // Attacks at once toward `direction` (an enemy that explodes when it dies by a knock-back).
     virtual void AttackNow(Enemy& /*enemy*/, Vector2 /*direction*/) {}
+    // The knock-back's share of a move, owned with the hits: a knocked-back enemy that met a wall, ceiling or
+    // floor rebounds off it; a fast smashed one bounces off the others; one that wrapped across a warp level's
+    // edge keeps drifting; a knocked-back wall clinger held at the end of its wall takes its delayed damage.
+    // Until the hits land an enemy is never knocked back, so none of these is reached.
+    virtual void ReboundOffWall(Enemy& /*enemy*/, const Collision& /*collision*/, Room& /*room*/) {}
+    virtual void BounceOffEnemies(Enemy& /*enemy*/) {}
+    virtual void CheckWarpingInertia(Enemy& /*enemy*/) {}
+    virtual void ApplyDelayedDamage(Enemy& /*enemy*/) {}
 
     // The game's: the enemy stays put, holds its fire, and a forced kill is the only damage it takes.
     static EnemyBehaviour& Game();
@@ -71,6 +83,10 @@ struct EnemyServices {
     std::function<void(SoundEvent)> Play;  // one-shot sounds
     std::function<int(Vector2)> DistanceToPlayer;  // distance-field steps, 32767 when unreachable
     EnemyHitLinks* Hits = nullptr;  // null: nothing around the enemy hears of its hits
+    const PlayerDistanceManager* Distance = nullptr;  // the field's directions; none: enemies do not chase
+    const ActiveEnemyPool* Fighters = nullptr;         // the room's fighters, for flocking; none: no flocking
+    // An enemy's weapon from an emitter model id; none (the default) leaves enemies without bullets.
+    std::function<std::unique_ptr<EnemyWeapon>(int32_t modelId, HitSource source)> MakeWeapon{};
     static const EnemyServices& Game();
 };
 
@@ -218,6 +234,8 @@ public:
     bool UsingAltWeapon() const { return _usingAltWeapon; }
     void UseBaseWeapon();
     void UseAltWeapon();
+    // Stops the maintained-fire sound and picks the weapon of the next attack (EnemyAttack.cpp).
+    void CheckSwapWeapon(bool forceFromStun);
     bool IsSmashableNow() const { return _actualIsSmashable; }
     void SetHP(float hp) { _hp = hp; }
     void Stun(float time) { _currentStunDelay += time; }
@@ -230,6 +248,50 @@ public:
     void StartHitBlink(float time) { _currentHitBlinkTime += time; }
     int HitBlinkFrame() const { return _currentHitBlinkFrame; }
     void QueueSpecialDamage(float damage, float delay) { _specialAttackDamage = damage; _specialDamageTime = delay; }
+
+    // --- Movement (EnemyMovement.cpp) -------------------------------------------------------------------------
+    static constexpr float DirectionUpdateCooldown = 0.3f, IgnoreFlockingTime = 0.25f, SmashSpeedThreshold = 32.0f;
+    static constexpr float WallTurnChance = 0.25f, LockedRetryTime = 0.1f;
+    static constexpr float TeleportHalfWindow = 37.5f, TeleportWindow = 75.0f, TeleportStep = 8.0f;
+    void NextMoveAction(int16_t distanceFromGoal);
+    void MoveOrWait();
+    void GetDirectionAndSpeed(int16_t playerDistance, Vector2 playerPosition, float gameTime, Vector2& moveDirection,
+                              Vector2& bestCornerDirection, float& moveSpeed);
+    void Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room, float gameTime);
+    void Teleport(Vector2 playerPosition, Room& room);
+    bool IsSeeingPlayer() const { return _isSeeingPlayer; }
+    void SetSeeingPlayer(bool seeing) { _isSeeingPlayer = seeing; }
+    bool IsVisibleToPlayer() const { return _isVisibleToPlayer; }
+    bool IsGoingToCenter() const { return _isGoingToCenter; }
+    bool ShouldTeleport() const { return _shouldTeleport; }
+    float IgnoreFlockingTimeLeft() const { return _currentIgnoreFlockingTime; }
+    void SetKnockBack(float playerTime, float weaponTime, float bulletTime) {
+        _currentForcedHitPlayerTime = playerTime;
+        _currentForcedHitWeaponTime = weaponTime;
+        _currentForcedHitBulletTime = bulletTime;
+    }
+    // Line of sight to the player and the seeing time, after the move (EnemySight.cpp).
+    void UpdateSight(Vector2 playerPosition, const ColliderGrid& collisions, float gameTime);
+    // The eight copies of the player one play field away in warp levels, in the order N, NE, E, SE, S, SW, W, NW.
+    static constexpr Vector2 WarpCopyOffsets[8] = {{0, -240}, {336, -240}, {336, 0},   {336, 240},
+                                                   {0, 240},  {-336, 240}, {-336, 0}, {-336, -240}};
+    bool IsVisibleToPlayerCopy(int copy) const { return _isVisibleToPlayerCopy[size_t(copy)]; }
+
+    // --- Attacks (EnemyAttack.cpp) ------------------------------------------------------------------------------
+    // One attack step; hit handlers pass no player nor room, a zero time and the blow's direction.
+    void Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vector2 forcedAttackDirection);
+    // Pushes a charging attack back, or breaks a smashable one (true when broken).
+    bool DelayAttack(PlayerAttackType attackType, float addionalTime);
+    void CancelAttacks();  // both weapons rewind, the maintained fire ends
+    void CheckSmashAnticipationDelay(float delay, uint32_t smashId);
+    void Explode();  // the end of a weapon-explosion death
+    float MaintainFireTime() const { return _currentMaintainFireTime; }
+    void SetTimeUntilFire(float time) { _currentTimeUntilFire = time; }
+    void SetActivated(bool activated) { _hasActivated = activated; }
+    void SetDistanceFromPlayer(float distance) { _distanceFromPlayer = distance; }
+    bool IsExplodingFromWeapon() const { return _isExplodingFromWeapon; }
+    void SetExplodingFromWeapon(bool exploding) { _isExplodingFromWeapon = exploding; }
+    bool HasWeapon() const { return _weapon != nullptr; }
 
 private:
     EnemyHitLinks& Links() const;
@@ -245,6 +307,18 @@ private:
     void StartMiniBossDeath();
     Vector2 CoinDirection(Vector2 direction, float length);
     float MaxLife() const { return _record.InitialHP * PostGameHPFactor(); }
+    void BeginWarning();
+    void BeginContactCharge();
+    void NextAttackTime();
+    void Blast(const IEnemyPlayer* player, Vector2 weaponPosition, bool selfDestruct);
+    void Fire(bool& fireFlag);
+    void WallAim(Vector2& aim) const;
+    bool LevelWithPlayer(Vector2 weaponPosition, Vector2 playerPosition) const;
+    void EndAttack();
+    float ActionTime();
+    float MoveSpeed() const;  // the walking speed, raised in the hardest post-game
+    Collision CollideMove(Vector2 start, Room& room);
+    bool TeleportScan(Vector2 base, float startOffset, float sign, bool vertical, Room& room);
     void DrawInternal(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
     void AdvanceClock(float gameTime, EnemyAnimationState real);
     float PostGameHPFactor() const;
@@ -323,6 +397,19 @@ private:
 
     EnemyPlayerTarget _asPlayerTarget{*this};
     EnemyBulletTarget _asBulletTarget{*this};
+    // Movement and sight.
+    float _currentIgnoreFlockingTime = 0;
+    Vector2 _goingToCenterStartPosition;
+    float _goingToCenterTotalTime = 0;
+    bool _isSeeingPlayer = false, _isVisibleToPlayer = false;
+    std::array<bool, 8> _isVisibleToPlayerCopy{};
+    float _currentSeeingPlayerTime = 0;
+
+    // Attacks.
+    std::shared_ptr<EnemyWeapon> _weapon, _altWeapon;
+    float _currentMaintainFireTime = 0;
+    Vector2 _lockedAimingDirection, _lastLockedAimDirection, _lastOnSightAimingDirection, _lastWarpedLockedPosition;
+    uint32_t _lastSmashAnticipationId = 0;
 };
 
 }  // namespace qv

@@ -143,6 +143,7 @@ void Enemy::Update(float gameTime, const IEnemyPlayer& player, Room& room) {
         _aiMoveState = AIMoveState::Waiting;
         _currentAIMoveActionTime = 0.1f;
     }
+    UpdateSight(player.Position(), room.Collisions(), dt);
     const Vector2 toPlayer = player.Position() - _position;
     _distanceFromPlayer = std::sqrt(toPlayer.X * toPlayer.X + toPlayer.Y * toPlayer.Y);
 

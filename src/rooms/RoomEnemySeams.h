@@ -71,6 +71,8 @@ public:
     virtual ~IEnemyPlayer() = default;
     virtual Vector2 Position() const = 0;
     virtual bool IsSpecialAttacking() const = 0;
+    // A blow from a fighter (a contact strike or blast); true when it counted. A view that cannot hurt refuses it.
+    virtual bool Hit(HitSource /*source*/) const { return false; }
 };
 
 // The enemy and boss catalogs as rooms build from them. A template that does not exist (a size without a

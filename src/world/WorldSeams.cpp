@@ -9,6 +9,7 @@
 #include "audio/SoundHelper.h"
 #include "drops/MoneyManager.h"
 #include "enemies/ActiveEnemyPool.h"
+#include "enemies/PlayerDistanceManager.h"
 #include "input/InputReceivers.h"
 #include "player/ComboManager.h"
 #include "projectiles/BulletWorldLink.h"
@@ -51,12 +52,6 @@ public:
     void Update(float gameTime, float nonFreezedGameTime, bool isRoomCleared, bool isSpecialRoom) override {
         ComboManager::Instance().Update(gameTime, nonFreezedGameTime, isRoomCleared, isSpecialRoom);
     }
-};
-
-class NoDistanceField final : public PlayerDistanceManagerSeam {
-public:
-    void Update(const ColliderGrid&, Vector2) override {}
-    void Reset() override {}
 };
 
 class NoInteractions final : public RoomInteractionsSeam {
@@ -104,7 +99,6 @@ struct GameSeams {
     GameSound Sound;
     GameCombo Combo;
     BulletManagerLink Bullets;
-    NoDistanceField Distance;
     NoInteractions Interactions;
     NoUpgradeOffers Upgrades;
     NoMapControl Map;
@@ -120,7 +114,7 @@ struct GameSeams {
         l.Particles = &ParticleManager::Instance();
         l.ParticleCatalog = &ParticleCatalog::Instance();
         l.Money = &MoneyManager::Instance();
-        l.Distance = &Distance;
+        l.Distance = &PlayerDistanceManager::Instance();
         l.Dialog = &GameDialogSeam();
         l.Tutorial = &GameTutorialSeam();
         l.RoomTransition = &RoomTransitionManager::Instance();

@@ -1,0 +1,276 @@
+// Enemy attacks: the countdown through warning, shot and recovery; what pushes a warning back or breaks it; the
+// weapon choice of two-weapon enemies; contact strikes and blasts against the player; the on-sight aim.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "app/Randomizer.h"
+#include "enemies/Enemy.h"
+#include "rooms/Room.h"
+
+namespace qv {
+namespace {
+
+using S = EnemyAnimationState;
+
+struct RecordingPlayer final : IEnemyPlayer {
+    Vector2 At;
+    mutable int Hits = 0;
+    Vector2 Position() const override { return At; }
+    bool IsSpecialAttacking() const override { return false; }
+    bool Hit(HitSource) const override { return ++Hits, true; }
+};
+
+// Stands in for the emitter in these cases: it records what the attack asked and reports a finished burst on
+// the first request to fire.
+struct RecordingWeapon final : EnemyWeapon {
+    std::vector<bool> Fires;
+    std::vector<Vector2> Aims;
+    EnemyWeaponEvent OnFire = EnemyWeaponEvent::FinishedBurst;
+    int Cancels = 0;
+    EnemyWeaponResult Update(bool fire, Vector2, Vector2 aim, Vector2, float, Room*, int32_t, BulletAutoSmashType, bool) override {
+        Fires.push_back(fire);
+        Aims.push_back(aim);
+        return {fire ? OnFire : EnemyWeaponEvent::NoEvent, false};
+    }
+    void CancelAttack() override { ++Cancels; }
+    bool IsFiring() const override { return false; }
+};
+
+EnemyRecord Attacker(AIAttackType type) {
+    EnemyRecord r;
+    auto f = std::make_shared<EnemyFrames>();
+    for (S s : {S::Idle, S::Walking, S::Charging, S::ChargeBlinking, S::Firing, S::StoppingFire, S::Smashed}) {
+        for (int i = 0; i < 3; ++i) f->Frames[size_t(s)].push_back({i * 32, 0, 32, 32});
+        f->FrameTimes[size_t(s)] = 0.1f;
+    }
+    r.Animations = f;
+    r.MoveType = AIMoveType::NotMoving;
+    r.AttackType = type;
+    r.MoveCollider = {-8, -8, 16, 16};
+    r.FireWarningTime = 0.5f;
+    r.MinAttackActionTime = r.MaxAttackActionTime = 2;
+    r.StunDelay = 1.5f;
+    r.ContactRange = 20;
+    r.ExplosionRange = 30;
+    return r;
+}
+
+class EnemyAttackTest : public ::testing::Test {
+protected:
+    EnemyAttackTest() { room.Collisions().fill(ColliderType::Empty); }
+    std::shared_ptr<Enemy> Make(const EnemyRecord& r, Vector2 at = {100, 100}) {
+        auto e = Enemy::Copy(r, 0, at, true, services);
+        e->InitGameplay(true, &room, true);
+        e->SetActivated(true);
+        e->SetSeeingPlayer(true);
+        return e;
+    }
+    RecordingWeapon* weapon = nullptr;
+    Randomizer random{5};
+    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, nullptr,
+                           [this](int32_t, HitSource) {
+                               auto w = std::make_unique<RecordingWeapon>();
+                               weapon = w.get();
+                               return w;
+                           }};
+    Room room{0, 0, ColliderType::Empty};
+    RecordingPlayer player;
+};
+
+TEST_F(EnemyAttackTest, FiringCycleWarnsShootsAndRecovers) {
+    EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+    r.EmitterModelId = 0;
+    auto e = Make(r);
+    player.At = {200, 100};
+    e->SetTimeUntilFire(1.0f);
+    const struct {
+        float step;
+        S animation;
+        bool fire;
+    } steps[] = {
+        {0.4f, S::Idle, false}, {0.2f, S::Charging, false}, {0.3f, S::Charging, false}, {0.2f, S::StoppingFire, true},
+    };
+    for (const auto& s : steps) {
+        e->Attack(s.step, &player, &room, {});
+        EXPECT_EQ(e->AnimationState(), s.animation) << s.step;
+        ASSERT_FALSE(weapon->Fires.empty());
+        EXPECT_EQ(weapon->Fires.back(), s.fire);
+    }
+    EXPECT_NEAR(e->TimeUntilFire(), 2 - 0.1f, 1e-5f) << "the next cooldown keeps the overshoot";
+    EXPECT_NEAR(weapon->Aims.back().X, 1, 1e-5f);
+}
+
+TEST_F(EnemyAttackTest, WarningIsHeldBack) {
+    const struct {
+        const char* name;
+        bool seeing;
+        int32_t borderFireAvoid;
+        Vector2 at;
+    } cases[] = {
+        {"out of sight", false, 0, {100, 100}},
+        {"near the border", true, 2, {20, 100}},
+    };
+    for (const auto& c : cases) {
+        EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+        r.BorderFireAvoid = c.borderFireAvoid;
+        auto e = Make(r, c.at);
+        e->SetSeeingPlayer(c.seeing);
+        e->SetTimeUntilFire(0.6f);
+        for (int i = 0; i < 5; ++i) e->Attack(0.2f, &player, &room, {});
+        EXPECT_FLOAT_EQ(e->TimeUntilFire(), 0.5f) << c.name;
+        EXPECT_EQ(e->AnimationState(), S::Idle) << c.name;
+    }
+}
+
+TEST_F(EnemyAttackTest, AWeaponlessShotRecoversInsteadOfFreezingInItsFiringPose) {
+    auto e = Make(Attacker(AIAttackType::FiringRandomly));
+    ASSERT_FALSE(e->HasWeapon());
+    e->SetTimeUntilFire(0.1f);
+    e->Attack(0.2f, &player, &room, {});
+    EXPECT_EQ(e->AnimationState(), S::StoppingFire);
+}
+
+TEST_F(EnemyAttackTest, DelayAttackDuringTheWarning) {
+    const struct {
+        const char* name;
+        PlayerAttackType attack;
+        float extra;
+        bool smashable, stunned;
+        float added;
+        bool broken;
+    } cases[] = {
+        {"slash", PlayerAttackType::Slash, 0, true, false, 0.1f, false},
+        {"smash on a smashable warning", PlayerAttackType::Smash, 0.3f, true, false, 0.1f + 0.3f + 1.5f, true},
+        {"smash on a plain warning", PlayerAttackType::Smash, 0.3f, false, false, 0.4f, false},
+        {"smash while stunned", PlayerAttackType::Smash, 0.3f, false, true, 0.1f, false},
+        {"special always breaks", PlayerAttackType::Special, 1.0f, false, false, 1.1f, true},
+        {"smashed bullet counts as a smash", PlayerAttackType::SmashedBullet, 0.2f, true, false, 0.3f + 1.5f, true},
+    };
+    for (const auto& c : cases) {
+        EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+        r.IsSmashable = c.smashable;
+        auto e = Make(r);
+        e->SetAnimation(S::Charging);
+        if (c.stunned) e->Stun(1);
+        e->SetTimeUntilFire(0.3f);
+        EXPECT_EQ(e->DelayAttack(c.attack, c.extra), c.broken) << c.name;
+        EXPECT_NEAR(e->TimeUntilFire(), 0.3f + c.added, 1e-5f) << c.name;
+    }
+    // Outside the warning nothing is pushed back.
+    auto idle = Make(Attacker(AIAttackType::FiringRandomly));
+    idle->SetTimeUntilFire(0.3f);
+    EXPECT_FALSE(idle->DelayAttack(PlayerAttackType::Smash, 1));
+    EXPECT_FLOAT_EQ(idle->TimeUntilFire(), 0.3f);
+}
+
+TEST_F(EnemyAttackTest, SmashBreaksASmashableShot) {
+    EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+    r.EmitterModelId = 0;
+    r.IsSmashable = true;
+    auto e = Make(r);
+    e->SetAnimation(S::Firing);
+    e->SetTimeUntilFire(2);
+    EXPECT_TRUE(e->DelayAttack(PlayerAttackType::Smash, 0));
+    EXPECT_FLOAT_EQ(e->TimeUntilFire(), 2 + 1.5f);
+    EXPECT_EQ(weapon->Cancels, 1);
+    EXPECT_FALSE(e->DelayAttack(PlayerAttackType::Slash, 0)) << "a slash only pushes a warning back";
+}
+
+TEST_F(EnemyAttackTest, TwoWeaponChoice) {
+    EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+    r.EmitterModelId = 0;
+    r.AltEmitterModelId = 1;
+    r.DualWeaponBehavior = MiniBossBehavior::FreeMoving;
+    r.ChanceToUseAltWeapon = -1;  // every draw above it
+    r.AttackLimit = 2;
+    r.AltAttackLimit = 0;
+    auto e = Make(r);  // the random first pick counts as the first attack
+    std::vector<bool> picks{e->UsingAltWeapon()};
+    for (int i = 0; i < 5; ++i) {
+        e->CheckSwapWeapon(false);
+        picks.push_back(e->UsingAltWeapon());
+    }
+    EXPECT_EQ(picks, (std::vector<bool>{false, false, true, false, false, true}));
+
+    r.ChanceToUseAltWeapon = 1;
+    r.AltAttackLimit = 5;
+    auto stunned = Make(r);
+    for (int i = 0; i < 4; ++i) {
+        const bool before = stunned->UsingAltWeapon();
+        stunned->CheckSwapWeapon(true);
+        EXPECT_NE(stunned->UsingAltWeapon(), before) << "a stun always changes weapon";
+    }
+    r.DualWeaponBehavior = MiniBossBehavior::None;
+    auto single = Make(r);
+    for (bool force : {true, false, true}) {
+        single->CheckSwapWeapon(force);
+        EXPECT_FALSE(single->UsingAltWeapon());
+    }
+}
+
+TEST_F(EnemyAttackTest, ContactAttacksHurtThePlayerInRange) {
+    const struct {
+        const char* name;
+        AIAttackType type;
+        Vector2 player;
+        int hits;
+        bool survives;
+    } cases[] = {
+        {"strike in range", AIAttackType::AttackOnContact, {115, 100}, 1, true},
+        {"blast in range", AIAttackType::ExplodingOnContact, {115, 100}, 1, false},
+        {"no charge out of contact", AIAttackType::ExplodingOnContact, {125, 100}, 0, true},
+    };
+    for (const auto& c : cases) {
+        auto e = Make(Attacker(c.type));
+        player.At = c.player;
+        player.Hits = 0;
+        e->SetTimeUntilFire(0);
+        e->Attack(0.1f, &player, &room, {});
+        if (c.hits) {
+            EXPECT_EQ(e->AnimationState(), S::Charging) << c.name;
+        }
+        for (int i = 0; i < 6 && e->HP() > 0; ++i) e->Attack(0.1f, &player, &room, {});  // the dead rest
+        EXPECT_EQ(player.Hits, c.hits) << c.name;
+        EXPECT_EQ(e->HP() > 0, c.survives) << c.name;
+    }
+}
+
+TEST_F(EnemyAttackTest, OnSightAimIsAlongAnAxis) {
+    EnemyRecord r = Attacker(AIAttackType::FiringOnSight);
+    r.EmitterModelId = 0;
+    int vertical = 0, horizontal = 0;
+    for (int seed = 1; seed <= 30; ++seed) {
+        random.Reseed(seed);
+        auto e = Make(r);
+        e->UpdateSight({104, 110}, room.Collisions(), 1);  // aligned on both axes and in sight
+        player.At = {104, 110};
+        e->SetTimeUntilFire(0.05f);
+        e->Attack(0.1f, &player, &room, {});
+        ASSERT_FALSE(weapon->Aims.empty());
+        const Vector2 aim = weapon->Aims.back();
+        EXPECT_TRUE(aim == Vector2(1, 0) || aim == Vector2(0, 1)) << aim.X << "," << aim.Y;
+        (aim.Y != 0 ? vertical : horizontal) += 1;
+    }
+    EXPECT_GT(vertical, 0);
+    EXPECT_GT(horizontal, 0);
+}
+
+TEST_F(EnemyAttackTest, SmashAnticipationLengthensTheWarningOncePerSmash) {
+    EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+    r.WarningDistance = 50;
+    auto e = Make(r);
+    e->SetDistanceFromPlayer(40);
+    e->SetTimeUntilFire(0.4f);
+    e->CheckSmashAnticipationDelay(0.2f, 7);
+    e->CheckSmashAnticipationDelay(0.2f, 7);
+    EXPECT_FLOAT_EQ(e->TimeUntilFire(), 0.6f);
+    e->SetDistanceFromPlayer(60);
+    e->SetTimeUntilFire(0.4f);
+    e->CheckSmashAnticipationDelay(0.2f, 8);
+    EXPECT_FLOAT_EQ(e->TimeUntilFire(), 0.4f) << "too far to be warned";
+}
+
+}  // namespace
+}  // namespace qv
