@@ -43,7 +43,7 @@ public:
     void UnlockAchievement(Achievement id) override { AchievementHelper::Instance().UnlockAchievement(id); }
 
     void Flash(bool dark) override {
-        if (WorldLinks::Game().Battle) WorldLinks::Game().Battle->Flash(dark);
+        WorldManager::Instance().Flash(dark);
     }
     void InitBoss(bool nextPhase) override {
         if (WorldManager::Instance().Room()) WorldManager::Instance().InitBoss(nextPhase);

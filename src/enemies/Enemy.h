@@ -183,9 +183,6 @@ public:
     // Coins of at most `moneyAmount` (all the money when below 1), largest first, then the empty coins.
     void DropMoney(Vector2 direction, int32_t moneyAmount);
     void ShakeHit() { _currentShakeHitTime = ShakeHitTime; }
-    void CheckSmashAnticipationDelay(float delay, uint32_t smashId) {
-        _services->Behaviour->CheckSmashAnticipationDelay(*this, delay, smashId);
-    }
     void Blink();
     void Concussion();
     bool HasBouncedOffBoss() const { return _bouncedOffBoss; }

@@ -82,7 +82,7 @@ void Enemy::NextAttackTime() {
 
 void Enemy::Blast(const IEnemyPlayer* player, Vector2 weaponPosition, bool selfDestruct) {
     if (selfDestruct)
-        _services->Behaviour->TakeDamage(*this, LargestFloat, Vector2::Zero(), PlayerAttackType::SelfDestruct);
+        TakeDamage(LargestFloat, Vector2::Zero(), PlayerAttackType::SelfDestruct);
     if (_services->Play) _services->Play(_usingAltWeapon ? _record.AltAttackSound : _record.AttackSound);
     if (player && Vector2::DistanceSquared(weaponPosition, player->Position()) <= _record.ExplosionRange * _record.ExplosionRange)
         player->Hit(GetHitSource());
@@ -202,7 +202,7 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
         lockAimOnCharge(prev);
         if (_currentTimeUntilFire <= 0) {
             fire = true;
-            if (_hp > 0) _services->Behaviour->TakeDamage(*this, LargestFloat, Vector2::Zero(), PlayerAttackType::SelfDestruct);
+            if (_hp > 0) TakeDamage(LargestFloat, Vector2::Zero(), PlayerAttackType::SelfDestruct);
             SetAnimation(S::Firing);
             _currentMaintainFireTime = _actualMaintainFireTime;
             _currentTimeUntilFire = LargestFloat;

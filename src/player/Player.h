@@ -400,8 +400,8 @@ private:
     // The drone and its gun (PlayerDrone.cpp).
     void PlaceDrone(float gameTime, bool stickAiming);
     bool HoldDroneAtTower(float gameTime, const Room& room);
-    void UpdateDroneAndGun(float gameTime, const StepValues& step, bool firing, Vector2 aimingDirection, Room& room);
-    void FlyDrone(float gameTime, bool shooting, bool stickAiming, Vector2 aimingDirection, bool heldAway,
+    void UpdateDroneAndGun(float gameTime, const StepValues& step, bool firing, Room& room);
+    void FlyDrone(float gameTime, bool shooting, bool stickAiming, bool heldAway,
                   const Room& room);
     void FuryReload(float gameTime, bool& firing);
     void FireGun(float gameTime, bool firing, Room& room);

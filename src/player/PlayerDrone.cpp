@@ -98,9 +98,9 @@ bool Player::HoldDroneAtTower(float gameTime, const Room& room) {
 
 // --- The gun's phase ----------------------------------------------------------------------------------------------
 
-void Player::UpdateDroneAndGun(float gameTime, const StepValues& step, bool firing, Vector2 aimingDirection,
+void Player::UpdateDroneAndGun(float gameTime, const StepValues& step, bool firing,
                                Room& room) {
-    const bool stickAiming = aimingDirection != Vector2::Zero();
+    const bool stickAiming = step.StickAiming;
     const bool towerHolds = HoldDroneAtTower(gameTime, room);
     if (_currentSpecialAnticipationTime > 0 || step.Blocked) firing = false;
     const bool shooting = firing && _services.State->PlayerAmmo() >= 1;
@@ -108,13 +108,13 @@ void Player::UpdateDroneAndGun(float gameTime, const StepValues& step, bool firi
         _dronePreferredOffset = _lastNonZeroAimingDirection * _dronePreferredFireOffset;
         _currentStandingStillTime = 0;
     }
-    FlyDrone(gameTime, shooting, stickAiming, aimingDirection, step.AtShopItem || towerHolds, room);
+    FlyDrone(gameTime, shooting, stickAiming, step.AtShopItem || towerHolds, room);
     FuryReload(gameTime, firing);
     FireGun(gameTime, firing, room);
     AdvanceDroneFeedback(gameTime);
 }
 
-void Player::FlyDrone(float gameTime, bool shooting, bool stickAiming, Vector2 aimingDirection, bool heldAway,
+void Player::FlyDrone(float gameTime, bool shooting, bool stickAiming, bool heldAway,
                       const Room& room) {
     const Vector2 d = _position + _dronePreferredOffset - _droneCurrentPosition;
     const float q = d.LengthSquared();
@@ -129,15 +129,12 @@ void Player::FlyDrone(float gameTime, bool shooting, bool stickAiming, Vector2 a
     }
     _currentDroneWave = std::fmod(_currentDroneWave + _droneWaveSpeed * gameTime, TwoPi);
     if (!shooting) _droneWaveOffset.Y = std::sin(_currentDroneWave) * _droneWaveAmplitude * k;
+    // The aim line's direction and fade are the aim's (the target search); its length stops at the first wall.
     if (stickAiming) {
-        _stickAimingDirection = Vector2::Normalize(aimingDirection);
-        _currentStickAimTime += gameTime;
         const Vector2 o = _droneCurrentPosition + _droneFireOffset + _droneWaveOffset;
         _stickAimingLenght = ColliderHelper::RaycastObstacle(o, o + _stickAimingDirection * StickAimingReach,
                                                              room.Collisions(), true, false)
                                  .Distance;
-    } else {
-        _currentStickAimTime = 0;
     }
     const int32_t half = _droneFrames.Count / 2;
     if (q > DroneFacingDistanceSquared) _droneCurrentFrame = MathHelper::Vector2ToSlice(Vector2::Normalize(d), half);

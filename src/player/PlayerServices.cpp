@@ -60,7 +60,7 @@ public:
         return UserPreferences::Instance().RightStick() == RightStickType::Aim && device &&
                device->HandlerPriority() == InputHandlerTypes::GamePad;
     }
-    void SpecialFlash() override { WorldLinks::Game().Battle->Flash(false); }
+    void SpecialFlash() override { WorldManager::Instance().Flash(false); }
     int DestroyEnemyBullets() override { return BulletManager::Instance().EnemiesPool().DestroyAll(false); }
     void BlinkSpecial() override { WorldManager::Instance().BlinkBackground(BackgroundBlinkType::SpecialAttack); }
     void StartBattle() override { WorldManager::Instance().StartBattle(); }

@@ -78,7 +78,7 @@ void Player::Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirect
     PlaceDrone(gameTime, step.StickAiming);
     step.DashAim = _lastNonZeroMoveAimDirection;
     TouchDrops(step, room);
-    UpdateDroneAndGun(gameTime, step, firing, aimingDirection, room);
+    UpdateDroneAndGun(gameTime, step, firing, room);
     TriggerSpecial(step);
     _previousSpecial = specialAttacking;
     SpecialAttack(gameTime, slashing, moveAimDirection);

@@ -65,17 +65,18 @@ public:
     static constexpr int BoxX = 72, BoxY = 20;
 
     // Atlas frames in common texture 3: the box (0 to 4 opening, 5 open, 6 to 8 closing), the portraits by
-    // DialogPortrait, and the plate pieces (left cap, stretched middle, right cap).
-    static constexpr std::array<Rectangle, 9> _frames{{{416, 1472, 336, 64}, {752, 1472, 336, 64},
-                                                       {1088, 1472, 336, 64}, {1424, 1472, 336, 64},
-                                                       {416, 1536, 336, 64}, {752, 1536, 336, 64},
-                                                       {1088, 1536, 336, 64}, {1424, 1536, 336, 64},
-                                                       {416, 1600, 336, 64}}};
-    static constexpr std::array<Rectangle, 7> _portraits{{{752, 1600, 48, 42}, {800, 1600, 48, 42},
-                                                          {848, 1600, 48, 42}, {896, 1600, 48, 42},
-                                                          {944, 1600, 48, 42}, {992, 1600, 48, 42},
-                                                          {1040, 1600, 48, 42}}};
-    static constexpr std::array<Rectangle, 3> _masks{{{1088, 1600, 4, 4}, {1096, 1600, 1, 4}, {1100, 1600, 4, 4}}};
+    // DialogPortrait, and the plate pieces (left cap, stretched middle, right cap); right of the cursed upgrade
+    // icons' three frame columns.
+    static constexpr std::array<Rectangle, 9> _frames{{{576, 1472, 336, 64}, {912, 1472, 336, 64},
+                                                       {1248, 1472, 336, 64}, {576, 1536, 336, 64},
+                                                       {912, 1536, 336, 64}, {1248, 1536, 336, 64},
+                                                       {576, 1600, 336, 64}, {912, 1600, 336, 64},
+                                                       {1248, 1600, 336, 64}}};
+    static constexpr std::array<Rectangle, 7> _portraits{{{576, 1664, 48, 42}, {624, 1664, 48, 42},
+                                                          {672, 1664, 48, 42}, {720, 1664, 48, 42},
+                                                          {768, 1664, 48, 42}, {816, 1664, 48, 42},
+                                                          {864, 1664, 48, 42}}};
+    static constexpr std::array<Rectangle, 3> _masks{{{912, 1664, 4, 4}, {920, 1664, 1, 4}, {924, 1664, 4, 4}}};
 
     static DialogManager& Instance();
     // The game's instance once built, else null; the language hooks must not build it (any thread may ask).

@@ -83,8 +83,8 @@ public:
         sound.Stop(sound.MusicInstance(), false);
     }
     void HideLevelTitle() override { TransitionManager::Instance().HideLevelTitle(); }
-    void StartMusic() override { WorldLinks::Game().Music->StartMusic(); }
-    void SetAmbience(bool instant) override { WorldLinks::Game().Music->SetAmbience(instant); }
+    void StartMusic() override { WorldManager::Instance().StartMusic(); }
+    void SetAmbience(bool instant) override { WorldManager::Instance().SetAmbience(instant); }
     void FillFury() override { GameStates::Instance().AddFury(std::numeric_limits<float>::max()); }
     const Texture2D* Texture() const override {
         return TextureManager::Instance().Get(WorldManager::TutorialTileset, TextureType::Background);

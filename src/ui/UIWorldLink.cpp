@@ -36,7 +36,7 @@ public:
     void BlinkBackgroundLowHP() override {
         if (World()) WorldManager::Instance().BlinkBackground(BackgroundBlinkType::LowHP);
     }
-    void Flash(bool dark) override { WorldLinks::Game().Battle->Flash(dark); }
+    void Flash(bool dark) override { WorldManager::Instance().Flash(dark); }
     void GoToEnding() override { WorldManager::Instance().GoToEnding(); }
 
 private:

@@ -2,6 +2,8 @@
 // the drop's end.
 #include <gtest/gtest.h>
 
+#include "ui/UIManager.h"
+
 #include <functional>
 
 #include "DropFakes.h"
@@ -87,6 +89,7 @@ TEST(DropAcquire, EachItemChangesWhatItShould) {
     };
     for (const Effect& e : effects) {
         DropRig rig;
+        UIManager::Instance().StopModChoice();  // no slot choice open: a mod goes where the rules place it
         GameStates& s = rig.States();
         s.SetPlayerMaxHP(8);
         s.SetPlayerHP(2);

@@ -15,6 +15,7 @@
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
+#include "input/InputManager.h"
 #include "platform/GlBackend.h"
 #include "projectiles/BulletManager.h"
 #include "state/GameStates.h"
@@ -51,6 +52,8 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
+        // The real title installs the player's device on the first press; this one stands in for it.
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
         if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
@@ -65,6 +68,10 @@ protected:
         WorldManager& world = WorldManager::Instance();
         if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++ShownFrames;
+        if (!InputManager::Instance().PlayerDevice()) {
+            if (ShownFrames % 60 == 0) Send("xdotool key x");
+            return;
+        }
         if (!IsActive() || world.IsPaused()) {
             if (ShownFrames % 60 == 0) Send(world.IsPaused() ? "xdotool key Escape" : "true");
             return;
@@ -125,9 +132,7 @@ int Changed(const Picture& a, const Picture& b) {
 
 }  // namespace
 
-// Disabled like the sword's run: under the test X server no button sent with xdotool reaches the gameplay step in
-// this harness yet (the room shows, the gun is loaded, and nothing is fired); to be finished with the lead.
-TEST(DroneRun, DISABLED_TheFireButtonShootsTheDroneGunInTheFirstRoom) {
+TEST(DroneRun, TheFireButtonShootsTheDroneGunInTheFirstRoom) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();

@@ -69,7 +69,7 @@ protected:
     }
     RecordingWeapon* weapon = nullptr;
     Randomizer random{5};
-    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, nullptr,
+    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, nullptr, nullptr,
                            [this](int32_t, HitSource) {
                                auto w = std::make_unique<RecordingWeapon>();
                                weapon = w.get();

@@ -3,6 +3,9 @@
 // is written as a PNG (to $QV_ENEMY_SHOTS, or enemy_shots/ in the working folder) for a person to look at.
 #include <gtest/gtest.h>
 
+#include "projectiles/BulletCatalog.h"
+#include "projectiles/BulletEmitterCatalog.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,9 @@ TEST(EnemyPictures, EveryTemplateOfTheCatalogDrawsOverItsAnchor) {
     GraphicsDevice device(std::move(backend));
     TextureManager::Instance().Initialize(QV_CONTENT_DIR, &device);
 
+    // Enemies arm their weapons from the emitter catalog, which reads the bullets.
+    if (BulletCatalog::Instance().Count() == 0) BulletCatalog::Instance().Load();
+    if (BulletEmitterCatalog::Instance().Count() == 0) BulletEmitterCatalog::Instance().Load();
     EnemyCatalog catalog(QV_CONTENT_DIR);
     catalog.Load();
     // The rooms of every world name small 0 to 2, medium 0 to 2 and large 0 and 1.

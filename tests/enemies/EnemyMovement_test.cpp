@@ -57,7 +57,7 @@ protected:
     Randomizer random{77};
     PlayerDistanceManager field{random, [] { return 0; }};
     ActiveEnemyPool pool;
-    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, &field, &pool};
+    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, &field, &pool};
     Room room{0, 0, ColliderType::Empty};
 };
 

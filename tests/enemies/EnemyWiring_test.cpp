@@ -2,6 +2,8 @@
 // find, and a hit through either reaches that enemy.
 #include <gtest/gtest.h>
 
+#include "drops/MoneyManager.h"
+
 #include "enemies/ActiveEnemyPool.h"
 #include "enemies/EnemyHitFixtures.h"
 #include "player/PlayerSeams.h"
@@ -34,17 +36,15 @@ TEST(EnemyWiringTest, TheGamesSwordAndBulletsReachTheCombatManagersEnemies) {
     pool.ClearEnemies();
 }
 
-// Until coins fly to the player, the coin seam credits each coin's worth where it would land.
-TEST(EnemyWiringTest, CoinsAreCreditedToThePendingMoneyUntilTheyFly) {
-    GameStates& states = GameStates::Instance();
-    const int money = states.PlayerPendingMoney(), points = states.PlayerPendingSkillPoints();
+// An enemy's coins fly in the game's coin pool, which credits them where they land.
+TEST(EnemyWiringTest, CoinsFlyInTheGamesCoinPool) {
+    MoneyPool& pool = MoneyManager::Instance().Pool();
+    pool.Clean();
+    const int before = pool.Count();
     BulletMoneySeam& coins = *BulletServices::Game().Money;
-    for (int32_t type : {0, 1, 2, 3, 4}) coins.Add(type, {100, 100}, {1, 0});
-    EXPECT_EQ(states.PlayerPendingMoney(), money + 1 + 2 + 4);
-    EXPECT_EQ(states.PlayerPendingSkillPoints(), points + 1);
-    coins.Add(-1, {}, {});
-    coins.Add(5, {}, {});
-    EXPECT_EQ(states.PlayerPendingMoney(), money + 7) << "an unknown coin is worth nothing";
+    for (int32_t type : {1, 2, 3, 4}) coins.Add(type, {100, 100}, {1, 0});
+    EXPECT_EQ(pool.Count(), before + 4);
+    pool.Clean();
 }
 
 }  // namespace
