@@ -76,8 +76,32 @@ PauseMenu::Drawing PauseMenu::Drawing::Game() {
     return d;
 }
 
+namespace {
+
+// The options screen, reached only when the menu opens it: building it starts the input devices, which a world
+// without a window (the level's tests) must not do.
+class GameOptions final : public ITitleOptions {
+public:
+    void Reset() override { Screen().Reset(); }
+    bool InputSelect(bool fromMouseClick) override { return Screen().InputSelect(fromMouseClick); }
+    bool InputCancel() override { return Screen().InputCancel(); }
+    void InputOption() override { Screen().InputOption(); }
+    void InputUp() override { Screen().InputUp(); }
+    void InputDown() override { Screen().InputDown(); }
+    void InputLeft() override { Screen().InputLeft(); }
+    void InputRight() override { Screen().InputRight(); }
+    void InputTabLeft() override { Screen().InputTabLeft(); }
+    void InputTabRight() override { Screen().InputTabRight(); }
+
+private:
+    static ITitleOptions& Screen() { return SettingsManager::Instance(); }
+};
+
+}  // namespace
+
 PauseMenu& PauseMenu::Game() {
-    static PauseMenu menu([] { return &WorldManager::Instance(); }, SettingsManager::Instance(), Drawing::Game());
+    static GameOptions options;
+    static PauseMenu menu([] { return &WorldManager::Instance(); }, options, Drawing::Game());
     return menu;
 }
 

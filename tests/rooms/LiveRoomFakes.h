@@ -91,7 +91,7 @@ public:
     int Starts = 0, Finishes = 0;
 };
 
-class RecordingWorld final : public IRoomWorld {
+class RecordingRoomWorld final : public IRoomWorld {
 public:
     bool CanUnlockDoor() const override { return CanUnlock; }
     void StartBattle() override { ++Battles; }
@@ -115,7 +115,7 @@ public:
     int Activations = 0, CashIns = 0;
 };
 
-struct FakeInterface : ILiveRoomInterface {
+struct FakeRoomInterface : ILiveRoomInterface {
     void LoadSkillTutorial() override { ++SkillTutorialLoads; }
     int SkillTutorialLoads = 0;
 };

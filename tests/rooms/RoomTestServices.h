@@ -15,8 +15,8 @@ struct RoomTestServices : TestServices {
     FakeEnemyCatalog Enemies;
     RecordingEnemyPool Pool;
     FakeBullets EnemiesBullets, PlayerBullets;
-    RecordingWorld World;
-    FakeInterface Interface;
+    RecordingRoomWorld World;
+    FakeRoomInterface Interface;
     LiveRoomSeams Live{&Enemies, &Pool, &EnemiesBullets, &PlayerBullets, &World, &Interface};
 
     RecordingDropFactory Drops;
@@ -25,7 +25,7 @@ struct RoomTestServices : TestServices {
     RecordingDoorParticles DoorParticles;
     RoomDropServices DropSide{&Drops, &Money, &Tuning, &DoorParticles};
 
-    RecordingTutorial Tutorial;
+    RecordingRoomTutorial Tutorial;
     FixedDialog Dialog;
     RecordingUpdateParticles UpdateParticles;
     RoomUpdateSeams Update{&Tutorial, &Dialog, &UpdateParticles};

@@ -49,7 +49,7 @@ struct RoomUpdateTestAccess {
 
 namespace test {
 
-class RecordingTutorial final : public IRoomTutorial {
+class RecordingRoomTutorial final : public IRoomTutorial {
 public:
     bool FinishCombat() override {
         ++Finishes;
