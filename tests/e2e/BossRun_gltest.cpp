@@ -38,7 +38,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
+using test::Changed;
 using test::Picture;
+using test::Send;
 
 enum class Phase { Arriving, Jumping, Intro, Fighting, Done };
 
@@ -167,23 +169,7 @@ private:
     }
 };
 
-void SaveForPeople(const Picture& picture, const std::string& suffix) {
-    const char* path = std::getenv("QV_BOSS_SCREENSHOT");  // PPMs, for whoever wants to look
-    if (path == nullptr || picture.Width == 0) return;
-    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
-    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
-    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
-}
-
-int Changed(const Picture& a, const Picture& b) {
-    if (a.Width != b.Width || a.Height != b.Height) return 0;
-    int n = 0;
-    for (size_t i = 0; i < a.Pixels.size(); ++i) {
-        const Color x = a.Pixels[i], y = b.Pixels[i];
-        n += x.R != y.R || x.G != y.G || x.B != y.B;
-    }
-    return n;
-}
+void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_BOSS_SCREENSHOT", picture, suffix); }
 
 }  // namespace
 

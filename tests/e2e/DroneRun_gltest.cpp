@@ -31,15 +31,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
+using test::Changed;
 using test::Picture;
-
-// Runs in the background so that the game keeps stepping; the window gets the focus first (no window manager).
-void Send(const std::string& action) {
-    const std::string find = "w=$(xdotool search --pid " + std::to_string(getpid()) +
-                             " --name '^Quillvane$' | tail -n 1); xdotool mousemove --window $w 200 200 windowfocus $w; "
-                             "sleep 0.1; ";
-    std::system(("(" + find + action + ") >/dev/null 2>&1 &").c_str());
-}
+using test::Send;
 
 class DroneGame : public QuillvaneGame {
 public:
@@ -114,21 +108,7 @@ private:
     }
 };
 
-void SaveForPeople(const Picture& picture, const std::string& suffix) {
-    const char* path = std::getenv("QV_DRONE_SCREENSHOT");  // PPMs, for whoever wants to look
-    if (path == nullptr || picture.Width == 0) return;
-    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
-    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
-    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
-}
-
-int Changed(const Picture& a, const Picture& b) {
-    if (a.Width != b.Width || a.Height != b.Height) return 0;
-    int n = 0;
-    for (size_t i = 0; i < a.Pixels.size(); ++i)
-        n += a.Pixels[i].R != b.Pixels[i].R || a.Pixels[i].G != b.Pixels[i].G || a.Pixels[i].B != b.Pixels[i].B;
-    return n;
-}
+void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_DRONE_SCREENSHOT", picture, suffix); }
 
 }  // namespace
 

@@ -139,13 +139,7 @@ private:
     }
 };
 
-void SaveForPeople(const Picture& picture, const std::string& suffix) {
-    const char* path = std::getenv("QV_HUD_SCREENSHOT");  // PPMs, for whoever wants to look
-    if (path == nullptr || picture.Width == 0) return;
-    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
-    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
-    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
-}
+void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_HUD_SCREENSHOT", picture, suffix); }
 
 bool Same(Color a, Color b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
 

@@ -2,7 +2,12 @@
 // picture read back from the window.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/Screens.h"
@@ -33,5 +38,35 @@ struct Picture {
     std::vector<Color> Pixels;  // rows top first
     Color At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
 };
+
+// Pixels that differ between two pictures of the same size (0 when the sizes differ).
+inline int Changed(const Picture& a, const Picture& b) {
+    if (a.Width != b.Width || a.Height != b.Height) return 0;
+    int n = 0;
+    for (size_t i = 0; i < a.Pixels.size(); ++i) {
+        const Color x = a.Pixels[i], y = b.Pixels[i];
+        n += x.R != y.R || x.G != y.G || x.B != y.B;
+    }
+    return n;
+}
+
+// The picture as a PPM at the path the environment variable names plus the suffix, for whoever wants to look.
+inline void SavePicture(const char* variable, const Picture& picture, const std::string& suffix) {
+    const char* path = std::getenv(variable);
+    if (path == nullptr || picture.Width == 0) return;
+    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
+    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
+    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
+}
+
+// Runs the xdotool commands in the background, so that the game keeps stepping; this process's window gets the
+// focus first (there is no window manager to give it).
+inline void Send(const std::string& action) {
+    const std::string find = "w=$(xdotool search --pid " + std::to_string(getpid()) +
+                             " --name '^Quillvane$' | tail -n 1); "
+                             "xdotool mousemove --window $w 200 200 windowfocus $w; sleep 0.1; ";
+    const std::string command = "(" + find + action + ") >/dev/null 2>&1 &";
+    std::system(command.c_str());
+}
 
 }  // namespace qv::test

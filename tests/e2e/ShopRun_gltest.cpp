@@ -33,15 +33,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
+using test::Changed;
 using test::Picture;
-
-void Send(const std::string& action) {
-    const std::string find = "w=$(xdotool search --pid " + std::to_string(getpid()) +
-                             " --name '^Quillvane$' | tail -n 1); "
-                             "xdotool mousemove --window $w 200 200 windowfocus $w; sleep 0.1; ";
-    const std::string command = "(" + find + action + ") >/dev/null 2>&1 &";
-    std::system(command.c_str());
-}
+using test::Send;
 
 // The title's part for a player at the keys: the first key pressed on it engages the keyboard and the mouse as
 // the player's device (as the real title does), then it asks for the run.
@@ -188,23 +182,7 @@ private:
     }
 };
 
-void SaveForPeople(const Picture& picture, const std::string& suffix) {
-    const char* path = std::getenv("QV_SHOP_SCREENSHOT");  // PPMs, for whoever wants to look
-    if (path == nullptr || picture.Width == 0) return;
-    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
-    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
-    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
-}
-
-int Changed(const Picture& a, const Picture& b) {
-    if (a.Width != b.Width || a.Height != b.Height) return 0;
-    int n = 0;
-    for (size_t i = 0; i < a.Pixels.size(); ++i) {
-        const Color x = a.Pixels[i], y = b.Pixels[i];
-        n += x.R != y.R || x.G != y.G || x.B != y.B;
-    }
-    return n;
-}
+void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_SHOP_SCREENSHOT", picture, suffix); }
 
 }  // namespace
 

@@ -33,16 +33,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using test::NewGameTitle;
+using test::Changed;
 using test::Picture;
-
-// Runs in the background: the game keeps stepping while the key is held. The window gets the focus first (there
-// is no window manager to give it).
-void Send(const std::string& action) {
-    const std::string find = "w=$(xdotool search --pid " + std::to_string(getpid()) + " --name '^Quillvane$' | tail -n 1); "
-                             "xdotool mousemove --window $w 200 200 windowfocus $w; sleep 0.1; ";
-    const std::string command = "(" + find + action + ") >/dev/null 2>&1 &";
-    std::system(command.c_str());
-}
+using test::Send;
 
 enum class Phase { Arriving, Slash, Smash, Dash, Done };
 
@@ -154,24 +147,7 @@ private:
     }
 };
 
-void SaveForPeople(const Picture& picture, const std::string& suffix) {
-    const char* path = std::getenv("QV_SWORD_SCREENSHOT");  // PPMs, for whoever wants to look
-    if (path == nullptr || picture.Width == 0) return;
-    std::ofstream out(path + suffix + ".ppm", std::ios::binary);
-    out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
-    for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
-}
-
-// Pixels that differ between two pictures of the same size.
-int Changed(const Picture& a, const Picture& b) {
-    if (a.Width != b.Width || a.Height != b.Height) return 0;
-    int n = 0;
-    for (size_t i = 0; i < a.Pixels.size(); ++i) {
-        const Color x = a.Pixels[i], y = b.Pixels[i];
-        n += x.R != y.R || x.G != y.G || x.B != y.B;
-    }
-    return n;
-}
+void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_SWORD_SCREENSHOT", picture, suffix); }
 
 }  // namespace
 
