@@ -10,6 +10,7 @@
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
 #include "ui/UIWorldLink.h"
+#include "world/WorldStateLink.h"
 
 namespace qv {
 
@@ -86,7 +87,7 @@ GameStates& GameStates::Instance() {
     static AchievementHelperLink achievements;
     static StateSoundLink sound(SoundHelper::Instance());
     static ContentCatalogsLink catalogs;
-    static GameStates instance(GameStateLinks{.Interface = &GameStateInterface(), .Sound = &sound, .Preferences = &preferences, .Achievements = &achievements,
+    static GameStates instance(GameStateLinks{.World = &GameStateWorld(), .Interface = &GameStateInterface(), .Sound = &sound, .Preferences = &preferences, .Achievements = &achievements,
                                               .Catalogs = &catalogs, .Rules = &rules,
                                               .SaveFolder = [] { return SaveDirectoryHelper::Instance().Path(); }});
     return instance;

@@ -1,5 +1,6 @@
 // The world manager's life cycle, queries and inputs.
 #include "world/WorldManager.h"
+#include "world/WorldStateLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,8 @@ WorldServices WorldServices::Game() {
 
 WorldManager& WorldManager::Instance() {
     static WorldManager instance(WorldServices::Game(), WorldLinks::Game());
+    static const bool attached = (AttachStateWorld(&instance), true);
+    (void)attached;
     return instance;
 }
 

@@ -40,6 +40,7 @@ struct Seen {
     bool TitleCardGoneInWorld = false;
     bool StartedInWorld = false;
     bool BackOnTitle = false;
+    int QuitRoomX = -1, QuitRoomY = -1;
 };
 
 // Plays the stages in order as the game's own steps run them; gives up after two minutes.
@@ -79,6 +80,8 @@ protected:
                 Saw.WorldTileset = states.Tileset();
                 Saw.TitleCardGoneInWorld = TransitionManager::Instance().LevelTitleState() != TransitionState::Appearing;
                 Saw.StartedInWorld = states.HasStartedGame();
+                Saw.QuitRoomX = world.CurrentRoomX();
+                Saw.QuitRoomY = world.CurrentRoomY();
                 world.ForceGameover(PauseOption::Exit);  // the pause menu's exit, confirmed
                 _stage = Stage::Quit;
                 return;
@@ -130,4 +133,9 @@ TEST(ContinueRun, AFirstGameLeavesTheTutorialForWorldOneAndIsSavedWhenQuit) {
     GameStates reread(GameStateLinks{.SaveFolder = [home] { return std::filesystem::path(home) / ".quillvane"; }});
     reread.LoadStates();
     EXPECT_TRUE(reread.HasStartedGame()) << "the save forgot that a game was started";
+    // Quit from world 1's first room, which has no fight: the save keeps the run to resume there.
+    ASSERT_TRUE(reread.HasRunStateWithoutOption()) << "the save holds no run to continue";
+    EXPECT_EQ(reread.GetRunState().CurrentTileset, 0);
+    EXPECT_EQ(reread.GetRunState().PlayerLevelX, saw.QuitRoomX);
+    EXPECT_EQ(reread.GetRunState().PlayerLevelY, saw.QuitRoomY);
 }

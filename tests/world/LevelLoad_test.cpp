@@ -16,6 +16,7 @@
 #include "world/CatalogContainer.h"
 #include "world/MapGenerator.h"
 #include "world/RoomCatalog.h"
+#include "world/WorldStateLink.h"
 #include "world/WorldStepRig.h"
 
 namespace qv {
@@ -367,6 +368,52 @@ TEST(LevelLoad, AResumedRunComesBackWhereItWasLeft) {
     EXPECT_TRUE(rig.Current().IsRoomCleared());
     EXPECT_EQ(rig.States.CurrentStatsTotalRooms(), totalRooms) << "a resumed level is not counted again";
     EXPECT_EQ(probe.BeatenMiniBoss(), 0);
+}
+
+// The game's own view of the live level: what a room says of itself is what comes back. Before any level there
+// is nothing to capture.
+TEST(LevelLoad, TheGamesViewOfTheLiveLevelIsWhatAResumedRunRebuilds) {
+    LoadRig rig;
+    LevelSnapshotView view(*rig.World);
+    EXPECT_FALSE(view.Refresh()) << "no level yet";
+    rig.World->InitLevelAndLoadContent();
+    const auto& level = *rig.World->Level();
+    std::vector<std::pair<int, int>> normal;
+    for (int x = 0; x < level.Width(); ++x)
+        for (int y = 0; y < level.Height(); ++y)
+            if (level.At(x, y) && level.At(x, y)->Type() == RoomType::Normal) normal.push_back({x, y});
+    ASSERT_FALSE(normal.empty());
+    const auto [cx, cy] = normal[0];
+    WorldManagerProbe probe{*rig.World};
+    probe.RoomAt(cx, cy)->ClearRoom();
+    probe.SetCurrent(cx, cy);
+    probe.LastPlayerPosition() = Vector2(96, 120);
+    std::vector<int32_t> ids;
+    for (int x = 0; x < level.Width(); ++x)
+        for (int y = 0; y < level.Height(); ++y) ids.push_back(level.At(x, y) ? level.At(x, y)->Id() : -1);
+
+    ASSERT_TRUE(view.Refresh());
+    rig.Snapshots.Level = &view;
+    rig.States.StoreRunState();
+    rig.States.SaveStates(true, false);
+    rig.Snapshots.Level = nullptr;
+    ASSERT_TRUE(rig.States.HasRunState()) << "a capture of world 1 can be resumed";
+    rig.States.SetNewGame(false);
+    rig.Calls.Calls.clear();
+
+    rig.World->InitLevelAndLoadContent();
+    rig.States.SetRunStateRestored();
+    EXPECT_EQ(rig.World->CurrentRoomX(), cx);
+    EXPECT_EQ(rig.World->CurrentRoomY(), cy);
+    const test::Call* created = rig.Calls.Find("Players.Create");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->Times, (std::vector<float>{96, 120}));
+    const auto& again = *rig.World->Level();
+    std::vector<int32_t> idsAgain;
+    for (int x = 0; x < again.Width(); ++x)
+        for (int y = 0; y < again.Height(); ++y) idsAgain.push_back(again.At(x, y) ? again.At(x, y)->Id() : -1);
+    EXPECT_EQ(idsAgain, ids);
+    EXPECT_TRUE(rig.Current().IsRoomCleared()) << "the finished room stays finished";
 }
 
 // A suspended run that names a room the catalog does not have is dropped: a new run starts, and it says why.

@@ -67,6 +67,7 @@ struct WorldManagerProbe {
     int TotalMiniBoss() const { return W._totalMiniBoss; }
     int BeatenMiniBoss() const { return W._beatenMiniBoss; }
     Room* RoomAt(int x, int y) { return W._level->At(x, y).get(); }
+    Vector2& LastPlayerPosition() { return W._lastPlayerPosition; }
     void SetCurrent(int x, int y) {
         W._currentRoomX = W._nextRoomX = x;
         W._currentRoomY = W._nextRoomY = y;
