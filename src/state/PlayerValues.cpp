@@ -52,6 +52,8 @@ void GameStates::SetPlayerShield(int value) { _playerShield = std::min(std::max(
 float GameStates::PlayerFuryThreshold() const {
     const IStatePlayer* player = _links.World->Player();
     if (!player) return 0.0f;
+    // A gun that reloads nothing per fill has no partial threshold: the whole gauge.
+    if (player->BulletPerReload() <= 0) return player->FuryToReload();
     float missing = float(player->MagazineCapacity() - _playerAmmo) / float(player->BulletPerReload());
     return missing < 1.0f ? player->FuryToReload() * missing : player->FuryToReload();
 }

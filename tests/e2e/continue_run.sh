@@ -78,9 +78,8 @@ press_until() {  # press_until what tries key command...
   fail "no $what after $tries keys"
 }
 close_game() {
-  "$closer" "$(window)" || fail "the window could not be closed"
   local status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  "$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
   wait "$pid" || status=$?
   pid=""
   [ "$status" -eq 0 ] || fail "the game exited with status $status"

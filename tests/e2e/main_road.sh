@@ -168,9 +168,8 @@ click_until_quiet || fail "the greeting did not close"
 wait_until "player standing after the greeting" 10 standing
 
 close_game() {
-  "$closer" "$(window)"
+  "$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
   status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   wait "$pid" || status=$?
   pid=""
   echo "exit status: $status"

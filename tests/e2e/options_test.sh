@@ -189,12 +189,8 @@ press Escape
 sleep 1
 [ "$(count 60x60 Center "$room")" -ge 5000 ] || fail "the run did not resume"
 
-"$closer" "$(window)"
+"$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
 status=0
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
 wait "$pid" || status=$?
 pid=""
 cat "$work/out.log"

@@ -89,12 +89,8 @@ if [ "$mode" = damaged-save ]; then
   grep -q "0.sav" "$work/out.log" || fail "the damaged save was not reported"
 fi
 
-"$closer" "$(window)"
+"$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
 status=0
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
 wait "$pid" || status=$?
 pid=""
 cat "$work/out.log"

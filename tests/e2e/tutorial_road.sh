@@ -104,9 +104,8 @@ done
 wait_until "the jump panel" 10 panel_shown
 keep panel
 
-"$closer" "$(window)"
+"$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
 status=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || status=$?
 pid=""
 echo "exit status: $status"

@@ -42,6 +42,18 @@ TEST(PlayerValues, FuryThresholdShrinksWhenLessThanAReloadIsMissing) {
     }
 }
 
+// A gun that reloads nothing per fill would divide by zero: its threshold is the whole gauge, a number.
+TEST(PlayerValues, FuryThresholdOfAGunWithNothingPerReloadIsTheWholeGauge) {
+    for (int loaded : {0, 12}) {
+        StateRig rig;
+        FakePlayer player;
+        player.PerReload = 0;
+        rig.World.CurrentPlayer = &player;
+        rig->SetPlayerAmmo(loaded);
+        EXPECT_FLOAT_EQ(rig->PlayerFuryThreshold(), 10.0f) << loaded;
+    }
+}
+
 TEST(PlayerValues, AddFuryKeepsWhatFitsAndTellsTheGauge) {
     StateRig rig;
     FakePlayer player;
