@@ -256,6 +256,8 @@ public:
                               Vector2& bestCornerDirection, float& moveSpeed);
     void Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room, float gameTime);
     void Teleport(Vector2 playerPosition, Room& room);
+    // A mini-boss's glide to the room centre, in the frame step: no knock-back holds it back.
+    void GoToCenter();
     bool IsSeeingPlayer() const { return _isSeeingPlayer; }
     void SetSeeingPlayer(bool seeing) { _isSeeingPlayer = seeing; }
     bool IsVisibleToPlayer() const { return _isVisibleToPlayer; }
