@@ -46,7 +46,7 @@ float Enemy::MoveSpeed() const {
 }
 
 void Enemy::NextMoveAction(int16_t distanceFromGoal) {
-    if (_hp <= 0) return;
+    if (_hp <= 0 || TutorialHoldsStill()) return;
     Randomizer& random = *_services->Random;
     auto play = [this](SoundEvent evt) {
         if (_services->Play) _services->Play(evt);
