@@ -14,6 +14,7 @@
 #include "app/EasingHelper.h"
 #include "audio/SoundEvent.h"
 #include "bosses/Animation.h"
+#include "bosses/BossBounceTarget.h"
 #include "bosses/BossCollider.h"
 #include "bosses/BossPart.h"
 #include "bosses/BossSequence.h"
@@ -47,7 +48,7 @@ struct BossAttackTable {
 // Per animation id, one timeline per weapon, emitter, collider or sound in id order.
 using BossTimelineTable = std::vector<std::vector<BossSequence>>;
 
-class Boss final : public IEnemy, public IParticleEmitterMount {
+class Boss final : public IEnemy, public IParticleEmitterMount, public SmashBounceHolder {
 public:
     static constexpr int32_t IconSize = 48;
     static constexpr int32_t GreedBossId = 6;
@@ -152,6 +153,12 @@ public:
     bool IsAlive() const override { return _hp > 0; }
     bool IsSmashed() const { return _currentStunTime > 0; }
     bool HasBouncedOffBoss() const { return _bouncedOffBoss; }
+    // The boss as a smashed enemy flying into it meets it.
+    SmashBounceTarget* AsBounceTarget() override { return &_asBounceTarget; }
+    // With the Striking Smash skill a fast-pushed boss passes its smash on to the fighters its smash circles meet.
+    void BounceOffEnemies();
+    bool BounceOffEnemy(SmashBounceTarget& other, Vector2 enemyCenter, Vector2 prevEnemyCenter, float localColliderRadius,
+                        Vector2 otherEnemyCenter, Vector2 prevOtherEnemyCenter, float otherColliderRadius);
     bool IsExploding() const;
     bool HasExploded() const override { return _hasExploded; }
     bool IsDisposed() const override { return _hp <= 0 && _currentAnimation < 0; }
@@ -405,6 +412,7 @@ private:
     // picture offsets
     int32_t _bestiaryOffsetX = 0;
     int32_t _bestiaryOffsetY = 0;
+    BossBounceTarget _asBounceTarget{*this};
 };
 
 }  // namespace qv

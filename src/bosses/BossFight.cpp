@@ -8,6 +8,7 @@
 #include "app/Vector2Extensions.h"
 #include "bosses/Boss.h"
 #include "bosses/BossWorld.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "gfx/TextureManager.h"
 #include "rooms/ColliderHelper.h"
 #include "rooms/Room.h"
@@ -426,6 +427,8 @@ void Boss::UpdatePush(float dt, Room* room) {
             }
         }
     }
+    if (World().States().HasStrikingSmash() && _currentForcedHitDirectionTime > 0 && speed > SmashSpeedThreshold)
+        BounceOffEnemies();
     auto rebound = [&](bool horizontal) {
         Concussion();
         if (horizontal) _forcedHitDirection.X = -_forcedHitDirection.X;
@@ -449,7 +452,60 @@ void Boss::UpdatePush(float dt, Room* room) {
         if (_drawingPosition.Y < 0) shift({0, 240});
         else if (_drawingPosition.Y > 240) shift({0, -240});
     }
-    (void)SmashSpeedThreshold;  // striking other enemies while pushed comes with the enemies' bounce
+}
+
+void Boss::BounceOffEnemies() {
+    const ActiveEnemyPool* pool = World().Fighters();
+    if (!pool) return;
+    BounceCircle circle;
+    for (int i = 0; i < pool->Count(); ++i) {
+        IEnemy* fighter = pool->Enemy(i);
+        if (!fighter || fighter == this) continue;
+        auto* holder = dynamic_cast<SmashBounceHolder*>(fighter);
+        SmashBounceTarget* other = holder ? holder->AsBounceTarget() : nullptr;
+        if (!other || !other->IsVulnerable() || other->IsSmashed() || other->HasBouncedOffBoss()) continue;
+        for (const BossCollider* mine : _collidersById) {
+            if (!mine || !mine->IsSmashCollider) continue;
+            if (!other->IsBoss()) {
+                // Every smash circle is tried: one enemy may be struck more than once in a step.
+                if (other->BounceCircleAt(0, circle))
+                    BounceOffEnemy(*other, mine->TransformedPosition, mine->PreviousTransformedPosition, mine->Radius,
+                                   circle.Center, circle.PreviousCenter, circle.Radius);
+            } else if (!_bouncedOffBoss) {
+                for (int k = 0; k < other->BounceCircleCount(); ++k)
+                    if (other->BounceCircleAt(k, circle) &&
+                        BounceOffEnemy(*other, mine->TransformedPosition, mine->PreviousTransformedPosition,
+                                       mine->Radius, circle.Center, circle.PreviousCenter, circle.Radius))
+                        break;
+            }
+        }
+    }
+}
+
+bool Boss::BounceOffEnemy(SmashBounceTarget& other, Vector2 enemyCenter, Vector2 prevEnemyCenter,
+                          float localColliderRadius, Vector2 otherEnemyCenter, Vector2 prevOtherEnemyCenter,
+                          float otherColliderRadius) {
+    Vector2 contact;
+    if (!ColliderHelper::CollideMovingObjects(enemyCenter, prevEnemyCenter, localColliderRadius, otherEnemyCenter,
+                                              prevOtherEnemyCenter, otherColliderRadius, contact))
+        return false;
+    Concussion();
+    Vector2 own, theirs;
+    float phi = 0;
+    ExchangeBounceDirections(enemyCenter, prevEnemyCenter, otherEnemyCenter, prevOtherEnemyCenter,
+                             [this] { return World().NextFloat(); }, own, theirs, phi);
+    _forcedHitDirection = own == Vector2::Zero() ? own : Vector2::Normalize(own);
+    if (other.IsBoss()) BounceOffFromBoss();
+    if (theirs != Vector2::Zero()) theirs.Normalize();
+    // A smash time of zero has no share left to pass on.
+    const float share = _forcedHitTimeSmash > 0 ? _currentForcedHitDirectionTime / _forcedHitTimeSmash : 0;
+    other.HitBySmash(theirs, Vector2::Zero(), 0, share);
+    other.Concussion();
+    other.BounceOffFromBoss();
+    World().AddParticle(ParticleType::MiniSmashBullet, contact, phi);
+    _forcedHitSpeed *= _forceHitReboundFactorSmash;
+    Blink();
+    return true;
 }
 
 // ---- Money ----

@@ -7,6 +7,7 @@
 #include "drops/MoneyManager.h"
 #include "audio/SoundHelper.h"
 #include "bosses/BossWeapon.h"
+#include "enemies/ActiveEnemyPool.h"
 #include "player/ComboManager.h"
 #include "projectiles/BulletManager.h"
 #include "projectiles/ParticleManager.h"
@@ -21,6 +22,7 @@ namespace {
 class GameBossWorld final : public BossWorld {
 public:
     GameStates& States() override { return GameStates::Instance(); }
+    const ActiveEnemyPool* Fighters() const override { return &ActiveEnemyPool::Instance(); }
     float NextFloat() override {
         // The game's source may return 1.0; the fight's draws are in [0, 1).
         const float r = Randomizer::Instance().NextFloat();

@@ -15,6 +15,7 @@
 
 namespace qv {
 
+class ActiveEnemyPool;
 class BossWeapon;
 class GameStates;
 
@@ -50,6 +51,8 @@ public:
                               bool tranquilized) = 0;
     virtual void CancelAttack(BossWeapon& weapon) = 0;
     virtual bool IsLaser(const BossWeapon& weapon) const = 0;
+    // The room's fighters a pushed boss may strike; none: it strikes nothing.
+    virtual const ActiveEnemyPool* Fighters() const { return nullptr; }
 
     static BossWorld& Game();
 };

@@ -1,9 +1,11 @@
 #include "enemies/ActiveEnemyPool.h"
+#include "enemies/SmashBounceTarget.h"
 
 #include <limits>
 
 #include "projectiles/BulletManager.h"
 #include "rooms/Room.h"
+#include "rooms/RoomDropSeams.h"
 #include "state/GameStates.h"
 #include "story/TutorialManager.h"
 #include "tuning/GameSettings.h"
@@ -75,12 +77,16 @@ private:
     Room& _room;
 };
 
-class PlayerView final : public IEnemyPlayer {
+class PlayerView final : public IEnemyPlayer, public EnemyPlayerBody {
 public:
     explicit PlayerView(PlayerSeam& player) : _player(player) {}
     Vector2 Position() const override { return _player.Position(); }
     bool IsSpecialAttacking() const override { return _player.IsSpecialAttacking(); }
     bool Hit(HitSource source) const override { return _player.Hit(source); }
+    RectangleCollider Collider() const override {
+        if (const auto* body = dynamic_cast<const IExitPlayer*>(&_player)) return body->Collider();
+        return RectangleCollider{-5, -4, 10, 12};  // the player's standing box
+    }
 
 private:
     PlayerSeam& _player;

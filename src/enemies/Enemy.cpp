@@ -12,6 +12,7 @@
 #include "gfx/TextureManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "story/TutorialManager.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -21,7 +22,7 @@ namespace {
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 
 // The enemy's own movement, attacks and knock-back steps; damage reaches it through EnemyDamage.cpp.
-class StandingBehaviour final : public EnemyBehaviour {
+class GameBehaviour final : public EnemyBehaviour {
 public:
     void NextMoveAction(Enemy& enemy, int distance) override { enemy.NextMoveAction(int16_t(distance)); }
     void GetDirectionAndSpeed(Enemy& enemy, int distance, Vector2 playerPosition, float gameTime,
@@ -49,6 +50,11 @@ public:
     }
     void AttackNow(Enemy& enemy, Vector2 direction) override { enemy.Attack(0, nullptr, nullptr, direction); }
     void ApplyDelayedDamage(Enemy& enemy) override { enemy.ApplyDelayedDamage(); }
+    void ReboundOffWall(Enemy& enemy, const Collision& collision, Room& room) override {
+        enemy.ReboundOffWall(collision, room);
+    }
+    void BounceOffEnemies(Enemy& enemy) override { enemy.BounceOffEnemies(); }
+    void CheckWarpingInertia(Enemy& enemy) override { enemy.CheckWarpingInertia(); }
 };
 
 }  // namespace
@@ -59,7 +65,7 @@ const std::string& IEnemy::Name() const {
 }
 
 EnemyBehaviour& EnemyBehaviour::Game() {
-    static StandingBehaviour behaviour;
+    static GameBehaviour behaviour;
     return behaviour;
 }
 
@@ -72,7 +78,9 @@ const EnemyServices& EnemyServices::Game() {
                                         [](int32_t modelId, HitSource source) -> std::unique_ptr<EnemyWeapon> {
                                             return std::make_unique<EnemyEmitterWeapon>(modelId, source,
                                                                                         BulletManager::Instance());
-                                        }};
+                                        },
+                                        [] { return TutorialManager::Instance().CanEnemiesMove(); },
+                                        [] { return TutorialManager::Instance().State() == TutorialState::SmashingFinish; }};
     return services;
 }
 
@@ -96,6 +104,12 @@ std::shared_ptr<Enemy> Enemy::Copy(const EnemyRecord& record, int32_t catalogId,
         if (record.AltEmitterModelId >= 0)
             enemy->_altWeapon = services.MakeWeapon(record.AltEmitterModelId, enemy->GetHitSource());
     }
+    // Room for the warning beams of either weapon, so the frame step never allocates.
+    size_t origins = 0;
+    for (const auto& weapon : {enemy->_weapon, enemy->_altWeapon})
+        if (weapon && weapon->IsLaser()) origins = std::max(origins, weapon->OriginCount());
+    enemy->_warningLaserDirection.assign(origins, Vector2::Zero());
+    enemy->_warningLaserLength.assign(origins, 0.0f);
     return enemy;
 }
 

@@ -5,8 +5,9 @@
 // knock-back, hit shake and mini-boss death steps of the frame) and EnemyTargets.cpp (the enemy as the player's
 // sword and the bullets reach it).
 //
-// Moving and attacking are not this object's own yet: the frame step reaches them through EnemyBehaviour, whose
-// game wiring leaves an enemy standing where it was placed and never firing.
+// The frame step reaches moving, attacking and the knock-back's rebounds through EnemyBehaviour: the game's
+// hands each call back to this object (EnemyMovement.cpp, EnemyAttack.cpp, EnemyBounce.cpp); tests may script
+// them instead.
 #pragma once
 
 #include <array>
@@ -15,11 +16,13 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "enemies/EnemyHitLinks.h"
 #include "enemies/EnemyRecord.h"
 #include "enemies/EnemyTargets.h"
 #include "enemies/EnemyWeapon.h"
+#include "enemies/SmashBounceTarget.h"
 #include "player/PlayerAttackType.h"
 #include "platform/AudioEngine.h"
 #include "platform/Graphics.h"
@@ -31,6 +34,7 @@ namespace qv {
 
 class ActiveEnemyPool;
 class Enemy;
+class Particle;
 class PlayerDistanceManager;
 class Randomizer;
 
@@ -66,7 +70,7 @@ public:
     // The knock-back's share of a move, owned with the hits: a knocked-back enemy that met a wall, ceiling or
     // floor rebounds off it; a fast smashed one bounces off the others; one that wrapped across a warp level's
     // edge keeps drifting; a knocked-back wall clinger held at the end of its wall takes its delayed damage.
-    // Until the hits land an enemy is never knocked back, so none of these is reached.
+    // Left empty here (a scripted behaviour's enemy never rebounds); the game's sends them to the enemy.
     virtual void ReboundOffWall(Enemy& /*enemy*/, const Collision& /*collision*/, Room& /*room*/) {}
     virtual void BounceOffEnemies(Enemy& /*enemy*/) {}
     virtual void CheckWarpingInertia(Enemy& /*enemy*/) {}
@@ -87,10 +91,14 @@ struct EnemyServices {
     const ActiveEnemyPool* Fighters = nullptr;         // the room's fighters, for flocking; none: no flocking
     // An enemy's weapon from an emitter model id; none (the default) leaves enemies without bullets.
     std::function<std::unique_ptr<EnemyWeapon>(int32_t modelId, HitSource source)> MakeWeapon{};
+    // The tutorial's say in its own world: whether its lesson lets enemies move and attack, and whether the smash
+    // lesson is in its last part (attacks go on even against a player near death). None: nothing holds them.
+    std::function<bool()> TutorialLetsEnemiesMove{};
+    std::function<bool()> TutorialFinishingSmash{};
     static const EnemyServices& Game();
 };
 
-class Enemy final : public IEnemy, public IAttachable {
+class Enemy final : public IEnemy, public IAttachable, public SmashBounceHolder {
 public:
     static constexpr int SmallSize = 32, MediumSize = 48, LargeSize = 64;
     static constexpr float HitBlinkFrameTime = 0.1f, TargetFrameTime = 0.05f, AntiTeleportLockingTime = 5.0f;
@@ -126,6 +134,7 @@ public:
     void ReactToExplosion() override;
     IPlayerTarget* AsPlayerTarget() override { return &_asPlayerTarget; }
     BulletEnemySeam* AsBulletTarget() override { return &_asBulletTarget; }
+    SmashBounceTarget* AsBounceTarget() override { return &_asBounceTarget; }
     void Update(float gameTime, const IEnemyPlayer& player, Room& room) override;
     void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const override;
     void DrawWarning(SpriteBatch& spriteBatch, Vector2 scenePosition) const override;
@@ -203,6 +212,43 @@ public:
     // The damage held back during a knock-back lands now (a wall met, the knock-back over).
     void ApplyDelayedDamage();
 
+    // --- Rebounds of a knocked-back enemy (EnemyBounce.cpp) -----------------------------------------------------
+    static constexpr float WarpInertiaTrigger = 150, WarpInertiaForce = 200, WarpInertiaDuration = 0.8f;
+    static constexpr float WarpInertiaRebound = 0.3f, DoorSealDamage = 11;
+    // Off a wall, ceiling or floor met during a knock-back: the pushes turn back, slowed.
+    void ReboundOffWall(const Collision& collision, Room& room);
+    // A fast smashed enemy passes its smash on to the fighters it meets.
+    void BounceOffEnemies();
+    // One swept circle test against another fighter's circle and, on contact, the exchange of pushes.
+    bool BounceOffEnemy(SmashBounceTarget& other, Vector2 enemyCenter, Vector2 prevEnemyCenter,
+                        float localColliderRadius, Vector2 otherEnemyCenter, Vector2 prevOtherEnemyCenter,
+                        float otherColliderRadius);
+    // After a wrap across a warp level's edge, a fading smash becomes a steady drift.
+    void CheckWarpingInertia();
+    float WeaponRecoilTime() const { return _currentForcedHitWeaponTime; }
+    Vector2 WeaponRecoilDirection() const { return _forcedHitWeaponDirection; }
+    float WeaponRecoilSpeed() const { return _forcedHitWeaponSpeed; }
+    float WeaponRecoilSpeedThreshold() const { return _weaponRecoilSpeedThreshold; }
+    float WeaponRecoilTimeThreshold() const { return _weaponRecoilTimeThreshold; }
+    float WeaponRecoilReboundFactor() const { return _weaponRecoilReboundFactor; }
+    Vector2 BulletRecoilDirection() const { return _forcedHitBulletDirection; }
+    float BulletRecoilSpeed() const { return _forcedHitBulletSpeed; }
+    float RemainingSmashTime() const { return _remainingSmashTime; }
+    // A smash knock-back as a smash starts it, for the bounces' callers.
+    void StartSmashKnockBack(Vector2 direction, float speed) {
+        _forcedHitPlayerDirection = direction;
+        _forcedHitPlayerSpeed = speed;
+        _currentForcedHitPlayerTime = _record.ForcedHitTimeSmash;
+        _forceHitFromSmash = true;
+        _bouncedOffBoss = false;
+    }
+    void StartWeaponRecoil(Vector2 direction, float speed, float time, float reboundFactor) {
+        _forcedHitWeaponDirection = direction;
+        _forcedHitWeaponSpeed = speed;
+        _currentForcedHitWeaponTime = _weaponRecoilTime = time;
+        _weaponRecoilReboundFactor = reboundFactor;
+    }
+
     // --- Animation (EnemyAnimation.cpp) -------------------------------------------------------------------------
     bool HasAnimation(EnemyAnimationState state) const { return !_record.FramesOf(state).empty(); }
     // (frames - 1) x frame time: the time from the first frame to the start of the last.
@@ -256,6 +302,8 @@ public:
                               Vector2& bestCornerDirection, float& moveSpeed);
     void Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room, float gameTime);
     void Teleport(Vector2 playerPosition, Room& room);
+    // A mini-boss's glide to the room centre, in the frame step: no knock-back holds it back.
+    void GoToCenter();
     bool IsSeeingPlayer() const { return _isSeeingPlayer; }
     void SetSeeingPlayer(bool seeing) { _isSeeingPlayer = seeing; }
     bool IsVisibleToPlayer() const { return _isVisibleToPlayer; }
@@ -289,6 +337,18 @@ public:
     bool IsExplodingFromWeapon() const { return _isExplodingFromWeapon; }
     void SetExplodingFromWeapon(bool exploding) { _isExplodingFromWeapon = exploding; }
     bool HasWeapon() const { return _weapon != nullptr; }
+    static constexpr float WarningLaserColliderRadius = 4, WarningLaserMinLength = 32;
+    static constexpr float WarningLaserTotalBlinkingTime = 0.5f, WarningLaserBlinkingTime = 0.05f;
+    static constexpr float WarningLaserProbe = 355;
+    // The warning beams of a laser weapon, one per origin of its pattern: zero where none shows.
+    size_t WarningLaserCount() const { return _warningLaserLength.size(); }
+    Vector2 WarningLaserDirection(size_t i) const { return _warningLaserDirection[i]; }
+    float WarningLaserLength(size_t i) const { return _warningLaserLength[i]; }
+    bool WarningLaserBlinking() const { return _currentWarningLaserBlinking; }
+    float WarningLaserTime() const { return _currentWarningLaserTime; }
+    bool HasChargeSound() const { return _chargeSoundInstance.IsValid(); }
+    bool HasMaintainSound() const { return _maintainAttackSoundInstance.IsValid(); }
+    const Particle* ChargingParticle() const { return _chargingParticleInstance; }
 
 private:
     EnemyHitLinks& Links() const;
@@ -300,6 +360,17 @@ private:
     void Recoil(float recoil, float recoilTime, Vector2 hitDirection);
     float WeaponModsOfPlainHit(float damage);
     void StopMaintainedSound();
+    void RestartChargeSound();
+    void AddChargingParticle();
+    void DropChargingParticle();
+    // Stretches the frames the charge glow has left so that it lasts `extra` seconds longer.
+    void StretchChargingParticle(float extra, bool lifetimeToo);
+    void UpdateWarningLasers(const EnemyWeapon& weapon, Vector2 aim, const IEnemyPlayer* player, Room* room,
+                             Vector2 weaponPosition, float gameTime);
+    void StartFiringRecoil(const EnemyWeaponResult& result, const EnemyWeapon& weapon);
+    bool TutorialHoldsStill() const;
+    bool TutorialHoldsFire() const;
+    void ReboundOnAxis(bool horizontal, const Collision& collision, Room& room);
     void StartWeaponExplosionDeath();
     void StartMiniBossDeath();
     Vector2 CoinDirection(Vector2 direction, float length);
@@ -394,6 +465,7 @@ private:
 
     EnemyPlayerTarget _asPlayerTarget{*this};
     EnemyBulletTarget _asBulletTarget{*this};
+    EnemyBounceTarget _asBounceTarget{*this};
     // Movement and sight.
     float _currentIgnoreFlockingTime = 0;
     Vector2 _goingToCenterStartPosition;
@@ -407,6 +479,11 @@ private:
     float _currentMaintainFireTime = 0;
     Vector2 _lockedAimingDirection, _lastLockedAimDirection, _lastOnSightAimingDirection, _lastWarpedLockedPosition;
     uint32_t _lastSmashAnticipationId = 0;
+    Particle* _chargingParticleInstance = nullptr;  // the charge glow in flight; checked against its hook before use
+    std::vector<Vector2> _warningLaserDirection;      // one slot per origin of the larger weapon pattern
+    std::vector<float> _warningLaserLength;
+    float _currentWarningLaserTime = 0, _currentWarningLaserBlinkingTime = WarningLaserBlinkingTime;
+    bool _currentWarningLaserBlinking = true;
 };
 
 }  // namespace qv

@@ -195,11 +195,25 @@ void Enemy::Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
 }
 
 void Enemy::DrawWarning(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
-    if (_hp <= 0 || _distanceFromPlayer > _record.WarningDistance || _currentWarningFrame < 0) return;
+    if (_hp <= 0 || _distanceFromPlayer > _record.WarningDistance) return;
     const TextureManager& textures = TextureManager::Instance();
     const Texture2D* texture = textures.Get(TextureManager::UITextureId, TextureType::Common);
+    if (!texture) return;
+    const EnemyWeapon* weapon = (_usingAltWeapon ? _altWeapon : _weapon).get();
+    if (_currentWarningLaserBlinking && weapon && weapon->IsLaser()) {
+        // Fades in over its first tenth of a second: a one-pixel beam from the enemy along each origin.
+        const float a = _currentWarningLaserTime < 0.1f ? _currentWarningLaserTime / 0.1f : 1.0f;
+        const Color color = TextureManager::WarningLaserColor() * (0.75f * a);
+        for (size_t i = 0; i < _warningLaserLength.size(); ++i) {
+            const Vector2 d = _warningLaserDirection[i];
+            if (_warningLaserLength[i] <= 0 || d == Vector2::Zero()) continue;
+            spriteBatch.Draw(*texture, _position + scenePosition, TextureManager::WhitePixel(), color,
+                             std::atan2(d.Y, d.X), Vector2{0, 0.5f}, Vector2{_warningLaserLength[i], 1},
+                             SpriteEffects::None, 0);
+        }
+    }
     const auto& frames = textures.WarningFrames();
-    if (!texture || frames.empty()) return;
+    if (_currentWarningFrame < 0 || frames.empty()) return;
     const Rectangle frame = frames[size_t(_currentWarningFrame) % frames.size()];
     const Vector2 o = textures.WarningRotationCenter();
     const float dx = _currentMarkTime > 0 ? -0.5f * float(frame.Width) : 0;

@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "app/Randomizer.h"
-#include "audio/SoundHelper.h"
+#include "app/EasingHelper.h"
 #include "enemies/Enemy.h"
+#include "projectiles/Particle.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "story/TutorialManager.h"  // the near-death threshold
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -29,7 +31,7 @@ bool IsWarpTileset() {
 
 void Enemy::CheckSwapWeapon(bool forceFromStun) {
     _isGoingToCenter = false;
-    if (_maintainAttackSoundInstance.IsValid()) SoundHelper::Instance().Stop(_maintainAttackSoundInstance, false);
+    if (_maintainAttackSoundInstance.IsValid()) Links().Stop(_maintainAttackSoundInstance, false);
     _maintainAttackSoundInstance = EventInstance{};
     if (_isExplodingFromWeapon) return;
     if (_record.DualWeaponBehavior == MiniBossBehavior::None || _record.AltEmitterModelId < 0) {
@@ -54,11 +56,45 @@ void Enemy::CheckSwapWeapon(bool forceFromStun) {
     }
 }
 
+// The charge sound loops until the shot or a break stops it; a new charge replaces the old loop.
+void Enemy::RestartChargeSound() {
+    EnemyHitLinks& links = Links();
+    if (_chargeSoundInstance.IsValid()) links.Stop(_chargeSoundInstance, false);
+    _chargeSoundInstance = links.Play(_usingAltWeapon ? _record.AltChargeSound : _record.ChargeSound);
+}
+
+void Enemy::AddChargingParticle() {
+    const int32_t particle = _usingAltWeapon ? _record.AltChargingParticle : _record.ChargingParticle;
+    if (particle < 0) return;
+    DropChargingParticle();
+    _chargingParticleInstance = Links().AddFollowingParticle(particle, *this, _actualFireWarningTime);
+}
+
+// The pools reuse their slots: a glow that ended on its own may already be another particle, which is left
+// alone (it no longer follows this enemy).
+void Enemy::DropChargingParticle() {
+    if (_chargingParticleInstance)
+        Links().ChangeFollowingParticle(*_chargingParticleInstance, *this, [](Particle& glow) { glow.ShouldDestroy = true; });
+    _chargingParticleInstance = nullptr;
+}
+
+void Enemy::StretchChargingParticle(float extra, bool lifetimeToo) {
+    if (!_chargingParticleInstance) return;
+    Links().ChangeFollowingParticle(*_chargingParticleInstance, *this, [extra, lifetimeToo](Particle& glow) {
+        if (!glow.Model || glow.Model->Frames.empty()) return;
+        const int n = int(glow.Model->Frames[0].size()) - glow.CurrentFrame;
+        if (n > 0) glow.LocalFrameTime = (float(n) * glow.LocalFrameTime + extra) / float(n);
+        if (lifetimeToo && glow.StartingTTL > 0) {
+            glow.StartingTTL += extra;
+            glow.CurrentTTL += extra;
+        }
+    });
+}
+
 void Enemy::BeginWarning() {
-    if (_chargeSoundInstance.IsValid()) SoundHelper::Instance().Stop(_chargeSoundInstance, false);
-    _chargeSoundInstance = EventInstance{};
-    if (_services->Play) _services->Play(_usingAltWeapon ? _record.AltChargeSound : _record.ChargeSound);
+    RestartChargeSound();
     SetAnimation(S::Charging);
+    AddChargingParticle();
 }
 
 void Enemy::BeginContactCharge() {
@@ -66,9 +102,23 @@ void Enemy::BeginContactCharge() {
     _currentTimeUntilFire = _actualFireWarningTime;
     _currentAIMoveActionTime = AnimationDuration(S::Charging);
     if (HasAnimation(S::StoppingFire)) _currentAIMoveActionTime += AnimationDuration(S::StoppingFire);
-    if (_chargeSoundInstance.IsValid()) SoundHelper::Instance().Stop(_chargeSoundInstance, false);
-    _chargeSoundInstance = EventInstance{};
-    if (_services->Play) _services->Play(_usingAltWeapon ? _record.AltChargeSound : _record.ChargeSound);
+    RestartChargeSound();
+}
+
+bool Enemy::TutorialHoldsStill() const {
+    return _services->TutorialLetsEnemiesMove && Links().Tileset() == GameSettings::TutorialTileset &&
+           !_services->TutorialLetsEnemiesMove();
+}
+
+// In the tutorial a player near death gets a breather, except in the smash lesson's last part and for an
+// attack already on its way.
+bool Enemy::TutorialHoldsFire() const {
+    if (!_services->TutorialLetsEnemiesMove || Links().Tileset() != GameSettings::TutorialTileset) return false;
+    if (!_services->TutorialLetsEnemiesMove()) return true;
+    const bool underway = _animationState == S::Charging || _animationState == S::ChargeBlinking ||
+                          _animationState == S::Firing;
+    return GameStates::Instance().PlayerHP() < TutorialManager::CriticalHPThreshold &&
+           !(_services->TutorialFinishingSmash && _services->TutorialFinishingSmash()) && !underway;
 }
 
 void Enemy::NextAttackTime() {
@@ -94,6 +144,7 @@ void Enemy::Fire(bool& fireFlag) {
     SetAnimation(S::Firing);
     NextAttackTime();
     _currentMaintainFireTime = _actualMaintainFireTime;
+    DropChargingParticle();
 }
 
 void Enemy::WallAim(Vector2& aim) const {
@@ -185,6 +236,7 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
         mayAttack = true;
         autoSmash = BulletAutoSmashType::TintOnly;
     }
+    if (TutorialHoldsFire()) mayAttack = false;
 
     auto lockAimOnCharge = [&](float prev) {
         const float lock = _record.LockAimOnChargeTime;
@@ -206,6 +258,7 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
             SetAnimation(S::Firing);
             _currentMaintainFireTime = _actualMaintainFireTime;
             _currentTimeUntilFire = LargestFloat;
+            DropChargingParticle();
         }
     } else if (mayAttack) {
         switch (_record.AttackType) {
@@ -251,6 +304,7 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
                     if (may && HasAnimation(S::Charging) && !smashed) {
                         _hasActivated = true;
                         BeginContactCharge();
+                        AddChargingParticle();
                     }
                 } else {
                     _currentTimeUntilFire -= gameTime;
@@ -258,6 +312,7 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
                         Blast(player, weaponPosition, true);
                         fire = exploded = true;
                         _currentTimeUntilFire += warning + 0.1f;
+                        DropChargingParticle();
                     }
                 }
                 break;
@@ -355,10 +410,13 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
         }
         return;
     }
+    std::fill(_warningLaserDirection.begin(), _warningLaserDirection.end(), Vector2::Zero());
+    std::fill(_warningLaserLength.begin(), _warningLaserLength.end(), 0.0f);
     if (_hp <= 0 && !exploded && !_isExplodingFromWeapon) return;
     const float lock = _record.LockAimOnChargeTime;
     if (lock > 0 && (fire || weapon->IsFiring() || _currentTimeUntilFire <= lock)) aim = _lockedAimingDirection;
     if (aim != Vector2::Zero()) aim = Vector2::Normalize(aim);
+    UpdateWarningLasers(*weapon, aim, player, room, weaponPosition, gameTime);
     const int32_t money = weapon->TransferMoney() ? _money : 0;
     if (_currentMaintainFireTime > 0) {
         _currentMaintainFireTime -= gameTime;
@@ -374,10 +432,29 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
     const EnemyWeaponResult result =
         weapon->Update(fire, weaponPosition, aim, target, gameTime, room, money, autoSmash, _currentTranquilizingTime > 0);
     if (weapon->TransferMoney() && result.Event != EnemyWeaponEvent::NoEvent) _money = 0;
-    if (result.Event != EnemyWeaponEvent::NoEvent && _actualMaintainFireTime == 0 && _services->Play)
-        _services->Play(_usingAltWeapon ? _record.AltAttackSound : _record.AttackSound);
-    if (result.NewSequence && _services->Play)
-        _services->Play(_usingAltWeapon ? _record.AltAttackStartSound : _record.AttackStartSound);
+    if (result.Event != EnemyWeaponEvent::NoEvent) {
+        EnemyHitLinks& links = Links();
+        const SoundEvent attackSound = _usingAltWeapon ? _record.AltAttackSound : _record.AttackSound;
+        const SoundEvent maintainSound = _usingAltWeapon ? _record.AltAttackMaintainSound : _record.AttackMaintainSound;
+        // A loop starts only while the last one has ended and the player still stands: a dead player hears no
+        // new loops.
+        const bool mayLoop = !_maintainAttackSoundInstance.IsValid() && GameStates::Instance().PlayerHP() > 0;
+        if (_actualMaintainFireTime > 0) {
+            if (mayLoop) {
+                links.Play(attackSound);
+                _maintainAttackSoundInstance = links.Play(maintainSound);
+            }
+        } else if (_actualMaintainFireTime == 0) {
+            links.Play(attackSound);
+        }
+        if (result.NewSequence) {
+            links.Play(_usingAltWeapon ? _record.AltAttackStartSound : _record.AttackStartSound);
+            if (_actualMaintainFireTime <= 0 && !_maintainAttackSoundInstance.IsValid() &&
+                GameStates::Instance().PlayerHP() > 0)
+                _maintainAttackSoundInstance = links.Play(maintainSound);
+        }
+        if (result.FiringRecoil != 0 && result.RecoilTime > 0 && aim != Vector2::Zero()) StartFiringRecoil(result, *weapon);
+    }
     if ((_actualMaintainFireTime == 0 && result.Event == EnemyWeaponEvent::FinishedBurst) ||
         (weapon->BurstCooldownTime() == 0 && result.Event == EnemyWeaponEvent::Fired && weapon->CurrentFire() == 0))
         EndAttack();
@@ -396,9 +473,13 @@ bool Enemy::DelayAttack(PlayerAttackType attackType, float addionalTime) {
     if (_animationState == S::Charging || _animationState == S::ChargeBlinking) {
         if (_currentStunDelay > 0) addionalTime = 0;
         _currentTimeUntilFire += step + addionalTime;
-        if (!breaks) return false;
+        if (!breaks) {
+            StretchChargingParticle(step + addionalTime, false);
+            return false;
+        }
         if (attackType == PlayerAttackType::Smash) _currentTimeUntilFire += _record.StunDelay;
-        if (_chargeSoundInstance.IsValid()) SoundHelper::Instance().Stop(_chargeSoundInstance, false);
+        DropChargingParticle();
+        if (_chargeSoundInstance.IsValid()) Links().Stop(_chargeSoundInstance, false);
         _chargeSoundInstance = EventInstance{};
         parkTeleporter();
         return true;
@@ -409,7 +490,7 @@ bool Enemy::DelayAttack(PlayerAttackType attackType, float addionalTime) {
             if (w) w->CancelAttack();
         if (_maintainAttackSoundInstance.IsValid()) {
             if (_services->Play) _services->Play(_usingAltWeapon ? _record.AltCooldownSound : _record.CooldownSound);
-            SoundHelper::Instance().Stop(_maintainAttackSoundInstance, false);
+            Links().Stop(_maintainAttackSoundInstance, false);
         }
         _maintainAttackSoundInstance = EventInstance{};
         _currentMaintainFireTime = _currentForcedHitWeaponTime = _currentForcedHitBulletTime = 0;
@@ -420,12 +501,80 @@ bool Enemy::DelayAttack(PlayerAttackType attackType, float addionalTime) {
     return false;
 }
 
+// A weapon's kick pushes the enemy back from its shot, along its wall for a wall clinger; a negative kick pulls it
+// along the shot instead.
+void Enemy::StartFiringRecoil(const EnemyWeaponResult& result, const EnemyWeapon& weapon) {
+    if (_forceHitFromSmash) _remainingSmashTime = _currentForcedHitPlayerTime;
+    Vector2 direction = -result.RecoilDirection;
+    if (_followedWall == FollowedWall::North || _followedWall == FollowedWall::South) direction.Y = 0;
+    else if (_followedWall == FollowedWall::East || _followedWall == FollowedWall::West) direction.X = 0;
+    _forcedHitWeaponDirection = direction;
+    if (direction != Vector2::Zero()) {
+        _forcedHitWeaponDirection.Normalize();
+        _weaponRecoilTime = result.RecoilTime;
+        _weaponRecoilReboundFactor = result.RecoilReboundFactor;
+        _currentForcedHitWeaponTime = _weaponRecoilTime;
+    }
+    _forcedHitWeaponSpeed = result.FiringRecoil;
+    _weaponRecoilSpeedThreshold = 0;
+    if (_forcedHitWeaponSpeed < 0) {
+        _forcedHitWeaponSpeed = -_forcedHitWeaponSpeed;
+        _forcedHitWeaponDirection = -_forcedHitWeaponDirection;
+    }
+    _weaponRecoilTimeThreshold = weapon.FiringTime();
+    _weaponRecoilSpeedThreshold =
+        _forcedHitWeaponSpeed - EasingHelper::All::Ease(_weaponRecoilTimeThreshold, 0, _forcedHitWeaponSpeed,
+                                                        _weaponRecoilTime, EasingHelper::Easing::Quart,
+                                                        EasingHelper::EasingType::Out);
+}
+
+// The beams that show where a laser weapon will fire: they fade in, then blink through the warning's last half
+// second; each stops at the first wall, or at the player when it crosses the player.
+void Enemy::UpdateWarningLasers(const EnemyWeapon& weapon, Vector2 aim, const IEnemyPlayer* player, Room* room,
+                                Vector2 weaponPosition, float gameTime) {
+    const bool charging = _animationState == S::Charging || _animationState == S::ChargeBlinking;
+    if (!weapon.IsLaser() || !player || !room || !charging) {
+        _currentWarningLaserTime = 0;
+        _currentWarningLaserBlinkingTime = WarningLaserBlinkingTime;
+        _currentWarningLaserBlinking = true;
+        return;
+    }
+    _currentWarningLaserTime += gameTime;
+    if (_currentWarningLaserTime >= _actualFireWarningTime - WarningLaserTotalBlinkingTime) {
+        _currentWarningLaserBlinkingTime += gameTime;
+        if (_currentWarningLaserBlinkingTime >= WarningLaserBlinkingTime) {
+            _currentWarningLaserBlinkingTime -= WarningLaserBlinkingTime;
+            _currentWarningLaserBlinking = !_currentWarningLaserBlinking;
+        }
+    }
+    const Vector2 playerPosition = player->Position();
+    const auto* body = dynamic_cast<const EnemyPlayerBody*>(player);
+    const RectangleCollider playerBox = body ? body->Collider() : RectangleCollider{-5, -4, 10, 12};
+    const size_t origins = std::min(weapon.OriginCount(), _warningLaserLength.size());
+    for (size_t i = 0; i < origins; ++i) {
+        const Vector2 direction = weapon.OriginDirection(int32_t(i), aim, playerPosition, weaponPosition);
+        float length = ColliderHelper::RaycastObstacle(weaponPosition, weaponPosition + direction * WarningLaserProbe,
+                                                       room->Collisions(), true, false).Distance;
+        if (length < 0) length = WarningLaserProbe;  // nothing in the way
+        Vector2 projection;
+        if (ColliderHelper::ProjectionOnLine(weaponPosition, weaponPosition + direction * length, playerPosition,
+                                             projection) &&
+            ColliderHelper::CollideCircle(projection - playerPosition, WarningLaserColliderRadius, playerBox))
+            length = Vector2::Distance(weaponPosition, playerPosition);
+        if (length <= WarningLaserMinLength) continue;
+        _warningLaserDirection[i] = direction;
+        _warningLaserLength[i] = length;
+    }
+}
+
 void Enemy::CheckSmashAnticipationDelay(float delay, uint32_t smashId) {
     if (smashId == _lastSmashAnticipationId) return;
     _lastSmashAnticipationId = smashId;
     if (_distanceFromPlayer <= _record.WarningDistance && _currentTimeUntilFire > 0 &&
-        _currentTimeUntilFire <= _actualFireWarningTime)
+        _currentTimeUntilFire <= _actualFireWarningTime) {
         _currentTimeUntilFire += delay;
+        StretchChargingParticle(delay, true);
+    }
 }
 
 void Enemy::Explode() {

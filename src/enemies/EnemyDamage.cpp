@@ -539,6 +539,7 @@ bool Enemy::TakeDamage(float damage, Vector2 hitDirection, PlayerAttackType atta
     }
     _services->Behaviour->CancelAttacks(*this);
     StopMaintainedSound();
+    DropChargingParticle();
     _isExplodingFromWeapon = false;
     _currentMiniBossExplosionDelay = 0;
 
@@ -583,8 +584,7 @@ void Enemy::StartWeaponExplosionDeath() {
     _hasConcussion = _hasRoundSlap = false;
     if (_chargeSoundInstance.IsValid()) links.Stop(_chargeSoundInstance, false);
     _chargeSoundInstance = links.Play(_usingAltWeapon ? _record.AltChargeSound : _record.ChargeSound);
-    const int32_t particle = _usingAltWeapon ? _record.AltChargingParticle : _record.ChargingParticle;
-    if (particle >= 0) links.AddFollowingParticle(particle, *this, _actualFireWarningTime);
+    AddChargingParticle();
 }
 
 void Enemy::StartMiniBossDeath() {

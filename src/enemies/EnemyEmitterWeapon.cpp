@@ -13,7 +13,8 @@ EnemyWeaponResult EnemyEmitterWeapon::Update(bool fire, Vector2 position, Vector
     BulletPool& pool = autoSmash == BulletAutoSmashType::None ? _bullets->EnemiesPool() : _bullets->PlayerPool();
     const EmitterResult r =
         _emitter.Update(fire, position, position, aim, target, gameTime, pool, room, money, autoSmash, tranquilized);
-    return {EnemyWeaponEvent(int32_t(r.Type)), r.NewSequence};
+    return {EnemyWeaponEvent(int32_t(r.Type)), r.NewSequence, r.FiringRecoil, r.RecoilTime, r.RecoilReboundFactor,
+            r.RecoilDirection};
 }
 
 }  // namespace qv

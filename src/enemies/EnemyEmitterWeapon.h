@@ -6,6 +6,7 @@
 
 #include "enemies/EnemyWeapon.h"
 #include "projectiles/BulletEmitter.h"
+#include "projectiles/EmitterModel.h"
 
 namespace qv {
 
@@ -25,6 +26,12 @@ public:
     bool TransferMoney() const override { return _emitter.Model && _emitter.Model->TransferMoney; }
     float BurstCooldownTime() const override { return _emitter.Model ? _emitter.Model->BurstCooldownTime : 0; }
     int CurrentFire() const override { return _emitter.CurrentFire; }
+    float FiringTime() const override { return _emitter.FiringTime(); }
+    bool IsLaser() const override { return _emitter.Model && _emitter.Model->IsLaser(); }
+    size_t OriginCount() const override { return _emitter.Model ? _emitter.Model->Origins.size() : 0; }
+    Vector2 OriginDirection(int32_t origin, Vector2 aim, Vector2 playerPosition, Vector2 position) const override {
+        return _emitter.Model ? _emitter.Model->GetOriginDirection(origin, aim, playerPosition, position) : Vector2::Zero();
+    }
 
     const BulletEmitter& Emitter() const { return _emitter; }
 

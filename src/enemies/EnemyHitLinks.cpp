@@ -10,6 +10,7 @@
 #include "input/InputManager.h"
 #include "player/ComboManager.h"
 #include "projectiles/BulletSeams.h"
+#include "projectiles/Particle.h"
 #include "projectiles/ParticleManager.h"
 #include "state/GameStates.h"
 #include "world/WorldManager.h"
@@ -40,10 +41,16 @@ public:
         ParticleManager::Instance().CommonPool().Add(ParticleType(particleId), position, rotation, SpriteEffects::None,
                                                      false, 0, 0);
     }
-    void AddFollowingParticle(int32_t particleId, const IAttachable& owner, float lifetime) override {
-        if (particleId < 0) return;
-        ParticleManager::Instance().CommonPool().Add(ParticleType(particleId), owner, Vector2::Zero(), 0,
-                                                     SpriteEffects::None, lifetime);
+    Particle* AddFollowingParticle(int32_t particleId, const IAttachable& owner, float lifetime) override {
+        if (particleId < 0) return nullptr;
+        Particle& glow = ParticleManager::Instance().CommonPool().Add(particleId, owner, Vector2::Zero(), 0,
+                                                                     SpriteEffects::None, lifetime);
+        // A model without frames gives a spare that never runs and follows nothing: nothing to keep.
+        return glow.Hook == &owner ? &glow : nullptr;
+    }
+    void ChangeFollowingParticle(Particle& particle, const IAttachable& owner,
+                                 const std::function<void(Particle&)>& change) override {
+        ParticleManager::Instance().CommonPool().ChangeFollower(particle, owner, change);
     }
     void AddCoin(int32_t type, Vector2 position, Vector2 direction) override {
         BulletServices::Game().Money->Add(type, position, direction);
@@ -88,6 +95,11 @@ public:
 };
 
 }  // namespace
+
+void EnemyHitLinks::ChangeFollowingParticle(Particle& particle, const IAttachable& owner,
+                                            const std::function<void(Particle&)>& change) {
+    if (particle.Hook == &owner) change(particle);
+}
 
 EnemyHitLinks& EnemyHitLinks::Game() {
     static GameHitLinks links;

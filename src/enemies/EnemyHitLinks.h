@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/Freezer.h"
 #include "audio/SoundEvent.h"
@@ -15,6 +16,7 @@
 namespace qv {
 
 class IAttachable;
+class Particle;
 
 // The coin table: coin types 0 to 4 are worth these amounts. Type 0 is an empty coin that only spreads and
 // vanishes; type 4's value is a marker, and the coin it names is a skill point.
@@ -33,8 +35,14 @@ public:
     virtual void DropItems(Vector2 direction) = 0;                               // a mini-boss's item drop
     virtual void UnlockAchievement(Achievement id) = 0;
     virtual void AddParticle(int32_t particleId, Vector2 position, float rotation) = 0;  // common pool
-    // A particle that follows `owner` for `lifetime` seconds (a charge glow); the game hands back nothing to keep.
-    virtual void AddFollowingParticle(int32_t /*particleId*/, const IAttachable& /*owner*/, float /*lifetime*/) {}
+    // A particle that follows `owner` for `lifetime` seconds (a charge glow). The pool's slot comes back so the
+    // owner can end or stretch it; null when nothing was started. The slot is reused once the particle ends.
+    virtual Particle* AddFollowingParticle(int32_t /*particleId*/, const IAttachable& /*owner*/, float /*lifetime*/) {
+        return nullptr;
+    }
+    // Changes a particle AddFollowingParticle handed out while it still follows `owner`.
+    virtual void ChangeFollowingParticle(Particle& particle, const IAttachable& owner,
+                                         const std::function<void(Particle&)>& change);
     // One coin of `type` bursting from `position` toward `direction`.
     virtual void AddCoin(int32_t type, Vector2 position, Vector2 direction) = 0;
     virtual void ClearSpawners() = 0;      // a dying mini-boss cancels the room's pending arrivals

@@ -41,6 +41,7 @@ float RecoilSpeed(float& current, float total, float speed, float speedThreshold
 }  // namespace
 
 void Enemy::ApplyDelayedDamage() {
+    if (_delayedDamage <= 0) return;  // nothing held back: a wall met is not a hit
     const float damage = _delayedDamage;
     _delayedDamage = 0;
     TakeDamage(damage, _forcedHitPlayerDirection, _delayedDamageType);

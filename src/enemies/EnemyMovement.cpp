@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/EasingHelper.h"
 #include "app/Randomizer.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "enemies/Enemy.h"
@@ -45,7 +46,7 @@ float Enemy::MoveSpeed() const {
 }
 
 void Enemy::NextMoveAction(int16_t distanceFromGoal) {
-    if (_hp <= 0) return;
+    if (_hp <= 0 || TutorialHoldsStill()) return;
     Randomizer& random = *_services->Random;
     auto play = [this](SoundEvent evt) {
         if (_services->Play) _services->Play(evt);
@@ -57,7 +58,9 @@ void Enemy::NextMoveAction(int16_t distanceFromGoal) {
                 if (!_isGoingToCenter && _animationState != S::Charging && _animationState != S::ChargeBlinking) {
                     _isGoingToCenter = true;
                     _goingToCenterStartPosition = _position;
-                    _goingToCenterTotalTime = (Room::Center - _position).Length() / MoveSpeed();
+                    // A mini-boss that cannot walk arrives at once rather than in an endless glide.
+                    const float speed = MoveSpeed();
+                    _goingToCenterTotalTime = speed > 0 ? (Room::Center - _position).Length() / speed : 0;
                     _currentAIMoveActionTime = _goingToCenterTotalTime;
                     _aiMoveState = AIMoveState::MovingToCenter;
                     _currentTimeUntilFire = _goingToCenterTotalTime + _actualFireWarningTime + 0.1f;
@@ -169,6 +172,17 @@ void Enemy::NextMoveAction(int16_t distanceFromGoal) {
         case AIMoveType::Bouncing: _aiMoveState = AIMoveState::Moving; break;
         case AIMoveType::FollowingEnemy: break;
     }
+}
+
+void Enemy::GoToCenter() {
+    if (_delayedDamage > 0) _services->Behaviour->ApplyDelayedDamage(*this);
+    _currentForcedHitPlayerTime = _currentForcedHitWeaponTime = _currentForcedHitBulletTime = _currentMoveLockTime = 0;
+    _forceHitFromSmash = false;
+    if (_goingToCenterTotalTime <= 0 || _currentAIMoveActionTime < 0) return;
+    const float t = _goingToCenterTotalTime - _currentAIMoveActionTime;
+    const Vector2 start = _goingToCenterStartPosition, change = Room::Center - start;
+    _position = {EasingHelper::Quart::Out(t, start.X, change.X, _goingToCenterTotalTime),
+                 EasingHelper::Quart::Out(t, start.Y, change.Y, _goingToCenterTotalTime)};
 }
 
 void Enemy::MoveOrWait() {

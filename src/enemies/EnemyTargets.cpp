@@ -55,4 +55,22 @@ bool EnemyBulletTarget::HitByLaser(float damage, float recoil, float recoilTime,
     return _enemy.HitByLaser(damage, recoil, recoilTime, hitDirection);
 }
 
+// --- A smashed body's view ---------------------------------------------------------------------------------------
+
+bool EnemyBounceTarget::IsVulnerable() const { return _enemy.IsVulnerable(); }
+bool EnemyBounceTarget::IsSmashed() const { return _enemy.IsSmashed(); }
+bool EnemyBounceTarget::HasBouncedOffBoss() const { return _enemy.HasBouncedOffBoss(); }
+bool EnemyBounceTarget::BounceCircleAt(int index, BounceCircle& circle) const {
+    if (index != 0) return false;
+    const RectangleCollider& hit = _enemy.Record().HitCollider;
+    circle = {hit.Center() + _enemy.Position(), hit.Center() + _enemy.PreviousPosition(), hit.ClosestRadius()};
+    return true;
+}
+SmashResult EnemyBounceTarget::HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPosition, uint32_t smashId,
+                                          float energyTransfer) {
+    return _enemy.HitBySmash(smashDirection, snappedTargetPosition, smashId, energyTransfer);
+}
+void EnemyBounceTarget::Concussion() { _enemy.Concussion(); }
+void EnemyBounceTarget::BounceOffFromBoss() { _enemy.BounceOffFromBoss(); }
+
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "player/PlayerTargets.h"
+#include "enemies/SmashBounceTarget.h"
 #include "projectiles/BulletSeams.h"
 
 namespace qv {
@@ -62,6 +63,27 @@ public:
     void HitByBullet(float damage, float recoil, float recoilTime, Vector2 hitDirection, bool isExplosion,
                      bool smashed, float smashForce, uint32_t fireID) override;
     bool HitByLaser(float damage, float recoil, float recoilTime, Vector2 hitDirection) override;
+
+private:
+    Enemy& _enemy;
+};
+
+class EnemyBounceTarget final : public SmashBounceTarget {
+public:
+    explicit EnemyBounceTarget(Enemy& enemy) : _enemy(enemy) {}
+    EnemyBounceTarget(const EnemyBounceTarget&) = delete;
+    EnemyBounceTarget& operator=(const EnemyBounceTarget&) = delete;
+
+    bool IsVulnerable() const override;
+    bool IsSmashed() const override;
+    bool IsBoss() const override { return false; }
+    bool HasBouncedOffBoss() const override;
+    int BounceCircleCount() const override { return 1; }
+    bool BounceCircleAt(int index, BounceCircle& circle) const override;
+    SmashResult HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPosition, uint32_t smashId,
+                           float energyTransfer) override;
+    void Concussion() override;
+    void BounceOffFromBoss() override;
 
 private:
     Enemy& _enemy;

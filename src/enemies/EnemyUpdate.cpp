@@ -116,6 +116,8 @@ void Enemy::Update(float gameTime, const IEnemyPlayer& player, Room& room) {
         SetAnimation(EnemyAnimationState::Idle);
     UpdateKnockBack(dt, moveDirection, moveSpeed);
 
+    if (_aiMoveState == AIMoveState::MovingToCenter) GoToCenter();
+
     if (_currentStunDelay > 0) {
         _currentStunFrameTime += dt;
         if (_currentStunFrameTime >= StunFrameTime) {

@@ -3,6 +3,7 @@
 // weapon: its attack cycle still warns, strikes and explodes, but no bullet leaves it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/MathTypes.h"
@@ -15,8 +16,17 @@ class Room;
 enum class EnemyWeaponEvent : int32_t { NoEvent = 0, Fired, StartedBurst, FinishedBurst };
 
 struct EnemyWeaponResult {
+    EnemyWeaponResult() = default;
+    EnemyWeaponResult(EnemyWeaponEvent event, bool newSequence = false, float firingRecoil = 0, float recoilTime = 0,
+                      float recoilReboundFactor = 0, Vector2 recoilDirection = Vector2::Zero())
+        : Event(event), NewSequence(newSequence), FiringRecoil(firingRecoil), RecoilTime(recoilTime),
+          RecoilReboundFactor(recoilReboundFactor), RecoilDirection(recoilDirection) {}
+
     EnemyWeaponEvent Event = EnemyWeaponEvent::NoEvent;
     bool NewSequence = false;
+    // The kick of the fire this step: its speed (negative pulls along the shot), length and wall rebound.
+    float FiringRecoil = 0, RecoilTime = 0, RecoilReboundFactor = 0;
+    Vector2 RecoilDirection;
 };
 
 class EnemyWeapon {
@@ -33,6 +43,14 @@ public:
     virtual bool TransferMoney() const { return false; }
     virtual float BurstCooldownTime() const { return 0; }
     virtual int CurrentFire() const { return 0; }
+    virtual float FiringTime() const { return 0; }  // how long one fire of the pattern lasts
+    // A laser pattern shows its beams before it fires, one per origin.
+    virtual bool IsLaser() const { return false; }
+    virtual size_t OriginCount() const { return 0; }
+    virtual Vector2 OriginDirection(int32_t /*origin*/, Vector2 /*aim*/, Vector2 /*playerPosition*/,
+                                    Vector2 /*position*/) const {
+        return Vector2::Zero();
+    }
 };
 
 }  // namespace qv

@@ -74,6 +74,14 @@ Particle& ParticlePool::Add(int32_t modelId, const IAttachable& hook, Vector2 of
     return particle;
 }
 
+bool ParticlePool::ChangeFollower(Particle& particle, const IAttachable& hook,
+                                  const std::function<void(Particle&)>& change) {
+    std::lock_guard guard(_lock);
+    if (particle.Hook != &hook) return false;
+    change(particle);
+    return true;
+}
+
 void ParticlePool::Add(ParticleType model, Vector2 position, float rotation, SpriteEffects spriteEffects,
                        bool smashed, float manualTTL, int explosionRange) {
     Add(int32_t(model), position, rotation, spriteEffects, smashed, manualTTL, int32_t(explosionRange));

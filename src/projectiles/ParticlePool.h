@@ -78,6 +78,10 @@ public:
     // The i-th live particle from the oldest.
     const Particle& Live(int32_t i) const;
 
+    // Changes a particle this pool handed out, under the pool's lock, while it still follows `hook` (its slot is
+    // reused once it ends); false when it no longer does.
+    bool ChangeFollower(Particle& particle, const IAttachable& hook, const std::function<void(Particle&)>& change);
+
     // Lets go of every particle, in every pool, that follows `hook` (called as the hook dies).
     static void ReleaseHookEverywhere(const IAttachable* hook);
 

@@ -8,6 +8,7 @@
 #include "app/Randomizer.h"
 #include "enemies/Enemy.h"
 #include "platform/BinaryIO.h"
+#include "projectiles/Particle.h"
 #include "rooms/Room.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomRecord.h"
@@ -49,6 +50,15 @@ public:
     }
     void Stop(const EventInstance&, bool) override {}
     void SetPitch(const EventInstance&, float) override {}
+    // A charge glow: one slot, reused like a pool's, with a model of GlowFrames frames.
+    Particle* AddFollowingParticle(int32_t particleId, const IAttachable& owner, float lifetime) override {
+        Glows.push_back(particleId);
+        Glow = Particle{};
+        Glow.Model = &GlowModel;
+        Glow.Hook = &owner;
+        Glow.LocalFrameTime = lifetime / float(GlowModel.Frames[0].size());
+        return &Glow;
+    }
 
     std::vector<int32_t> CoinTypes() const {
         std::vector<int32_t> types;
@@ -77,6 +87,13 @@ public:
     std::vector<int32_t> Particles;
     std::vector<CoinMade> Coins;
     std::vector<SoundEvent> Sounds;
+    std::vector<int32_t> Glows;
+    ParticleModel GlowModel = [] {
+        ParticleModel m;
+        m.Frames = {std::vector<Rectangle>(4, Rectangle{0, 0, 8, 8})};
+        return m;
+    }();
+    Particle Glow;
 };
 
 // Stands still like the game's stand-in; a push-back breaks the attack when told to.

@@ -437,3 +437,33 @@ TEST(EnemyWiring, TheGameUsesOneDistanceFieldAndTheRoomsFighters) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(EnemyMovementTest, FreeMovingMiniBossGlidesToTheCentreWithItsSecondWeapon) {
+    EnemyRecord r = Base(AIMoveType::RandomlyMoving);
+    r.DualWeaponBehavior = MiniBossBehavior::FreeMovingAndCenter;
+    r.DualWeaponDefault = MiniBossWeapon::Alt;
+    r.AltEmitterModelId = 0;
+    r.MoveSpeed = 50;
+    auto e = Make(r, {68, 120});  // 100 px left of the centre
+    ASSERT_TRUE(e->UsingAltWeapon());
+    e->NextMoveAction(0);
+    ASSERT_EQ(e->MoveState(), AIMoveState::MovingToCenter);
+    EXPECT_FLOAT_EQ(e->MoveActionTime(), 2.0f);
+    e->AddMoveActionTime(-1);
+    e->GoToCenter();
+    EXPECT_GT(e->Position().X, 68 + 50) << "eased out: more than half the way at half the time";
+    e->AddMoveActionTime(-1);
+    e->GoToCenter();
+    EXPECT_NEAR(e->Position().X, 168, 1e-3f);
+
+    r.MoveSpeed = 0;
+    auto still = Make(r, {68, 120});
+    still->NextMoveAction(0);
+    EXPECT_FLOAT_EQ(still->MoveActionTime(), 0) << "no speed: no endless glide";
+}
+
+}  // namespace
+}  // namespace qv

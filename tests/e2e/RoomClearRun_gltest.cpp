@@ -1,0 +1,269 @@
+// A world-one fight in the real game: a new run, a jump into one of the level's fighting rooms, and the fight won
+// by keys and the mouse sent through the test X server as a player presses them: the pointer put on the nearest
+// enemy, the walk keys toward it, the slash button. The scene is read back while the enemies stand in the closed
+// room and again once the doors have opened. The player's life is kept topped up so that a bad run of hits
+// cannot end the run before the room does. Needs a display (Xvfb in the test run) and xdotool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "NewGameRig.h"
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "enemies/Enemy.h"
+#include "input/InputManager.h"
+#include "platform/GlBackend.h"
+#include "rooms/Room.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
+
+namespace qv {
+
+// Sends the level's player to the room a test names.
+struct WorldManagerProbe {
+    WorldManager& W;
+    void SetNext(int x, int y) {
+        W._nextRoomX = x;
+        W._nextRoomY = y;
+    }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::Changed;
+using test::NewGameTitle;
+using test::Picture;
+using test::Send;
+
+enum class Phase { Arriving, Jumping, Fighting, Done };
+
+DoorType OppositeOf(DoorType side) {
+    switch (side) {
+        case DoorType::West: return DoorType::East;
+        case DoorType::East: return DoorType::West;
+        case DoorType::North: return DoorType::South;
+        default: return DoorType::North;
+    }
+}
+
+const Enemy* NearestEnemy(Vector2 from) {
+    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+    const Enemy* best = nullptr;
+    float bestDistance = 1e9f;
+    for (int i = 0; i < pool.Count(); ++i) {
+        const auto* enemy = dynamic_cast<const Enemy*>(pool.Enemy(i));
+        if (!enemy || !enemy->IsAlive() || !enemy->IsVulnerable()) continue;
+        const float d = Vector2::Distance(enemy->Position(), from);
+        if (d < bestDistance) bestDistance = d, best = enemy;
+    }
+    return best;
+}
+
+int LiveEnemies() {
+    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+    int n = 0;
+    for (int i = 0; i < pool.Count(); ++i)
+        if (pool.Enemy(i) && pool.Enemy(i)->IsAlive()) ++n;
+    return n;
+}
+
+class RoomClearGame : public QuillvaneGame {
+public:
+    Clock::time_point Started = Clock::now();
+    Phase Now = Phase::Arriving;
+    int ShownFrames = 0, PhaseFrames = 0, Rooms = 0, Tries = 0;
+    bool Focused = false, FoundFight = false, Won = false, LockedWithEnemies = false;
+    int EnemiesAtStart = 0, KillsBefore = 0, Kills = 0, Dashes = 0;
+    Picture Before, After;
+
+protected:
+    Player* Model() {
+        auto* level = dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player());
+        return level ? &level->Model() : nullptr;
+    }
+
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
+        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - Started > std::chrono::seconds(150)) Exit();
+        // The run is kept alive: this checks the room's fight, not the player's luck.
+        GameStates& states = GameStates::Instance();
+        if (Now == Phase::Fighting && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        if (!Focused) {
+            Focused = true;
+            Send("true");
+        }
+        WorldManager& world = WorldManager::Instance();
+        Player* player = Model();
+        if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        ++ShownFrames;
+        ++PhaseFrames;
+        switch (Now) {
+        case Phase::Arriving:
+            if (!IsActive()) {
+                if (PhaseFrames % 60 == 0) Send("true");
+                return;
+            }
+            if (!InputManager::Instance().PlayerDevice()) {
+                if (PhaseFrames % 60 == 0) Send("xdotool key x");
+                return;
+            }
+            if (world.IsPaused()) {
+                if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
+                return;
+            }
+            if (ShownFrames < 30) return;
+            Jump();
+            return;
+        case Phase::Jumping: {
+            Room* room = world.Room();
+            if (room && room->Type() == RoomType::Normal && LiveEnemies() > 0 && PhaseFrames > 40) {
+                FoundFight = true;
+                KillsBefore = GameStates::Instance().CurrentEnemyKO();
+                Now = Phase::Fighting;
+                PhaseFrames = 0;
+            } else if (PhaseFrames > 240) {
+                Jump();  // a quiet room: the next one
+            }
+            return;
+        }
+        case Phase::Fighting:
+            // The picture of the fight: enemies in the room behind closed doors.
+            if (Before.Width == 0 && world.Room() && world.Room()->IsLocked() && LiveEnemies() > 0) {
+                LockedWithEnemies = true;
+                EnemiesAtStart = LiveEnemies();
+                Before = DrawScene();
+            }
+            Fight(*player);
+            if (PhaseFrames > 60 && world.Room() && world.Room()->IsRoomCleared() && !world.Room()->IsLocked()) {
+                if (++Tries < 45) return;  // the doors finish opening and the coins land
+                Won = true;
+                Kills = GameStates::Instance().CurrentEnemyKO() - KillsBefore;
+                After = DrawScene();
+                Now = Phase::Done;
+                Exit();
+            }
+            return;
+        case Phase::Done: return;
+        }
+    }
+
+private:
+    // The next normal room of the level, entered through one of its doors as after a walk in.
+    void Jump() {
+        WorldManager& world = WorldManager::Instance();
+        const auto* level = world.Level();
+        Now = Phase::Jumping;
+        PhaseFrames = 0;
+        if (!level) return;
+        int seen = 0;
+        for (int x = 0; x < level->Width(); ++x)
+            for (int y = 0; y < level->Height(); ++y) {
+                const Room* room = level->At(x, y).get();
+                if (!room || room->Type() != RoomType::Normal || seen++ < Rooms) continue;
+                ++Rooms;
+                WorldManagerProbe{world}.SetNext(x, y);
+                DoorType exit = DoorType::South;
+                for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South})
+                    if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = OppositeOf(side);
+                world.GoToNextRoom(exit, true);
+                return;
+            }
+    }
+
+    // Five times a second: the pointer on the nearest enemy, a short walk toward it when it is far, a jump when it
+    // is well above, the slash button, and now and then a dash at it.
+    void Fight(const Player& player) {
+        if (PhaseFrames % 12 != 0) return;
+        const Enemy* target = NearestEnemy(player.Position());
+        if (!target) return;
+        const Rectangle viewport = QuillvaneGame::Viewport;
+        if (viewport.Width <= 0) return;
+        const float scale = float(viewport.Width) / float(VirtualResolutionWidth);
+        const Vector2 at = target->Position();
+        const int x = viewport.X + int((float(SceneX) + at.X) * scale);
+        const int y = viewport.Y + int((float(SceneY) + at.Y) * scale);
+        const Vector2 to = at - player.Position();
+        std::string action = "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
+        if (std::fabs(to.X) > 20) {
+            const std::string key = to.X < 0 ? "a" : "d";
+            action += "; xdotool keydown " + key + "; sleep 0.12; xdotool keyup " + key;
+        }
+        // A high enemy: a full jump, then a dash at it once near enough.
+        if (to.Y < -24) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
+        action += "; xdotool click 1";
+        if (to.Length() < 90 && ++Dashes % 3 == 0) action += "; xdotool keydown Shift_L; sleep 0.1; xdotool keyup Shift_L";
+        if (std::getenv("QV_ROOMCLEAR_TRACE"))
+            std::fprintf(stderr, "player %.0f,%.0f hp %d target %.0f,%.0f live %d: %s\n", player.Position().X,
+                         player.Position().Y, GameStates::Instance().PlayerHP(), at.X, at.Y, LiveEnemies(), action.c_str());
+        Send(action);
+    }
+
+    Picture DrawScene() {
+        GraphicsDevice& device = *Device();
+        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
+        SpriteBatch batch(device, 1024);
+        device.SetRenderTarget(&target);
+        device.Clear(Color::Transparent());
+        WorldManager::Instance().Draw(batch);
+        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
+                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
+        device.SetRenderTarget(nullptr);
+        return p;
+    }
+};
+
+void SaveForPeople(const Picture& picture, const std::string& suffix) {
+    test::SavePicture("QV_ROOMCLEAR_SCREENSHOT", picture, suffix);
+}
+
+}  // namespace
+}  // namespace qv
+
+using namespace qv;
+
+TEST(RoomClearRun, APlayerClearsAWorldOneRoomAndItsDoorsOpen) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+
+    NewGameTitle title;
+    RoomClearGame game;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    const auto started = Clock::now();
+    game.Run();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+    SaveForPeople(game.Before, ".before");
+    SaveForPeople(game.After, ".after");
+    ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies";
+    ASSERT_TRUE(game.LockedWithEnemies) << "the doors never closed on the enemies";
+    EXPECT_TRUE(game.Won) << "the room was not cleared after " << seconds << " s";
+    // Some fall to the player's blows; a flyer that blows itself up against the player counts for the room only.
+    EXPECT_GE(game.Kills, 1) << "no enemy fell to the player";
+    // The enemies and the closed doors are drawn, then gone: the two pictures differ well beyond noise.
+    EXPECT_GT(Changed(game.Before, game.After), 400) << "the cleared room looks like the fight";
+}

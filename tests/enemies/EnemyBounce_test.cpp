@@ -1,0 +1,241 @@
+// A knocked-back enemy meeting things: walls, ceilings and floors turn its pushes back; a fast smashed body passes
+// its smash on to the fighters it flies into, with this game's own exchange of directions; wrapping across a warp
+// level's edge turns a fading smash into a steady drift.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "EnemyHitFixtures.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "projectiles/ParticleType.h"
+#include "state/GameStates.h"
+
+namespace qv {
+namespace {
+
+using test::EnemyHitRig;
+using test::SmallRecord;
+constexpr float Pi = std::numbers::pi_v<float>;
+constexpr int W = ColliderGridWidth;
+
+// The other fighter: records the smash passed on to it.
+struct BounceTestTarget final : SmashBounceTarget {
+    bool Boss = false, Smashed = false, Vulnerable = true;
+    BounceCircle Circle;
+    std::vector<Vector2> SmashDirections;
+    std::vector<float> Energies;
+    int Concussions = 0, BossBounces = 0;
+    bool IsVulnerable() const override { return Vulnerable; }
+    bool IsSmashed() const override { return Smashed; }
+    bool IsBoss() const override { return Boss; }
+    bool HasBouncedOffBoss() const override { return false; }
+    int BounceCircleCount() const override { return 1; }
+    bool BounceCircleAt(int, BounceCircle& circle) const override {
+        circle = Circle;
+        return true;
+    }
+    SmashResult HitBySmash(Vector2 direction, Vector2, uint32_t, float energy) override {
+        SmashDirections.push_back(direction);
+        Energies.push_back(energy);
+        return SmashResult::NormalHit;
+    }
+    void Concussion() override { ++Concussions; }
+    void BounceOffFromBoss() override { ++BossBounces; }
+};
+
+class EnemyBounceTest : public ::testing::Test {
+protected:
+    EnemyBounceTest() {
+        rig.Services.Behaviour = &EnemyBehaviour::Game();
+        rig.Services.Fighters = &fighters;
+    }
+    EnemyRecord Flyer() {
+        EnemyRecord r = SmallRecord();
+        r.ForcedHitTimeSmash = 0.5f;
+        r.ForcedHitSpeedSmash = 400;
+        r.ForceHitReboundFactorSmash = 0.5f;
+        r.ForceHitEasingSmash = EasingHelper::Easing::Linear;
+        r.ForceHitEasingTypeSmash = EasingHelper::EasingType::Out;
+        r.CollideSound = SoundEvent::EnemyStun;
+        return r;
+    }
+    void Wall(int c0, int r0, int c1, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) rig.Level->Collisions()[size_t(r * W + c)] = ColliderType::Wall;
+    }
+
+    EnemyHitRig rig;
+    ActiveEnemyPool fighters;
+};
+
+TEST_F(EnemyBounceTest, ASmashedEnemyReboundsOffAWallSlowerWithASparkAndAThud) {
+    Wall(20, 0, 41, 29);  // solid from x = 160
+    auto e = rig.Make(Flyer(), {140, 120});
+    e->StartSmashKnockBack({1, 0}, 400);
+    e->Move({1, 0}, {}, 400, *rig.Level, 0.1f);
+
+    EXPECT_LT(e->Position().X, 160 - 8 + 0.001f) << "stopped at the wall";
+    EXPECT_EQ(e->KnockBackDirection(), Vector2(-1, 0)) << "the push turns back";
+    EXPECT_FLOAT_EQ(e->KnockBackSpeed(), 200);
+    ASSERT_EQ(rig.Links.CountParticles(int32_t(ParticleType::SmashRebound)), 1);
+    EXPECT_EQ(rig.Links.Count(SoundEvent::EnemyWallBounce), 1);
+    EXPECT_EQ(e->HitBlinkFrame(), 1) << "the wall hit blinks it";
+    EXPECT_EQ(rig.Links.Count(SoundEvent::EnemyStun), 0) << "a wall with nothing held back is no hit";
+    EXPECT_EQ(e->HP(), 9);
+}
+
+TEST_F(EnemyBounceTest, ACornerTurnsBothAxesInOneStep) {
+    Wall(20, 0, 41, 29);  // right of x = 160
+    Wall(0, 20, 41, 29);  // below y = 160
+    auto e = rig.Make(Flyer(), {145, 145});
+    e->StartSmashKnockBack(Vector2::Normalize({1, 1}), 400);
+    e->Move(Vector2::Normalize({1, 1}), {}, 400, *rig.Level, 0.1f);
+
+    EXPECT_LT(e->KnockBackDirection().X, 0);
+    EXPECT_LT(e->KnockBackDirection().Y, 0);
+    EXPECT_FLOAT_EQ(e->KnockBackSpeed(), 100) << "slowed once per axis";
+    EXPECT_EQ(rig.Links.CountParticles(int32_t(ParticleType::SmashRebound)), 2);
+    EXPECT_EQ(rig.Links.Count(SoundEvent::EnemyWallBounce), 2);
+}
+
+TEST_F(EnemyBounceTest, AWallHitLandsTheDamageHeldBackAndAWeaponRecoilThudsOnItsOwnSound) {
+    Wall(20, 0, 41, 29);
+    {
+        auto e = rig.Make(Flyer(), {140, 120});
+        e->SetHP(1);
+        ASSERT_TRUE(e->TakeDelayedDamage(3, {1, 0}, PlayerAttackType::SmashDelay));
+        ASSERT_GT(e->HP(), 0);
+        e->StartSmashKnockBack({1, 0}, 400);
+        e->Move({1, 0}, {}, 400, *rig.Level, 0.1f);
+        EXPECT_LE(e->HP(), 0) << "the held-back blow lands on the wall";
+        EXPECT_EQ(e->DelayedDamage(), 0);
+    }
+    rig.Links.Sounds.clear();
+    {
+        auto e = rig.Make(Flyer(), {140, 120});
+        e->StartWeaponRecoil({1, 0}, 300, 0.5f, 0.25f);
+        e->Move({1, 0}, {}, 300, *rig.Level, 0.1f);
+        EXPECT_EQ(e->WeaponRecoilDirection(), Vector2(-1, 0));
+        EXPECT_FLOAT_EQ(e->WeaponRecoilSpeed(), 75);
+        EXPECT_EQ(rig.Links.Count(SoundEvent::EnemyStun), 1) << "the enemy's own collide sound";
+    }
+}
+
+// Hand-worked from the exchange: head-on along x, the thrown enemy leaves on the diagonal (-1, 1) rather than
+// straight back, and the other is sent straight on; head-on along y, the thrown one leaves on (1, -1). The circles
+// touch from the start of the step (circles that only come to overlap by its end meet at the next step).
+TEST_F(EnemyBounceTest, TheExchangeOfDirectionsIsTheGamesOwn) {
+    const struct {
+        const char* name;
+        Vector2 from, to, otherFrom, otherTo;
+        Vector2 own, theirs;
+    } cases[] = {
+        {"along x", {100, 100}, {110, 100}, {114, 100}, {112, 100}, Vector2::Normalize({-1, 1}), {1, 0}},
+        {"along y", {100, 100}, {100, 110}, {100, 114}, {100, 112}, Vector2::Normalize({1, -1}), {0, 1}},
+    };
+    for (const auto& c : cases) {
+        auto e = rig.Make(Flyer(), c.to);
+        e->StartSmashKnockBack(Vector2::Normalize(c.to - c.from), 400);
+        e->SetKnockBack(0.2f, 0.3f, 0.3f);
+        BounceTestTarget other;
+        ASSERT_TRUE(e->BounceOffEnemy(other, c.to, c.from, 8, c.otherTo, c.otherFrom, 8)) << c.name;
+        EXPECT_NEAR(e->KnockBackDirection().X, c.own.X, 1e-5f) << c.name;
+        EXPECT_NEAR(e->KnockBackDirection().Y, c.own.Y, 1e-5f) << c.name;
+        EXPECT_FLOAT_EQ(e->KnockBackSpeed(), 200) << c.name;
+        EXPECT_EQ(e->WeaponRecoilTime(), 0) << c.name << ": the other pushes stop";
+        EXPECT_EQ(e->BulletRecoilTime(), 0) << c.name;
+        ASSERT_EQ(other.SmashDirections.size(), 1u);
+        EXPECT_NEAR(other.SmashDirections[0].X, c.theirs.X, 1e-5f) << c.name;
+        EXPECT_NEAR(other.SmashDirections[0].Y, c.theirs.Y, 1e-5f) << c.name;
+        EXPECT_FLOAT_EQ(other.Energies[0], 0.4f) << c.name << ": the share of the smash time left";
+        EXPECT_EQ(other.Concussions, 1);
+    }
+    EXPECT_EQ(rig.Links.CountParticles(int32_t(ParticleType::MiniSmashBullet)), 2);
+}
+
+TEST_F(EnemyBounceTest, BounceEdges) {
+    {  // circles that never meet in the step
+        auto e = rig.Make(Flyer(), {110, 100});
+        e->StartSmashKnockBack({1, 0}, 400);
+        BounceTestTarget other;
+        EXPECT_FALSE(e->BounceOffEnemy(other, {110, 100}, {100, 100}, 8, {200, 100}, {200, 100}, 8));
+        EXPECT_TRUE(other.SmashDirections.empty());
+        EXPECT_FLOAT_EQ(e->KnockBackSpeed(), 400);
+    }
+    {  // a ceiling clinger keeps to its ceiling; a boss is bounced off once
+        auto e = rig.Make(Flyer(), {110, 100});
+        e->SetWall(FollowedWall::North);
+        e->StartSmashKnockBack({1, 0}, 400);
+        BounceTestTarget boss;
+        boss.Boss = true;
+        ASSERT_TRUE(e->BounceOffEnemy(boss, {110, 100}, {100, 100}, 8, {112, 100}, {114, 100}, 8));
+        EXPECT_NEAR(e->KnockBackDirection().X, -std::sqrt(0.5f), 1e-5f);
+        EXPECT_EQ(e->KnockBackDirection().Y, 0);
+        EXPECT_TRUE(e->HasBouncedOffBoss());
+    }
+    {  // a smash time of zero passes nothing on rather than an endless share
+        EnemyRecord r = Flyer();
+        r.ForcedHitTimeSmash = 0;
+        auto e = rig.Make(r, {110, 100});
+        e->StartSmashKnockBack({1, 0}, 400);
+        e->SetKnockBack(0.1f, 0, 0);
+        BounceTestTarget other;
+        ASSERT_TRUE(e->BounceOffEnemy(other, {110, 100}, {100, 100}, 8, {112, 100}, {114, 100}, 8));
+        EXPECT_EQ(other.Energies[0], 0);
+    }
+}
+
+TEST_F(EnemyBounceTest, AThrownEnemySmashesTheFightersInItsPathOnlyOnce) {
+    auto thrown = rig.Make(Flyer(), {100, 100});
+    auto hit = rig.Make(Flyer(), {114, 100});
+    auto flying = rig.Make(Flyer(), {124, 100});
+    for (auto& e : {thrown, hit, flying}) {
+        fighters.AddEnemy(e, static_cast<Room*>(nullptr), true);
+        e->SetMoveState(AIMoveState::Waiting);
+    }
+    flying->StartSmashKnockBack({0, 1}, 400);  // already smashed: skipped
+    thrown->StartSmashKnockBack({1, 0}, 400);
+    thrown->SetPosition({110, 100});  // this step's flights: from (100, 100) and, head-on, from (114, 100)
+    hit->SetPosition({112, 100});
+    thrown->BounceOffEnemies();
+
+    EXPECT_TRUE(hit->IsSmashed()) << "the smash is passed on";
+    EXPECT_GT(hit->KnockBackDirection().X, 0);
+    EXPECT_EQ(flying->KnockBackDirection(), Vector2(0, 1)) << "a body already flying is left alone";
+    EXPECT_LT(thrown->KnockBackDirection().X, 0);
+}
+
+TEST_F(EnemyBounceTest, WrappingWhileASmashFadesStartsASteadyDrift) {
+    const struct {
+        const char* name;
+        float left;  // smash time left of 0.5
+        bool grounded;
+        bool drifts;
+    } cases[] = {
+        {"fast still: no drift", 0.5f, false, false},
+        {"faded to 40 px/s: drift", 0.05f, false, true},
+        {"grounded: no drift", 0.05f, true, false},
+    };
+    for (const auto& c : cases) {
+        EnemyRecord r = Flyer();
+        r.IsGrounded = c.grounded;
+        auto e = rig.Make(r, {10, 100});
+        e->StartSmashKnockBack({-3, 4}, 400);
+        e->SetKnockBack(c.left, 0, 0);
+        e->CheckWarpingInertia();
+        if (!c.drifts) {
+            EXPECT_EQ(e->WeaponRecoilTime(), 0) << c.name;
+            continue;
+        }
+        EXPECT_FLOAT_EQ(e->WeaponRecoilTime(), 0.8f) << c.name;
+        EXPECT_FLOAT_EQ(e->WeaponRecoilSpeed(), 200) << c.name;
+        EXPECT_FLOAT_EQ(e->WeaponRecoilReboundFactor(), 0.3f) << c.name;
+        EXPECT_NEAR(e->WeaponRecoilDirection().X, -0.6f, 1e-5f) << c.name;
+        EXPECT_NEAR(e->WeaponRecoilDirection().Y, 0.8f, 1e-5f) << c.name;
+        EXPECT_EQ(e->WeaponRecoilSpeedThreshold(), 0) << c.name << ": the drift never stops early";
+    }
+}
+
+}  // namespace
+}  // namespace qv
