@@ -435,6 +435,11 @@ private:
     void TakeFloorChallenge(float gameTime, Room& room);
     void TouchSpecialTiles(const StepValues& step, Room& room);
     void TouchDrops(StepValues& step, Room& room);
+    // The room's characters, props, portals and upgrade tower (PlayerTouching.cpp).
+    void TouchObjects(float gameTime, Room& room);
+    void TouchPortals(Room& room);
+    void UpdateUpgradeSequence(float gameTime, Room& room);
+    void AdvanceUpgradeSpinning(float gameTime, bool canActivate, Room& room);
     // Collision and wrap (PlayerCollision.cpp).
     void CollideWithRoom(const StepValues& step, Room& room);
     void CollideWithGrid(const StepValues& step, const Room& room);

@@ -193,6 +193,13 @@ public:
     // The way to the level's boss (zero when none) and whether the room's battle is over: the compass.
     virtual Vector2 NextBossDirection() const { return Vector2::Zero(); }
     virtual bool HasFinishedBattle() const { return false; }
+    // The level's way out and the panels: a touched portal leaves the level or opens the roots panel.
+    virtual bool ShouldGoToNextLevel() const { return false; }
+    virtual bool IsShowingUI() const { return false; }
+    virtual void GoToNextLevel() {}
+    virtual void DisappearToNextLevel(Vector2 /*position*/) {}
+    virtual void OpenRootsUI() {}
+    virtual void HideMap() {}
 };
 
 struct PlayerServices {

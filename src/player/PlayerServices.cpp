@@ -5,6 +5,7 @@
 
 #include "app/Freezer.h"
 #include "app/ScreenShaker.h"
+#include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
 #include "bosses/BossTarget.h"
 #include "enemies/ActiveEnemyPool.h"
@@ -74,6 +75,12 @@ public:
     void RearmCashIn() override {
         if (WorldManager::Instance().HasFinishedBattle()) WorldLinks::Game().UI->ApplyPendingCombo(false);
     }
+    bool ShouldGoToNextLevel() const override { return WorldManager::Instance().ShouldGoToNextLevel(); }
+    bool IsShowingUI() const override { return WorldManager::Instance().IsShowingUI(); }
+    void GoToNextLevel() override { WorldManager::Instance().GoToNextLevel(); }
+    void DisappearToNextLevel(Vector2 position) override { TransitionManager::Instance().DisappearToNextLevel(position); }
+    void OpenRootsUI() override { WorldManager::Instance().OpenRootsUI(); }
+    void HideMap() override { WorldManager::Instance().HideMap(); }
 
 private:
     IPlayerCombat& _combat;

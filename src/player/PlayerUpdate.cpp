@@ -83,7 +83,7 @@ void Player::Update(float gameTime, float nonFreezedGameTime, Vector2 moveDirect
     _previousSpecial = specialAttacking;
     SpecialAttack(gameTime, slashing, moveAimDirection);
     SwordAttacks(gameTime, step, slashing, smashing, dashing, specialAttacking, room);
-    // Touching the world's objects runs here.
+    TouchObjects(gameTime, room);
     TouchEnemies();
     Animate(gameTime, step, &room);
 }

@@ -87,8 +87,8 @@ public:
     void Stop(EventInstance instance, bool immediate) override { SoundHelper::Instance().Stop(instance, immediate); }
 };
 
-// The bullet pools are the game's; the world manager holds the doors and starts the fight, and has no player,
-// greed encounter or special shop yet. The interface loads the hub's skill tutorial.
+// The bullet pools are the game's; the world manager holds the doors, starts the fight, runs the altar's choice
+// and the end message and lends its player to the altar; it has no greed encounter or special shop yet. The interface loads the hub's skill tutorial.
 class PendingWorld final : public IRoomWorld {
 public:
     bool CanUnlockDoor() const override { return WorldManager::Instance().CanUnlockDoor(); }
@@ -96,11 +96,13 @@ public:
     void RevealSecretRoom(DoorType) override {}
     bool IsGreedBlocking() const override { return false; }
     ShopType CurrentSpecialShop() const override { return ShopType::Normal; }
-    void ShowEndMessage(bool) override {}
-    void PopUpgradeUI(bool) override {}
-    void ActivateUpgrade() override {}
+    void ShowEndMessage(bool trueEnding) override { WorldManager::Instance().ShowEndMessage(trueEnding); }
+    void PopUpgradeUI(bool reroll) override { WorldManager::Instance().PopUpgradeUI(reroll); }
+    void ActivateUpgrade() override { WorldManager::Instance().ActivateUpgrade(); }
     void ShouldCashIn() override {}
-    IRoomUpdatePlayer* Player() override { return nullptr; }
+    IRoomUpdatePlayer* Player() override {
+        return dynamic_cast<IRoomUpdatePlayer*>(WorldManager::Instance().Player());
+    }
 };
 
 class GameInterface final : public ILiveRoomInterface {

@@ -21,6 +21,12 @@ public:
     void Hide() override { Box().Hide(); }
     bool IsHidden() const override { return Box().IsHidden(); }
     void Skip() override { Box().Skip(); }
+    void TalkToHubNPC(const Room* room) override { Box().TalkToHubNPC(room); }
+    void TalkToMerchantNPC() override { Box().TalkToMerchantNPC(); }
+    void TalkToMerchant2NPC() override { Box().TalkToMerchant2NPC(); }
+    void TalkToMerchant3NPC() override { Box().TalkToMerchant3NPC(); }
+    void TalkToBossNPC() override { Box().TalkToBossNPC(); }
+    void TalkToHelpNPC() override { Box().TalkToHelpNPC(); }
 };
 
 class WorldTutorial final : public TutorialManagerSeam {

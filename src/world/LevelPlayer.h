@@ -7,6 +7,7 @@
 #include "player/Player.h"
 #include "projectiles/BulletSeams.h"
 #include "rooms/RoomDropSeams.h"
+#include "rooms/RoomEnemySeams.h"
 #include "world/SceneDrawing.h"
 #include "world/WorldSeams.h"
 
@@ -15,8 +16,8 @@ namespace qv {
 // The game's player services with the world's side of a hit and the combo meter plugged in.
 const PlayerServices& LevelPlayerServices();
 
-// It is also the body the enemies' bullets hit.
-class LevelPlayer final : public PlayerSeam, public IExitPlayer, public BulletPlayerSeam {
+// It is also the body the enemies' bullets hit and the one the upgrade altar takes in.
+class LevelPlayer final : public PlayerSeam, public IExitPlayer, public BulletPlayerSeam, public IRoomUpdatePlayer {
 public:
     explicit LevelPlayer(Vector2 position, const PlayerServices& services = LevelPlayerServices())
         : _player(position, services), _onScene(_player) {}
@@ -50,6 +51,9 @@ public:
     void ResetInvulnerability() override { _player.ResetInvulnerability(); }
     void CheckSoundInstances() override { _player.CheckSoundInstances(); }
     bool IsStill() const override { return _player.IsStill(); }
+    void DialogCooldown() override { _player.DialogCooldown(); }
+    void StartUpgrade() override { _player.StartUpgrade(); }
+    void FinishUpgrade() override { _player.FinishUpgrade(); }
 
 private:
     qv::Player _player;

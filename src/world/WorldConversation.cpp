@@ -8,6 +8,7 @@ void WorldManager::UpdateConversationInput(bool actionInput) {
     if (_links.Dialog->IsHidden()) return;
     if (actionInput && !_previousActionInput && !_mustReleaseAction) {
         _links.Dialog->Skip();
+        if (_player) _player->DialogCooldown();
         _mustReleaseAction = true;
     }
     CancelGameplayInput(true);

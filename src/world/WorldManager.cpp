@@ -72,6 +72,8 @@ WorldManager::WorldManager(const WorldServices& services, const WorldLinks& link
         _ownMusic = std::make_unique<WorldMusic>(*this);
         _links.Music = _ownMusic.get();
     }
+    AdoptOwnInteractions();
+    AdoptOwnUpgradeOffers();
     // Sized once for the larger of the two altar yields: an altar fills it, the rest stays None.
     const int offers = std::max({0, GameSettings::DefaultUpgradeCount, GameSettings::GenerousAltarYeild});
     _availableUpgrades.assign(size_t(offers), UpgradeType::None);

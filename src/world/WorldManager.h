@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "state/NeighbourTypes.h"
 #include "state/RunState.h"
 #include "state/UpgradeTypes.h"
+#include "world/HubPanels.h"
 #include "world/WorldSeams.h"
 
 namespace qv {
@@ -215,6 +217,20 @@ public:
     int SelectedUpgrade() const { return _selectedUpgrade; }  // the upgrade pop-up's choice
     void SetSelectedUpgrade(int upgrade) { _selectedUpgrade = upgrade; }
 
+    // --- Hub, characters, terminal and messages (WorldInteractions.cpp) ---------------------------------------
+    void OpenRootsUI();                    // the roots' portal: the panel that sets up the next run
+    void ShowEndMessage(bool trueEnding);  // the run's last world is over; ignored while a message shows
+    bool IsShopEmpty() const;              // the current room is a plain shop with every offer taken
+    void InitHubBells();                   // the current hub room's bells follow the owned skills
+    void HideMap() { _links.Map->HideMap(); }
+
+    // --- Upgrade offers (UpgradeOffers.cpp) ------------------------------------------------------------------
+    void ActivateUpgrade();          // the altar woke up: the offers are drawn
+    void PopUpgradeUI(bool reroll);  // the choice opens (or shows new offers) with a random offer highlighted
+    void AcquireUpgrade();           // the highlighted offer is taken and the choice closes
+    std::span<const UpgradeType> AvailableUpgrades() const { return _availableUpgrades; }
+    bool IsShowingUpgrades() const { return _showingUpgrades; }
+
     // --- Battle, loot and room events (WorldBattle) -----------------------------------------------------------
     void StartBattle();
     void EndBattle();  // every step without enemies: the first call ends the fight, later ones check the cash-in
@@ -242,6 +258,8 @@ private:
     friend class WorldBattle;         // the fight's flags, the loot launcher and the feedback fields
     friend class WorldMusic;          // the music's flags, timers and the distance flood
     class OwnRoomEntry;
+    class OwnInteractions;
+    class OwnUpgradeOffers;
 
     // The level load, in its order (LevelLoad.cpp).
     void LoadLevel();
@@ -290,6 +308,29 @@ private:
     void ActivateRoom(float frozenTime);
     bool HasRoomAt(int x, int y) const;
 
+    // Hub, characters, terminal and messages (WorldInteractions.cpp).
+    void AdoptOwnInteractions();  // the constructor's: the world manager's own, and panels that close at once
+    void UpdateMessageInput();
+    void UpdateHubInteractions();
+    void UpdateRoomInteractions();
+    void UpdateSkillPanel(const PanelInputs& inputs);
+    void UpdateRootsPanel(const PanelInputs& inputs);
+    void UpdateTerminal(const PanelInputs& inputs);
+    void UseRoomObject();
+    void LeaveHub();
+    PanelInputs CurrentPanelInputs() const;
+    bool HubActionPress() const;
+    bool WorldActionPress() const;
+    bool BackPress() const;
+    bool IsGiftUnderPlayer() const;
+    void PopMessage(MessageUIType type);
+
+    // Upgrade offers (UpgradeOffers.cpp).
+    void AdoptOwnUpgradeOffers();
+    void UpdateUpgradeInput();
+    void RequestReroll(bool option, bool select);
+    int OfferCount() const;
+
     // Feedback and music timers, the special gauge and the weather (WorldStepTimers.cpp).
     void UpdateHitSprite(float frozenTime, float scaledTime);
     void UpdateHitEnvelope(float scaledTime);
@@ -322,6 +363,10 @@ private:
     std::unique_ptr<OwnRoomEntry> _ownEntry;
     std::unique_ptr<WorldBattle> _ownBattle;
     std::unique_ptr<WorldMusic> _ownMusic;
+    std::unique_ptr<RoomInteractionsSeam> _ownInteractions;
+    std::unique_ptr<UpgradeOffersSeam> _ownUpgradeOffers;
+    std::unique_ptr<HubPanelsSeam> _ownPanels;
+    float _panelTime = 0;  // this step's frozen time, for the hub's panels
     std::mutex _gameThreadWorkLock;
     std::vector<std::function<void()>> _gameThreadWork;  // guarded by _gameThreadWorkLock
 

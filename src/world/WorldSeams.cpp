@@ -1,8 +1,9 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
-// level's room entry, battle and music, the room transition, the scene drawing, the particles, the bullets, the
-// combo meter, the coins, the interface, the pause menu, the conversation box and the tutorial are real; every
-// other seam stands for an object not built yet and holds nothing, does nothing and draws nothing: no pool has
-// anything in it, no panel is open. Each is replaced by the real object as it lands.
+// level's room entry, battle and music, the interactions and the upgrade offers, the room transition, the scene
+// drawing, the particles, the bullets, the combo meter, the coins, the interface, the pause menu, the conversation
+// box and the tutorial are real; every other seam stands for an object not built yet and holds nothing, does
+// nothing and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the real object as
+// it lands.
 #include "world/WorldSeams.h"
 
 #include "app/TransitionManager.h"
@@ -22,6 +23,7 @@
 #include "rooms/Room.h"
 #include "story/StoryLinks.h"
 #include "ui/UIWorldLink.h"
+#include "world/HubPanels.h"
 #include "world/LevelPlayer.h"
 #include "state/GameStates.h"
 
@@ -52,18 +54,6 @@ public:
     void Update(float gameTime, float nonFreezedGameTime, bool isRoomCleared, bool isSpecialRoom) override {
         ComboManager::Instance().Update(gameTime, nonFreezedGameTime, isRoomCleared, isSpecialRoom);
     }
-};
-
-class NoInteractions final : public RoomInteractionsSeam {
-public:
-    void UpdateMessageInput() override {}
-    void UpdateHubInteractions() override {}
-    void UpdateRoomInteractions() override {}
-};
-
-class NoUpgradeOffers final : public UpgradeOffersSeam {
-public:
-    void UpdateUpgradeInput() override {}
 };
 
 class NoMapControl final : public MapControlSeam {
@@ -99,8 +89,6 @@ struct GameSeams {
     GameSound Sound;
     GameCombo Combo;
     BulletManagerLink Bullets;
-    NoInteractions Interactions;
-    NoUpgradeOffers Upgrades;
     NoMapControl Map;
     SceneDrawing Scene{SceneParts::Game(), [] { return &WorldManager::Instance(); }};
     LiveRoomCalls Rooms;
@@ -119,8 +107,10 @@ struct GameSeams {
         l.Tutorial = &GameTutorialSeam();
         l.RoomTransition = &RoomTransitionManager::Instance();
         l.Sound = &Sound;
-        l.Interactions = &Interactions;
-        l.Upgrades = &Upgrades;
+        l.Interactions = nullptr;  // the world manager's own
+        l.Upgrades = nullptr;      // the world manager's own
+        l.Panels = &GameHubPanels();
+        l.UpgradeRules = &GameUpgradeRules();
         l.Map = &Map;
         l.Entry = nullptr;  // the world manager's own
         l.Battle = nullptr;  // the world manager's own

@@ -30,6 +30,8 @@ namespace qv {
 class Room;
 class SpriteBatch;
 class IPauseInputReceiver;
+class HubPanelsSeam;
+class UpgradeRulesSeam;
 
 
 // --- Objects of other subsystems -----------------------------------------------------------------------------
@@ -77,6 +79,7 @@ public:
     virtual bool Hit(HitSource /*source*/) { return false; }
     virtual void ResetInvulnerability() {}
     virtual void CheckSoundInstances() {}  // forgets the loops the sound engine has ended
+    virtual void DialogCooldown() {}       // the press that closed a conversation line does not slash
     // The same player for the scene drawing; null draws no player.
     virtual const ScenePlayerSeam* OnScene() const { return nullptr; }
 };
@@ -209,6 +212,13 @@ public:
     virtual void Hide() = 0;
     virtual bool IsHidden() const { return true; }  // no conversation shows
     virtual void Skip() {}                          // the player's confirm
+    // A character's conversation, chosen from the save's progress.
+    virtual void TalkToHubNPC(const Room* /*room*/) {}
+    virtual void TalkToMerchantNPC() {}
+    virtual void TalkToMerchant2NPC() {}
+    virtual void TalkToMerchant3NPC() {}
+    virtual void TalkToBossNPC() {}
+    virtual void TalkToHelpNPC() {}
 };
 
 // `TutorialManager`: the tutorial's script and its gates.
@@ -260,7 +270,8 @@ public:
 
 // --- The world manager's own concerns built elsewhere ------------------------------------------------------
 
-// Hub, characters, terminal and message panel.
+// Hub, characters, terminal and message panel. The game leaves it null: the world manager's own
+// (WorldInteractions.cpp).
 class RoomInteractionsSeam {
 public:
     virtual ~RoomInteractionsSeam() = default;
@@ -269,7 +280,7 @@ public:
     virtual void UpdateRoomInteractions() = 0;   // a world room's objects and characters
 };
 
-// The upgrade altar's offers.
+// The upgrade altar's offers. The game leaves it null: the world manager's own (UpgradeOffers.cpp).
 class UpgradeOffersSeam {
 public:
     virtual ~UpgradeOffersSeam() = default;
@@ -382,7 +393,8 @@ struct RoomCalls {
     RoomDoorPositionCall* GetDoorPosition = nullptr;
 };
 
-// Every seam of the step. All members must be set, but Entry, Battle and Music (null: the world manager's own).
+// Every seam of the step. All members must be set, but Entry, Battle, Music, Interactions and Upgrades (null: the
+// world manager's own) and Panels and UpgradeRules.
 struct WorldLinks {
     ActiveEnemyPoolSeam* Enemies = nullptr;
     ComboManagerSeam* Combo = nullptr;
@@ -406,6 +418,9 @@ struct WorldLinks {
     SceneDrawingSeam* Scene = nullptr;
     PlayerFactorySeam* Players = nullptr;
     RoomCalls Rooms;
+    // The panels the interactions open and the altar's rules; null: panels that close at once, no offers.
+    HubPanelsSeam* Panels = nullptr;
+    UpgradeRulesSeam* UpgradeRules = nullptr;
 
     // The game's wiring: the sound service, the room, the player, room entry, battle and music, the room
     // transition, the scene drawing, the particles and the bullets are real; stand-ins for the rest. Built once,

@@ -57,6 +57,7 @@ void WorldManager::Update(float gameTime, bool isGameActive) {
     UpdateAmbienceFade(scaledTime);                   // 16
     if (tileset == HubTileset) UpdateRootMusicFade(scaledTime);  // 17
     if (_currentFlashTime > 0) _currentFlashTime -= scaledTime;  // 18
+    _panelTime = frozenTime;
     UpdatePanelsAndInteractions();                     // 19 to 26
     if (tileset == TutorialTileset) ApplyTutorialGates();  // 27
 

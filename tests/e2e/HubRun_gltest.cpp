@@ -1,0 +1,243 @@
+// The hub in the real game, played with keys and the mouse sent through the test X server: a save that has
+// reached the hub starts there; the player walks to the keeper and talks to it with the action button (the
+// conversation box opens with its text), reads the conversation to its end, walks to the step under the exit
+// portal, jumps into the portal and arrives in world 1. Needs a display (Xvfb in the test run) and xdotool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "NewGameRig.h"
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "input/InputManager.h"
+#include "platform/GlBackend.h"
+#include "rooms/Room.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "story/DialogManager.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
+
+using namespace qv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::Changed;
+using test::Picture;
+using test::Send;
+
+// The first key pressed on the title engages the keyboard and mouse as the player's device, as the real title
+// does; then the title asks for the run.
+struct HubTitle : ITitleScreen {
+    bool Engaged = false, Requested = false;
+    int Updates = 0;
+    void Load() override {}
+    void Update(float, bool) override {
+        ++Updates;
+        if (!Engaged && InputManager::Instance().CheckEngagement() >= -1 && InputManager::Instance().PlayerDevice()) {
+            Engaged = true;
+            InputManager::Instance().LoadMapping();
+        }
+        if (Engaged && !Requested) {
+            Requested = true;
+            TransitionManager::Instance().Disappear(false);
+        }
+    }
+    void Draw(SpriteBatch&) override {}
+    bool ResquestNewGame() const override { return Requested; }
+    bool InOptions() const override { return false; }
+    void Reset() override { Requested = false; }
+};
+
+enum class HubPhase { Arriving, ToKeeper, Talking, Reading, ToPortal, Leaving, InWorld1, Done };
+
+constexpr float KeeperLeft = 256, KeeperRight = 286;  // standing here touches the keeper (box x 256 to 288)
+constexpr float PortalLeft = 159, PortalRight = 175;  // under the portal (box x 160 to 174), over its step
+
+class HubGame : public QuillvaneGame {
+public:
+    Clock::time_point Started = Clock::now();
+    HubPhase Now = HubPhase::Arriving;
+    int PhaseFrames = 0, ShownFrames = 0;
+    bool Focused = false;
+    bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
+    bool ArrivedInWorld1 = false;
+    Picture AtKeeper, Talking, InWorld1;
+    const HubTitle* Title = nullptr;
+    std::string Trail;  // what happened, for the failure message
+
+protected:
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - Started > std::chrono::seconds(150)) Exit();
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        if (!Focused) {
+            Focused = true;
+            Send("true");
+        }
+        if (Title && !Title->Engaged && Title->Updates % 30 == 29) Send("xdotool key Return");
+        WorldManager& world = WorldManager::Instance();
+        auto* level = dynamic_cast<LevelPlayer*>(world.Player());
+        if (!level || !world.Room() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene())
+            return;
+        ++ShownFrames;
+        ++PhaseFrames;
+        const int tileset = GameStates::Instance().Tileset();
+        const Vector2 at = level->Position();
+        DialogManager& box = DialogManager::Instance();
+        switch (Now) {
+            case HubPhase::Arriving:
+                if (!IsActive()) {
+                    if (PhaseFrames % 60 == 0) Send("true");
+                    return;
+                }
+                if (world.IsPaused()) {
+                    if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
+                    return;
+                }
+                if (ShownFrames < 60 || !level->IsOnGround()) return;
+                StartedInHub = tileset == WorldManager::HubTileset && world.Room()->Id() == 0;
+                if (!StartedInHub) {
+                    Trail += "not in the hub's main room; ";
+                    Exit();
+                    return;
+                }
+                Next(HubPhase::ToKeeper);
+                return;
+            case HubPhase::ToKeeper:
+                if (Walk(at.X, KeeperLeft, KeeperRight, *level)) return;
+                if (!level->Model().IsTouchingHubNPC()) {
+                    if (PhaseFrames > 900) Fail("never touched the keeper");
+                    return;
+                }
+                TouchedKeeper = true;
+                AtKeeper = Window();
+                Send("xdotool click 1");
+                Next(HubPhase::Talking);
+                return;
+            case HubPhase::Talking:
+                if (box.IsHidden()) {
+                    if (PhaseFrames % 90 == 0) Send("xdotool click 1");
+                    if (PhaseFrames > 600) Fail("the keeper never talked");
+                    return;
+                }
+                // The box opens and types its first line: wait until the typing is over.
+                if (box.IsTyping() && PhaseFrames < 400) return;
+                Talked = true;
+                Talking = Window();
+                Next(HubPhase::Reading);
+                return;
+            case HubPhase::Reading:
+                if (!box.IsHidden()) {
+                    if (PhaseFrames % 40 == 0) Send("xdotool click 1");
+                    if (PhaseFrames > 3000) Fail("the conversation never ended");
+                    return;
+                }
+                ConversationEnded = true;
+                Next(HubPhase::ToPortal);
+                return;
+            case HubPhase::ToPortal:
+                if (world.ShouldGoToNextLevel()) {
+                    Left = true;
+                    Next(HubPhase::Leaving);
+                    return;
+                }
+                if (PhaseFrames > 1800) {
+                    Fail("never reached the portal");
+                    return;
+                }
+                if (Walk(at.X, PortalLeft, PortalRight, *level)) return;
+                // Under the portal: jump onto its step, and from the step into the portal.
+                if (level->IsOnGround() && PhaseFrames % 45 == 0) Send("xdotool keydown space; sleep 0.4; xdotool keyup space");
+                return;
+            case HubPhase::Leaving:
+                if (tileset != 0) {
+                    if (PhaseFrames > 1200) Fail("never arrived in world 1");
+                    return;
+                }
+                Next(HubPhase::InWorld1);
+                return;
+            case HubPhase::InWorld1:
+                if (PhaseFrames < 60) return;  // the arrival has played out
+                ArrivedInWorld1 = world.Room()->Type() == RoomType::Spawn;
+                InWorld1 = Window();
+                Now = HubPhase::Done;
+                Exit();
+                return;
+            case HubPhase::Done: return;
+        }
+    }
+
+private:
+    void Next(HubPhase phase) {
+        Trail += "phase " + std::to_string(int(phase)) + " after " + std::to_string(PhaseFrames) + " frames; ";
+        Now = phase;
+        PhaseFrames = 0;
+    }
+    void Fail(const std::string& why) {
+        Trail += why + "; ";
+        Exit();
+    }
+    // Short taps toward [left, right] while outside it; true while still walking.
+    bool Walk(float x, float left, float right, const LevelPlayer& level) {
+        if (x >= left && x <= right) return false;
+        if (PhaseFrames % 20 == 0 && level.IsOnGround()) {
+            const bool far = x < left - 40 || x > right + 40;
+            Send(std::string("xdotool keydown ") + (x < left ? "d" : "a") + (far ? "; sleep 0.2; " : "; sleep 0.06; ") +
+                 "xdotool keyup " + (x < left ? "d" : "a"));
+        }
+        return true;
+    }
+    Picture Window() {
+        auto& gl = dynamic_cast<GlBackend&>(Device()->Backend());
+        const Rectangle viewport = Device()->ViewportBounds();
+        return {viewport.Width, viewport.Height, gl.ReadPixels(viewport)};
+    }
+};
+
+}  // namespace
+
+TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    // A save that has been through the tutorial and reached the hub, with no run under way: New Game is the hub.
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+    GameStates::Instance().SetHasReachedTheHub();
+
+    HubTitle title;
+    HubGame game;
+    game.Title = &title;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.Run();
+    test::SavePicture("QV_HUB_SCREENSHOT", game.AtKeeper, ".keeper");
+    test::SavePicture("QV_HUB_SCREENSHOT", game.Talking, ".talking");
+    test::SavePicture("QV_HUB_SCREENSHOT", game.InWorld1, ".world1");
+
+    ASSERT_TRUE(game.StartedInHub) << game.Trail;
+    ASSERT_TRUE(game.TouchedKeeper) << game.Trail;
+    ASSERT_TRUE(game.Talked) << game.Trail;
+    // The conversation box with its portrait and text covers a good part of the screen's top.
+    EXPECT_GT(Changed(game.AtKeeper, game.Talking), 5000) << "no conversation box on the screen";
+    EXPECT_TRUE(game.ConversationEnded) << game.Trail;
+    EXPECT_TRUE(game.Left) << game.Trail;
+    EXPECT_TRUE(game.ArrivedInWorld1) << game.Trail;
+    EXPECT_EQ(GameStates::Instance().Tileset(), 0);
+    EXPECT_GT(Changed(game.Talking, game.InWorld1), 20000) << "world 1 does not look like the hub";
+}
