@@ -11,6 +11,7 @@
 #include "input/InputManager.h"
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
+#include "screens/GameoverManager.h"
 #include "screens/OutroManager.h"
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
@@ -55,6 +56,7 @@ int Program::Main(std::span<const std::string_view> args) {
         BindGameRunView();
         QuillvaneGame game;  // disposed by the unwinding before the handler runs
         GameScreens screens = game.Screens();
+        screens.Gameover = &GameoverManager::Instance();
         screens.Outro = &OutroManager::Instance();
         screens.Title = &TitleScreenManager::Instance();
         screens.Settings = &SettingsManager::Instance();

@@ -13,6 +13,7 @@
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/BossStep.h"
 #include "qvcontent/EnemyStep.h"
+#include "qvcontent/GameoverArt.h"
 #include "qvcontent/ParticleStep.h"
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
@@ -40,7 +41,9 @@ const std::vector<AtlasSheet>& Sheets() {
     static const std::vector<AtlasSheet> sheets = [] {
         std::vector<AtlasSheet> all = BuildAtlasSheets();
         AddSourceArt(all, QV_SOURCE_DIR "/content");
-        AddBossArt(all, LoadBossSources(QV_SOURCE_DIR "/content"));
+        const std::vector<BossSource> bosses = LoadBossSources(QV_SOURCE_DIR "/content");
+        AddBossArt(all, bosses);
+        AddGameoverArt(all, LoadEnemySources(QV_SOURCE_DIR "/content"), bosses);
         return all;
     }();
     return sheets;

@@ -5,6 +5,7 @@
 #include "qvcontent/BossStep.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/EnemyStep.h"
+#include "qvcontent/GameoverArt.h"
 #include "qvcontent/ParticleStep.h"
 #include "platform/TextureFile.h"
 
@@ -15,7 +16,9 @@ namespace {
 void Build(const ContentStepContext& ctx) {
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
     AddSourceArt(sheets, ctx.Source);
-    AddBossArt(sheets, LoadBossSources(ctx.Source));
+    const std::vector<BossSource> bosses = LoadBossSources(ctx.Source);
+    AddBossArt(sheets, bosses);
+    AddGameoverArt(sheets, LoadEnemySources(ctx.Source), bosses);
     for (const AtlasSheet& sheet : sheets) {
         std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);

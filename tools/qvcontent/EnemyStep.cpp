@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "qvcontent/ContentStep.h"
+#include "qvcontent/GameoverArt.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/ParticleStep.h"
 #include "platform/BinaryIO.h"
@@ -254,6 +255,7 @@ std::vector<EnemySource> LoadEnemySources(const std::filesystem::path& contentRo
             throw std::runtime_error("enemy \"" + sources[i].Name + "\": id " + std::to_string(sources[i].Id) +
                                      (sources[i].Id < expected ? " is taken twice" : " leaves a gap") + " in its group");
     }
+    PlaceBestiaryPoses(sources);
     return sources;
 }
 

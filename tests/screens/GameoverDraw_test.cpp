@@ -1,0 +1,210 @@
+// What the end-of-run screen puts on the canvas, spot-checked through the recording back end: the killer's frame,
+// picture and header, the post-game stars, the rooms row, the blessings' row, the scroll bar, the bonus rows and
+// the continue prompt.
+#include "GameoverFixture.h"
+#include "tuning/GameSettings.h"
+
+namespace qv {
+namespace {
+
+using test::GameoverTest;
+
+class GameoverDrawing : public GameoverTest {
+protected:
+    std::vector<SpriteRecord> WhiteBars(const std::vector<SpriteRecord>& sprites) const {
+        return With(sprites, Common(GameoverManager::TextureId), TextureManager::ButtonWhitePixel());
+    }
+};
+
+TEST_F(GameoverDrawing, WithoutAKillerThereIsNoFramePictureOrHeaderButTheRowsBelowKeepTheirPlaces) {
+    Load(HitSourceType::None, -1);
+    const auto sprites = DrawScreen();
+    for (const Rectangle& frame : TextureManager::Instance().TilesetBackgrounds())
+        EXPECT_TRUE(With(sprites, Common(GameoverManager::TextureId), frame).empty());
+    const auto lines = QueuedLines();
+    EXPECT_EQ(test::GameoverTest::FindLine(lines, "Judgedby"), nullptr);
+    EXPECT_EQ(TopOf(lines, "Blessings"), 165);
+    EXPECT_EQ(TopOf(lines, "Attempt0"), 21) << "the label, then the attempts";
+}
+
+TEST_F(GameoverDrawing, AnEnemyKillerStandsInItsWorldsFrameWithItsNameAsDarkTextOnALabel) {
+    Load(HitSourceType::MediumEnemy, 4);
+    const auto sprites = DrawScreen();
+    const Rectangle frameSource = TextureManager::Instance().TilesetBackgrounds()[0];
+    const auto frames = With(sprites, Common(GameoverManager::TextureId), frameSource);
+    ASSERT_EQ(frames.size(), 1u);
+    const Rectangle frame = Placed(frames[0]);
+    EXPECT_EQ(frame.Right(), 156);
+    EXPECT_EQ(frame.Y, 104);
+    // The pose's first frame, moved by the template's bestiary offsets, centred on the frame.
+    const auto poses = With(sprites, Common(TextureManager::BestiaryTextureId), {100, 200, 48, 48});
+    ASSERT_EQ(poses.size(), 1u);
+    EXPECT_EQ(poses[0].Position, Vector2(float(frame.X + frame.Width / 2), float(frame.Y + frame.Height / 2)));
+    EXPECT_EQ(poses[0].Origin, Vector2(24, 24));
+
+    const auto lines = QueuedLines();
+    const auto* header = FindLine(lines, "Judgedby");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(TopOf(lines, "Judgedby"), 101);
+    EXPECT_EQ(int(header->X), (480 - Width("Judged by")) / 2);
+    const auto* name = FindLine(lines, "FifthMedium");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(int(name->X), 156);
+    EXPECT_EQ(name->Tint, TextureManager::BackgroundColor());
+}
+
+TEST_F(GameoverDrawing, TheEnemysPoseLoopsThroughItsFrames) {
+    Load(HitSourceType::SmallEnemy, 1);
+    for (int i = 0; i < 4; ++i) _screen.Update(0.1f, true);  // four frames of 0.1 s: back to the first
+    _screen.Update(0.1f, true);
+    const auto poses = With(DrawScreen(), Common(TextureManager::BestiaryTextureId), {132, 200, 32, 32});
+    EXPECT_EQ(poses.size(), 1u) << "the second frame after a full loop";
+}
+
+TEST_F(GameoverDrawing, OnlyAPostGameRunShowsItsScoreAndBestScoreStars) {
+    Load(HitSourceType::None, -1);
+    const Texture2D* stars = Common(GameoverManager::StarsTextureId);
+    auto starsDrawn = [&] {
+        const auto sprites = DrawScreen();
+        return With(sprites, stars, GameoverManager::_starRectangles[0]).size() +
+               With(sprites, stars, GameoverManager::_starRectangles[1]).size();
+    };
+    EXPECT_EQ(starsDrawn(), 0u);
+    _services.Run.SetIsPostGame(true);
+    const auto sprites = DrawScreen();
+    const auto score = With(sprites, stars, GameoverManager::_starRectangles[1]);
+    const auto best = With(sprites, stars, GameoverManager::_starRectangles[0]);
+    ASSERT_EQ(score.size(), 1u);
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_EQ(Placed(score[0]).Location(), Point(460, 17));
+    EXPECT_EQ(Placed(best[0]).Location(), Point(460, 34));
+    const auto lines = QueuedLines();
+    const auto* label = FindLine(lines, "Best0");  // the label, then the best score
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(TopOf(lines, "Best0"), 32);
+    EXPECT_LE(label->Right, 460.0f) << "the score ends where the star begins";
+    EXPECT_GT(label->Right, 455.0f);
+}
+
+TEST_F(GameoverDrawing, TheRoomsRowReadsVisitedOverTotalEndingOnePixelPastTheColumn) {
+    for (int i = 0; i < 12; ++i) _services.Run.VisitRoom();
+    _services.Run.AddTotalRooms(40);
+    Load(HitSourceType::None, -1);
+    DrawScreen();
+    const auto lines = QueuedLines();
+    const auto* rooms = FindLine(lines, "12/40");
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(TopOf(lines, "12/40"), 37 + 3 * 16);
+    EXPECT_EQ(int(rooms->X) + Width(12) + Width("/") + 2 + Width(40), 325);
+}
+
+TEST_F(GameoverDrawing, BlessingsStandInTheOrderTheyWereTakenCentredOnTheCanvas) {
+    GameStates& run = _services.Run;
+    run.GiveUpgrade(UpgradeType::TurboLoot, nullptr, nullptr, nullptr, true);   // C, bit 2
+    run.GiveUpgrade(UpgradeType::DodgeRoll, nullptr, nullptr, nullptr, true);   // A, bit 0
+    run.GiveUpgrade(UpgradeType::FusionCore, nullptr, nullptr, nullptr, true);  // B, bit 1
+    Load(HitSourceType::None, -1);
+    const auto sprites = DrawScreen();
+    const auto& minis = TextureManager::Instance().UpgradeMiniRectangles();
+    const Texture2D* texture = Common(GameoverManager::StarsTextureId);
+    std::array<int, 3> x{};
+    for (int bit = 0; bit < 3; ++bit) {
+        const auto icon = With(sprites, texture, minis[size_t(bit)]);
+        ASSERT_EQ(icon.size(), 1u) << bit;
+        EXPECT_EQ(Placed(icon[0]).Y, 181);
+        x[size_t(bit)] = Placed(icon[0]).X;
+    }
+    const int step = minis[0].Width + 3;
+    EXPECT_EQ(x[2], (480 - 3 * step) / 2);
+    EXPECT_EQ(x[0], x[2] + step);
+    EXPECT_EQ(x[1], x[2] + 2 * step);
+}
+
+TEST_F(GameoverDrawing, ARunWithoutBlessingsKeepsItsHeaderAndAnEmptyRow) {
+    Load(HitSourceType::None, -1);
+    const auto sprites = DrawScreen();
+    const Texture2D* texture = Common(GameoverManager::StarsTextureId);
+    for (const Rectangle& mini : TextureManager::Instance().UpgradeMiniRectangles())
+        EXPECT_TRUE(With(sprites, texture, mini).empty());
+    EXPECT_EQ(TopOf(QueuedLines(), "Blessings"), 165);
+}
+
+TEST_F(GameoverDrawing, TheScrollThumbRunsFromTheTrackTopToTwoPixelsAboveItsEnd) {
+    Load(HitSourceType::SmallEnemy, 0);  // four lines
+    auto thumb = [&] {
+        const auto bars = WhiteBars(DrawScreen());
+        std::vector<Rectangle> found;
+        for (const auto& b : bars)
+            if (Placed(b).X == 319) found.push_back(Placed(b));
+        return found;
+    };
+    auto first = thumb();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], Rectangle(319, 141, 3, 5)) << "22 / 4 lines";
+    Deliver([](IGameoverInputReceiver& s) { s.InputDown(); });
+    auto last = thumb();
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].Bottom(), 152);
+}
+
+TEST_F(GameoverDrawing, AnUpCapThatCannotActIsDrawnInTheStatColourEvenUnderThePointer) {
+    Load(HitSourceType::MediumEnemy, 4);
+    _services.Pointer = Point(319, 135);
+    const auto sprites = DrawScreen();
+    const Texture2D* texture = Common(GameoverManager::TextureId);
+    const auto up = With(sprites, texture, GameoverManager::_descScrolling[0]);
+    const auto down = With(sprites, texture, GameoverManager::_descScrolling[2]);
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(up[0].Tint, GameoverManager::StatColor);
+    EXPECT_EQ(down[0].Tint, GameoverManager::TitleColor);
+    EXPECT_EQ(_screen.SelectedInput(), GameoverInputType::None);
+}
+
+TEST_F(GameoverDrawing, BonusPanelsShowPercentagesRightAlignedOnTheColumn) {
+    _services.Run.SetPlayerSwordDmgBonus(3);
+    _services.Run.SetPlayerReloadBonus(2);
+    Load(HitSourceType::None, -1);
+    Deliver([](IGameoverInputReceiver& s) { s.InputRight(); });
+    DrawScreen();
+    ASSERT_EQ(_services.Bonuses.size(), 3u);
+    const int sword = int(3 * GameSettings::BonusSwordDmgStep * 100);
+    EXPECT_EQ(_services.Bonuses[0], (test::GameoverTestServices::BonusCall{324 - (10 + sword), 40, sword, 0}));
+    EXPECT_EQ(_services.Bonuses[1].Type, 2);
+    EXPECT_EQ(_services.Bonuses[2].Type, 6);
+    Deliver([](IGameoverInputReceiver& s) { s.InputRight(); });
+    DrawScreen();
+    ASSERT_EQ(_services.Bonuses.size(), 2u);
+    EXPECT_EQ(_services.Bonuses[0].Type, 1);
+    EXPECT_EQ(_services.Bonuses[1].Type, 4);
+    EXPECT_EQ(_services.Bonuses[1].Bonus, int(2 * GameSettings::BonusReloadStep * 100));
+    EXPECT_EQ(_services.Bonuses[1].Y, 37 + 16 + 3);
+}
+
+TEST_F(GameoverDrawing, TheContinuePromptIsCentredUnderItsBanner) {
+    Load(HitSourceType::None, -1);
+    const auto sprites = DrawScreen();
+    ASSERT_EQ(_services.Prompts.size(), 1u);
+    const int w = _services.MeasureStandardMenuPrompt(ActionPromptType::Select, "Continue");
+    EXPECT_EQ(_services.Prompts[0].EndX, 240 + w / 2);
+    EXPECT_EQ(_services.Prompts[0].Y, 238);
+    EXPECT_EQ(_services.Prompts[0].Prompt, ActionPromptType::Select);
+    EXPECT_EQ(_services.Prompts[0].Text, "Continue");
+    const Rectangle banner = GameoverManager::Continue(int(UserPreferences::Instance().Language()));
+    const auto drawn = With(sprites, Common(GameoverManager::TextureId), banner);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(Placed(drawn[0]).X, (480 - banner.Width) / 2);
+}
+
+TEST_F(GameoverDrawing, AHeaderTooWideForItsDecorationDrawsNoBackwardsLine) {
+    Load(HitSourceType::None, -1);
+    const auto sprites = Drawn([&](SpriteBatch& b) { _screen.DrawDeco(b, 200, 1, 168, 101); });
+    for (const auto& bar : WhiteBars(sprites)) EXPECT_GT(Placed(bar).Width, 0);
+    const auto normal = WhiteBars(Drawn([&](SpriteBatch& b) { _screen.DrawDeco(b, 40, 1, 168, 101); }));
+    ASSERT_EQ(normal.size(), 2u);
+    EXPECT_EQ(Placed(normal[0]), Rectangle(148, 110, (480 - 40) / 2 - 6 - 148, 2));
+    EXPECT_EQ(Placed(normal[1]).Right(), 147 + 186 - 1);
+}
+
+}  // namespace
+}  // namespace qv
