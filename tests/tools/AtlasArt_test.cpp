@@ -14,6 +14,7 @@
 #include "qvcontent/BossStep.h"
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/ParticleStep.h"
+#include "qvcontent/SkillTreeArt.h"
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "story/DialogManager.h"
@@ -41,6 +42,7 @@ const std::vector<AtlasSheet>& Sheets() {
         std::vector<AtlasSheet> all = BuildAtlasSheets();
         AddSourceArt(all, QV_SOURCE_DIR "/content");
         AddBossArt(all, LoadBossSources(QV_SOURCE_DIR "/content"));
+        AddSkillTreeArt(all);
         return all;
     }();
     return sheets;

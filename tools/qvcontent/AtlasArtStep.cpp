@@ -6,6 +6,7 @@
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/ParticleStep.h"
+#include "qvcontent/SkillTreeArt.h"
 #include "platform/TextureFile.h"
 
 namespace qv::tools {
@@ -16,6 +17,7 @@ void Build(const ContentStepContext& ctx) {
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
     AddSourceArt(sheets, ctx.Source);
     AddBossArt(sheets, LoadBossSources(ctx.Source));
+    AddSkillTreeArt(sheets);
     for (const AtlasSheet& sheet : sheets) {
         std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);
