@@ -27,7 +27,7 @@ using A = SkillTreeAtlas;
 using test::NewGameTitle;
 using test::Picture;
 
-enum class Phase { Arriving, Opened, Buying, Done };
+enum class Phase { Arriving, Opened, Buying, Demo, Done };
 
 class SkillTreeGame : public QuillvaneGame {
 public:
@@ -35,7 +35,7 @@ public:
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, Tileset = -1;
     bool Closed = false;
-    Picture Hub, Tree;
+    Picture Hub, Tree, Demo;
 
 protected:
     void Update(const GameTime& time) override {
@@ -44,7 +44,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (Clock::now() - Started > std::chrono::seconds(60)) Exit();
         // The hub's part while the tree is open: one step of the tree per frame, select pressed once.
-        if (Now == Phase::Opened || Now == Phase::Buying) {
+        if (Now == Phase::Opened || Now == Phase::Buying || Now == Phase::Demo) {
             const bool select = Now == Phase::Buying && PhaseFrames == 40;
             Closed = Closed || UIManager::Instance().UpdateSkillUI(1.0f / 60, false, false, false, false, select, false);
         }
@@ -72,6 +72,12 @@ protected:
             case Phase::Buying:
                 if (PhaseFrames < 120) return;  // the purchase banked by the HUD
                 Tree = DrawScene(true);
+                UIManager::Instance().SetSelectedSkill(5);  // a skill with a demonstration
+                Now = Phase::Demo, PhaseFrames = 0;
+                return;
+            case Phase::Demo:
+                if (PhaseFrames < 60) return;  // its wait and fade-in
+                Demo = DrawScene(true);
                 Now = Phase::Done;
                 Exit();
                 return;
@@ -121,6 +127,7 @@ TEST(SkillTreeRun, TheTreeOpensOverTheHubAndARootIsBought) {
 
     test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Hub, ".hub");
     test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Tree, ".tree");
+    test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Demo, ".demo");
     ASSERT_EQ(game.Tileset, 1) << "the new game did not start in the hub";
     ASSERT_NE(game.Tree.Width, 0) << "the tree was never drawn";
     EXPECT_FALSE(game.Closed);
@@ -138,4 +145,11 @@ TEST(SkillTreeRun, TheTreeOpensOverTheHubAndARootIsBought) {
     EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[0].X + 2, A::_skillPositions[0].Y + 12), orange));
     EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[1].X + 2, A::_skillPositions[1].Y + 12), grey));
     EXPECT_GT(test::Changed(game.Hub, game.Tree), 480 * 270 / 2) << "the veil does not cover the hub";
+
+    // The selected skill's clip shows on the side away from its node, from the texture the hub loaded.
+    ASSERT_NE(game.Demo.Width, 0);
+    int changed = 0;
+    for (int y = 71; y < 71 + 96; ++y)
+        for (int x = 60; x < 60 + 160; ++x) changed += !Same(game.Tree.At(x, y), game.Demo.At(x, y));
+    EXPECT_GT(changed, 160 * 96 / 2) << "no demonstration clip";
 }
