@@ -23,6 +23,7 @@
 #include "state/UpgradeTypes.h"
 #include "ui/ActionPromptType.h"
 #include "ui/OptionEntry.h"
+#include "ui/SkillTreeAtlas.h"
 #include "ui/UIWorld.h"
 
 namespace qv {
@@ -341,6 +342,32 @@ public:
     MessageUIType CurrentMessage() const { return _messageUIType; }
     float StelaCodedPixels(int column) const { return _stelaCodedPixels[size_t(column)]; }
 
+    // ---- Skill tree (the hub's skill stone): model and step in SkillTree.cpp, drawing in SkillTreeDraw.cpp ----
+    // Opening: arms the select cool-down and takes the held inputs as the previous ones, so nothing held while
+    // the tree opens acts; the selection and the flashes stay as they were.
+    void ResetSkillUI(bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
+    // One step of the open tree; true when a click on the back prompt asks to close it.
+    bool UpdateSkillUI(float gameTime, bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
+    void SetSelectedSkill(int skill);  // -1 (the trunk) to 28
+    static int GetSkillBranch(int skillSlotId);
+    int GetSkillBranchSize(int branch) const;  // unowned slots at the branch's far end; 0 for the crown
+    bool IsSkillAvailable(int skillSlotId) const;
+    void DrawSkillUI(SpriteBatch& spriteBatch);
+    int SelectedSkill() const { return _selectedSkill; }
+    int PreviousSelectedSkill() const { return _previousSelectedSkill; }
+    int SelectedSkillFrame() const { return _selectedSkillFrame; }
+    int SkillAcquisitionFrame() const { return _currentSkillAcquisitionFrame; }
+    int SkillCantFrame() const { return _currentSkillCantFrame; }
+    int AcquiredSkill() const { return _acquiredSkill; }
+    float SkillUnlockCooldown() const { return _currentSkillUnlockCooldown; }
+    float SkillTutorialTime(int bit) const { return _skillTutorialTimes[size_t(bit)]; }
+    int SkillTutorialFrame(int bit) const { return _currentSkillTutorialFrames[size_t(bit)]; }
+    bool IsHubUIBackHighlighted() const { return _isHubUIBackHighlighted; }
+    static constexpr float _selectedSkillFrameTime = 0.05f, _skillUnlockCooldown = 0.5f;
+    static constexpr float _skillTutorialFadeTime = 0.25f, _skillTutorialWaitAppearTime = 0.5f;
+    static constexpr Color _skillTextColor{255, 173, 59, 255};
+    static constexpr Color _skillCompletionColor{201, 48, 56, 255};
+
 private:
     struct Glyph {
         std::optional<Rectangle> Source;  // none: the text alone
@@ -374,6 +401,7 @@ private:
     void DrawWeaponMods(SpriteBatch& sb, int y) const;
     void DrawSpecialIcon(SpriteBatch& sb, const Texture2D& texture, int y);
     void PaySink();
+    void DrawSelectedSkill(SpriteBatch& sb, Point shakeD, int stage);
 
     UILinks _links;
 
@@ -455,6 +483,23 @@ private:
     float _currentInterMessageUIFadeOutTime = 0, _currentInterMessageUIFadeInTime = 0;
     bool _isMessageSelectHighlighted = false, _isMessageCancelHighlighted = false;
     std::array<float, 3> _stelaCodedPixels{};
+
+    // Skill tree.
+    int _selectedSkill = 0, _previousSelectedSkill = 0, _selectedSkillFrame = 6;
+    float _currentSelectedSkillFrameTime = 0;
+    float _currentSkillAcquisitionFrameTime = 0;
+    int _currentSkillAcquisitionFrame = -1, _acquiredSkill = 0;
+    float _currentSkillCantFrameTime = 0;
+    int _currentSkillCantFrame = -1;
+    float _currentSkillUnlockCooldown = 0;
+    std::array<float, SkillTreeAtlas::SkillBits> _skillTutorialTimes{};
+    std::array<float, SkillTreeAtlas::SkillBits> _currentSkillTutorialFrameTime{};
+    std::array<int, SkillTreeAtlas::SkillBits> _currentSkillTutorialFrames{};
+
+    // The hub panels' inputs of the previous step and the pointer flags their drawing sets.
+    bool _prevHubUIUp = false, _preHubUIDown = false, _prevHubUILeft = false, _prevHubUIRight = false;
+    bool _prevHubUISelect = false, _prevHubUISelectFromMouse = false;
+    bool _isHubUIBackHighlighted = false;
 
     // The pointer position last seen by the panels that react to pointer movement.
     Point _prevMousePosition;

@@ -28,6 +28,7 @@ public:
     virtual void BlinkBackgroundLowHP() {}
     virtual void Flash(bool /*dark*/) {}
     virtual void GoToEnding() {}
+    virtual void InitHubBells() {}  // the hub's bells follow the owned skills
 };
 
 }  // namespace qv

@@ -38,6 +38,9 @@ public:
     }
     void Flash(bool dark) override { WorldManager::Instance().Flash(dark); }
     void GoToEnding() override { WorldManager::Instance().GoToEnding(); }
+    void InitHubBells() override {
+        if (World()) WorldManager::Instance().InitHubBells();
+    }
 
 private:
     static bool World() { return WorldManager::Instance().IsInitialised(); }
@@ -64,7 +67,7 @@ public:
     void InitBossLife() override { UIManager::Instance().InitBossLife(); }
 };
 
-// The boss bar and the map, skill, roots and log panels are drawn by work that has not landed: nothing yet.
+// The boss bar and the map, roots and log panels are drawn by work that has not landed: nothing yet.
 class SceneInterface final : public SceneInterfaceSeam {
 public:
     void DrawBossUI(SpriteBatch&, Vector2, float, int, int, float, bool) override {}
@@ -78,7 +81,7 @@ public:
         UIManager::Instance().DrawUpgradeUI(spriteBatch, upgrades, selected, isUpgradeRoom);
     }
     void DrawFullMap(SpriteBatch&) override {}
-    void DrawSkillUI(SpriteBatch&) override {}
+    void DrawSkillUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawSkillUI(spriteBatch); }
     void DrawRootUI(SpriteBatch&) override {}
     void DrawLogsUI(SpriteBatch&) override {}
     void DrawMessageUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawMessageUI(spriteBatch); }

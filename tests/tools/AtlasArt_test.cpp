@@ -15,6 +15,7 @@
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/GameoverArt.h"
 #include "qvcontent/ParticleStep.h"
+#include "qvcontent/SkillTreeArt.h"
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "story/DialogManager.h"
@@ -44,6 +45,7 @@ const std::vector<AtlasSheet>& Sheets() {
         const std::vector<BossSource> bosses = LoadBossSources(QV_SOURCE_DIR "/content");
         AddBossArt(all, bosses);
         AddGameoverArt(all, LoadEnemySources(QV_SOURCE_DIR "/content"), bosses);
+        AddSkillTreeArt(all);
         return all;
     }();
     return sheets;

@@ -7,6 +7,7 @@
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/GameoverArt.h"
 #include "qvcontent/ParticleStep.h"
+#include "qvcontent/SkillTreeArt.h"
 #include "platform/TextureFile.h"
 
 namespace qv::tools {
@@ -19,6 +20,7 @@ void Build(const ContentStepContext& ctx) {
     const std::vector<BossSource> bosses = LoadBossSources(ctx.Source);
     AddBossArt(sheets, bosses);
     AddGameoverArt(sheets, LoadEnemySources(ctx.Source), bosses);
+    AddSkillTreeArt(sheets);
     for (const AtlasSheet& sheet : sheets) {
         std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);

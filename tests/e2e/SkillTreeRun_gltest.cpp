@@ -1,0 +1,155 @@
+// The skill tree in the real game: a new game that starts in the hub, the tree opened over it by the same
+// interface calls the hub's skill stone makes, a root bought with a press of select, and the tree's picture
+// read back from the window's GPU. Needs a display (Xvfb in the test run).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "NewGameRig.h"
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "platform/GlBackend.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "ui/UIManager.h"
+#include "world/WorldManager.h"
+
+using namespace qv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using A = SkillTreeAtlas;
+using test::NewGameTitle;
+using test::Picture;
+
+enum class Phase { Arriving, Opened, Buying, Demo, Done };
+
+class SkillTreeGame : public QuillvaneGame {
+public:
+    Clock::time_point Started = Clock::now();
+    Phase Now = Phase::Arriving;
+    int PhaseFrames = 0, Tileset = -1;
+    bool Closed = false;
+    Picture Hub, Tree, Demo;
+
+protected:
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - Started > std::chrono::seconds(60)) Exit();
+        // The hub's part while the tree is open: one step of the tree per frame, select pressed once.
+        if (Now == Phase::Opened || Now == Phase::Buying || Now == Phase::Demo) {
+            const bool select = Now == Phase::Buying && PhaseFrames == 40;
+            Closed = Closed || UIManager::Instance().UpdateSkillUI(1.0f / 60, false, false, false, false, select, false);
+        }
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        WorldManager& world = WorldManager::Instance();
+        if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        ++PhaseFrames;
+        switch (Now) {
+            case Phase::Arriving:
+                if (PhaseFrames < 60) return;
+                Tileset = GameStates::Instance().Tileset();
+                Hub = DrawScene(false);
+                GameStates::Instance().SetPlayerSkillPoints(5);
+                UIManager::Instance().ResetSkillUI(false, false, false, false, false, false);
+                UIManager::Instance().SetSelectedSkill(0);
+                Now = Phase::Opened, PhaseFrames = 0;
+                return;
+            case Phase::Opened:
+                if (PhaseFrames < 40) return;  // past the opening's cool-down
+                Now = Phase::Buying, PhaseFrames = 0;
+                return;
+            case Phase::Buying:
+                if (PhaseFrames < 120) return;  // the purchase banked by the HUD
+                Tree = DrawScene(true);
+                UIManager::Instance().SetSelectedSkill(5);  // a skill with a demonstration
+                Now = Phase::Demo, PhaseFrames = 0;
+                return;
+            case Phase::Demo:
+                if (PhaseFrames < 60) return;  // its wait and fade-in
+                Demo = DrawScene(true);
+                Now = Phase::Done;
+                Exit();
+                return;
+            case Phase::Done: return;
+        }
+    }
+
+private:
+    Picture DrawScene(bool withTree) {
+        GraphicsDevice& device = *Device();
+        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
+        SpriteBatch batch(device, 1024);
+        device.SetRenderTarget(&target);
+        device.Clear(Color::Transparent());
+        WorldManager::Instance().Draw(batch);
+        WorldManager::Instance().DrawMenus(batch);
+        if (withTree) {
+            batch.Begin(SpriteSortMode::Deferred, BlendMode::AlphaBlend, SamplerMode::PointClamp);
+            UIManager::Instance().DrawSkillUI(batch);
+            batch.End();
+        }
+        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
+                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
+        device.SetRenderTarget(nullptr);
+        return p;
+    }
+};
+
+bool Same(Color a, Color b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
+
+}  // namespace
+
+TEST(SkillTreeRun, TheTreeOpensOverTheHubAndARootIsBought) {
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+    GameStates::Instance().SetHasReachedTheHub();
+
+    NewGameTitle title;
+    SkillTreeGame game;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.Run();
+
+    test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Hub, ".hub");
+    test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Tree, ".tree");
+    test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Demo, ".demo");
+    ASSERT_EQ(game.Tileset, 1) << "the new game did not start in the hub";
+    ASSERT_NE(game.Tree.Width, 0) << "the tree was never drawn";
+    EXPECT_FALSE(game.Closed);
+
+    // Bought: slot 0 is owned and paid for.
+    EXPECT_TRUE(Any(GameStates::Instance().Skills() & SkillType::Thornhide));
+    EXPECT_EQ(GameStates::Instance().PlayerSkillPoints(), 4);
+
+    // Every node shows its dark base inside its rim; slot 0's rim is the owned one, slot 1's the plain one.
+    const Color purple(70, 39, 92), orange(255, 173, 59), grey(120, 110, 140);
+    for (int slot = 0; slot < A::SlotCount; ++slot) {
+        const Point p = A::_skillPositions[size_t(slot)];
+        EXPECT_TRUE(Same(game.Tree.At(p.X + 5, p.Y + 5), purple)) << "no node base at slot " << slot;
+    }
+    EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[0].X + 2, A::_skillPositions[0].Y + 12), orange));
+    EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[1].X + 2, A::_skillPositions[1].Y + 12), grey));
+    EXPECT_GT(test::Changed(game.Hub, game.Tree), 480 * 270 / 2) << "the veil does not cover the hub";
+
+    // The selected skill's clip shows on the side away from its node, from the texture the hub loaded.
+    ASSERT_NE(game.Demo.Width, 0);
+    int changed = 0;
+    for (int y = 71; y < 71 + 96; ++y)
+        for (int x = 60; x < 60 + 160; ++x) changed += !Same(game.Tree.At(x, y), game.Demo.At(x, y));
+    EXPECT_GT(changed, 160 * 96 / 2) << "no demonstration clip";
+}
