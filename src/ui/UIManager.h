@@ -356,11 +356,11 @@ public:
     // Common texture 2: option bullet (unselected, selected), title-bar icon (option list, pages), log marker
     // (found, not found); the vertical divider. Common texture 3: the achievement cell frames.
     static constexpr std::array<Rectangle, 6> _logsIcon{{
-        {1152, 1216, 9, 9}, {1162, 1216, 9, 9}, {1172, 1216, 8, 8}, {1181, 1216, 8, 8}, {1190, 1216, 6, 7},
-        {1197, 1216, 6, 7}}};
-    static constexpr Rectangle _logSeparator{1206, 1216, 2, 100};
-    static constexpr std::array<Rectangle, 3> _achievementsBoder{{{1152, 1216, 48, 48}, {1201, 1216, 48, 48},
-                                                                   {1250, 1216, 48, 48}}};
+        {1456, 120, 9, 9}, {1466, 120, 9, 9}, {1476, 120, 8, 8}, {1485, 120, 8, 8}, {1494, 120, 6, 7},
+        {1501, 120, 6, 7}}};
+    static constexpr Rectangle _logSeparator{1510, 120, 2, 100};
+    static constexpr std::array<Rectangle, 3> _achievementsBoder{{{1312, 1884, 48, 48}, {1361, 1884, 48, 48},
+                                                                   {1410, 1884, 48, 48}}};
 
     void ResetLogsUI();
     void ResetLogsUI(bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
@@ -393,24 +393,24 @@ public:
                                                                          {1, -1, 8, 10}, {4, -1, 9, 7}}};
     // The panel's pictures; the node, rims, cursor, icon frame and flashes are the skill tree's own pieces.
     static constexpr std::array<Rectangle, 10> _skillTreeRectangles{{
-        {0, 1888, 253, 17}, {0, 1906, 253, 17}, {256, 1888, 146, 19}, {256, 1908, 146, 19}, {404, 1888, 162, 19},
-        {404, 1908, 162, 19}, {568, 1888, 3, 30}, {572, 1888, 3, 30}, {576, 1888, 3, 30}, {600, 1856, 188, 144}}};
+        {864, 1808, 253, 17}, {864, 1826, 253, 17}, {864, 1844, 146, 19}, {864, 1864, 146, 19}, {1012, 1844, 162, 19},
+        {1012, 1864, 162, 19}, {1120, 1808, 3, 30}, {1124, 1808, 3, 30}, {1128, 1808, 3, 30}, {672, 1808, 188, 144}}};
     static constexpr std::array<Rectangle, 12> _skillFrameRectangles{{
-        {800, 1856, 32, 32}, {833, 1856, 32, 32}, {866, 1856, 32, 32}, {899, 1856, 32, 32}, {899, 1856, 32, 32},
-        {932, 1856, 32, 32}, {965, 1856, 32, 32}, {800, 1889, 48, 48}, {849, 1889, 48, 48}, {898, 1889, 48, 48},
-        {947, 1889, 48, 48}, {996, 1889, 48, 48}}};
+        {864, 1884, 32, 32}, {897, 1884, 32, 32}, {930, 1884, 32, 32}, {963, 1884, 32, 32}, {963, 1884, 32, 32},
+        {996, 1884, 32, 32}, {1029, 1884, 32, 32}, {1064, 1884, 48, 48}, {1113, 1884, 48, 48}, {1162, 1884, 48, 48},
+        {1211, 1884, 48, 48}, {1260, 1884, 48, 48}}};
     static constexpr std::array<Rectangle, 4> _skillBigFrameRectangles{{
-        {800, 1938, 64, 64}, {865, 1938, 64, 64}, {930, 1938, 64, 64}, {995, 1938, 64, 64}}};
-    static constexpr Rectangle _skillWhitePixel{1060, 1856, 1, 1};
+        {1312, 1808, 64, 64}, {1377, 1808, 64, 64}, {1442, 1808, 64, 64}, {1507, 1808, 64, 64}}};
+    static constexpr Rectangle _skillWhitePixel{1575, 1808, 1, 1};
     static constexpr int SkillAcquisitionFrameCount = 9, SkillCantFrameCount = 4;
-    static constexpr Rectangle SkillAquisitionFrame(int f) { return {1064 + 65 * f, 1856, 64, 128}; }
-    static constexpr Rectangle SkillCantFrame(int f) { return {1064 + 33 * f, 1985, 32, 32}; }
-    static constexpr Rectangle RootIconRectangle(int element, int v) { return {1700 + 33 * v, 1856 + 33 * element, 32, 32}; }
+    static constexpr Rectangle SkillAquisitionFrame(int f) { return {65 * (f % 3), 129 * (f / 3), 64, 128}; }
+    static constexpr Rectangle SkillCantFrame(int f) { return {864 + 33 * f, 1936, 32, 32}; }
+    static constexpr Rectangle RootIconRectangle(int element, int v) { return {1440 + 33 * v, 576 + 33 * element, 32, 32}; }
     static constexpr Rectangle RootBigIconRectangle(int element, int v) {
-        return {1800 + 49 * v, 1500 + 49 * element, 48, 48};
+        return {1584 + 49 * v, 1152 + 49 * element, 48, 48};
     }
     static constexpr std::array<Rectangle, 5> _rootStarRectangles{{
-        {1200, 1985, 7, 6}, {1208, 1985, 7, 6}, {1216, 1985, 7, 6}, {1224, 1985, 11, 9}, {1236, 1985, 11, 9}}};
+        {1000, 1936, 7, 6}, {1008, 1936, 7, 6}, {1016, 1936, 7, 6}, {1024, 1936, 11, 9}, {1036, 1936, 11, 9}}};
 
     void ResetRootUI(bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
     bool UpdateRootUI(float gameTime, bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);

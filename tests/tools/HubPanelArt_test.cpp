@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "qvcontent/AtlasSheets.h"
 #include "ui/UIManager.h"
@@ -46,22 +47,33 @@ std::vector<Rectangle> RootsArt() {
 
 }  // namespace
 
-TEST(HubPanelArtScratch, FreeSpots) {
-    for (auto [asset, w, h] : {std::tuple{"common_2", 160, 104}, std::tuple{"common_3", 1100, 170}, std::tuple{"common_3", 100, 560}, std::tuple{"common_3", 200, 560}}) {
+// The terminal's and the roots panel's pictures were placed in the free parts of their sheets: none may cover
+// another picture, and the sheets keep their size.
+TEST(HubPanelArt, PlacedInFreePartsOfTheirSheets) {
+    for (const auto& [asset, ours] : {std::pair{"common_2", TerminalArt()}, std::pair{"common_3", RootsArt()}}) {
         const AtlasSheet& sheet = HubSheet(asset);
-        std::vector<Rectangle> mine = std::string(asset) == "common_2" ? TerminalArt() : RootsArt();
-        std::set<std::array<int, 4>> m;
-        for (auto& r : mine) m.insert({r.X, r.Y, r.Width, r.Height});
-        std::vector<Rectangle> others;
-        for (auto& o : sheet.AllRectangles()) if (!m.contains({o.X, o.Y, o.Width, o.Height})) others.push_back(o);
-        int found = 0;
-        for (int y = 0; y + h <= 2048 && found < 3; y += 16)
-            for (int x = 0; x + w <= 2048 && found < 3; x += 16) {
-                Rectangle c{x, y, w, h};
-                bool ok = true;
-                for (auto& o : others) if (Covers(c, o)) { ok = false; break; }
-                if (ok) { std::printf("%s %dx%d free at %d,%d (sheet %dx%d)\n", asset, w, h, x, y, sheet.Width, sheet.Height); ++found; y += h; break; }
-            }
+        EXPECT_LE(sheet.Width, 2048) << asset;
+        EXPECT_LE(sheet.Height, 2048) << asset;
+        std::set<std::array<int, 4>> mine;
+        for (const Rectangle& r : ours) mine.insert({r.X, r.Y, r.Width, r.Height});
+        for (const Rectangle& other : sheet.AllRectangles()) {
+            if (mine.contains({other.X, other.Y, other.Width, other.Height})) continue;
+            for (const Rectangle& r : ours)
+                EXPECT_FALSE(Covers(r, other)) << asset << ": (" << r.X << "," << r.Y << "," << r.Width << ","
+                                               << r.Height << ") covers (" << other.X << "," << other.Y << ","
+                                               << other.Width << "," << other.Height << ")";
+        }
+    }
+}
+
+// The node's rims, the cursors and the frames are drawn over icons: the build paints them hollow.
+TEST(HubPanelArt, FramesDrawnOverIconsAreHollow) {
+    const AtlasSheet& sheet = HubSheet("common_3");
+    const Image image = PaintAtlasSheet(sheet);
+    for (const Rectangle& r : {UIManager::_skillFrameRectangles[2], UIManager::_skillFrameRectangles[6],
+                               UIManager::_skillBigFrameRectangles[3], UIManager::_achievementsBoder[0]}) {
+        EXPECT_GT(image.At(r.X, r.Y).A, 0) << r.X << "," << r.Y;
+        EXPECT_EQ(image.At(r.X + r.Width / 2, r.Y + r.Height / 2).A, 0) << r.X << "," << r.Y;
     }
 }
 
