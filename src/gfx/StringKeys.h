@@ -660,10 +660,8 @@ enum class SkillsString : int32_t {
     Ascension_DESCRIPTION,
     DeepUnderstanding_NAME,
     DeepUnderstanding_DESCRIPTION,
-    BloodRain_NAME = 60,
-    BloodRain_DESCRIPTION,
-    PostGameWorld6_NAME = 102,
-    PostGameFloorChallenge_DESCRIPTION2,
+    PostGameWorld6_NAME = 60,  // four keys per post-game setting: its name, then a text per value
+    PostGameFloorChallenge_DESCRIPTION2 = 103,
     Count = 104,
 };
 // Key names by value, as the readable string sources spell them; empty for an unnamed slot.
@@ -681,9 +679,20 @@ inline constexpr std::array<std::string_view, 104> SkillsStringNames{
     "Bet_DESCRIPTION", "Concussion_NAME", "Concussion_DESCRIPTION", "PersistantBlessing_NAME",
     "PersistantBlessing_DESCRIPTION", "RoundTripSlap_NAME", "RoundTripSlap_DESCRIPTION", "LetsRoll_NAME",
     "LetsRoll_DESCRIPTION", "Accursed_NAME", "Accursed_DESCRIPTION", "Ascension_NAME", "Ascension_DESCRIPTION",
-    "DeepUnderstanding_NAME", "DeepUnderstanding_DESCRIPTION", "", "", "BloodRain_NAME",
-    "BloodRain_DESCRIPTION", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "PostGameWorld6_NAME",
+    "DeepUnderstanding_NAME", "DeepUnderstanding_DESCRIPTION", "", "", "PostGameWorld6_NAME",
+    "PostGameWorld6_DESCRIPTION", "PostGameWorld6_DESCRIPTION1", "PostGameWorld6_DESCRIPTION2",
+    "PostGameDifficulty_NAME", "PostGameDifficulty_DESCRIPTION", "PostGameDifficulty_DESCRIPTION1",
+    "PostGameDifficulty_DESCRIPTION2", "PostGameMoney_NAME", "PostGameMoney_DESCRIPTION",
+    "PostGameMoney_DESCRIPTION1", "PostGameMoney_DESCRIPTION2", "PostGameEnemy_NAME", "PostGameEnemy_DESCRIPTION",
+    "PostGameEnemy_DESCRIPTION1", "PostGameEnemy_DESCRIPTION2", "PostGameRooms_NAME", "PostGameRooms_DESCRIPTION",
+    "PostGameRooms_DESCRIPTION1", "PostGameRooms_DESCRIPTION2", "PostGameMaxHP_NAME", "PostGameMaxHP_DESCRIPTION",
+    "PostGameMaxHP_DESCRIPTION1", "PostGameMaxHP_DESCRIPTION2", "PostGameHP_NAME", "PostGameHP_DESCRIPTION",
+    "PostGameHP_DESCRIPTION1", "PostGameHP_DESCRIPTION2", "PostGameDamageChallenge_NAME",
+    "PostGameDamageChallenge_DESCRIPTION", "PostGameDamageChallenge_DESCRIPTION1",
+    "PostGameDamageChallenge_DESCRIPTION2", "PostGameWaveChallenge_NAME", "PostGameWaveChallenge_DESCRIPTION",
+    "PostGameWaveChallenge_DESCRIPTION1", "PostGameWaveChallenge_DESCRIPTION2", "PostGameTrapChallenge_NAME",
+    "PostGameTrapChallenge_DESCRIPTION", "PostGameTrapChallenge_DESCRIPTION1", "PostGameTrapChallenge_DESCRIPTION2",
+    "PostGameFloorChallenge_NAME", "PostGameFloorChallenge_DESCRIPTION", "PostGameFloorChallenge_DESCRIPTION1",
     "PostGameFloorChallenge_DESCRIPTION2",
 };
 

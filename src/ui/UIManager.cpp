@@ -10,6 +10,7 @@
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
+#include "ui/HubTerminalSources.h"
 #include "ui/UIWorldLink.h"
 
 namespace qv {
@@ -28,6 +29,7 @@ UILinks UILinks::Game() {
     links.World = &GameUIWorld();
     links.Play = [](SoundEvent evt) { SoundHelper::Instance().Play(evt); };
     links.LoadCommonTexture = [](int id) { TextureManager::Instance().LoadTexture(id, TextureType::Common); };
+    links.Terminal = &GameHubTerminalSources();
     return links;
 }
 

@@ -31,6 +31,7 @@ namespace qv {
 class BMFont;
 class ComboManager;
 class GameStates;
+class HubTerminalSources;
 class ScreenShaker;
 class IInputHandler;
 class InputManager;
@@ -61,6 +62,7 @@ struct UILinks {
     Randomizer* Random = nullptr;  // null: the game's one source
     std::function<void(SoundEvent)> Play;
     std::function<void(int id)> LoadCommonTexture;  // loads a common texture unless it is loaded
+    HubTerminalSources* Terminal = nullptr;  // null: no logs, no hidden achievements, no portraits
 
     static UILinks Game();
 };
@@ -71,6 +73,9 @@ enum class MessageUIType : int32_t {
     End2MessageChoiceA, End2MessageChoiceB, StellaCoded, Stella1, Stella2, Stella3, Stella4, Stella5, SinkMessage,
     SinkMessageChoiceA, SinkMessageChoiceB, Count
 };
+
+// The hub terminal's pages: the option list, then the four pages it opens.
+enum class LogsUIState : int32_t { None = 0, ExpeditionLogs, Bestiary, Achievements, Stats };
 
 // Where one bestiary entry stands on the terminal's bestiary pages: its size class, its place in the class, and
 // the class's grid, pages, frame, knowledge states and heading.
@@ -220,6 +225,7 @@ public:
     static constexpr int StelaCodedHeight = 253;
 
     static constexpr Color _mapPromptColor{201, 48, 56, 255};
+    static constexpr Color _highlightColor{31, 24, 51, 255};  // the selected row's text on its bar
     static constexpr int PromptTextureId = 2;  // glyphs, key caps and the highlight bar
     static constexpr int BonusTextureId = 0;
     static constexpr int HubTileset = 1;
@@ -367,6 +373,80 @@ public:
     static constexpr float _skillTutorialFadeTime = 0.25f, _skillTutorialWaitAppearTime = 0.5f;
     static constexpr Color _skillTextColor{255, 173, 59, 255};
     static constexpr Color _skillCompletionColor{201, 48, 56, 255};
+    // ---- Hub panels: the terminal and the roots panel. Inputs are levels of this step; a move or a select acts
+    // only on a new press, and the pointer (read by the drawing) changes the selection only when it has moved.
+    static constexpr float _logSoundCharTime = 0.025f, _bumpFrameTime = 0.05f, _highlightFrameTime = 0.05f;
+    static constexpr int _maxLogsPerScreen = 6;
+    static constexpr int TerminalAchievementCount = 42;
+    static constexpr const char* _computerVersion = "v1.60";
+    // Common texture 2: option bullet (unselected, selected), title-bar icon (option list, pages), log marker
+    // (found, not found); the vertical divider. Common texture 3: the achievement cell frames.
+    static constexpr std::array<Rectangle, 6> _logsIcon{{
+        {1456, 120, 9, 9}, {1466, 120, 9, 9}, {1476, 120, 8, 8}, {1485, 120, 8, 8}, {1494, 120, 6, 7},
+        {1501, 120, 6, 7}}};
+    static constexpr Rectangle _logSeparator{1510, 120, 2, 100};
+    static constexpr std::array<Rectangle, 3> _achievementsBoder{{{1312, 1884, 48, 48}, {1361, 1884, 48, 48},
+                                                                   {1410, 1884, 48, 48}}};
+
+    void ResetLogsUI();
+    void ResetLogsUI(bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
+    bool UpdateLogsUI(float gameTime, bool up, bool down, bool left, bool right, bool select, bool selectFromMouse,
+                      bool mouseScrolled);
+    bool LogsUIBackInput();
+    void DrawLogsUI(SpriteBatch& spriteBatch);
+    void DrawLogOption(SpriteBatch& spriteBatch, const Texture2D& texture, int startX, int width, int index,
+                       int entry, std::optional<Point> mousePosition = std::nullopt);
+    LogsUIState LogsState() const { return _logsUIState; }
+    int LogsSelectedEntry() const { return _logsUISelectedEntry; }
+    int LogsSelectedPage() const { return _logsUISelectedPage; }
+    float LogsPageTime() const { return _logsUIPageTime; }
+    int LogsIndexOffset() const { return _indexOffset; }
+    int AchievementsOffset() const { return _achievementsOffset; }
+    bool IsShowingEnemyDetails() const { return _logsEnemyDetails; }
+    int TerminalBump() const { return _xBump; }
+    int TerminalHighlightFrame() const { return _currentHighlightFrame; }
+    int BestiaryTotal() const;  // entries of the four classes together
+
+    // ---- Roots panel (common texture 3): the post-game settings, their stars and the run's score ----
+    static constexpr float _selectedRootFrameTime = 0.05f, _rootUnlockCooldown = 0.5f;
+    static constexpr std::array<Point, 11> _rootElementPositions{{{224, 35}, {206, 91}, {273, 107}, {144, 124},
+                                                                  {242, 91}, {175, 107}, {304, 124}, {273, 141},
+                                                                  {175, 141}, {206, 124}, {242, 124}}};
+    // By element: where Up, Down, Left and Right lead; -1 stays.
+    static constexpr std::array<std::array<int, 4>, 11> RootNeighbours{{{-1, 1, 1, 4}, {0, 9, 5, 4}, {0, 7, 4, 6},
+                                                                         {0, 8, -1, 5}, {0, 10, 1, 2}, {0, 8, 3, 1},
+                                                                         {0, 7, 7, -1}, {2, -1, 10, 6}, {5, -1, 3, 9},
+                                                                         {1, -1, 8, 10}, {4, -1, 9, 7}}};
+    // The panel's pictures; the node, rims, cursor, icon frame and flashes are the skill tree's own pieces.
+    static constexpr std::array<Rectangle, 10> _skillTreeRectangles{{
+        {864, 1808, 253, 17}, {864, 1826, 253, 17}, {864, 1844, 146, 19}, {864, 1864, 146, 19}, {1012, 1844, 162, 19},
+        {1012, 1864, 162, 19}, {1120, 1808, 3, 30}, {1124, 1808, 3, 30}, {1128, 1808, 3, 30}, {672, 1808, 188, 144}}};
+    static constexpr std::array<Rectangle, 12> _skillFrameRectangles{{
+        {864, 1884, 32, 32}, {897, 1884, 32, 32}, {930, 1884, 32, 32}, {963, 1884, 32, 32}, {963, 1884, 32, 32},
+        {996, 1884, 32, 32}, {1029, 1884, 32, 32}, {1064, 1884, 48, 48}, {1113, 1884, 48, 48}, {1162, 1884, 48, 48},
+        {1211, 1884, 48, 48}, {1260, 1884, 48, 48}}};
+    static constexpr std::array<Rectangle, 4> _skillBigFrameRectangles{{
+        {1312, 1808, 64, 64}, {1377, 1808, 64, 64}, {1442, 1808, 64, 64}, {1507, 1808, 64, 64}}};
+    static constexpr Rectangle _skillWhitePixel{1575, 1808, 1, 1};
+    static constexpr int SkillAcquisitionFrameCount = 9, SkillCantFrameCount = 4;
+    static constexpr Rectangle SkillAquisitionFrame(int f) { return {65 * (f % 3), 129 * (f / 3), 64, 128}; }
+    static constexpr Rectangle SkillCantFrame(int f) { return {864 + 33 * f, 1936, 32, 32}; }
+    static constexpr Rectangle RootIconRectangle(int element, int v) { return {1440 + 33 * v, 576 + 33 * element, 32, 32}; }
+    static constexpr Rectangle RootBigIconRectangle(int element, int v) {
+        return {1584 + 49 * v, 1152 + 49 * element, 48, 48};
+    }
+    static constexpr std::array<Rectangle, 5> _rootStarRectangles{{
+        {1000, 1936, 7, 6}, {1008, 1936, 7, 6}, {1016, 1936, 7, 6}, {1024, 1936, 11, 9}, {1036, 1936, 11, 9}}};
+
+    void ResetRootUI(bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
+    bool UpdateRootUI(float gameTime, bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
+    void SetSelectedRoot(int root);
+    void DrawRootUI(SpriteBatch& spriteBatch);
+    int SelectedRoot() const { return _selectedRoot; }
+    int SelectedRootFrame() const { return _selectedRootFrame; }
+    int RootAcquisitionFrame() const { return _currentRootAcquisitionFrame; }
+    int RootCantFrame() const { return _currentRootCantFrame; }
+    float RootUnlockCooldown() const { return _currentRootUnlockCooldown; }
 
 private:
     struct Glyph {
@@ -503,6 +583,60 @@ private:
 
     // The pointer position last seen by the panels that react to pointer movement.
     Point _prevMousePosition;
+
+    // Hub terminal.
+    void ResetLogsPage();  // log page, page time and typing-sound timer, as every change of selection does
+    void LogsHoverSelect(int entry);
+    float LogsPageDuration();
+    bool LogsUp(bool fromKeys, bool fromArrow);
+    bool LogsDown(bool fromKeys, bool fromArrow);
+    void LogsLeftRight(bool left, bool right);
+    void LogsSelect(bool selectFromMouse);
+    int BestiarySearchDown(int from, int old);
+    int BestiarySearchUp(int from, int old);
+    int BestiaryKnownBefore(int from) const;
+    int BestiaryKnownAfter(int from) const;
+    bool IsBestiaryKnown(int entry) const;
+    int BestiaryNextPage(const BestiaryPageEntry& e, int position) const;
+    std::string BestiaryDescription(const BestiaryPageEntry& e) const;
+    void DrawLogsArrow(SpriteBatch& sb, int arrow, int x, int y, Color color, std::optional<Point> pointer);
+    void DrawLabelBox(SpriteBatch& sb, std::string_view text, Vector2 position, Color color) const;
+    void DrawTyped(SpriteBatch& sb, std::string_view text, Vector2 position, Color color, int bound) const;
+    void DrawLogsPage(SpriteBatch& sb, int x, std::optional<Point> pointer);
+    void DrawBestiaryPage(SpriteBatch& sb, int x, std::optional<Point> pointer);
+    void DrawAchievementsPage(SpriteBatch& sb, int x, std::optional<Point> pointer);
+    void DrawStatsPage(SpriteBatch& sb, int x);
+    std::optional<Point> PanelPointer() const;
+
+    LogsUIState _logsUIState = LogsUIState::None;
+    int _logsUISelectedEntry = 0;
+    float _logsUIPageTime = 0;
+    int _logsUISelectedPage = 0;
+    int _prevLogsUISelectedEntry = 0;
+    float _currentLogSoundCharTime = _logSoundCharTime;
+    int _xBump = 0;
+    float _currentBumpFrameTime = 0;
+    float _currentHighlightFrameTime = 0;
+    int _currentHighlightFrame = 0;
+    int _indexOffset = 0;
+    bool _logsEnemyDetails = false;
+    int _achievementsOffset = 0;
+
+    // Roots panel.
+    int _selectedRoot = 0, _previousSelectedRoot = 0, _selectedRootFrame = 6;
+    float _currentSelectedRootFrameTime = 0;
+    float _currentRootAcquisitionFrameTime = 0;
+    int _currentRootAcquisitionFrame = -1;
+    int _acquiredRoot = 0;
+    float _currentRootCantFrameTime = 0;
+    int _currentRootCantFrame = -1;
+    float _currentRootUnlockCooldown = 0;
+
+    // Shared by the hub panels: the inputs of the previous step and the pointer flags their drawing sets.
+    bool _prevHubUIUp = false, _preHubUIDown = false, _prevHubUILeft = false, _prevHubUIRight = false;
+    bool _prevHubUISelect = false, _prevHubUISelectFromMouse = false;
+    bool _isHubUIBackHighlighted = false, _isHubUISelectHighlighted = false;
+    bool _isHubUIUpLeftHighlighted = false, _isHubUIDownRightHighlighted = false;
 };
 
 }  // namespace qv

@@ -67,7 +67,7 @@ public:
     void InitBossLife() override { UIManager::Instance().InitBossLife(); }
 };
 
-// The boss bar and the map, roots and log panels are drawn by work that has not landed: nothing yet.
+// The boss bar and the map are drawn by work that has not landed: nothing yet.
 class SceneInterface final : public SceneInterfaceSeam {
 public:
     void DrawBossUI(SpriteBatch&, Vector2, float, int, int, float, bool) override {}
@@ -82,8 +82,8 @@ public:
     }
     void DrawFullMap(SpriteBatch&) override {}
     void DrawSkillUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawSkillUI(spriteBatch); }
-    void DrawRootUI(SpriteBatch&) override {}
-    void DrawLogsUI(SpriteBatch&) override {}
+    void DrawRootUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawRootUI(spriteBatch); }
+    void DrawLogsUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawLogsUI(spriteBatch); }
     void DrawMessageUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawMessageUI(spriteBatch); }
     bool IsMessageUIFadingOut() const override { return UIManager::Instance().IsMessageUIFadingOut(); }
     void DrawTimer(SpriteBatch& spriteBatch, bool paused) override { UIManager::Instance().DrawTimer(spriteBatch, paused); }

@@ -478,6 +478,8 @@ AtlasSheet MenuSheet() {
             a.FrameRectangles());
     b.Named(std::array<const char*, 4>{"L", "R", "U", "D"}, a.ArrowRectangles());
     b.Frames("STAT", ToFrames(a.StatIcons()));
+    b.Named(std::array<const char*, 6>{"BULLET", "BULLET ON", "LIST", "PAGE", "LOG", "NO LOG"}, UIManager::_logsIcon);
+    b.Still("DIVIDER", UIManager::_logSeparator);
     b.Named(WorldNames, a.TilesetBackgrounds());
     b.Named(std::array<const char*, 3>{"AIM", "AIM EDGE", "AIM EDGE"}, a.SpecialAimRectangles());
     AddLevelTitles(b);
@@ -546,6 +548,52 @@ void AddDrops(SheetBuilder& b) {
     b.Frames("MOD BORDER", ToFrames(a.WeaponModBorders()));
 }
 
+// The roots panel's pieces on common 3. Rims, cursors, icon frames, the achievement cells' frames and the
+// switch-on flash are drawn over other pictures, so they are painted as outlines (see AddHubPanelFrames).
+void AddHubPanels(SheetBuilder& b) {
+    using U = UIManager;
+    b.Named(std::array<const char*, 10>{"TOP", "BOTTOM", "LINE4", "LINE4 LIT", "LINE5", "LINE5 LIT", "STEM",
+                                        "STEM ON", "TRUNK", "ROOTS"},
+            U::_skillTreeRectangles);
+    b.Still("NODE", U::_skillFrameRectangles[0]);
+    b.Still("TRUNK NODE", U::_skillFrameRectangles[7]);
+    FrameList cant, icons, big;
+    for (int f = 0; f < U::SkillCantFrameCount; ++f) cant.push_back(U::SkillCantFrame(f));
+    b.Frames("NO", cant);
+    constexpr std::array<const char*, 11> roots{"W6", "DIFF", "GOLD", "FOE", "ROOMS", "MAXHP", "HEAL", "DMG",
+                                                "WAVE", "TRAP", "FLOOR"};
+    constexpr std::array<const char*, 3> looks{"", " ON", " !"};
+    for (int e = 0; e < 11; ++e) {
+        for (int v = 0; v < 3; ++v) b.Still(std::string(roots[size_t(e)]) + looks[size_t(v)], U::RootIconRectangle(e, v));
+        for (int v = 0; v < 2; ++v) b.Still(std::string(roots[size_t(e)]) + looks[size_t(v)], U::RootBigIconRectangle(e, v));
+    }
+    b.Named(std::array<const char*, 5>{"*", "*", "*", "STAR", "STAR"}, U::_rootStarRectangles);
+}
+
+void AddHubPanelFrames(AtlasSheet& sheet) {
+    using U = UIManager;
+    auto outline = [](Color c, int thickness) {
+        return [c, thickness](Image& image, const Rectangle& r) {
+            for (int k = 0; k < thickness; ++k) image.Outline({r.X + k, r.Y + k, r.Width - 2 * k, r.Height - 2 * k}, c);
+        };
+    };
+    constexpr Color Rim(200, 180, 150), Cursor(255, 255, 255), Flash(255, 240, 160);
+    sheet.Pictures.push_back({U::_skillFrameRectangles[1], outline(Rim, 1)});
+    sheet.Pictures.push_back({U::_skillFrameRectangles[2], outline(Rim, 2)});
+    for (int f = 3; f <= 6; ++f) sheet.Pictures.push_back({U::_skillFrameRectangles[size_t(f)], outline(Cursor, 7 - f)});
+    for (int f = 8; f <= 11; ++f) sheet.Pictures.push_back({U::_skillFrameRectangles[size_t(f)], outline(Cursor, 1 + (f - 8) % 3)});
+    for (const Rectangle& r : U::_skillBigFrameRectangles) sheet.Pictures.push_back({r, outline(Cursor, 2)});
+    for (const Rectangle& r : U::_achievementsBoder) sheet.Pictures.push_back({r, outline(Cursor, 2)});
+    for (int f = 0; f < U::SkillAcquisitionFrameCount; ++f) {
+        const Rectangle r = U::SkillAquisitionFrame(f);
+        const int inset = 4 * f;
+        sheet.Pictures.push_back({r, [=](Image& image, const Rectangle& box) {
+                                      image.Outline({box.X + inset / 2, box.Y + inset, box.Width - inset,
+                                                     std::max(box.Height - 2 * inset, 2)}, Flash);
+                                  }});
+    }
+}
+
 AtlasSheet DropSheet() {
     const InterfaceAtlas& a = Interface();
     SheetBuilder b;
@@ -555,6 +603,7 @@ AtlasSheet DropSheet() {
     b.Still("X", a.MoneyFontSkillTree()[4][0]);
     b.Frames("UP", ToFrames(a.UpgradeMiniRectangles()));
     AddUpgradeChoices(b);
+    AddHubPanels(b);
     FrameList got, missing;
     for (const auto& pair : a.AchievementsIcon()) {
         got.push_back(pair[0]);
@@ -569,7 +618,8 @@ AtlasSheet DropSheet() {
     b.Still("TOAST", toast[2]);
     b.Still("T", toast[3]);
     AtlasSheet sheet = std::move(b.Sheet());
-    sheet.WhitePixels = {{387, 20, 1, 1}};
+    sheet.WhitePixels = {{387, 20, 1, 1}, UIManager::_skillWhitePixel};
+    AddHubPanelFrames(sheet);
     return sheet;
 }
 
