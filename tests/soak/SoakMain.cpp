@@ -67,8 +67,10 @@ int RunOne(const Options& options) {
     }
     qv::SoakBudget budget;
     budget.GameSeconds = options.GameSeconds;
-    // Every other seed starts from a save whose player has been through the tutorial.
+    // Every other seed starts from a save whose player has been through the tutorial; half of those play with the
+    // invulnerability assist, which takes them past the first world's boss.
     budget.ReturningPlayer = options.Seed % 2 == 0;
+    budget.Invulnerable = options.Seed % 4 == 2;
     budget.Deadline = options.WallSeconds > 0
                           ? Clock::now() + std::chrono::milliseconds(long(options.WallSeconds * 1000))
                           : Clock::time_point::max();
@@ -77,7 +79,8 @@ int RunOne(const Options& options) {
     std::ostringstream report;
     report << outcome.Summary(seed) << '\n';
     for (const auto& [tileset, times] : outcome.StepTimes)
-        report << "steps " << tileset << ' ' << times.Steps << ' ' << times.Seconds << ' ' << times.MaxSeconds << '\n';
+        report << "steps " << tileset << ' ' << times.Steps << ' ' << times.Seconds << ' ' << times.MaxSeconds << ' '
+               << times.OverBudget << '\n';
     if (const char* home = std::getenv("HOME")) std::ofstream(std::filesystem::path(home) / "soak-report.txt") << report.str();
     std::fputs(report.str().c_str(), stdout);
     std::fflush(stdout);
@@ -116,9 +119,10 @@ void Collect(const Child& child, int status, Totals& totals) {
         std::string word;
         int tileset = 0;
         qv::SoakStepTimes t;
-        if (fields >> word >> tileset >> t.Steps >> t.Seconds >> t.MaxSeconds && word == "steps") {
+        if (fields >> word >> tileset >> t.Steps >> t.Seconds >> t.MaxSeconds >> t.OverBudget && word == "steps") {
             qv::SoakStepTimes& sum = totals.Times[tileset];
             sum.Steps += t.Steps, sum.Seconds += t.Seconds, sum.MaxSeconds = std::max(sum.MaxSeconds, t.MaxSeconds);
+            sum.OverBudget += t.OverBudget;
         }
     }
     std::string finding;
@@ -188,12 +192,13 @@ int Drive(const Options& options, const char* self) {
         running.erase(it);
     }
 
-    std::printf("\nsoak: %d runs\n%-10s %12s %14s %14s\n", totals.Runs, "tileset", "steps", "mean step us",
-                "longest us");
+    // The longest steps of a loaded machine are mostly the scheduler's; the share over 1 ms says more.
+    std::printf("\nsoak: %d runs\n%-10s %12s %14s %14s %12s\n", totals.Runs, "tileset", "steps", "mean step us",
+                "longest us", "over 1 ms");
     for (const auto& [tileset, t] : totals.Times)
         if (t.Steps > 0)
-            std::printf("%-10d %12lld %14.1f %14.1f\n", tileset, static_cast<long long>(t.Steps), t.Seconds / double(t.Steps) * 1e6,
-                        t.MaxSeconds * 1e6);
+            std::printf("%-10d %12lld %14.1f %14.1f %12lld\n", tileset, static_cast<long long>(t.Steps),
+                        t.Seconds / double(t.Steps) * 1e6, t.MaxSeconds * 1e6, static_cast<long long>(t.OverBudget));
     if (totals.Findings.empty()) {
         std::printf("soak: nothing found\n");
         return 0;

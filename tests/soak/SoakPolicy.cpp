@@ -47,8 +47,8 @@ void SoakPolicy::Menu(SoakDevices& devices, bool paused) {
     devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
     const int phase = _step % 20;
     if (phase >= 4) return;
-    if (phase == 0) _doorChoice = Between(0, 99);  // reuses the field as this press's choice
-    const int choice = _doorChoice;
+    if (phase == 0) _menuChoice = Between(0, 99);
+    const int choice = _menuChoice;
     if (paused && choice < 70) devices.Keyboard.SetKey(Keys::Escape, true);  // mostly back to the game
     else if (choice < 50) devices.Keyboard.SetKey(Keys::Enter, true);
     else if (choice < 75) devices.Mouse.LeftButton = ButtonState::Pressed;
@@ -77,6 +77,7 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
         if (Chance(0.02)) _held.SetKey(Keys::Enter, true);
         _slash = Chance(0.5);
         _fire = Chance(0.3);
+        _ranged = Chance(0.75);
         devices.Mouse.X = Between(0, view.BackBufferWidth - 1);
         devices.Mouse.Y = Between(0, view.BackBufferHeight - 1);
     }
@@ -120,16 +121,32 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
         keys.SetKey(Keys::D, false);
         keys.SetKey(Keys::S, false);
         keys.SetKey(Keys::V, false);
-        const float reach = view.Fighting ? 20.0f : 6.0f;
-        if (dx > reach) keys.SetKey(Keys::D, true);
-        else if (dx < -reach) keys.SetKey(Keys::A, true);
-        if (dy < -24) wantsJump |= Chance(0.2);
-        if (!view.Fighting && view.DoorIsNorth && std::fabs(dx) < 16) keys.SetKey(Keys::W, true), wantsJump = true;
-        if (!view.Fighting && view.DoorIsSouth && std::fabs(dx) < 16) keys.SetKey(Keys::S, true);
+        if (!view.Fighting) {
+            if (dx > 6) keys.SetKey(Keys::D, true);
+            else if (dx < -6) keys.SetKey(Keys::A, true);
+            if (dy < -24) wantsJump |= Chance(0.2);
+            if (view.DoorIsNorth && std::fabs(dx) < 16) keys.SetKey(Keys::W, true), wantsJump = true;
+            if (view.DoorIsSouth && std::fabs(dx) < 16) keys.SetKey(Keys::S, true);
+        } else if (_ranged) {
+            // At a distance, the gun: keep between 60 and 140 pixels away on the enemy's level.
+            if (std::fabs(dx) < 60) keys.SetKey(dx > 0 ? Keys::A : Keys::D, true);
+            else if (std::fabs(dx) > 140) keys.SetKey(dx > 0 ? Keys::D : Keys::A, true);
+            if (dy < -32) wantsJump |= Chance(0.1);
+            _fire = true;
+        } else {
+            // Close in and swing.
+            if (dx > 16) keys.SetKey(Keys::D, true);
+            else if (dx < -16) keys.SetKey(Keys::A, true);
+            if (dy < -24) wantsJump |= Chance(0.2);
+            if (std::fabs(dx) + std::fabs(dy) < 48) _slash = true;
+        }
         if (view.Fighting) {
-            // Aim at the enemy: the pointer at the same side of the window as the enemy is of the player.
-            devices.Mouse.X = view.BackBufferWidth / 2 + int(dx * 3);
-            devices.Mouse.Y = view.BackBufferHeight / 2 + int(dy * 3);
+            // The pointer on the enemy: the input layer aims from the player towards it.
+            const Rectangle& v = view.Viewport;
+            if (v.Width > 0 && v.Height > 0) {
+                devices.Mouse.X = v.X + int((view.SceneX + target.X) * float(v.Width) / float(view.CanvasWidth));
+                devices.Mouse.Y = v.Y + int((view.SceneY + target.Y) * float(v.Height) / float(view.CanvasHeight));
+            }
         }
     }
     // Held against a wall or a ledge: jump over it.

@@ -38,6 +38,9 @@ struct SoakView {
     bool DoorIsNorth = false, DoorIsSouth = false;
     int RoomKey = 0;              // changes when the player enters another room
     int BackBufferWidth = 1280, BackBufferHeight = 720;
+    Rectangle Viewport;                     // where the canvas is shown in the back buffer
+    int CanvasWidth = 480, CanvasHeight = 270;
+    int SceneX = 72, SceneY = 15;           // the play field's corner on the canvas
 };
 
 class SoakPolicy {
@@ -61,6 +64,7 @@ private:
     int _jumpSteps = 0;    // steps left of the current jump press
     int _jumpRest = 0;     // steps before the next jump may start
     int _doorRoomKey = -1, _doorChoice = 0;
+    int _menuChoice = 0;   // what the current press in a menu is
     Vector2 _lastPlayer;
     int _stuckSteps = 0;
     // Heading for a target: the closest the player came, the steps since it came closer, and the steps left of a
@@ -70,7 +74,7 @@ private:
     int _noProgressSteps = 0, _wanderSteps = 0;
     KeyboardState _wander;
     KeyboardState _held;   // the random keys of the current choice
-    bool _slash = false, _fire = false;
+    bool _slash = false, _fire = false, _ranged = false;
 };
 
 }  // namespace qv

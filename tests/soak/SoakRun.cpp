@@ -25,6 +25,7 @@
 #include "screens/TitleScreenManager.h"
 #include "soak/SoakPolicy.h"
 #include "state/GameStates.h"
+#include "state/UserPreferences.h"
 #include "story/DialogManager.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
@@ -76,20 +77,25 @@ protected:
         }
         const SoakView view = Look();
         _policy.Step(view, _devices);
-        const bool timed = view.Where == SoakView::Screen::Play && !view.Paused;
+        const int level = _levels;
         const auto started = Clock::now();
         QuillvaneGame::Update(time);
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         ++_outcome.Steps;
         _outcome.GameSeconds += StepSeconds;
+        // A gameplay step: the level playing before and after it (a step that ends the level starts the next load,
+        // which waits for the last load's task: not a step's cost).
+        const bool timed = view.Where == SoakView::Screen::Play && !view.Paused && Look().Where == SoakView::Screen::Play &&
+                           !TransitionManager::Instance().IsLoading() && level == _levels;
         if (timed) {
             SoakStepTimes& times = _outcome.StepTimes[GameStates::Instance().Tileset()];
             times.Seconds += seconds;
             times.MaxSeconds = std::max(times.MaxSeconds, seconds);
+            times.OverBudget += seconds > 1e-3;
             ++times.Steps;
         }
         Check(view);
-        if (_trace && _outcome.Steps % 120 == 0) Trace(view);
+        if (_trace && _outcome.Steps % 30 == 0) Trace(view);
         // The loading task needs the processor the headless loop would otherwise keep.
         if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -105,6 +111,11 @@ private:
         SoakView view;
         view.BackBufferWidth = BackBufferWidth;
         view.BackBufferHeight = BackBufferHeight;
+        view.Viewport = QuillvaneGame::Viewport;
+        view.CanvasWidth = QuillvaneGame::VirtualResolutionWidth;
+        view.CanvasHeight = QuillvaneGame::VirtualResolutionHeight;
+        view.SceneX = QuillvaneGame::SceneX;
+        view.SceneY = QuillvaneGame::SceneY;
         WorldManager& world = WorldManager::Instance();
         switch (CurrentScreen()) {
             case ScreenType::Title: view.Where = SoakView::Screen::Title; break;
@@ -162,12 +173,13 @@ private:
         for (Keys key : _devices.Keyboard.GetPressedKeys()) keys += std::to_string(int(key)) + ' ';
         std::fprintf(stderr,
                      "%6.0f s screen %d view %d paused %d panel %d tileset %d room %d,%d type %d player %s fight %d "
-                     "enemy %d door %d %s keys [%s] mouse %d%d\n",
+                     "enemy %d %s door %d %s keys [%s] mouse %d%d hp %d\n",
                      _outcome.GameSeconds, int(CurrentScreen()), int(view.Where), view.Paused, view.ShowingPanel,
                      GameStates::Instance().Tileset(), world.CurrentRoomX(), world.CurrentRoomY(),
                      world.Room() ? int(world.Room()->Type()) : -1,
-                     Text(view.Player).c_str(), view.Fighting, view.HasEnemy, view.HasDoor, Text(view.Door).c_str(),
-                     keys.c_str(), int(_devices.Mouse.LeftButton), int(_devices.Mouse.RightButton));
+                     Text(view.Player).c_str(), view.Fighting, view.HasEnemy, Text(view.Enemy).c_str(), view.HasDoor,
+                     Text(view.Door).c_str(), keys.c_str(), int(_devices.Mouse.LeftButton),
+                     int(_devices.Mouse.RightButton), GameStates::Instance().PlayerHP());
     }
 
     void Fail(SoakOutcome::Kind kind, const std::string& finding) {
@@ -262,7 +274,7 @@ private:
 
 std::string SoakOutcome::Summary(uint32_t seed) const {
     std::ostringstream out;
-    out << "seed " << seed << (Returning ? " (returning player)" : "") << ": "
+    out << "seed " << seed << (Returning ? " (returning player)" : "") << (Invulnerable ? " (invulnerable)" : "") << ": "
         << (Result == Kind::Finished ? "ok" : Result == Kind::Failure ? "FAILURE" : "SUSPECTED SOFT-LOCK") << ", "
         << int(GameSeconds) << " s of game time, " << RoomsEntered << " rooms, levels";
     for (int tileset : Levels) out << ' ' << tileset;
@@ -274,6 +286,7 @@ std::string SoakOutcome::Summary(uint32_t seed) const {
 SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget) {
     SoakOutcome outcome;
     outcome.Returning = budget.ReturningPlayer;
+    outcome.Invulnerable = budget.Invulnerable;
     // Made before the input manager that reads them, so they outlive it.
     static SoakDevices devices;
     InputManager::UseDevicesForInstance(devices);
@@ -286,6 +299,10 @@ SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget) {
         StoreHelper::Instance().Init();
         GameSettings::Initialize(SystemHelper::FilesLocation());
         BindGameRunView();
+        if (budget.Invulnerable) {
+            UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
+            UserPreferences::Instance().Save();  // the game object reads the preferences again from the file
+        }
         if (budget.ReturningPlayer) {
             GameStates::Instance().SetHasStartedGame();
             if (!GameStates::Instance().SaveStates(false, false)) throw std::runtime_error("the soak's save was not written");

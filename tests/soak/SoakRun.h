@@ -14,6 +14,7 @@ namespace qv {
 struct SoakStepTimes {
     double Seconds = 0, MaxSeconds = 0;  // of the gameplay steps, summed and the longest
     int64_t Steps = 0;
+    int64_t OverBudget = 0;              // steps longer than a millisecond
 };
 
 struct SoakOutcome {
@@ -21,6 +22,7 @@ struct SoakOutcome {
     std::string Finding;                 // what broke, where (empty when finished)
     std::string Note;                    // why a finished run ended before its budget
     bool Returning = false;              // started from a returning player's save
+    bool Invulnerable = false;           // with the invulnerability assist
     int64_t Steps = 0;                   // logic steps of the whole run
     double GameSeconds = 0;              // of those steps
     std::vector<int> Levels;             // the tileset of each level entered, in order
@@ -35,10 +37,11 @@ struct SoakBudget {
     std::chrono::steady_clock::time_point Deadline;   // or at this moment, whichever comes first
     double SoftLockSeconds = 300;                     // a room left uncleared this long is reported
     double StuckScreenSeconds = 180;                  // off the play screen this long (load, wipe, title) too
-    double HubSeconds = 180;                          // a hub visit this long ends the run: it found no way on
-    double DeadEndSeconds = 180;                      // so does a cleared room with every door shut this long
+    double HubSeconds = 60;                           // a hub visit this long ends the run: it found no way on
+    double DeadEndSeconds = 120;                     // so does a cleared room with every door shut this long
     // A save whose player already started a game: New Game skips the slides and the tutorial, straight to world 1.
     bool ReturningPlayer = false;
+    bool Invulnerable = false;  // the invulnerability assist on, so that the run reaches the later worlds and bosses
 };
 
 // Runs the whole game once in this process (its singletons are the process's: one run per process).
