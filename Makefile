@@ -4,9 +4,10 @@ BUILD    ?= build
 ASAN     ?= build-asan
 FUZZ     ?= build-fuzz
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 1800
 XVFB      = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
-.PHONY: all deps configure build run test test-unit test-asan fuzz bench clean
+.PHONY: all deps configure build run test test-unit test-asan fuzz bench soak clean
 
 all: build
 
@@ -41,6 +42,10 @@ fuzz: deps
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
+
+# Seeded runs of the whole game by a random player, SOAK_SECONDS long (the test run spends about two minutes).
+soak: build
+	$(BUILD)/soak --seconds $(SOAK_SECONDS) --jobs $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

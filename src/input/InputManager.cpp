@@ -15,7 +15,8 @@
 namespace qv {
 
 InputManager& InputManager::Instance() {
-    static InputManager instance(SdlInputDevices::Instance(), UserPreferences::Instance(),
+    static InputManager instance(_instanceDevices ? *_instanceDevices : SdlInputDevices::Instance(),
+                                 UserPreferences::Instance(),
                                  SaveDirectoryHelper::Instance().Path());
     return instance;
 }

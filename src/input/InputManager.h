@@ -54,6 +54,9 @@ public:
 
     // The running game's manager over the real devices, the preferences and the save folder.
     static InputManager& Instance();
+    // Where the running game's manager reads the devices: the real ones unless a headless run (the soak test)
+    // names others before the first Instance(). Later calls change nothing.
+    static void UseDevicesForInstance(IInputDevices& devices) { _instanceDevices = &devices; }
 
     // Holds the defaults with nothing to save and no device.
     InputManager(IInputDevices& devices, const UserPreferences& preferences, std::filesystem::path saveFolder);
@@ -115,6 +118,7 @@ private:
     std::filesystem::path MapPath(const char* file) const { return _saveFolder / file; }
     bool WriteMap(const char* file, const std::vector<uint8_t>& bytes, bool& changedFlag);
 
+    static inline IInputDevices* _instanceDevices = nullptr;
     InputServices _services;
     std::filesystem::path _saveFolder;
     bool _hasUpdatedGamepadMapping = false, _hasUpdatedKeyboardMapping = false;

@@ -1,0 +1,228 @@
+// The soak test: seeded runs of the whole game, each in a process of its own with a fresh home folder, several
+// at a time, until a wall-clock budget is spent. Prints one line per run and the gameplay step time per world;
+// fails when a run broke a rule, crashed, or seemed soft-locked, naming the seed so that it can be played again:
+//
+//   soak --seconds 110 --jobs 2          the budget and how many runs at once
+//   soak --seed 17 --game-seconds 600    one run, in this process (what the driver starts for each seed)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "soak/SoakRun.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    long Seed = -1;            // one run in this process when set
+    double Seconds = 110;      // the driver's wall-clock budget
+    int Jobs = 2;
+    long FirstSeed = 1;
+    double GameSeconds = 600;  // per run
+    double WallSeconds = 0;    // one run's own wall-clock limit (0: none)
+};
+
+bool Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        char* end = nullptr;
+        const char* value = argv[++i];
+        const double number = std::strtod(value, &end);
+        if (end == value || *end != '\0' || !(number >= 0) || number > 1e9) return false;
+        if (arg == "--seed") options.Seed = long(number);
+        else if (arg == "--seconds") options.Seconds = number;
+        else if (arg == "--jobs") options.Jobs = std::max(1, int(number));
+        else if (arg == "--first-seed") options.FirstSeed = long(number);
+        else if (arg == "--game-seconds") options.GameSeconds = number;
+        else if (arg == "--wall-seconds") options.WallSeconds = number;
+        else return false;
+    }
+    return true;
+}
+
+// One run here; its report goes to "soak-report.txt" in the home folder the driver made for it, and stdout.
+int RunOne(const Options& options) {
+    // Started by hand: a home folder of its own, so that the player's saves are never touched.
+    std::filesystem::path ownHome;
+    if (!std::getenv("QV_SOAK_CHILD")) {
+        char pattern[] = "/tmp/quillvane-soak-XXXXXX";
+        if (!mkdtemp(pattern)) return 2;
+        ownHome = pattern;
+        setenv("HOME", pattern, 1);
+    }
+    qv::SoakBudget budget;
+    budget.GameSeconds = options.GameSeconds;
+    // Every other seed starts from a save whose player has been through the tutorial; half of those play with the
+    // invulnerability assist, which takes them past the first world's boss.
+    budget.ReturningPlayer = options.Seed % 2 == 0;
+    budget.Invulnerable = options.Seed % 4 == 2;
+    budget.Deadline = options.WallSeconds > 0
+                          ? Clock::now() + std::chrono::milliseconds(long(options.WallSeconds * 1000))
+                          : Clock::time_point::max();
+    const auto seed = uint32_t(options.Seed);
+    const qv::SoakOutcome outcome = qv::RunSoak(seed, budget);
+    std::ostringstream report;
+    report << outcome.Summary(seed) << '\n';
+    for (const auto& [tileset, times] : outcome.StepTimes)
+        report << "steps " << tileset << ' ' << times.Steps << ' ' << times.Seconds << ' ' << times.MaxSeconds << ' '
+               << times.OverBudget << '\n';
+    if (const char* home = std::getenv("HOME")) std::ofstream(std::filesystem::path(home) / "soak-report.txt") << report.str();
+    std::fputs(report.str().c_str(), stdout);
+    std::fflush(stdout);
+    std::error_code ignored;
+    if (!ownHome.empty()) std::filesystem::remove_all(ownHome, ignored);
+    return outcome.Result == qv::SoakOutcome::Kind::Finished ? 0 : outcome.Result == qv::SoakOutcome::Kind::Failure ? 1 : 2;
+}
+
+struct Child {
+    long Seed;
+    std::filesystem::path Home;
+};
+
+struct Totals {
+    std::map<int, qv::SoakStepTimes> Times;
+    std::vector<std::string> Findings;
+    int Runs = 0;
+};
+
+std::string Tail(const std::filesystem::path& file, size_t lines) {
+    std::ifstream in(file);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    std::string out;
+    for (size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i) out += "    " + all[i] + '\n';
+    return out;
+}
+
+void Collect(const Child& child, int status, Totals& totals) {
+    ++totals.Runs;
+    std::ifstream in(child.Home / "soak-report.txt");
+    std::string summary;
+    std::getline(in, summary);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string word;
+        int tileset = 0;
+        qv::SoakStepTimes t;
+        if (fields >> word >> tileset >> t.Steps >> t.Seconds >> t.MaxSeconds >> t.OverBudget && word == "steps") {
+            qv::SoakStepTimes& sum = totals.Times[tileset];
+            sum.Steps += t.Steps, sum.Seconds += t.Seconds, sum.MaxSeconds = std::max(sum.MaxSeconds, t.MaxSeconds);
+            sum.OverBudget += t.OverBudget;
+        }
+    }
+    std::string finding;
+    if (WIFSIGNALED(status))
+        finding = "seed " + std::to_string(child.Seed) + ": CRASH, signal " + std::to_string(WTERMSIG(status)) +
+                  (summary.empty() ? "" : " (" + summary + ")");
+    else if (summary.empty())
+        finding = "seed " + std::to_string(child.Seed) + ": ended with status " +
+                  std::to_string(WEXITSTATUS(status)) + " and no report";
+    else if (WEXITSTATUS(status) != 0)
+        finding = summary;
+    std::printf("%s\n", summary.empty() ? finding.c_str() : summary.c_str());
+    if (!finding.empty()) {
+        std::printf("  its last output:\n%s", Tail(child.Home / "soak-output.txt", 30).c_str());
+        totals.Findings.push_back(finding);
+    }
+    std::fflush(stdout);
+    std::error_code ignored;
+    std::filesystem::remove_all(child.Home, ignored);
+}
+
+pid_t Start(const char* self, long seed, double gameSeconds, double wallSeconds, std::filesystem::path& home) {
+    char pattern[] = "/tmp/quillvane-soak-XXXXXX";
+    if (!mkdtemp(pattern)) return -1;
+    home = pattern;
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("HOME", home.c_str(), 1);
+    setenv("QV_SOAK_CHILD", "1", 1);
+    const std::string output = (home / "soak-output.txt").string();
+    if (std::freopen(output.c_str(), "w", stdout) && std::freopen(output.c_str(), "a", stderr)) {
+        const std::string seedText = std::to_string(seed), game = std::to_string(gameSeconds),
+                          wall = std::to_string(wallSeconds);
+        execl(self, self, "--seed", seedText.c_str(), "--game-seconds", game.c_str(), "--wall-seconds", wall.c_str(),
+              static_cast<char*>(nullptr));
+    }
+    std::_Exit(127);
+}
+
+int Drive(const Options& options, const char* self) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(long(options.Seconds * 1000));
+    std::map<pid_t, Child> running;
+    Totals totals;
+    long seed = options.FirstSeed;
+    std::printf("soak: %.0f s on %d processes, up to %.0f s of game time per run, from seed %ld\n", options.Seconds,
+                options.Jobs, options.GameSeconds, seed);
+    std::fflush(stdout);
+    for (;;) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        // A run shorter than a few seconds would not get past the title.
+        while (left > 10 && int(running.size()) < options.Jobs) {
+            Child child{seed++, {}};
+            const pid_t pid = Start(self, child.Seed, options.GameSeconds, left, child.Home);
+            if (pid < 0) {
+                std::fprintf(stderr, "soak: cannot start a run: %s\n", std::strerror(errno));
+                return 1;
+            }
+            running.emplace(pid, child);
+        }
+        if (running.empty()) break;
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        if (done < 0) break;
+        auto it = running.find(done);
+        if (it == running.end()) continue;
+        Collect(it->second, status, totals);
+        running.erase(it);
+    }
+
+    // The longest steps of a loaded machine are mostly the scheduler's; the share over 1 ms says more.
+    std::printf("\nsoak: %d runs\n%-10s %12s %14s %14s %12s\n", totals.Runs, "tileset", "steps", "mean step us",
+                "longest us", "over 1 ms");
+    for (const auto& [tileset, t] : totals.Times)
+        if (t.Steps > 0)
+            std::printf("%-10d %12lld %14.1f %14.1f %12lld\n", tileset, static_cast<long long>(t.Steps),
+                        t.Seconds / double(t.Steps) * 1e6, t.MaxSeconds * 1e6, static_cast<long long>(t.OverBudget));
+    if (totals.Findings.empty()) {
+        std::printf("soak: nothing found\n");
+        return 0;
+    }
+    std::printf("soak: %zu finding(s):\n", totals.Findings.size());
+    for (const std::string& f : totals.Findings) std::printf("  %s\n", f.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--seconds S] [--jobs N] [--first-seed N] [--game-seconds S]\n"
+                     "       %s --seed N [--game-seconds S] [--wall-seconds S]\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
+    // The content is read from beside the program, wherever it was started.
+    std::error_code ec;
+    const auto self = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) std::filesystem::current_path(self.parent_path(), ec);
+    if (options.Seed >= 0) return RunOne(options);
+    return Drive(options, ec ? argv[0] : self.c_str());
+}

@@ -1,0 +1,175 @@
+#include "soak/SoakPolicy.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+void SoakPolicy::Step(const SoakView& view, SoakDevices& devices) {
+    ++_step;
+    switch (view.Where) {
+        case SoakView::Screen::Title: Title(devices); break;
+        case SoakView::Screen::Play:
+            if (view.Paused || view.ShowingPanel) Menu(devices, view.Paused);
+            else Play(view, devices);
+            break;
+        default:
+            // Loads and wipes: hands off, so that the first press after them is a fresh one.
+            devices.Keyboard = {};
+            devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
+            break;
+    }
+    devices.Mouse.X = std::clamp(devices.Mouse.X, 0, view.BackBufferWidth - 1);
+    devices.Mouse.Y = std::clamp(devices.Mouse.Y, 0, view.BackBufferHeight - 1);
+}
+
+int SoakPolicy::PickDoor(int roomKey, int openDoors) {
+    if (openDoors <= 0) return 0;
+    if (roomKey != _doorRoomKey) {
+        _doorRoomKey = roomKey;
+        _doorChoice = Between(0, 1 << 20);
+    }
+    return _doorChoice % openDoors;
+}
+
+// Return pressed and released in turns: the engagement, the menu's first entry (New Game), the notices and the
+// slides all answer to it. Now and then Escape closes whatever overlay a stray press opened.
+void SoakPolicy::Title(SoakDevices& devices) {
+    devices.Keyboard = {};
+    devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
+    const int phase = _step % 24;
+    if (phase < 4) devices.Keyboard.SetKey(Chance(0.03) ? Keys::Escape : Keys::Enter, true);
+}
+
+// A panel, a conversation or the pause menu: a fresh Return, click or Escape now and then, and a menu move.
+void SoakPolicy::Menu(SoakDevices& devices, bool paused) {
+    devices.Keyboard = {};
+    devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
+    const int phase = _step % 20;
+    if (phase >= 4) return;
+    if (phase == 0) _menuChoice = Between(0, 99);
+    const int choice = _menuChoice;
+    if (paused && choice < 70) devices.Keyboard.SetKey(Keys::Escape, true);  // mostly back to the game
+    else if (choice < 50) devices.Keyboard.SetKey(Keys::Enter, true);
+    else if (choice < 75) devices.Mouse.LeftButton = ButtonState::Pressed;
+    else if (choice < 85) devices.Keyboard.SetKey(Keys::Escape, true);
+    else if (choice < 90) devices.Keyboard.SetKey(Keys::Left, true);
+    else if (choice < 95) devices.Keyboard.SetKey(Keys::Right, true);
+    else devices.Keyboard.SetKey(Keys::Down, true);
+}
+
+void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
+    // A new random choice of keys every few steps.
+    if (--_holdSteps <= 0) {
+        _holdSteps = Between(4, 40);
+        _held = {};
+        const int move = Between(0, 99);
+        if (move < 35) _held.SetKey(Keys::D, true);
+        else if (move < 70) _held.SetKey(Keys::A, true);
+        else if (move < 78) _held.SetKey(Keys::W, true);
+        else if (move < 84) _held.SetKey(Keys::S, true);
+        if (Chance(0.10)) _held.SetKey(Keys::LeftShift, true);  // dash
+        if (Chance(0.08)) _held.SetKey(Keys::E, true);          // smash
+        if (Chance(0.04)) _held.SetKey(Keys::Q, true);          // special
+        if (Chance(0.03)) _held.SetKey(Keys::V, true);          // hold position
+        if (Chance(0.01)) _held.SetKey(Keys::Tab, true);        // the map
+        if (Chance(0.002)) _held.SetKey(Keys::Escape, true);    // pause
+        if (Chance(0.02)) _held.SetKey(Keys::Enter, true);
+        _slash = Chance(0.5);
+        _fire = Chance(0.3);
+        _ranged = Chance(0.75);
+        devices.Mouse.X = Between(0, view.BackBufferWidth - 1);
+        devices.Mouse.Y = Between(0, view.BackBufferHeight - 1);
+    }
+    KeyboardState keys = _held;
+
+    // Somewhere to go: the nearest enemy in a fight (most of the time), the picked door once the room is clear.
+    bool wantsJump = Chance(0.02);
+    const bool hasTarget = view.HasPlayer && ((view.Fighting && view.HasEnemy && _step % 600 < 420) ||
+                                              (!view.Fighting && view.HasDoor));
+    if (hasTarget) {
+        const Vector2 target = view.Fighting ? view.Enemy : view.Door;
+        const float dx = target.X - view.Player.X, dy = target.Y - view.Player.Y;
+        const float distance = std::fabs(dx) + std::fabs(dy);
+        if (std::fabs(target.X - _lastTarget.X) + std::fabs(target.Y - _lastTarget.Y) > 48) _bestDistance = 1e30f;
+        _lastTarget = target;
+        if (distance < _bestDistance - 4) _bestDistance = distance, _noProgressSteps = 0;
+        else if (++_noProgressSteps > 180 && _wanderSteps <= 0) {
+            // Three seconds without getting closer: somewhere else for a while, down when the target is below.
+            _wanderSteps = Between(60, 240);
+            _noProgressSteps = 0;
+            _bestDistance = 1e30f;
+            _wander = {};
+            _wander.SetKey(Chance(0.5) ? Keys::A : Keys::D, true);
+            if (dy > 16 && Chance(0.6)) _wander.SetKey(Keys::S, true);
+        }
+    }
+    if (hasTarget && _wanderSteps > 0) {
+        --_wanderSteps;
+        keys = _wander;
+        if (_wanderSteps % 90 == 0) {  // turn round now and then
+            const bool left = keys.IsKeyDown(Keys::A);
+            keys.SetKey(Keys::A, !left);
+            keys.SetKey(Keys::D, left);
+            _wander = keys;
+        }
+        wantsJump = !keys.IsKeyDown(Keys::S) ? Chance(0.1) : Chance(0.03);
+    } else if (hasTarget) {
+        const Vector2 target = view.Fighting ? view.Enemy : view.Door;
+        const float dx = target.X - view.Player.X, dy = target.Y - view.Player.Y;
+        keys.SetKey(Keys::A, false);
+        keys.SetKey(Keys::D, false);
+        keys.SetKey(Keys::S, false);
+        keys.SetKey(Keys::V, false);
+        if (!view.Fighting) {
+            if (dx > 6) keys.SetKey(Keys::D, true);
+            else if (dx < -6) keys.SetKey(Keys::A, true);
+            if (dy < -24) wantsJump |= Chance(0.2);
+            if (view.DoorIsNorth && std::fabs(dx) < 16) keys.SetKey(Keys::W, true), wantsJump = true;
+            if (view.DoorIsSouth && std::fabs(dx) < 16) keys.SetKey(Keys::S, true);
+        } else if (_ranged) {
+            // At a distance, the gun: keep between 60 and 140 pixels away on the enemy's level.
+            if (std::fabs(dx) < 60) keys.SetKey(dx > 0 ? Keys::A : Keys::D, true);
+            else if (std::fabs(dx) > 140) keys.SetKey(dx > 0 ? Keys::D : Keys::A, true);
+            if (dy < -32) wantsJump |= Chance(0.1);
+            _fire = true;
+        } else {
+            // Close in and swing.
+            if (dx > 16) keys.SetKey(Keys::D, true);
+            else if (dx < -16) keys.SetKey(Keys::A, true);
+            if (dy < -24) wantsJump |= Chance(0.2);
+            if (std::fabs(dx) + std::fabs(dy) < 48) _slash = true;
+        }
+        if (view.Fighting) {
+            // The pointer on the enemy: the input layer aims from the player towards it.
+            const Rectangle& v = view.Viewport;
+            if (v.Width > 0 && v.Height > 0) {
+                devices.Mouse.X = v.X + int((view.SceneX + target.X) * float(v.Width) / float(view.CanvasWidth));
+                devices.Mouse.Y = v.Y + int((view.SceneY + target.Y) * float(v.Height) / float(view.CanvasHeight));
+            }
+        }
+    }
+    // Held against a wall or a ledge: jump over it.
+    const float moved = std::fabs(view.Player.X - _lastPlayer.X) + std::fabs(view.Player.Y - _lastPlayer.Y);
+    _stuckSteps = moved < 0.1f ? _stuckSteps + 1 : 0;
+    _lastPlayer = view.Player;
+    if (_stuckSteps > 20) wantsJump = true;
+
+    if (_jumpSteps > 0) {
+        --_jumpSteps;
+        keys.SetKey(Keys::Space, true);
+        if (_jumpSteps == 0) _jumpRest = Between(2, 10);
+    } else if (_jumpRest > 0) {
+        --_jumpRest;
+    } else if (wantsJump) {
+        _jumpSteps = Between(3, 24);
+        keys.SetKey(Keys::Space, true);
+    }
+    devices.Keyboard = keys;
+    // Attacks are tapped: a held button swings once.
+    const bool swing = _slash && _step % 8 < 2;
+    devices.Mouse.LeftButton = swing ? ButtonState::Pressed : ButtonState::Released;
+    devices.Mouse.RightButton = _fire ? ButtonState::Pressed : ButtonState::Released;
+}
+
+}  // namespace qv

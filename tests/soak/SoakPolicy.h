@@ -1,0 +1,80 @@
+// A seeded player for the soak runs: it writes the keyboard and mouse the game reads, one step at a time.
+// On the title it presses Return until a run starts; in play it holds random key sets weighted toward moving,
+// jumping and attacking, heads for the nearest enemy while a fight runs, and for an open door once the room
+// is cleared. The same seed gives the same presses for the same game states.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "platform/InputStates.h"
+
+namespace qv {
+
+class SoakDevices final : public IInputDevices {
+public:
+    KeyboardState Keyboard;
+    MouseState Mouse;
+
+    KeyboardState GetKeyboardState() override { return Keyboard; }
+    MouseState GetMouseState() override { return Mouse; }
+    int MaximumGamePadCount() const override { return 1; }
+    GamePadState GetRawGamePadState(int) override { return {}; }
+    GamePadCapabilities GetCapabilities(int) override { return {}; }
+    bool SetVibration(int, float, float) override { return false; }
+};
+
+// What the policy reads of the game before each step.
+struct SoakView {
+    enum class Screen { Loading, Title, Play, Other } Where = Screen::Loading;
+    bool Paused = false, ShowingPanel = false;  // a menu or panel the step's keys would not play through
+    bool HasPlayer = false;
+    Vector2 Player;               // play-field pixels
+    bool Fighting = false;        // the room holds enemies
+    bool HasEnemy = false;
+    Vector2 Enemy;                // the nearest one
+    bool HasDoor = false;         // an open door of the cleared room, the one picked for this room
+    Vector2 Door;
+    bool DoorIsNorth = false, DoorIsSouth = false;
+    int RoomKey = 0;              // changes when the player enters another room
+    int BackBufferWidth = 1280, BackBufferHeight = 720;
+    Rectangle Viewport;                     // where the canvas is shown in the back buffer
+    int CanvasWidth = 480, CanvasHeight = 270;
+    int SceneX = 72, SceneY = 15;           // the play field's corner on the canvas
+};
+
+class SoakPolicy {
+public:
+    explicit SoakPolicy(uint32_t seed) : _random(seed) {}
+
+    void Step(const SoakView& view, SoakDevices& devices);
+    // Which of the current room's open doors to head for, from how many there are; fixed per room.
+    int PickDoor(int roomKey, int openDoors);
+
+private:
+    void Title(SoakDevices& devices);
+    void Menu(SoakDevices& devices, bool paused);
+    void Play(const SoakView& view, SoakDevices& devices);
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_random) < p; }
+    int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(_random); }
+
+    std::mt19937 _random;
+    int _step = 0;
+    int _holdSteps = 0;    // steps left of the current random choice
+    int _jumpSteps = 0;    // steps left of the current jump press
+    int _jumpRest = 0;     // steps before the next jump may start
+    int _doorRoomKey = -1, _doorChoice = 0;
+    int _menuChoice = 0;   // what the current press in a menu is
+    Vector2 _lastPlayer;
+    int _stuckSteps = 0;
+    // Heading for a target: the closest the player came, the steps since it came closer, and the steps left of a
+    // wander that looks for another way round (a ledge to drop from, a platform to climb).
+    float _bestDistance = 1e30f;
+    Vector2 _lastTarget;
+    int _noProgressSteps = 0, _wanderSteps = 0;
+    KeyboardState _wander;
+    KeyboardState _held;   // the random keys of the current choice
+    bool _slash = false, _fire = false, _ranged = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+// One seeded soak run: the game object as the program builds it, on the recording back end with the sound off,
+// played by SoakPolicy from the title for a budget of game time. Every step checks what must always hold; the
+// first breach ends the run with a finding.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct SoakStepTimes {
+    double Seconds = 0, MaxSeconds = 0;  // of the gameplay steps, summed and the longest
+    int64_t Steps = 0;
+    int64_t OverBudget = 0;              // steps longer than a millisecond
+};
+
+struct SoakOutcome {
+    enum class Kind { Finished, Failure, SoftLock } Result = Kind::Finished;
+    std::string Finding;                 // what broke, where (empty when finished)
+    std::string Note;                    // why a finished run ended before its budget
+    bool Returning = false;              // started from a returning player's save
+    bool Invulnerable = false;           // with the invulnerability assist
+    int64_t Steps = 0;                   // logic steps of the whole run
+    double GameSeconds = 0;              // of those steps
+    std::vector<int> Levels;             // the tileset of each level entered, in order
+    int RoomsEntered = 0;
+    std::map<int, SoakStepTimes> StepTimes;  // by tileset
+
+    std::string Summary(uint32_t seed) const;  // one line
+};
+
+struct SoakBudget {
+    double GameSeconds = 600;                         // the run ends after this much game time
+    std::chrono::steady_clock::time_point Deadline;   // or at this moment, whichever comes first
+    double SoftLockSeconds = 300;                     // a room left uncleared this long is reported
+    double StuckScreenSeconds = 180;                  // off the play screen this long (load, wipe, title) too
+    double HubSeconds = 60;                           // a hub visit this long ends the run: it found no way on
+    double DeadEndSeconds = 120;                     // so does a cleared room with every door shut this long
+    // A save whose player already started a game: New Game skips the slides and the tutorial, straight to world 1.
+    bool ReturningPlayer = false;
+    bool Invulnerable = false;  // the invulnerability assist on, so that the run reaches the later worlds and bosses
+};
+
+// Runs the whole game once in this process (its singletons are the process's: one run per process).
+SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget);
+
+}  // namespace qv
