@@ -576,10 +576,6 @@ private:
     std::array<float, SkillTreeAtlas::SkillBits> _currentSkillTutorialFrameTime{};
     std::array<int, SkillTreeAtlas::SkillBits> _currentSkillTutorialFrames{};
 
-    // The hub panels' inputs of the previous step and the pointer flags their drawing sets.
-    bool _prevHubUIUp = false, _preHubUIDown = false, _prevHubUILeft = false, _prevHubUIRight = false;
-    bool _prevHubUISelect = false, _prevHubUISelectFromMouse = false;
-    bool _isHubUIBackHighlighted = false;
 
     // The pointer position last seen by the panels that react to pointer movement.
     Point _prevMousePosition;

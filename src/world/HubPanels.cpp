@@ -11,15 +11,26 @@ UIManager& Interface() { return UIManager::Instance(); }
 
 class GamePanels final : public HubPanelsSeam {
 public:
-    // STAND-IN until the interface's skill tree, roots panel and terminal land: each closes at its first update,
-    // so the hub stays playable (the roots panel's close still leaves the hub for the run).
-    void ResetSkillUI(const PanelInputs&) override {}
-    void ResetLogsUI(const PanelInputs&) override {}
-    void ResetRootUI(const PanelInputs&) override {}
-    bool UpdateSkillUI(float, const PanelInputs&) override { return true; }
-    bool UpdateRootUI(float, const PanelInputs&) override { return true; }
-    bool UpdateLogsUI(float, const PanelInputs&, bool) override { return true; }
-    bool LogsUIBackInput() override { return true; }
+    void ResetSkillUI(const PanelInputs& h) override {
+        Interface().ResetSkillUI(h.Up, h.Down, h.Left, h.Right, h.Select, h.SelectFromMouse);
+    }
+    void ResetLogsUI(const PanelInputs& h) override {
+        Interface().ResetLogsUI(h.Up, h.Down, h.Left, h.Right, h.Select, h.SelectFromMouse);
+    }
+    void ResetRootUI(const PanelInputs& h) override {
+        Interface().ResetRootUI(h.Up, h.Down, h.Left, h.Right, h.Select, h.SelectFromMouse);
+    }
+    bool UpdateSkillUI(float gameTime, const PanelInputs& i) override {
+        return Interface().UpdateSkillUI(gameTime, i.Up, i.Down, i.Left, i.Right, i.Select, i.SelectFromMouse);
+    }
+    bool UpdateRootUI(float gameTime, const PanelInputs& i) override {
+        return Interface().UpdateRootUI(gameTime, i.Up, i.Down, i.Left, i.Right, i.Select, i.SelectFromMouse);
+    }
+    bool UpdateLogsUI(float gameTime, const PanelInputs& i, bool mouseScrolled) override {
+        return Interface().UpdateLogsUI(gameTime, i.Up, i.Down, i.Left, i.Right, i.Select, i.SelectFromMouse,
+                                        mouseScrolled);
+    }
+    bool LogsUIBackInput() override { return Interface().LogsUIBackInput(); }
 
     void PopMessageUI(MessageUIType type) override { Interface().PopMessageUI(type); }
     bool HideMessageUI(bool confirm) override { return Interface().HideMessageUI(confirm); }

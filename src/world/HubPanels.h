@@ -3,8 +3,7 @@
 // plus the tuning rules that draw the upgrade offers. The world step only decides when a panel opens, which inputs
 // it gets and when it closes; drawing, cursor moves and what a choice does belong to the interface.
 //
-// GameHubPanels() answers with the interface that exists: the message panel and the upgrade choice are real; the
-// skill tree, the roots panel and the terminal are stand-ins that close at their first update.
+// GameHubPanels() answers with the game's interface.
 #pragma once
 
 #include <cstdint>

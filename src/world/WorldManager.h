@@ -214,7 +214,6 @@ public:
     void GoToNextLevel();  // leaves forward; the run's last level ends the run instead
     void GoToEnding();     // leaves forward into the ending's wipe
     bool IsShowingUI() const;  // any panel is open
-    void InitHubBells() {}     // the hub room's bells, each lit when its skill is owned
     int SelectedUpgrade() const { return _selectedUpgrade; }  // the upgrade pop-up's choice
     void SetSelectedUpgrade(int upgrade) { _selectedUpgrade = upgrade; }
 
