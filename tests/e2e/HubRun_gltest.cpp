@@ -168,6 +168,11 @@ protected:
                     Fail("never reached the portal");
                     return;
                 }
+                if (!box.IsHidden()) {
+                    // A click sent while the last line closed spoke to the keeper again: read that one too.
+                    if (PhaseFrames % 40 == 0) Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
+                    return;
+                }
                 if (Walk(at.X, PortalLeft, PortalRight, *level)) return;
                 // Under the portal: jump onto its step, and from the step into the portal.
                 if (level->IsOnGround() && ShownFrames - LastTap > 45) {
