@@ -70,7 +70,8 @@ public:
     bool Focused = false;
     bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
     bool ArrivedInWorld1 = false;
-    Picture AtKeeper, Talking, InWorld1;
+    Picture AtKeeper, Talking, InWorld1, LastSeen;
+    int LastTap = -1000;  // the frame of the last walking tap
     const HubTitle* Title = nullptr;
     std::string Trail;  // what happened, for the failure message
 
@@ -125,12 +126,16 @@ protected:
                 }
                 TouchedKeeper = true;
                 AtKeeper = Window();
-                Send("xdotool click 1");
+                Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
                 Next(HubPhase::Talking);
                 return;
             case HubPhase::Talking:
+                if (box.IsHidden() && !level->Model().IsTouchingHubNPC()) {
+                    Next(HubPhase::ToKeeper);  // a late step took the player past the keeper
+                    return;
+                }
                 if (box.IsHidden()) {
-                    if (PhaseFrames % 90 == 0) Send("xdotool click 1");
+                    if (PhaseFrames % 90 == 0) Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
                     if (PhaseFrames > 600) Fail("the keeper never talked");
                     return;
                 }
@@ -142,7 +147,7 @@ protected:
                 return;
             case HubPhase::Reading:
                 if (!box.IsHidden()) {
-                    if (PhaseFrames % 40 == 0) Send("xdotool click 1");
+                    if (PhaseFrames % 40 == 0) Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
                     if (PhaseFrames > 3000) Fail("the conversation never ended");
                     return;
                 }
@@ -150,18 +155,30 @@ protected:
                 Next(HubPhase::ToPortal);
                 return;
             case HubPhase::ToPortal:
-                if (world.ShouldGoToNextLevel()) {
+                // The wipe hides the scene while the level is left: the next level may be the first thing seen.
+                if (world.ShouldGoToNextLevel() || tileset != WorldManager::HubTileset) {
                     Left = true;
                     Next(HubPhase::Leaving);
                     return;
                 }
+                if (PhaseFrames % 120 == 0)
+                    Trail += "(" + std::to_string(int(at.X)) + "," + std::to_string(int(at.Y)) +
+                             (level->IsOnGround() ? " ground) " : ") ");
                 if (PhaseFrames > 1800) {
                     Fail("never reached the portal");
                     return;
                 }
+                if (!box.IsHidden()) {
+                    // A click sent while the last line closed spoke to the keeper again: read that one too.
+                    if (PhaseFrames % 40 == 0) Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
+                    return;
+                }
                 if (Walk(at.X, PortalLeft, PortalRight, *level)) return;
                 // Under the portal: jump onto its step, and from the step into the portal.
-                if (level->IsOnGround() && PhaseFrames % 45 == 0) Send("xdotool keydown space; sleep 0.4; xdotool keyup space");
+                if (level->IsOnGround() && ShownFrames - LastTap > 45) {
+                    LastTap = ShownFrames;
+                    Send("xdotool keydown space; sleep 0.4; xdotool keyup space");
+                }
                 return;
             case HubPhase::Leaving:
                 if (tileset != 0) {
@@ -189,15 +206,23 @@ private:
     }
     void Fail(const std::string& why) {
         Trail += why + "; ";
+        if (auto* level = dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player()))
+            Trail += "the player at (" + std::to_string(level->Position().X) + ", " +
+                     std::to_string(level->Position().Y) + "); ";
+        LastSeen = Window();
         Exit();
     }
-    // Short taps toward [left, right] while outside it; true while still walking.
+    // Short taps toward [left, right] while outside it; true while still walking or while a tap may still move the
+    // player.
     bool Walk(float x, float left, float right, const LevelPlayer& level) {
-        if (x >= left && x <= right) return false;
-        if (PhaseFrames % 20 == 0 && level.IsOnGround()) {
+        const bool settled = ShownFrames - LastTap > 30;
+        if (x >= left && x <= right) return !settled;
+        if (settled && level.IsOnGround()) {
+            LastTap = ShownFrames;
             const bool far = x < left - 40 || x > right + 40;
-            Send(std::string("xdotool keydown ") + (x < left ? "d" : "a") + (far ? "; sleep 0.2; " : "; sleep 0.06; ") +
-                 "xdotool keyup " + (x < left ? "d" : "a"));
+            // One xdotool run holds the key for the tap: a second process would start late on a loaded machine.
+            const std::string key = x < left ? "d" : "a";
+            Send("xdotool keydown " + key + (far ? " sleep 0.2" : " sleep 0.05") + " keyup " + key);
         }
         return true;
     }
@@ -229,6 +254,7 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     test::SavePicture("QV_HUB_SCREENSHOT", game.AtKeeper, ".keeper");
     test::SavePicture("QV_HUB_SCREENSHOT", game.Talking, ".talking");
     test::SavePicture("QV_HUB_SCREENSHOT", game.InWorld1, ".world1");
+    test::SavePicture("QV_HUB_SCREENSHOT", game.LastSeen, ".failed");
 
     ASSERT_TRUE(game.StartedInHub) << game.Trail;
     ASSERT_TRUE(game.TouchedKeeper) << game.Trail;

@@ -185,7 +185,8 @@ struct InteractRig {
     InteractRoomWorld RoomWorld;
     InteractEnemyPool Pool;
     LiveRoomSeams Live{nullptr, &Pool, nullptr, nullptr, &RoomWorld, nullptr};
-    RecordingDropFactory Drops;  // a broken terminal's loot
+    RecordingDropFactory Drops;       // a broken terminal's loot
+    RecordingParticles RoomParticles;  // an opened chest's burst
     RoomDropServices DropSide = [this] {
         RoomDropServices s = RoomDropServices::Game();
         s.Drops = &Drops;
@@ -195,6 +196,7 @@ struct InteractRig {
         RoomServices s = RoomServices::Game();
         s.Live = &Live;
         s.DropSide = &DropSide;
+        s.CommonParticles = &RoomParticles;
         return s;
     }();
     std::unique_ptr<WorldManager> World;

@@ -59,7 +59,7 @@ TEST(UpgradeOffers, OpeningStopsTheMusicAndStartsTheMenuLoopOnce) {
     EXPECT_EQ(rig.Rules.Draws, 1);
 }
 
-// The reroll never takes the player down to its cost or below.
+// A reroll is paid only from more HP than it costs: it never takes the player's last HP.
 TEST(UpgradeOffers, ARerollIsRefusedAtHPEqualToItsCostAndPaidAboveIt) {
     const int cost = GameSettings::LetsRollCost;
     for (int hp : {cost, cost + 1}) {
@@ -77,7 +77,8 @@ TEST(UpgradeOffers, ARerollIsRefusedAtHPEqualToItsCostAndPaidAboveIt) {
         Press(rig, &GameplayInputs::Option);
         const bool paid = hp > cost;
         EXPECT_EQ(rig.Rules.Rerolls, paid ? 1 : 0);
-        EXPECT_EQ(states.PlayerHP(), paid ? cost : hp);
+        EXPECT_EQ(states.PlayerHP(), paid ? hp - cost : hp);
+        EXPECT_GE(states.PlayerHP(), 1);
         EXPECT_EQ(rig.Played(SoundEvent::ItemNoMoney), paid ? 0 : 1);
         EXPECT_EQ(rig.Played(SoundEvent::PlayerGetHit), paid ? 1 : 0);
         EXPECT_EQ(rig.Panels.Count("PopUpgradeUI(reroll)"), paid ? 1 : 0);
