@@ -70,9 +70,10 @@ const BonusRow BonusRows[2][3] = {
 }  // namespace
 
 void GameoverManager::Draw(SpriteBatch& spriteBatch) {
+    if (!IsLoaded()) return;  // the loading task is still writing the screen
     _selectedInput = GameoverInputType::None;
     const BMFont* font = TextureManager::Instance().Font();
-    if (!IsLoaded() || !font) return;
+    if (!font) return;
     const GameStates& state = _services.State();
     const std::optional<Point> pointer = _services.PointerPosition();
     if (state.IsPostGame()) DrawPostGameScore(spriteBatch, state, *font);
