@@ -284,6 +284,28 @@ TEST(SkillTree, AnOwnedSkillSwitchesOffAndBackOnWithoutPaying) {
     EXPECT_EQ(rig.Hub.Bells, 0) << "switching buys nothing new";
 }
 
+TEST(SkillTree, BoughtAndSwitchedOffSkillsComeBackFromTheSave) {
+    SkillTreeRig rig;
+    rig.State.SaveFolder = rig.Folder.Path;
+    rig.Points(3, 0);
+    rig.Tree().SetSelectedSkill(0);
+    rig.Wait(0.5f);
+    rig.Click();
+    rig.Tree().SetSelectedSkill(4);
+    rig.Wait(0.5f);
+    rig.Click();
+    rig.Wait(0.5f);
+    rig.Click();  // switched off again
+    rig.Wait(1.0f);
+    rig.S().SaveStates(false, false);
+    rig.S().WipeSave();
+    ASSERT_EQ(rig.S().Skills(), SkillType::None);
+    rig.S().LoadStates();
+    EXPECT_EQ(rig.S().Skills(), SkillType::Thornhide | SkillType::LightningTravel);
+    EXPECT_EQ(rig.S().EnabledSkills(), SkillType::Thornhide);
+    EXPECT_EQ(rig.S().PlayerSkillPoints(), 1);
+}
+
 TEST(SkillTree, SelectOnTheTrunkOrALockedNodeDoesNothing) {
     SkillTreeRig rig;
     rig.Points(99, 0);
