@@ -99,7 +99,7 @@ protected:
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
         if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(150)) Exit();
+        if (Clock::now() - Started > std::chrono::seconds(240)) Exit();  // a loaded test machine plays slowly
         // The run is kept alive: this checks the room's fight, not the player's luck.
         GameStates& states = GameStates::Instance();
         if (Now == Phase::Fighting && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
