@@ -71,6 +71,7 @@ int RunOne(const Options& options) {
     // invulnerability assist, which takes them past the first world's boss.
     budget.ReturningPlayer = options.Seed % 2 == 0;
     budget.Invulnerable = options.Seed % 4 == 2;
+    if (budget.Invulnerable) budget.GameSeconds *= 3;  // it fights on where the others die: give it the time
     budget.Deadline = options.WallSeconds > 0
                           ? Clock::now() + std::chrono::milliseconds(long(options.WallSeconds * 1000))
                           : Clock::time_point::max();

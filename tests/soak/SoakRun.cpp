@@ -149,13 +149,29 @@ private:
             if (d < nearest) nearest = d, view.HasEnemy = true, view.Enemy = p;
         }
         if (!view.Fighting) {
+            // The doors into rooms not visited yet first (the level gets explored, its boss found), else any.
             const Door* open[4];
-            int count = 0;
-            for (const Door* door : {&room->WestDoor(), &room->EastDoor(), &room->NorthDoor(), &room->SouthDoor()})
-                if (Passable(*door)) open[count++] = door;
+            const Door* fresh[4];
+            int count = 0, freshCount = 0;
+            const Grid<MapRoomState>* map = world.MapState();
+            for (const Door* door : {&room->WestDoor(), &room->EastDoor(), &room->NorthDoor(), &room->SouthDoor()}) {
+                if (!Passable(*door)) continue;
+                open[count++] = door;
+                const int x = world.CurrentRoomX() + (door->Type == DoorType::West ? -1 : door->Type == DoorType::East);
+                const int y = world.CurrentRoomY() + (door->Type == DoorType::North ? -1 : door->Type == DoorType::South);
+                if (map && x >= 0 && y >= 0 && x < map->Width() && y < map->Height() &&
+                    map->At(x, y) != MapRoomState::Visited)
+                    fresh[freshCount++] = door;
+            }
             // A door that does not lead on (a boss door still barred, say) is given up after half a minute.
             const int key = view.RoomKey * 64 + int(_clearedSeconds / 30);
-            if (count > 0) {
+            if (freshCount > 0 && _clearedSeconds < 30) {
+                const Door& door = *fresh[_policy.PickDoor(key, freshCount)];
+                view.HasDoor = true;
+                view.Door = DoorCentre(door);
+                view.DoorIsNorth = door.Type == DoorType::North;
+                view.DoorIsSouth = door.Type == DoorType::South;
+            } else if (count > 0) {
                 const Door& door = *open[_policy.PickDoor(key, count)];
                 view.HasDoor = true;
                 view.Door = DoorCentre(door);
