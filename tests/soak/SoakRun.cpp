@@ -96,9 +96,12 @@ protected:
         }
         Check(view);
         if (_trace && _outcome.Steps % 30 == 0) Trace(view);
-        // The loading task needs the processor the headless loop would otherwise keep.
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A level load ends before the next step, whatever the machine's speed: the steps, and so the presses and
+        // the random draws of the game thread, come in the same order every time a seed is played.
+        const auto waitUntil = Clock::now() + std::chrono::seconds(60);
+        while (TransitionManager::Instance().IsLoading() && Clock::now() < waitUntil)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (CurrentScreen() == ScreenType::InitialLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     void Draw(const GameTime& time) override {
