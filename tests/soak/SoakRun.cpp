@@ -85,7 +85,7 @@ protected:
         _outcome.GameSeconds += StepSeconds;
         // A gameplay step: the level playing before and after it (a step that ends the level starts the next load,
         // which waits for the last load's task: not a step's cost).
-        const bool timed = view.Where == SoakView::Screen::Play && !view.Paused && Look().Where == SoakView::Screen::Play &&
+        const bool timed = view.Where == SoakView::Screen::Play && !view.Paused && Where() == SoakView::Screen::Play &&
                            !TransitionManager::Instance().IsLoading() && level == _levels;
         if (timed) {
             SoakStepTimes& times = _outcome.StepTimes[GameStates::Instance().Tileset()];
@@ -110,6 +110,19 @@ protected:
     }
 
 private:
+    SoakView::Screen Where() const {
+        switch (CurrentScreen()) {
+            case ScreenType::Title: return SoakView::Screen::Title;
+            case ScreenType::Gameplay:
+                return WorldManager::Instance().IsInitialised() && TransitionManager::Instance().IsShowingScene()
+                           ? SoakView::Screen::Play
+                           : SoakView::Screen::Loading;
+            case ScreenType::Gameover:
+            case ScreenType::Outro: return SoakView::Screen::Title;  // Return moves them on too
+            default: return SoakView::Screen::Loading;
+        }
+    }
+
     SoakView Look() {
         SoakView view;
         view.BackBufferWidth = BackBufferWidth;
@@ -120,17 +133,7 @@ private:
         view.SceneX = QuillvaneGame::SceneX;
         view.SceneY = QuillvaneGame::SceneY;
         WorldManager& world = WorldManager::Instance();
-        switch (CurrentScreen()) {
-            case ScreenType::Title: view.Where = SoakView::Screen::Title; break;
-            case ScreenType::Gameplay:
-                view.Where = world.IsInitialised() && TransitionManager::Instance().IsShowingScene()
-                                 ? SoakView::Screen::Play
-                                 : SoakView::Screen::Loading;
-                break;
-            case ScreenType::Gameover:
-            case ScreenType::Outro: view.Where = SoakView::Screen::Title; break;  // Return moves them on too
-            default: view.Where = SoakView::Screen::Loading; break;
-        }
+        view.Where = Where();
         if (view.Where != SoakView::Screen::Play) return view;
         const DialogManager* talk = DialogManager::Existing();
         view.Paused = world.IsPaused();
