@@ -71,6 +71,7 @@ int RunOne(const Options& options) {
     // invulnerability assist, which takes them past the first world's boss.
     budget.ReturningPlayer = options.Seed % 2 == 0;
     budget.Invulnerable = options.Seed % 4 == 2;
+    if (budget.Invulnerable) budget.GameSeconds *= 3;  // it fights on where the others die: give it the time
     budget.Deadline = options.WallSeconds > 0
                           ? Clock::now() + std::chrono::milliseconds(long(options.WallSeconds * 1000))
                           : Clock::time_point::max();
@@ -132,8 +133,10 @@ void Collect(const Child& child, int status, Totals& totals) {
     else if (summary.empty())
         finding = "seed " + std::to_string(child.Seed) + ": ended with status " +
                   std::to_string(WEXITSTATUS(status)) + " and no report";
-    else if (WEXITSTATUS(status) != 0)
+    else if (WEXITSTATUS(status) == 1 || WEXITSTATUS(status) == 2)
         finding = summary;
+    else if (WEXITSTATUS(status) != 0)  // the run itself was fine: a sanitizer spoke at the exit, say
+        finding = summary + " -- but the process ended with status " + std::to_string(WEXITSTATUS(status));
     std::printf("%s\n", summary.empty() ? finding.c_str() : summary.c_str());
     if (!finding.empty()) {
         std::printf("  its last output:\n%s", Tail(child.Home / "soak-output.txt", 30).c_str());

@@ -6,7 +6,7 @@
 namespace qv {
 
 void SoakPolicy::Step(const SoakView& view, SoakDevices& devices) {
-    ++_step;
+    if (view.Where != SoakView::Screen::Loading) ++_step;  // loads last as long as the machine makes them
     switch (view.Where) {
         case SoakView::Screen::Title: Title(devices); break;
         case SoakView::Screen::Play:

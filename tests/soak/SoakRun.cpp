@@ -85,7 +85,7 @@ protected:
         _outcome.GameSeconds += StepSeconds;
         // A gameplay step: the level playing before and after it (a step that ends the level starts the next load,
         // which waits for the last load's task: not a step's cost).
-        const bool timed = view.Where == SoakView::Screen::Play && !view.Paused && Look().Where == SoakView::Screen::Play &&
+        const bool timed = view.Where == SoakView::Screen::Play && !view.Paused && Where() == SoakView::Screen::Play &&
                            !TransitionManager::Instance().IsLoading() && level == _levels;
         if (timed) {
             SoakStepTimes& times = _outcome.StepTimes[GameStates::Instance().Tileset()];
@@ -96,9 +96,12 @@ protected:
         }
         Check(view);
         if (_trace && _outcome.Steps % 30 == 0) Trace(view);
-        // The loading task needs the processor the headless loop would otherwise keep.
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A level load ends before the next step, whatever the machine's speed: the steps, and so the presses and
+        // the random draws of the game thread, come in the same order every time a seed is played.
+        const auto waitUntil = Clock::now() + std::chrono::seconds(60);
+        while (TransitionManager::Instance().IsLoading() && Clock::now() < waitUntil)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (CurrentScreen() == ScreenType::InitialLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     void Draw(const GameTime& time) override {
@@ -107,6 +110,19 @@ protected:
     }
 
 private:
+    SoakView::Screen Where() const {
+        switch (CurrentScreen()) {
+            case ScreenType::Title: return SoakView::Screen::Title;
+            case ScreenType::Gameplay:
+                return WorldManager::Instance().IsInitialised() && TransitionManager::Instance().IsShowingScene()
+                           ? SoakView::Screen::Play
+                           : SoakView::Screen::Loading;
+            case ScreenType::Gameover:
+            case ScreenType::Outro: return SoakView::Screen::Title;  // Return moves them on too
+            default: return SoakView::Screen::Loading;
+        }
+    }
+
     SoakView Look() {
         SoakView view;
         view.BackBufferWidth = BackBufferWidth;
@@ -117,17 +133,7 @@ private:
         view.SceneX = QuillvaneGame::SceneX;
         view.SceneY = QuillvaneGame::SceneY;
         WorldManager& world = WorldManager::Instance();
-        switch (CurrentScreen()) {
-            case ScreenType::Title: view.Where = SoakView::Screen::Title; break;
-            case ScreenType::Gameplay:
-                view.Where = world.IsInitialised() && TransitionManager::Instance().IsShowingScene()
-                                 ? SoakView::Screen::Play
-                                 : SoakView::Screen::Loading;
-                break;
-            case ScreenType::Gameover:
-            case ScreenType::Outro: view.Where = SoakView::Screen::Title; break;  // Return moves them on too
-            default: view.Where = SoakView::Screen::Loading; break;
-        }
+        view.Where = Where();
         if (view.Where != SoakView::Screen::Play) return view;
         const DialogManager* talk = DialogManager::Existing();
         view.Paused = world.IsPaused();
@@ -149,13 +155,29 @@ private:
             if (d < nearest) nearest = d, view.HasEnemy = true, view.Enemy = p;
         }
         if (!view.Fighting) {
+            // The doors into rooms not visited yet first (the level gets explored, its boss found), else any.
             const Door* open[4];
-            int count = 0;
-            for (const Door* door : {&room->WestDoor(), &room->EastDoor(), &room->NorthDoor(), &room->SouthDoor()})
-                if (Passable(*door)) open[count++] = door;
+            const Door* fresh[4];
+            int count = 0, freshCount = 0;
+            const Grid<MapRoomState>* map = world.MapState();
+            for (const Door* door : {&room->WestDoor(), &room->EastDoor(), &room->NorthDoor(), &room->SouthDoor()}) {
+                if (!Passable(*door)) continue;
+                open[count++] = door;
+                const int x = world.CurrentRoomX() + (door->Type == DoorType::West ? -1 : door->Type == DoorType::East);
+                const int y = world.CurrentRoomY() + (door->Type == DoorType::North ? -1 : door->Type == DoorType::South);
+                if (map && x >= 0 && y >= 0 && x < map->Width() && y < map->Height() &&
+                    map->At(x, y) != MapRoomState::Visited)
+                    fresh[freshCount++] = door;
+            }
             // A door that does not lead on (a boss door still barred, say) is given up after half a minute.
             const int key = view.RoomKey * 64 + int(_clearedSeconds / 30);
-            if (count > 0) {
+            if (freshCount > 0 && _clearedSeconds < 30) {
+                const Door& door = *fresh[_policy.PickDoor(key, freshCount)];
+                view.HasDoor = true;
+                view.Door = DoorCentre(door);
+                view.DoorIsNorth = door.Type == DoorType::North;
+                view.DoorIsSouth = door.Type == DoorType::South;
+            } else if (count > 0) {
                 const Door& door = *open[_policy.PickDoor(key, count)];
                 view.HasDoor = true;
                 view.Door = DoorCentre(door);
