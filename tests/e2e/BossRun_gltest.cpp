@@ -52,7 +52,9 @@ using test::NewGameTitle;
 using test::Picture;
 using test::Send;
 
-constexpr int FightLimitSeconds = 170;
+const int FightLimitSeconds = std::getenv("QV_BOSS_LIMIT") ? std::atoi(std::getenv("QV_BOSS_LIMIT")) : 170;
+
+constexpr int BotHP = 40;
 
 enum class Phase { Arriving, Jumping, Intro, Fighting, Done };
 
@@ -191,6 +193,10 @@ private:
         if (Letters.Width == 0 && t > 0.8f && t < 1.5f) Letters = DrawScene();
         if (Bar.Width == 0 && t > 2.6f) {
             Bar = DrawScene();
+            // The bot does not dodge as a player does: it enters the fight with a deeper health pool, so that what
+            // the run shows is the fight's own course to its end, not the bot's limits.
+            GameStates::Instance().SetPlayerMaxHP(BotHP);
+            GameStates::Instance().SetPlayerHP(BotHP);
             FightStarted = Clock::now();
             Next(Phase::Fighting);
         }
@@ -206,7 +212,7 @@ private:
         if (boss) LowestLife = std::min(LowestLife, boss->Life());
         if (boss && boss->IsAltPhase()) {
             if (PhaseChange.Width == 0) PhaseChange = DrawScene();
-            if (PhaseBar.Width == 0 && WorldManagerProbe{world}.BossUITime() > 1.0f) PhaseBar = DrawScene();
+            if (PhaseBar.Width == 0 && WorldManagerProbe{world}.BossUITime() > 2.4f) PhaseBar = DrawScene();
         }
         if (boss && boss->IsExploding() && Outro.Width == 0) {
             Outro = DrawScene();
@@ -231,44 +237,53 @@ private:
         if (boss && player && !boss->IsExploding() && PhaseFrames % 4 == 0) Play(*boss, *player);
     }
 
-    // One decision: which movement keys to hold, where the pointer goes, whether to click or smash. The keys are
-    // sent as the whole set to hold, so a late command is mended by the next one.
+    // One decision: which keys to hold, where the pointer goes, whether to click or smash. The room is seen from
+    // the side: the player walks under the core along the floor, jumps toward it, and slashes at it in reach. The
+    // keys are sent as the whole set to hold, so a late command is mended by the next one.
     void Play(const Boss& boss, const Player& player) {
         const BossCollider* spot = nullptr;
         for (const BossCollider* c : boss.BossColliders())
             if (c->Type == BossColliderType::WeakSpot && c->IsActive) spot = c;
         const Vector2 core = spot ? spot->TransformedPosition : boss.Position();
-        // Stand just below the core (above it when the boss is low in the room), a slash's reach away.
-        const float side = core.Y > 170 ? -1.0f : 1.0f;
-        const Vector2 stand = core + Vector2(0, 26 * side);
         const Vector2 me = player.Position();
+        const float dx = core.X - me.X, dy = core.Y - me.Y;
+        // Out of reach overhead, the boss only rains blows: the player keeps away (to the wider side of the room)
+        // and closes in when it comes down or lies stunned.
+        const bool reachable = dy > -75 || boss.IsSmashed();
+        const float goal = reachable ? core.X : core.X > 168 ? std::max(24.0f, core.X - 120) : std::min(312.0f, core.X + 120);
+        const float gx = goal - me.X;
         std::string keys;
-        if (stand.X - me.X > 5) keys += " d";
-        if (me.X - stand.X > 5) keys += " a";
-        if (stand.Y - me.Y > 5) keys += " s";
-        if (me.Y - stand.Y > 5) keys += " w";
+        if (gx > 6) keys += " d";
+        if (gx < -6) keys += " a";
+        // A jump is held for a few decisions, then let go so the next one is a new press.
+        if (_jumpTicks > 0) --_jumpTicks;
+        else if ((reachable && std::fabs(dx) < 24 && dy < -30) || me.Y > 200) _jumpTicks = 6;  // or out of the door's dip
+        if (_jumpTicks > 2) keys += " space";
 
         const Rectangle& view = QuillvaneGame::Viewport;
         const float scale = view.Width > 0 ? float(view.Width) / float(VirtualResolutionWidth) : 1.0f;
         const int px = int(float(view.X) + (core.X + float(SceneX)) * scale);
         const int py = int(float(view.Y) + (core.Y + float(SceneY)) * scale);
 
-        const float dx = core.X - me.X, dy = core.Y - me.Y;
-        const bool near = std::sqrt(dx * dx + dy * dy) < 44;
-        std::string action = "xdotool keyup w a s d e";
+        const bool near = std::sqrt(dx * dx + dy * dy) < 56;
+        std::string action = "xdotool keyup w a s d e space";
         if (!keys.empty()) action += "; xdotool keydown" + keys;
         action += "; xdotool mousemove --window $w " + std::to_string(px) + " " + std::to_string(py);
         _mouseDown = !_mouseDown && near && spot;
         if (_mouseDown) ++Slashes;
         action += _mouseDown ? "; xdotool mousedown 1" : "; xdotool mouseup 1";
-        if (boss.IsSmashable() && near && ++_smashTicks % 2 == 1) {
+        if (boss.IsSmashable() && std::sqrt(dx * dx + dy * dy) < 90 && ++_smashTicks % 2 == 1) {
             ++Smashes;
             action += "; xdotool keydown e";
         }
         Xdo(action);
+        if (std::getenv("QV_BOSS_TRACE") && PhaseFrames % 60 == 0)
+            std::fprintf(stderr, "me %.0f,%.0f core %.0f,%.0f spot %d keys%s hp %d life %.2f\n", me.X, me.Y,
+                         core.X, core.Y, spot != nullptr, keys.c_str(), GameStates::Instance().PlayerHP(),
+                         double(boss.Life()));
     }
 
-    void Release() { Xdo("xdotool keyup w a s d e; xdotool mouseup 1"); }
+    void Release() { Xdo("xdotool keyup w a s d e space; xdotool mouseup 1"); }
 
     // Like the rig's Send, without moving the pointer: the window is looked up once and kept.
     void Xdo(const std::string& action) {
@@ -304,7 +319,7 @@ private:
 
     std::string _window;
     bool _mouseDown = false;
-    int _smashTicks = 0;
+    int _smashTicks = 0, _jumpTicks = 0;
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) {
@@ -336,7 +351,8 @@ TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
     SaveForPeople(game.Outro, ".outro");
     SaveForPeople(game.After, ".after");
     std::printf("boss fight: %.1f s of fighting, %.1f s from the title; %d clicks, %d smashes; boss life down to "
-                "%.2f\n", game.FightSeconds, seconds, game.Slashes, game.Smashes, double(game.LowestLife));
+                "%.2f; %d of %d HP left\n", game.FightSeconds, seconds, game.Slashes, game.Smashes,
+                double(game.LowestLife), GameStates::Instance().PlayerHP(), BotHP);
     ASSERT_TRUE(game.FoundBossRoom) << "the first world's level has no boss room";
     ASSERT_TRUE(game.SawBoss) << "the boss room holds no boss";
     // The intro: white letters over the top of the play field, then the red life bar.
