@@ -352,7 +352,7 @@ TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
     SaveForPeople(game.After, ".after");
     std::printf("boss fight: %.1f s of fighting, %.1f s from the title; %d clicks, %d smashes; boss life down to "
                 "%.2f; %d of %d HP left\n", game.FightSeconds, seconds, game.Slashes, game.Smashes,
-                double(game.LowestLife), GameStates::Instance().PlayerHP(), BotHP);
+                double(game.LowestLife), GameStates::Instance().PlayerHP(), GameStates::Instance().PlayerMaxHP());
     ASSERT_TRUE(game.FoundBossRoom) << "the first world's level has no boss room";
     ASSERT_TRUE(game.SawBoss) << "the boss room holds no boss";
     // The intro: white letters over the top of the play field, then the red life bar.
