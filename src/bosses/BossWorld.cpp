@@ -13,6 +13,7 @@
 #include "projectiles/ParticleManager.h"
 #include "state/GameStates.h"
 #include "tuning/GameSettings.h"
+#include "ui/UIManager.h"
 #include "world/WorldManager.h"
 
 namespace qv {
@@ -41,7 +42,7 @@ public:
     void AddCombo(PlayerAttackType attackType, bool isBonus) override {
         ComboManager::Instance().AddCombo(attackType, isBonus);
     }
-    void AddBossLostLife(float) override {}  // the boss bar's lost-life trail comes with the HUD
+    void AddBossLostLife(float fraction) override { UIManager::Instance().AddBossLostLife(fraction); }
     void UnlockAchievement(Achievement id) override { AchievementHelper::Instance().UnlockAchievement(id); }
 
     void Flash(bool dark) override {

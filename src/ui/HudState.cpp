@@ -113,6 +113,9 @@ void UIManager::CashIn() {
 void UIManager::AddBossLostLife(float life) {
     _currentBossLostLife += life;
     _currentBossLostLifeTime = _bossLostLifeTime;
+    if (_links.Shaker)
+        _links.Shaker->ShakeScreen(ScreenShakeForce::SmallForce, ScreenShakeDuration::ShortDuration,
+                                   ScreenShakeType::BossLifeBar, Vector2(0, 0), nullptr);
 }
 
 void UIManager::SetMapSelection(int x, int y, bool fromAppear) {
@@ -150,7 +153,8 @@ void UIManager::UpdateIngameUI(float dt) {
         _currentBossLostLifeTime -= dt;
         _bossLostLifeSpeed = _currentBossLostLife / _bossLostLifeSpeedTime;
     } else if (_currentBossLostLife > 0) {
-        _currentBossLostLife -= _bossLostLifeSpeed * dt;
+        // Stops at nothing: a shrink overshooting below zero would eat into the next hit's segment.
+        _currentBossLostLife = std::max(0.0f, _currentBossLostLife - _bossLostLifeSpeed * dt);
     }
 }
 

@@ -125,6 +125,16 @@ public:
     static constexpr float _mapBlinkTime = 0.5f, _mapTeleportFrameTime = 0.05f, _mapSelectFrameTime = 0.05f;
     static constexpr int _mapCursorFrames = 5, _mapTeleportFrames = 3;
     static constexpr float _bossLostLifeSpeedTime = 0.3f, _bossLostLifeTime = 0.8f;
+    // ---- Boss bar (common texture 3): the spelled name's letters, then the life bar over the play field ----
+    static constexpr int _bossMaxAppearFrame = 8, _bossMaxAfterBlinkFrame = 13, BossLetterFrames = 16;
+    static constexpr float _bossUIFrameTime = 0.05f, _bossAfterBlinkTime = 1.0f, _bossAfterFadeTime = 0.1f;
+    static constexpr float _bossLifeBarAppearTime = 0.4f, _bossLostLifeBlinkTime = 0.1f;
+    static constexpr int BossUITextureId = 3, PlayFieldWidth = 336, BossLetterAdvance = 20;
+    static constexpr Rectangle _bossLifeBar{385, 10, 217, 6};
+    // Letter 0 (A) to 25 (Z), frames 0-7 appear, 8-12 blink, 13-15 fade.
+    static constexpr Rectangle BossBigNameFont(int letter, int frame) { return {24 * frame, 40 * letter, 24, 40}; }
+    static constexpr Color _lifeBarColor{201, 48, 56, 255}, _lifeBarBgColor{70, 39, 92, 255};
+    static constexpr Color _bossNameColor{255, 173, 59, 255};
     static constexpr int MaxMoney = 99999;
 
     static constexpr std::array<Color, 4> _lifeBarColors{{{255, 173, 59}, {222, 106, 56}, {201, 46, 56}, {133, 45, 102}}};
@@ -276,7 +286,9 @@ public:
     void BlinkMoney();  // flashes the money counter unless a cash-in runs
     void CashIn();      // the transfer itself; the money state machine calls it
     void InitBossLife() { _currentBossLostLife = 0, _currentBossLostLifeTime = 0; }
-    void AddBossLostLife(float life);
+    void AddBossLostLife(float life);  // a share of the boss's full life just lost; shakes the bar
+    float BossLostLife() const { return _currentBossLostLife; }
+    float BossLostLifeTime() const { return _currentBossLostLifeTime; }
     void SetMapSelection(int x, int y, bool fromAppear);
     void StartTeleport() { _currentMapTeleportFrame = 0, _currentMapTeleportFrameTime = 0; }
     bool CanTeleport() const { return _currentMapTeleportFrame < 0; }
@@ -299,6 +311,10 @@ public:
     void DrawAmmoBar(SpriteBatch& spriteBatch, const Texture2D& texture, int y, int ammo);
     void DrawReloadBar(SpriteBatch& spriteBatch, const Texture2D& texture, int barY, int size, float amount,
                        float threshold, int reloadCount, int state, float gainAmount, float transfer) const;
+    // The boss's spelled name, then its full name over the life bar; `bossTime` (seconds since the boss's
+    // presentation began, negative before) drives it all. `bossId` -1: no names. `bossLife` 0 to 1.
+    void DrawBossUI(SpriteBatch& spriteBatch, Vector2 scenePosition, float bossTime, int bossId, bool altPhase,
+                    float bossLife, bool superAttacking) const;
     // Into the settings layer's text target, outside any sprite pass: a pass of its own.
     void DrawMouseCursor(SpriteBatch& spriteBatch, ScreenType currentScene) const;
 
@@ -482,6 +498,9 @@ private:
     void DrawSpecialIcon(SpriteBatch& sb, const Texture2D& texture, int y);
     void PaySink();
     void DrawSelectedSkill(SpriteBatch& sb, Point shakeD, int stage);
+    void DrawBossLetters(SpriteBatch& sb, Vector2 scenePosition, float bossTime, std::string_view name, float t) const;
+    void DrawBossLifeBar(SpriteBatch& sb, Vector2 scenePosition, float bossTime, std::string_view fullName,
+                         float bossLife, bool superAttacking, float t) const;
 
     UILinks _links;
 

@@ -67,10 +67,13 @@ public:
     void InitBossLife() override { UIManager::Instance().InitBossLife(); }
 };
 
-// The boss bar and the map are drawn by work that has not landed: nothing yet.
+// The map is drawn by the world manager's own map control.
 class SceneInterface final : public SceneInterfaceSeam {
 public:
-    void DrawBossUI(SpriteBatch&, Vector2, float, int, int, float, bool) override {}
+    void DrawBossUI(SpriteBatch& spriteBatch, Vector2 scenePosition, float time, int bossId, int phase, float life,
+                    bool specialAttacking) override {
+        UIManager::Instance().DrawBossUI(spriteBatch, scenePosition, time, bossId, phase != 0, life, specialAttacking);
+    }
     void DrawControlPrompt(SpriteBatch& spriteBatch, int x, int y, Color background, Color text) override {
         UIManager::Instance().DrawControlPrompt(spriteBatch, OptionEntry::Slash, x, y, background, text, false);
     }

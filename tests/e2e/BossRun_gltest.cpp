@@ -1,12 +1,17 @@
-// The first world's boss in the real game: a new run, a jump into the level's boss room, the fight driven on the
-// boss's own weak spots (keys sent through the test X server do not reach the gameplay step yet), and the scene
-// read back at the intro, at the phase change and during the outro. Needs a display (Xvfb in the test run).
+// The first world's boss in the real game, played with keys and the mouse sent through the test X server: a new
+// run, a jump into the level's boss room (walking the level is another test's road), then the fight as a player
+// plays it: walk up to the boss's open weak spot with W A S D, aim the pointer at it, click to slash, press E while
+// it can be smashed. The scene is read back at the intro (the spelled name, then the bar), at the phase change
+// and during the outro, and each picture is checked for what it must show. Needs a display (Xvfb) and xdotool.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <limits>
+#include <string>
 #include <thread>
 
 #include "NewGameRig.h"
@@ -15,32 +20,41 @@
 #include "app/TransitionManager.h"
 #include "bosses/Boss.h"
 #include "enemies/ActiveEnemyPool.h"
+#include "input/InputManager.h"
 #include "platform/GlBackend.h"
+#include "player/Player.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
+#include "ui/UIManager.h"
+#include "world/LevelPlayer.h"
 #include "world/WorldManager.h"
 
 namespace qv {
 
-// Sends the level's player to the room a test names.
+// Sends the level's player to the room a test names; reads the boss bar's clock.
 struct WorldManagerProbe {
     WorldManager& W;
     void SetNext(int x, int y) {
         W._nextRoomX = x;
         W._nextRoomY = y;
     }
+    float BossUITime() const { return W._bossUITime; }
 };
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using test::NewGameTitle;
 using test::Changed;
+using test::NewGameTitle;
 using test::Picture;
 using test::Send;
+
+const int FightLimitSeconds = std::getenv("QV_BOSS_LIMIT") ? std::atoi(std::getenv("QV_BOSS_LIMIT")) : 170;
+
+constexpr int BotHP = 40;
 
 enum class Phase { Arriving, Jumping, Intro, Fighting, Done };
 
@@ -60,71 +74,103 @@ Boss* FightingBoss() {
     return nullptr;
 }
 
+Player* Model() {
+    auto* level = dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player());
+    return level ? &level->Model() : nullptr;
+}
+
+// Pixels of exactly one colour inside a box of the picture.
+int CountColour(const Picture& p, Rectangle box, Color c) {
+    int n = 0;
+    for (int y = std::max(0, box.Y); y < std::min(p.Height, box.Bottom()); ++y)
+        for (int x = std::max(0, box.X); x < std::min(p.Width, box.Right()); ++x) {
+            const Color o = p.At(x, y);
+            n += o.R == c.R && o.G == c.G && o.B == c.B;
+        }
+    return n;
+}
+
+// The play field's top band, where the letters and the bar stand (with room for the scene's shake).
+constexpr Rectangle LetterBand{72, 0, 336, 50};
+constexpr Rectangle BarBand{72 + 50, 10, 240, 24};
+
 class BossGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
+    Clock::time_point Started = Clock::now(), FightStarted;
+    double FightSeconds = 0;
     Phase Now = Phase::Arriving;
-    int PhaseFrames = 0, FightFrames = 0;
-    bool FoundBossRoom = false, SawBoss = false, Won = false;
-    Picture Intro, PhaseChange, Outro, After;
-    uint32_t SlashId = 1000;
+    int PhaseFrames = 0, ShownFrames = 0, Slashes = 0, Smashes = 0;
+    bool Focused = false, FoundBossRoom = false, SawBoss = false, Won = false, PlayerDied = false;
+    float LowestLife = 1;
+    Picture Letters, Bar, PhaseChange, PhaseBar, Outro, After;
 
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
+        // The real title installs the player's device on the first press; this one stands in for it.
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
         if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(150)) Exit();
-        if (Now == Phase::Fighting) Fight();
+        if (Clock::now() - Started > std::chrono::seconds(FightLimitSeconds + 60)) Finish();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
+        if (!Focused) {
+            Focused = true;
+            Send("true");
+        }
         WorldManager& world = WorldManager::Instance();
         if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++PhaseFrames;
         switch (Now) {
-        case Phase::Arriving:
-            if (PhaseFrames > 30) Jump();
-            return;
+        case Phase::Arriving: Arrive(world); return;
         case Phase::Jumping:
             if (world.Room() && world.Room()->Type() == RoomType::Boss && FightingBoss()) {
                 SawBoss = true;
-                Now = Phase::Intro;
-                PhaseFrames = 0;
+                Next(Phase::Intro);
             } else if (PhaseFrames > 600) {
-                Now = Phase::Done;
-                Exit();
+                Finish();
             }
             return;
-        case Phase::Intro:
-            if (PhaseFrames == 20) {
-                Intro = DrawScene();
-                Now = Phase::Fighting;
-            }
-            return;
-        case Phase::Fighting: {
-            Boss* boss = FightingBoss();
-            if (boss && boss->IsAltPhase() && PhaseChange.Width == 0) PhaseChange = DrawScene();
-            if (boss && boss->IsExploding() && Outro.Width == 0) Outro = DrawScene();
-            if (!boss && Outro.Width != 0 && ++FightFrames > 30) {
-                Won = true;
-                After = DrawScene();
-                Now = Phase::Done;
-                Exit();
-            }
-            return;
-        }
+        case Phase::Intro: Intro(world); return;
+        case Phase::Fighting: Fight(world); return;
         case Phase::Done: return;
         }
     }
 
 private:
-    void Jump() {
-        WorldManager& world = WorldManager::Instance();
-        const auto* level = world.Level();
-        Now = Phase::Jumping;
+    void Next(Phase p) {
+        Now = p;
         PhaseFrames = 0;
+    }
+    void Finish() {
+        Release();
+        Next(Phase::Done);
+        Exit();
+    }
+
+    // Without a window manager the focus may come late, and a pause taken meanwhile is closed with Escape.
+    void Arrive(WorldManager& world) {
+        if (!IsActive()) {
+            if (PhaseFrames % 60 == 0) Send("true");
+            return;
+        }
+        if (!InputManager::Instance().PlayerDevice()) {
+            if (PhaseFrames % 60 == 0) Send("xdotool key x");
+            return;
+        }
+        if (world.IsPaused()) {
+            if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
+            return;
+        }
+        if (++ShownFrames < 30) return;
+        Jump(world);
+    }
+
+    void Jump(WorldManager& world) {
+        const auto* level = world.Level();
+        Next(Phase::Jumping);
         if (!level) return;
         for (int x = 0; x < level->Width(); ++x)
             for (int y = 0; y < level->Height(); ++y) {
@@ -141,17 +187,120 @@ private:
             }
     }
 
-    // Twice a second, a slash on an open weak spot; every smashable window smashed.
-    void Fight() {
+    // The spelled name once all its letters are in, then the bar once it has grown; the fight starts after.
+    void Intro(WorldManager& world) {
+        const float t = WorldManagerProbe{world}.BossUITime();
+        if (Letters.Width == 0 && t > 0.8f && t < 1.5f) Letters = DrawScene();
+        if (Bar.Width == 0 && t > 2.6f) {
+            Bar = DrawScene();
+            // The bot does not dodge as a player does: it enters the fight with a deeper health pool, so that what
+            // the run shows is the fight's own course to its end, not the bot's limits.
+            GameStates::Instance().SetPlayerMaxHP(BotHP);
+            GameStates::Instance().SetPlayerHP(BotHP);
+            FightStarted = Clock::now();
+            Next(Phase::Fighting);
+        }
+        if (PhaseFrames > 900) {  // the checks say what was missing
+            FightStarted = Clock::now();
+            Next(Phase::Fighting);
+        }
+    }
+
+    void Fight(WorldManager& world) {
         Boss* boss = FightingBoss();
-        if (!boss || ++FightFrames % 30 != 0) return;
-        if (boss->IsSmashable()) boss->HitBySmash({0, -1}, {}, ++SlashId, std::numeric_limits<float>::max());
-        if (!boss->IsVulnerable()) return;
-        for (const BossCollider* spot : boss->BossColliders())
-            if (spot->Type == BossColliderType::WeakSpot && spot->IsActive) {
-                boss->HitBySlash(spot->TransformedPosition, ++SlashId);
+        Player* player = Model();
+        if (boss) LowestLife = std::min(LowestLife, boss->Life());
+        if (boss && boss->IsAltPhase()) {
+            if (PhaseChange.Width == 0) PhaseChange = DrawScene();
+            if (PhaseBar.Width == 0 && WorldManagerProbe{world}.BossUITime() > 2.4f) PhaseBar = DrawScene();
+        }
+        if (boss && boss->IsExploding() && Outro.Width == 0) {
+            Outro = DrawScene();
+            FightSeconds = std::chrono::duration<double>(Clock::now() - FightStarted).count();
+            Release();
+        }
+        if (world.IsGameover() || (player && GameStates::Instance().PlayerHP() <= 0)) {
+            PlayerDied = true;
+            Finish();
+            return;
+        }
+        if (!boss && Outro.Width != 0 && PhaseFrames > 30) {
+            Won = true;
+            After = DrawScene();
+            Finish();
+            return;
+        }
+        if (Clock::now() - FightStarted > std::chrono::seconds(FightLimitSeconds)) {
+            Finish();
+            return;
+        }
+        if (boss && player && !boss->IsExploding() && PhaseFrames % 4 == 0) Play(*boss, *player);
+    }
+
+    // One decision: which keys to hold, where the pointer goes, whether to click or smash. The room is seen from
+    // the side: the player walks under the core along the floor, jumps toward it, and slashes at it in reach. The
+    // keys are sent as the whole set to hold, so a late command is mended by the next one.
+    void Play(const Boss& boss, const Player& player) {
+        const BossCollider* spot = nullptr;
+        for (const BossCollider* c : boss.BossColliders())
+            if (c->Type == BossColliderType::WeakSpot && c->IsActive) spot = c;
+        const Vector2 core = spot ? spot->TransformedPosition : boss.Position();
+        const Vector2 me = player.Position();
+        const float dx = core.X - me.X, dy = core.Y - me.Y;
+        // Out of reach overhead, the boss only rains blows: the player keeps away (to the wider side of the room)
+        // and closes in when it comes down or lies stunned.
+        const bool reachable = dy > -75 || boss.IsSmashed();
+        const float goal = reachable ? core.X : core.X > 168 ? std::max(24.0f, core.X - 120) : std::min(312.0f, core.X + 120);
+        const float gx = goal - me.X;
+        std::string keys;
+        if (gx > 6) keys += " d";
+        if (gx < -6) keys += " a";
+        // A jump is held for a few decisions, then let go so the next one is a new press.
+        if (_jumpTicks > 0) --_jumpTicks;
+        else if ((reachable && std::fabs(dx) < 24 && dy < -30) || me.Y > 200) _jumpTicks = 6;  // or out of the door's dip
+        if (_jumpTicks > 2) keys += " space";
+
+        const Rectangle& view = QuillvaneGame::Viewport;
+        const float scale = view.Width > 0 ? float(view.Width) / float(VirtualResolutionWidth) : 1.0f;
+        const int px = int(float(view.X) + (core.X + float(SceneX)) * scale);
+        const int py = int(float(view.Y) + (core.Y + float(SceneY)) * scale);
+
+        const bool near = std::sqrt(dx * dx + dy * dy) < 56;
+        std::string action = "xdotool keyup w a s d e space";
+        if (!keys.empty()) action += "; xdotool keydown" + keys;
+        action += "; xdotool mousemove --window $w " + std::to_string(px) + " " + std::to_string(py);
+        _mouseDown = !_mouseDown && near && spot;
+        if (_mouseDown) ++Slashes;
+        action += _mouseDown ? "; xdotool mousedown 1" : "; xdotool mouseup 1";
+        if (boss.IsSmashable() && std::sqrt(dx * dx + dy * dy) < 90 && ++_smashTicks % 2 == 1) {
+            ++Smashes;
+            action += "; xdotool keydown e";
+        }
+        Xdo(action);
+        if (std::getenv("QV_BOSS_TRACE") && PhaseFrames % 60 == 0)
+            std::fprintf(stderr, "me %.0f,%.0f core %.0f,%.0f spot %d keys%s hp %d life %.2f\n", me.X, me.Y,
+                         core.X, core.Y, spot != nullptr, keys.c_str(), GameStates::Instance().PlayerHP(),
+                         double(boss.Life()));
+    }
+
+    void Release() { Xdo("xdotool keyup w a s d e space; xdotool mouseup 1"); }
+
+    // Like the rig's Send, without moving the pointer: the window is looked up once and kept.
+    void Xdo(const std::string& action) {
+        if (_window.empty()) {
+            const std::string find = "xdotool search --pid " + std::to_string(getpid()) + " --name '^Quillvane$' | tail -n 1";
+            if (FILE* pipe = popen(find.c_str(), "r")) {
+                char line[64] = {};
+                if (std::fgets(line, sizeof line, pipe)) _window = std::to_string(std::atol(line));
+                pclose(pipe);
+            }
+            if (_window.empty() || _window == "0") {
+                _window.clear();
                 return;
             }
+        }
+        const std::string command = "(w=" + _window + "; " + action + ") >/dev/null 2>&1 &";
+        std::system(command.c_str());
     }
 
     Picture DrawScene() {
@@ -167,13 +316,20 @@ private:
         device.SetRenderTarget(nullptr);
         return p;
     }
+
+    std::string _window;
+    bool _mouseDown = false;
+    int _smashTicks = 0, _jumpTicks = 0;
 };
 
-void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_BOSS_SCREENSHOT", picture, suffix); }
+void SaveForPeople(const Picture& picture, const std::string& suffix) {
+    test::SavePicture("QV_BOSS_SCREENSHOT", picture, suffix);
+}
 
 }  // namespace
 
-TEST(BossRun, TheFirstWorldBossIsFoughtToTheEnd) {
+TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -188,20 +344,36 @@ TEST(BossRun, TheFirstWorldBossIsFoughtToTheEnd) {
     game.Run();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
-    SaveForPeople(game.Intro, ".intro");
+    SaveForPeople(game.Letters, ".letters");
+    SaveForPeople(game.Bar, ".bar");
     SaveForPeople(game.PhaseChange, ".phase");
+    SaveForPeople(game.PhaseBar, ".phasebar");
     SaveForPeople(game.Outro, ".outro");
     SaveForPeople(game.After, ".after");
+    std::printf("boss fight: %.1f s of fighting, %.1f s from the title; %d clicks, %d smashes; boss life down to "
+                "%.2f; %d of %d HP left\n", game.FightSeconds, seconds, game.Slashes, game.Smashes,
+                double(game.LowestLife), GameStates::Instance().PlayerHP(), GameStates::Instance().PlayerMaxHP());
     ASSERT_TRUE(game.FoundBossRoom) << "the first world's level has no boss room";
     ASSERT_TRUE(game.SawBoss) << "the boss room holds no boss";
-    ASSERT_NE(game.Intro.Width, 0);
+    // The intro: white letters over the top of the play field, then the red life bar.
+    ASSERT_NE(game.Letters.Width, 0) << "the spelled name was never on screen";
+    EXPECT_GT(CountColour(game.Letters, LetterBand, Color::White()), 150) << "no letters spelled";
+    EXPECT_EQ(CountColour(game.Letters, BarBand, UIManager::_lifeBarColor), 0) << "the bar came with the letters";
+    ASSERT_NE(game.Bar.Width, 0) << "the bar was never on screen";
+    EXPECT_GT(CountColour(game.Bar, BarBand, UIManager::_lifeBarColor), 300) << "no full life bar";
+    EXPECT_LT(CountColour(game.Bar, LetterBand, Color::White()), 40) << "the letters stayed";
+    EXPECT_FALSE(game.PlayerDied) << "the player died; the boss's life came down to " << game.LowestLife;
     EXPECT_NE(game.PhaseChange.Width, 0) << "no second phase";
+    EXPECT_NE(game.PhaseBar.Width, 0) << "no bar in the second phase";
+    if (game.PhaseBar.Width != 0) {
+        EXPECT_GT(CountColour(game.PhaseBar, BarBand, UIManager::_lifeBarColor), 100) << "the second phase's bar";
+    }
     EXPECT_NE(game.Outro.Width, 0) << "no outro";
-    EXPECT_TRUE(game.Won) << "the boss was still there after " << seconds << " s";
-    // The boss is drawn: the room without it differs where it stood, in more than a few pixels.
-    EXPECT_GT(Changed(game.Intro, game.After), 400);
-    EXPECT_GT(Changed(game.Intro, game.PhaseChange), 100);
-    std::printf("boss fight from the title to the win: %.1f s\n", seconds);
+    EXPECT_TRUE(game.Won) << "the boss was still there after " << game.FightSeconds << " s";
+    if (game.Won) {
+        EXPECT_GT(Changed(game.Bar, game.After), 400) << "the boss is still drawn";
+        EXPECT_EQ(CountColour(game.After, BarBand, UIManager::_lifeBarColor), 0) << "a dead boss's bar";
+    }
 }
 
 }  // namespace qv

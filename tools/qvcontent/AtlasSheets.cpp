@@ -12,6 +12,7 @@
 #include "gfx/WorldAtlas.h"
 #include "player/PlayerFrames.h"
 #include "projectiles/BulletSprites.h"
+#include "qvcontent/BossBarArt.h"
 #include "qvcontent/PixelFont.h"
 #include "qvcontent/StoryArt.h"
 #include "screens/CreditsManager.h"
@@ -795,6 +796,7 @@ std::vector<AtlasSheet> BuildAtlasSheets() {
     menus.Assets = {"common_2"};
     drops.Assets = {"common_3"};
     AddConversationBox(drops);
+    AddBossBar(drops);
     Size(ui, FullSide);
     Size(loading, 64);
     Size(menus, FullSide);
