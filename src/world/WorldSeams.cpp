@@ -1,5 +1,5 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
-// level's room entry, battle and music, the room transition, the scene drawing, the particles, the bullets, the
+// level's room entry, battle, music and map, the room transition, the scene drawing, the particles, the bullets, the
 // combo meter, the coins, the interface, the pause menu, the conversation box and the tutorial are real; every
 // other seam stands for an object not built yet and holds nothing, does nothing and draws nothing: no pool has
 // anything in it, no panel is open. Each is replaced by the real object as it lands.
@@ -66,14 +66,6 @@ public:
     void UpdateUpgradeInput() override {}
 };
 
-class NoMapControl final : public MapControlSeam {
-public:
-    bool CloseMapBySelect() override { return false; }
-    void UpdateMapButton() override {}
-    void UpdateMapCursor(bool) override {}
-    void HideMap() override {}
-};
-
 // The step's room calls, answered by the room itself.
 class LiveRoomCalls final : public RoomUpdateCall, public RoomClearedCall, public RoomCheckExitCall,
                             public RoomInDoorCall, public RoomEntranceDistanceCall, public RoomDoorPositionCall {
@@ -101,7 +93,6 @@ struct GameSeams {
     BulletManagerLink Bullets;
     NoInteractions Interactions;
     NoUpgradeOffers Upgrades;
-    NoMapControl Map;
     SceneDrawing Scene{SceneParts::Game(), [] { return &WorldManager::Instance(); }};
     LiveRoomCalls Rooms;
 
@@ -121,7 +112,7 @@ struct GameSeams {
         l.Sound = &Sound;
         l.Interactions = &Interactions;
         l.Upgrades = &Upgrades;
-        l.Map = &Map;
+        l.Map = nullptr;    // the world manager's own
         l.Entry = nullptr;  // the world manager's own
         l.Battle = nullptr;  // the world manager's own
         l.Music = nullptr;   // the world manager's own

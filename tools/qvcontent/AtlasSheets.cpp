@@ -12,6 +12,7 @@
 #include "gfx/WorldAtlas.h"
 #include "player/PlayerFrames.h"
 #include "projectiles/BulletSprites.h"
+#include "qvcontent/MapArt.h"
 #include "qvcontent/PixelFont.h"
 #include "qvcontent/StoryArt.h"
 #include "screens/CreditsManager.h"
@@ -371,6 +372,7 @@ AtlasSheet InterfaceSheet() {
             UIManager::_bonusIcons);
     AddHud(b);
     AtlasSheet sheet = std::move(b.Sheet());
+    for (AtlasPicture& map : MapPictures()) sheet.Pictures.push_back(std::move(map));
     sheet.WhitePixels = {{1957, 100, 1, 1}};
     return sheet;
 }
