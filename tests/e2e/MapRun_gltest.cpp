@@ -226,7 +226,7 @@ TEST(MapRun, TheMiniMapShowsAndTheMapKeyOpensMovesAndClosesTheFullMap) {
     // The mini map's frame in the HUD's top-right corner, the first room's cell in its middle.
     const Rectangle mini{UIManager::_mapX, UIManager::_mapY, 57, 57};
     EXPECT_GT(Count(game.Before, mini, FrameOrange), 150) << "no mini map frame";
-    EXPECT_GE(SpawnCellPixels(game.Before, {435, 36, 7, 7}), 20) << "no spawn room cell at the mini map's centre";
+    EXPECT_GE(SpawnCellPixels(game.Before, {438, 39, 7, 7}), 20) << "no spawn room cell at the mini map's centre";
 
     ASSERT_NE(game.Door, DoorType::None) << "the first room has no side door to walk through";
     ASSERT_NE(game.Second, Point(-1, -1)) << "the walk never reached the next room";
