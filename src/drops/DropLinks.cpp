@@ -57,9 +57,9 @@ private:
 
 class GameWorld final : public IDropWorld {
 public:
-    void RevealFullMap() override {}
-    void RevealBossMap() override {}
-    void RevealRandomMap() override {}
+    void RevealFullMap() override { WorldManager::Instance().RevealFullMap(); }
+    void RevealBossMap() override { WorldManager::Instance().RevealBossMap(); }
+    void RevealRandomMap() override { WorldManager::Instance().RevealRandomMap(); }
     void HitFeedback(Vector2 position, bool shield) override { WorldManager::Instance().HitFeedback(position, shield); }
     bool IsShopEmpty() const override {
         const Room* room = WorldManager::Instance().Room();

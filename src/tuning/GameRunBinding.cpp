@@ -4,6 +4,7 @@
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
 #include "tuning/GameStatesRunView.h"
+#include "world/WorldManager.h"
 
 namespace qv {
 
@@ -13,6 +14,8 @@ namespace {
 class PreferencesWorldView final : public TuningWorldView {
 public:
     bool AdaptiveDifficulty() const override { return UserPreferences::Instance().AdaptiveDifficulty(); }
+    // The level's own map, read on the thread that builds or plays it.
+    float Revealed() const override { return WorldManager::Instance().Revealed(); }
 };
 
 }  // namespace

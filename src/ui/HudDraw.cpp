@@ -51,6 +51,7 @@ void UIManager::DrawIngameUI(SpriteBatch& sb) {
     GameStates& s = *_links.State;
     const bool special = _links.World && _links.World->HasPlayer() && _links.World->IsSpecialAttacking();
     if (!special) DrawFrame(sb, *texture);
+    DrawWorldMiniMap(sb);
 
     if (s.IsPostGame()) {
         if (const Texture2D* drops = _links.CommonTexture(UpgradeIconTexture)) {

@@ -119,7 +119,7 @@ void UIManager::AddBossLostLife(float life) {
 }
 
 void UIManager::SetMapSelection(int x, int y, bool fromAppear) {
-    if (x != _mapSelectX || y != _mapSelectY) Sound(SoundEvent::UIScroll);
+    if (x != _mapSelectX || y != _mapSelectY) Sound(SoundEvent::MapScroll);
     _previousMapSelectX = _mapSelectX;
     _previousMapSelectY = _mapSelectY;
     _mapSelectX = x;

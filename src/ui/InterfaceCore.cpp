@@ -11,8 +11,6 @@ namespace qv {
 
 namespace {
 
-constexpr int CanvasWidth = 480, CanvasHeight = 270;
-
 struct BestiaryClass {
     EnemySize Size;
     int Cols, Rows, FrameEntry;
@@ -70,23 +68,22 @@ void UIManager::LoadSkillTutorial() const {
         if (id >= 0) _links.LoadCommonTexture(id);
 }
 
-Point UIManager::UpdateMapSelection(const Grid<MapRoomState>& map) {
-    const int pitch = _mapRoomStateFirst.Width + 2;
-    const int x0 = (CanvasWidth - _mapBackground.Width) / 2 + pitch * ((_mapWidth - map.Width()) / 2) + 9;
-    const int y0 = (CanvasHeight - _mapBackground.Height) / 2 + pitch * ((_mapWidth - map.Height()) / 2) + 12;
+std::optional<Point> UIManager::UpdateMapSelection(const Grid<MapRoomState>& map) {
+    const int pitch = MapPitch;
+    const Point origin = FullMapOrigin(map.Width(), map.Height());
     const std::optional<Point> pointer = Pointer();
-    if (!pointer) return {0, 0};
-    for (int i = 0; i < map.Width(); ++i)
-        for (int j = 0; j < map.Height(); ++j) {
+    if (!pointer) return std::nullopt;
+    // The cell's box and one pixel around it.
+    const int side = _mapRoomState[1].Width + 2;
+    std::optional<Point> picked;
+    for (int i = 0; i < map.Width() && !picked; ++i)
+        for (int j = 0; j < map.Height() && !picked; ++j) {
             if ((i == _mapSelectX && j == _mapSelectY) || map.At(i, j) != MapRoomState::Visited) continue;
-            const Rectangle box{x0 + pitch * i - 1, y0 + pitch * j - 1, _mapCursorFirst.Width - 4, _mapCursorFirst.Height - 4};
-            if (*pointer != _prevMousePosition && box.Contains(*pointer)) {
-                _prevMousePosition = *pointer;
-                return {i, j};
-            }
+            const Rectangle box{origin.X + pitch * i - 1, origin.Y + pitch * j - 1, side, side};
+            if (*pointer != _prevMousePosition && box.Contains(*pointer)) picked = Point(i, j);
         }
     _prevMousePosition = *pointer;
-    return {0, 0};
+    return picked;
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "app/Screens.h"
 #include "audio/SoundEvent.h"
+#include "gfx/StringKeys.h"
 #include "platform/MathTypes.h"
 #include "state/NeighbourTypes.h"
 #include "state/ProgressTypes.h"
@@ -37,6 +39,7 @@ class IInputHandler;
 class InputManager;
 class InterfaceAtlas;
 class Randomizer;
+class Room;
 class SpriteBatch;
 class Texture2D;
 class UserPreferences;
@@ -91,6 +94,22 @@ struct BestiaryPageEntry {
     std::string Header;
     int TypeOffset = 0;  // flat index of the class's first entry
 };
+
+// The map's cell images on the interface texture: a row of 7-pixel cells for the mini map, one of 9-pixel
+// cells for the full map, each cell one pixel apart, the drops marker last.
+namespace map_art {
+constexpr Point Origin{1200, 300};
+constexpr int RoomKinds = 11, CellImages = 2 + 2 * RoomKinds;
+using CellTable = std::array<Rectangle, CellImages>;
+constexpr CellTable Cells(int row, int side, Point marker) {
+    CellTable cells{};
+    for (int i = 0; i < CellImages; ++i) cells[size_t(i)] = {Origin.X + (side + 1) * i, Origin.Y + row, side, side};
+    cells[CellImages - 1].Width = marker.X;
+    cells[CellImages - 1].Height = marker.Y;
+    return cells;
+}
+constexpr Rectangle At(int x, int y, int width, int height) { return {Origin.X + x, Origin.Y + y, width, height}; }
+}  // namespace map_art
 
 class UIManager {
 public:
@@ -200,7 +219,6 @@ public:
     static constexpr Rectangle _doubleComboRectangle{1681, 797, 5, 4};
     static constexpr Rectangle _mouseRectangle{1704, 168, 17, 17};
     static constexpr Point _mouseCenter{8, 8};
-    static constexpr Rectangle _miniMapBackground{1926, 118, 57, 57};
     static constexpr Color _miniMapDoorColor{255, 173, 59, 255};
     static constexpr Color _mapFrameColor{255, 173, 59, 255};
     static constexpr Color _cursedBackgroundColor{35, 109, 122, 255};
@@ -289,9 +307,6 @@ public:
     void AddBossLostLife(float life);  // a share of the boss's full life just lost; shakes the bar
     float BossLostLife() const { return _currentBossLostLife; }
     float BossLostLifeTime() const { return _currentBossLostLifeTime; }
-    void SetMapSelection(int x, int y, bool fromAppear);
-    void StartTeleport() { _currentMapTeleportFrame = 0, _currentMapTeleportFrameTime = 0; }
-    bool CanTeleport() const { return _currentMapTeleportFrame < 0; }
     int MoneyState() const { return _currentMoneyState; }
     const std::array<HPLossAnimation, 2>& HPLossAnimations() const { return _hpLossAnimations; }
     int LifeWarningFrame() const { return _currentLifeWarningFrame; }
@@ -322,8 +337,6 @@ public:
     static constexpr int _bestiarySmallCols = 8, _bestiarySmallRows = 3, _bestiaryMediumCols = 5, _bestiaryMediumRows = 2;
     static constexpr int _bestiaryLargeCols = 4, _bestiaryLargeRows = 1, _bestiaryBossCols = 5, _bestiaryBossRows = 2;
     static constexpr Rectangle _mapBackground{1840, 1536, 203, 209};
-    static constexpr Rectangle _mapRoomStateFirst{1861, 747, 9, 9};
-    static constexpr Rectangle _mapCursorFirst{1840, 800, 15, 15};
     static constexpr int _mapWidth = 17;
     // The entry of a flat bestiary index: small enemies, then medium, large, bosses. The class sizes are those of
     // the game state's bestiary lists, which follow the catalogs once they are loaded.
@@ -334,8 +347,63 @@ public:
         -1, -1, -1, -1, -1, -1, -1, 5, -1, 4};
     // Loads the textures of the skill tutorial animations; the room loader calls it for a hub room.
     void LoadSkillTutorial() const;
-    // The full-map cell of a visited room under a pointer that moved since the last look; (0, 0) for none.
-    Point UpdateMapSelection(const Grid<MapRoomState>& map);
+    // The full-map cell of a visited room under a pointer that moved since the last look; none when the pointer
+    // stands still, is absent or lies on no other visited room. Cell (0, 0) is a cell like any other.
+    std::optional<Point> UpdateMapSelection(const Grid<MapRoomState>& map);
+
+    // ---- Full map and mini map (MapPanel.cpp; common texture 0) ----
+    // A cell image table: 0 the player's room blinking, 1 + 2k a visited and 2 + 2k a visible room of kind k,
+    // the last one the marker of a visited room that still holds something to take.
+    static constexpr int MapRoomKinds = map_art::RoomKinds, MapCellImages = map_art::CellImages;
+    using MapCellTable = map_art::CellTable;
+    static constexpr Point MapArtOrigin = map_art::Origin;  // where the map's pieces lie on the texture
+    static constexpr MapCellTable _miniMapRoomState = map_art::Cells(0, 7, {3, 6});
+    static constexpr MapCellTable _mapRoomState = map_art::Cells(8, 9, {4, 7});
+    // Below the cells: the cursor's frames, the mini map's edge arrows, the full map's frame arrows; then the
+    // teleport beam's frames and the mini map's frame.
+    static constexpr std::array<Rectangle, 5> _mapCursor{
+        {map_art::At(0, 18, 15, 15), map_art::At(16, 18, 15, 15), map_art::At(32, 18, 15, 15),
+         map_art::At(48, 18, 15, 15), map_art::At(64, 18, 15, 15)}};
+    // Right, left, top, bottom.
+    static constexpr std::array<Rectangle, 4> _miniMapArrow{
+        {map_art::At(82, 18, 5, 9), map_art::At(88, 18, 5, 9), map_art::At(94, 18, 9, 5), map_art::At(94, 24, 9, 5)}};
+    // [0] the horizontal arrow (pointing right), [1] the vertical one (pointing down); three frames each.
+    static constexpr std::array<std::array<Rectangle, 3>, 2> _mapArrow{{
+        {{map_art::At(104, 18, 8, 9), map_art::At(113, 18, 8, 9), map_art::At(122, 18, 8, 9)}},
+        {{map_art::At(131, 18, 9, 8), map_art::At(141, 18, 9, 8), map_art::At(151, 18, 9, 8)}},
+    }};
+    static constexpr std::array<Rectangle, 3> _mapTeleport{
+        {map_art::At(0, 34, 32, 144), map_art::At(33, 34, 32, 144), map_art::At(66, 34, 32, 144)}};
+    static constexpr Rectangle _miniMapBackground = map_art::At(100, 34, 57, 57);
+    static constexpr int _mapDoorSize = 2;  // pixels of a door link
+    static constexpr int MapPitch = 11;     // the full map's cell and its gap
+    static constexpr int ShopRoomIdOfLastWorld = 29, LastWorldTileset = 7;
+
+    // Moves the full map's cursor; an opening shows the cursor arriving, a move shows it leave the old cell.
+    void SetMapSelection(int x, int y, bool fromAppear);
+    void StartTeleport() { _currentMapTeleportFrame = 0, _currentMapTeleportFrameTime = 0; }
+    bool CanTeleport() const { return _currentMapTeleportFrame < 0; }  // no teleport beam runs
+    bool IsMapBackHighlighted() const { return _isMapBackHighlighted; }
+    Point MapSelection() const { return {_mapSelectX, _mapSelectY}; }
+    int MapSelectFrame() const { return _currentMapSelectFrame; }
+    int MapTeleportFrame() const { return _currentMapTeleportFrame; }
+    bool MapBlink() const { return _mapBlink; }
+    // The kind of a room on the maps (its type, but the last world's room 29 is a shop), and the name the full
+    // map gives it.
+    static int MapRoomKind(const Room& room, int tileset);
+    static std::optional<GameplayString> MapRoomNameKey(const Room& room, int tileset);  // none: not a string
+    static std::string MapRoomName(const Room& room, int tileset);
+    // Top-left of the full map's cell (0, 0) for a grid of that size: the grid is centred in a 17-cell area.
+    static Point FullMapOrigin(int columns, int rows);
+    // The maps draw nothing for a missing texture; the grids are the level's, [x, y].
+    void DrawMiniMap(SpriteBatch& spriteBatch, const Grid<MapRoomState>& map,
+                     const Grid<std::unique_ptr<Room>>& level, int roomX, int roomY);
+    void DrawFullMap(SpriteBatch& spriteBatch, const Grid<MapRoomState>& map,
+                     const Grid<std::unique_ptr<Room>>& level, int roomX, int roomY, bool canTeleport);
+    // One cell at offset (x, y) from the reference cell (roomX, roomY), whose top-left is (mapX, mapY).
+    void DrawMapRoom(SpriteBatch& spriteBatch, const Texture2D& texture, std::span<const Rectangle> sourceRects,
+                     const Grid<MapRoomState>& map, const Grid<std::unique_ptr<Room>>& level, int mapX, int mapY,
+                     int roomX, int roomY, int x, int y, bool currentRoom) const;
 
     // ---- Upgrade choice pop-up; the offer and the selection are the world's ----
     void PopUpgradeUI(bool reroll);
@@ -501,6 +569,11 @@ private:
     void DrawBossLetters(SpriteBatch& sb, Vector2 scenePosition, float bossTime, std::string_view name, float t) const;
     void DrawBossLifeBar(SpriteBatch& sb, Vector2 scenePosition, float bossTime, std::string_view fullName,
                          float bossLife, bool superAttacking, float t) const;
+    // Full map pieces (MapPanel.cpp).
+    void DrawWorldMiniMap(SpriteBatch& sb);
+    void DrawFullMapTitle(SpriteBatch& sb, Point frame, const Room* selected, int tileset) const;
+    void DrawFullMapCursor(SpriteBatch& sb, const Texture2D& texture, Point origin) const;
+    void DrawFullMapWeaponMods(SpriteBatch& sb, Point frame) const;
 
     UILinks _links;
 
@@ -512,6 +585,7 @@ private:
     float _currentMapSelectFrameTime = 0;
     int _currentMapTeleportFrame = -1;
     float _currentMapTeleportFrameTime = 0;
+    bool _isMapBackHighlighted = false;
 
     // Health.
     std::array<HPLossAnimation, 2> _hpLossAnimations{};  // the newest in slot 0

@@ -2,7 +2,15 @@
 // world. Every answer has a harmless default, so a screen without a level (and a test) needs none of it.
 #pragma once
 
+#include <memory>
+
+#include "platform/MathTypes.h"
+#include "state/NeighbourTypes.h"
+#include "state/RunState.h"
+
 namespace qv {
+
+class Room;
 
 class IUIWorld {
 public:
@@ -20,6 +28,11 @@ public:
     virtual bool CanDisplayHP() const { return true; }
     virtual bool CanDisplayMoney() const { return true; }
     virtual bool CanDisplayWeapon() const { return true; }
+    virtual bool CanDisplayMap() const { return true; }
+    // The level's map-state and room grids ([x, y]) and the player's cell; null grids while no level is built.
+    virtual const Grid<MapRoomState>* MapState() const { return nullptr; }
+    virtual const Grid<std::unique_ptr<Room>>* Level() const { return nullptr; }
+    virtual Point PlayerCell() const { return {}; }
     virtual bool IsPaused() const { return false; }
     virtual bool IsShowingUI() const { return false; }
     // The world's side of the pop-ups and the warnings.

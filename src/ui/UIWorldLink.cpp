@@ -33,6 +33,17 @@ public:
     bool CanDisplayHP() const override { return TutorialManager::Instance().CanDisplayHP(); }
     bool CanDisplayMoney() const override { return TutorialManager::Instance().CanDisplayMoney(); }
     bool CanDisplayWeapon() const override { return TutorialManager::Instance().CanDisplayWeapon(); }
+    bool CanDisplayMap() const override { return TutorialManager::Instance().CanDisplayMap(); }
+    const Grid<MapRoomState>* MapState() const override {
+        return World() ? WorldManager::Instance().MapState() : nullptr;
+    }
+    const Grid<std::unique_ptr<Room>>* Level() const override {
+        return World() ? WorldManager::Instance().Level() : nullptr;
+    }
+    Point PlayerCell() const override {
+        const WorldManager& world = WorldManager::Instance();
+        return {world.CurrentRoomX(), world.CurrentRoomY()};
+    }
     void BlinkBackgroundLowHP() override {
         if (World()) WorldManager::Instance().BlinkBackground(BackgroundBlinkType::LowHP);
     }
@@ -65,9 +76,14 @@ public:
         UIManager::Instance().SetMapSelection(x, y, fromAppear);
     }
     void InitBossLife() override { UIManager::Instance().InitBossLife(); }
+    void StartTeleport() override { UIManager::Instance().StartTeleport(); }
+    bool CanTeleport() const override { return UIManager::Instance().CanTeleport(); }
+    std::optional<Point> UpdateMapSelection(const Grid<MapRoomState>& map) override {
+        return UIManager::Instance().UpdateMapSelection(map);
+    }
+    bool IsMapBackHighlighted() const override { return UIManager::Instance().IsMapBackHighlighted(); }
 };
 
-// The map is drawn by the world manager's own map control.
 class SceneInterface final : public SceneInterfaceSeam {
 public:
     void DrawBossUI(SpriteBatch& spriteBatch, Vector2 scenePosition, float time, int bossId, int phase, float life,
@@ -83,7 +99,12 @@ public:
                        bool isUpgradeRoom) override {
         UIManager::Instance().DrawUpgradeUI(spriteBatch, upgrades, selected, isUpgradeRoom);
     }
-    void DrawFullMap(SpriteBatch&) override {}
+    void DrawFullMap(SpriteBatch& spriteBatch) override {
+        WorldManager& world = WorldManager::Instance();
+        if (!world.IsInitialised() || !world.MapState() || !world.Level()) return;
+        UIManager::Instance().DrawFullMap(spriteBatch, *world.MapState(), *world.Level(), world.CurrentRoomX(),
+                                          world.CurrentRoomY(), world.CanTeleport());
+    }
     void DrawSkillUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawSkillUI(spriteBatch); }
     void DrawRootUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawRootUI(spriteBatch); }
     void DrawLogsUI(SpriteBatch& spriteBatch) override { UIManager::Instance().DrawLogsUI(spriteBatch); }

@@ -38,6 +38,7 @@ public:
     bool IsInvulnerable() const override { return _player.IsInvulnerable(); }
     bool HasDived() const override { return _player.HasDived(); }
     bool IsOnGround() const override { return _player.IsOnGround(); }
+    bool IsUpgrading() const override { return _player.IsUpgrading(); }
     void AvoidOutOfBound() override { _player.AvoidOutOfBound(); }
     void InitRoom(Vector2 position, Room& room, DoorType entrance) override { _player.InitRoom(position, &room, entrance); }
     void Ground(const ColliderGrid& collisions) override { _player.Ground(collisions); }

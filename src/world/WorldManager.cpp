@@ -19,6 +19,7 @@
 #include "world/MapGenerator.h"
 #include "world/RoomCatalog.h"
 #include "world/WorldBattle.h"
+#include "world/WorldMap.h"
 #include "world/WorldMusic.h"
 
 namespace qv {
@@ -74,6 +75,8 @@ WorldManager::WorldManager(const WorldServices& services, const WorldLinks& link
     }
     AdoptOwnInteractions();
     AdoptOwnUpgradeOffers();
+    _ownMap = std::make_unique<WorldMap>(*this);
+    if (_links.Map == nullptr) _links.Map = _ownMap.get();
     // Sized once for the larger of the two altar yields: an altar fills it, the rest stays None.
     const int offers = std::max({0, GameSettings::DefaultUpgradeCount, GameSettings::GenerousAltarYeild});
     _availableUpgrades.assign(size_t(offers), UpgradeType::None);
@@ -166,6 +169,12 @@ void WorldManager::DropItems(Vector2 direction) { _links.Battle->DropItems(direc
 bool WorldManager::CanFitDrop(Vector2 position) const { return _links.Battle->CanFitDrop(position); }
 void WorldManager::SpawnHelpItems() { _links.Battle->SpawnHelpItems(); }
 void WorldManager::Flash(bool dark) { _links.Battle->Flash(dark); }
+void WorldManager::HideMap() { _links.Map->HideMap(); }
+bool WorldManager::CanTeleport() const { return _ownMap->CanTeleport(); }
+void WorldManager::RevealFullMap() { _ownMap->RevealFullMap(); }
+void WorldManager::RevealBossMap() { _ownMap->RevealBossMap(); }
+void WorldManager::RevealRandomMap() { _ownMap->RevealRandomMap(); }
+float WorldManager::Revealed() const { return _ownMap->Revealed(); }
 void WorldManager::StartMusic() { _links.Music->StartMusic(); }
 void WorldManager::SetAmbience(bool force) { _links.Music->SetAmbience(force); }
 int WorldManager::ComputeDistanceFromEnemies() { return _links.Music->ComputeDistanceFromEnemies(); }

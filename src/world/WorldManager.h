@@ -56,6 +56,7 @@ class ScreenShaker;
 class TransitionManager;
 class UserPreferences;
 class WorldBattle;
+class WorldMap;
 class WorldMusic;
 
 enum class GameplayTransitionState : int32_t { None = 0, ToNextRoom = 1, FromPreviousRoom = 2 };
@@ -241,6 +242,14 @@ public:
     void SpawnHelpItems();
     void Flash(bool dark);
 
+    // --- The map: reveals, teleport and closing (WorldMap) ----------------------------------------------------
+    void HideMap();            // closes the full map and cancels a pending teleport
+    bool CanTeleport() const;  // the cursor's room may be travelled to now
+    void RevealFullMap();
+    void RevealBossMap();
+    void RevealRandomMap();
+    float Revealed() const;  // share of the map's rooms shown or visited; 0 without a level
+
     // --- Music and ambience (WorldMusic) ---------------------------------------------------------------------
     void StartMusic();
     void SetAmbience(bool force);
@@ -257,6 +266,7 @@ private:
     friend class PauseMenu;           // the pause state is the world manager's; the menu runs and draws it
     friend class WorldBattle;         // the fight's flags, the loot launcher and the feedback fields
     friend class WorldMusic;          // the music's flags, timers and the distance flood
+    friend class WorldMap;            // the map grid, the cursor, the map panel's flags and latches
     class OwnRoomEntry;
     class OwnInteractions;
     class OwnUpgradeOffers;
@@ -367,6 +377,7 @@ private:
     std::unique_ptr<UpgradeOffersSeam> _ownUpgradeOffers;
     std::unique_ptr<HubPanelsSeam> _ownPanels;
     float _panelTime = 0;  // this step's frozen time, for the hub's panels
+    std::unique_ptr<WorldMap> _ownMap;  // reveals and queries always; the map seam too when none is given
     std::mutex _gameThreadWorkLock;
     std::vector<std::function<void()>> _gameThreadWork;  // guarded by _gameThreadWorkLock
 

@@ -1,9 +1,9 @@
 // The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
-// level's room entry, battle and music, the interactions and the upgrade offers, the room transition, the scene
-// drawing, the particles, the bullets, the combo meter, the coins, the interface, the pause menu, the conversation
-// box and the tutorial are real; every other seam stands for an object not built yet and holds nothing, does
-// nothing and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the real object as
-// it lands.
+// level's room entry, battle, music and map, the interactions and the upgrade offers, the room transition, the
+// scene drawing, the particles, the bullets, the combo meter, the coins, the interface, the pause menu, the
+// conversation box and the tutorial are real; every other seam stands for an object not built yet and holds
+// nothing, does nothing and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the
+// real object as it lands.
 #include "world/WorldSeams.h"
 
 #include "app/TransitionManager.h"
@@ -56,14 +56,6 @@ public:
     }
 };
 
-class NoMapControl final : public MapControlSeam {
-public:
-    bool CloseMapBySelect() override { return false; }
-    void UpdateMapButton() override {}
-    void UpdateMapCursor(bool) override {}
-    void HideMap() override {}
-};
-
 // The step's room calls, answered by the room itself.
 class LiveRoomCalls final : public RoomUpdateCall, public RoomClearedCall, public RoomCheckExitCall,
                             public RoomInDoorCall, public RoomEntranceDistanceCall, public RoomDoorPositionCall {
@@ -89,7 +81,6 @@ struct GameSeams {
     GameSound Sound;
     GameCombo Combo;
     BulletManagerLink Bullets;
-    NoMapControl Map;
     SceneDrawing Scene{SceneParts::Game(), [] { return &WorldManager::Instance(); }};
     LiveRoomCalls Rooms;
 
@@ -111,7 +102,7 @@ struct GameSeams {
         l.Upgrades = nullptr;      // the world manager's own
         l.Panels = &GameHubPanels();
         l.UpgradeRules = &GameUpgradeRules();
-        l.Map = &Map;
+        l.Map = nullptr;           // the world manager's own
         l.Entry = nullptr;  // the world manager's own
         l.Battle = nullptr;  // the world manager's own
         l.Music = nullptr;   // the world manager's own

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "audio/SoundEvent.h"
@@ -22,6 +23,7 @@
 #include "rooms/Collision.h"
 #include "rooms/DoorTypes.h"
 #include "state/NeighbourTypes.h"
+#include "state/RunState.h"
 #include "state/UpgradeTypes.h"
 #include "story/DialogTypes.h"
 
@@ -72,6 +74,7 @@ public:
     virtual void AvoidOutOfBound() = 0;
     virtual void InitRoom(Vector2 position, Room& room, DoorType entrance) = 0;
     virtual void Ground(const ColliderGrid& collisions) = 0;
+    virtual bool IsUpgrading() const { return false; }  // in the altar's upgrade pose
     virtual void Land(bool groundPound, bool normalPound, const ColliderGrid& collisions, const Room* room) = 0;
     virtual void PauseSounds() = 0;
     virtual void ResumeSounds() = 0;
@@ -124,6 +127,12 @@ public:
     virtual void ApplyPendingCombo(bool ignoreCombo) = 0;
     virtual void SetMapSelection(int x, int y, bool fromAppear) = 0;
     virtual void InitBossLife() = 0;
+    // The full map's teleport beam and pointer.
+    virtual void StartTeleport() {}
+    virtual bool CanTeleport() const { return true; }  // no beam runs
+    // The visited cell under a pointer that moved; none for no pick.
+    virtual std::optional<Point> UpdateMapSelection(const Grid<MapRoomState>& /*map*/) { return std::nullopt; }
+    virtual bool IsMapBackHighlighted() const { return false; }
 };
 
 // `BulletPool`: one of the two bullet rings.
@@ -393,8 +402,8 @@ struct RoomCalls {
     RoomDoorPositionCall* GetDoorPosition = nullptr;
 };
 
-// Every seam of the step. All members must be set, but Entry, Battle, Music, Interactions and Upgrades (null: the
-// world manager's own) and Panels and UpgradeRules.
+// Every seam of the step. All members must be set, but Map, Entry, Battle, Music, Interactions and Upgrades (null:
+// the world manager's own) and Panels and UpgradeRules.
 struct WorldLinks {
     ActiveEnemyPoolSeam* Enemies = nullptr;
     ComboManagerSeam* Combo = nullptr;

@@ -61,21 +61,21 @@ TEST(InterfaceCore, MapSelectionFollowsAMovingPointer) {
     map.At(1, 1) = MapRoomState::Visited;
     // Origin: (480 - 203) / 2 + 11 * ((17 - 5) / 2) + 9 = 213; (270 - 209) / 2 + 66 + 12 = 108.
     auto cell = [](int i, int j) { return Point(213 + 11 * i, 108 + 11 * j); };
-    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), Point(0, 0)) << "no device";
+    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), std::nullopt) << "no device";
 
     rig.PointAt(cell(2, 3).X, cell(2, 3).Y);
-    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), Point(2, 3));
-    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), Point(0, 0)) << "the pointer stands still";
+    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), std::optional(Point(2, 3)));
+    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), std::nullopt) << "the pointer stands still";
     rig.PointAt(cell(2, 3).X + 1, cell(2, 3).Y);
-    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), Point(2, 3)) << "moved by a pixel";
+    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), std::optional(Point(2, 3))) << "moved by a pixel";
     rig.PointAt(cell(2, 3).X + 10, cell(2, 3).Y);
-    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), Point(0, 0)) << "the box is 11 pixels wide, from one left of the cell";
+    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), std::nullopt) << "the box is 11 pixels wide, from one left of the cell";
     rig.PointAt(cell(3, 3).X + 2, cell(3, 3).Y + 2);
-    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), Point(0, 0)) << "only visible";
+    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), std::nullopt) << "only visible";
 
     rig.Hud->SetMapSelection(1, 1, false);
     rig.PointAt(cell(1, 1).X + 3, cell(1, 1).Y + 3);
-    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), Point(0, 0)) << "the current selection";
+    EXPECT_EQ(rig.Hud->UpdateMapSelection(map), std::nullopt) << "the current selection";
 }
 
 // The hub's skill tutorial needs common textures 4 and 5, asked for slot by slot.

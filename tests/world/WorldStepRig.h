@@ -23,6 +23,7 @@
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "world/WorldManager.h"
+#include "world/WorldMap.h"
 
 namespace qv {
 
@@ -106,6 +107,12 @@ struct WorldManagerProbe {
         W._distanceIterationStack.assign(size_t(w * h), DistanceIteration{});
     }
     MapRoomState& MapAt(int x, int y) { return W._map->At(x, y); }
+    // The map's cursor, teleport and latches.
+    WorldMap& Map() { return *W._ownMap; }
+    int& MapSelectedX() { return W._mapSelectedX; }
+    int& MapSelectedY() { return W._mapSelectedY; }
+    bool& ShouldTeleport() { return W._shouldTeleport; }
+    bool& MustReleaseMap() { return W._mustReleaseMap; }
     void DroneDelays(float miniBoss, float bossDoor, float levelComplete) {
         W._currentTimeBeforeMiniBossDialog = miniBoss;
         W._currentTimeBeforeBossDoorDialog = bossDoor;

@@ -13,6 +13,7 @@
 #include "player/PlayerFrames.h"
 #include "projectiles/BulletSprites.h"
 #include "qvcontent/BossBarArt.h"
+#include "qvcontent/MapArt.h"
 #include "qvcontent/PixelFont.h"
 #include "qvcontent/StoryArt.h"
 #include "screens/CreditsManager.h"
@@ -372,6 +373,7 @@ AtlasSheet InterfaceSheet() {
             UIManager::_bonusIcons);
     AddHud(b);
     AtlasSheet sheet = std::move(b.Sheet());
+    for (AtlasPicture& map : MapPictures()) sheet.Pictures.push_back(std::move(map));
     sheet.WhitePixels = {{1957, 100, 1, 1}};
     return sheet;
 }
