@@ -223,7 +223,6 @@ public:
     void ShowEndMessage(bool trueEnding);  // the run's last world is over; ignored while a message shows
     bool IsShopEmpty() const;              // the current room is a plain shop with every offer taken
     void InitHubBells();                   // the current hub room's bells follow the owned skills
-    void HideMap() { _links.Map->HideMap(); }
 
     // --- Upgrade offers (UpgradeOffers.cpp) ------------------------------------------------------------------
     void ActivateUpgrade();          // the altar woke up: the offers are drawn

@@ -105,9 +105,10 @@ TEST_F(BossBarTest, PresentationTimeline) {
         const auto life = Piece(sprites, U::_lifeBarColor);
         EXPECT_EQ(life.has_value(), c.Bar);
         EXPECT_EQ(Piece(sprites, U::_lifeBarBgColor).has_value(), c.Background);
-        if (life && c.Fill >= 0) EXPECT_EQ(life->Source.Width, c.Fill);
-        if (c.Bar) EXPECT_EQ(rig.CharText(), "The Warden");
-        else EXPECT_EQ(rig.CharText(), "");
+        if (life && c.Fill >= 0) {
+            EXPECT_EQ(life->Source.Width, c.Fill);
+        }
+        EXPECT_EQ(rig.CharText(), c.Bar ? "The Warden" : "");
     }
 }
 
