@@ -151,7 +151,11 @@ public:
     static constexpr int BossUITextureId = 3, PlayFieldWidth = 336, BossLetterAdvance = 20;
     static constexpr Rectangle _bossLifeBar{385, 10, 217, 6};
     // Letter 0 (A) to 25 (Z), frames 0-7 appear, 8-12 blink, 13-15 fade.
-    static constexpr Rectangle BossBigNameFont(int letter, int frame) { return {24 * frame, 40 * letter, 24, 40}; }
+    // The letters sit beside the skill tree's pictures on their sheet, clear of the panels' older art.
+    static constexpr int BossLettersX = 1536, BossLettersY = 2048;
+    static constexpr Rectangle BossBigNameFont(int letter, int frame) {
+        return {BossLettersX + 24 * frame, BossLettersY + 40 * letter, 24, 40};
+    }
     static constexpr Color _lifeBarColor{201, 48, 56, 255}, _lifeBarBgColor{70, 39, 92, 255};
     static constexpr Color _bossNameColor{255, 173, 59, 255};
     static constexpr int MaxMoney = 99999;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "NewGameRig.h"
+#include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -33,16 +34,6 @@
 #include "world/WorldManager.h"
 
 namespace qv {
-
-// Sends the level's player to the room a test names; reads the boss bar's clock.
-struct WorldManagerProbe {
-    WorldManager& W;
-    void SetNext(int x, int y) {
-        W._nextRoomX = x;
-        W._nextRoomY = y;
-    }
-    float BossUITime() const { return W._bossUITime; }
-};
 
 namespace {
 

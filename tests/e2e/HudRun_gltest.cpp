@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NewGameRig.h"
+#include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -28,19 +29,6 @@
 #include "world/WorldManager.h"
 
 using namespace qv;
-
-namespace qv {
-// Opens the upgrade choice as the world manager does once the altar's blood has run: the offer, the selection,
-// the panel's flag, and the interface's opening.
-struct WorldManagerProbe {
-    static void OpenUpgrades(WorldManager& world, std::vector<UpgradeType> offer, int selected) {
-        world._availableUpgrades = std::move(offer);
-        world._selectedUpgrade = selected;
-        world._showingUpgrades = true;
-        UIManager::Instance().PopUpgradeUI(false);
-    }
-};
-}  // namespace qv
 
 namespace {
 

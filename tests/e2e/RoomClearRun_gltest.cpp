@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "NewGameRig.h"
+#include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -29,15 +30,6 @@
 #include "world/WorldManager.h"
 
 namespace qv {
-
-// Sends the level's player to the room a test names.
-struct WorldManagerProbe {
-    WorldManager& W;
-    void SetNext(int x, int y) {
-        W._nextRoomX = x;
-        W._nextRoomY = y;
-    }
-};
 
 namespace {
 

@@ -17,8 +17,9 @@ const AtlasSheet* CommonThree(const std::vector<AtlasSheet>& sheets) {
 }
 
 bool IsBossBarPiece(const Rectangle& r) {
-    return r == U::_bossLifeBar || (r.Width == 24 && r.Height == 40 && r.X % 24 == 0 && r.Y % 40 == 0 &&
-                                    r.X < 24 * U::BossLetterFrames && r.Y < 40 * 26);
+    const int x = r.X - U::BossLettersX, y = r.Y - U::BossLettersY;
+    return r == U::_bossLifeBar || (r.Width == 24 && r.Height == 40 && x >= 0 && y >= 0 && x % 24 == 0 &&
+                                    y % 40 == 0 && x < 24 * U::BossLetterFrames && y < 40 * 26);
 }
 
 int Opaque(const Image& image, const Rectangle& r) {
@@ -34,7 +35,7 @@ TEST(BossBarArt, CoversNoOtherPicture) {
     const std::vector<AtlasSheet> sheets = BuildAtlasSheets();
     const AtlasSheet* sheet = CommonThree(sheets);
     ASSERT_NE(sheet, nullptr);
-    const Rectangle letters(0, 0, 24 * U::BossLetterFrames, 40 * 26);
+    const Rectangle letters(U::BossLettersX, U::BossLettersY, 24 * U::BossLetterFrames, 40 * 26);
     int ours = 0;
     for (const Rectangle& r : sheet->AllRectangles()) {
         if (IsBossBarPiece(r)) {

@@ -1,0 +1,35 @@
+// The world manager's private state the end-to-end runs reach into. One definition for the whole test program:
+// the world manager names this struct as its friend, and two different definitions of it would break the
+// one-definition rule.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "state/UpgradeTypes.h"
+#include "ui/UIManager.h"
+#include "world/WorldManager.h"
+
+namespace qv {
+
+struct WorldManagerProbe {
+    WorldManager& W;
+
+    // Sends the level's player to the room a test names.
+    void SetNext(int x, int y) {
+        W._nextRoomX = x;
+        W._nextRoomY = y;
+    }
+    float BossUITime() const { return W._bossUITime; }  // the boss bar's clock
+
+    // Opens the upgrade choice as the world manager does once the altar's blood has run: the offer, the
+    // selection, the panel's flag, and the interface's opening.
+    static void OpenUpgrades(WorldManager& world, std::vector<UpgradeType> offer, int selected) {
+        world._availableUpgrades = std::move(offer);
+        world._selectedUpgrade = selected;
+        world._showingUpgrades = true;
+        UIManager::Instance().PopUpgradeUI(false);
+    }
+};
+
+}  // namespace qv
