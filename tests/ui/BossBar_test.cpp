@@ -54,9 +54,11 @@ struct Letter {
 // The letters drawn, in drawing order: a 24×40 cell of the letter grid.
 std::vector<Letter> Letters(const std::vector<SpriteRecord>& sprites) {
     std::vector<Letter> letters;
-    for (const SpriteRecord& s : sprites)
-        if (s.Source.Width == 24 && s.Source.Height == 40 && s.Source.Bottom() <= 26 * 40)
-            letters.push_back({char('A' + s.Source.Y / 40), s.Source.X / 24, int(s.Position.X), int(s.Position.Y)});
+    for (const SpriteRecord& s : sprites) {
+        const int x = s.Source.X - U::BossLettersX, y = s.Source.Y - U::BossLettersY;
+        if (s.Source.Width == 24 && s.Source.Height == 40 && x >= 0 && y >= 0 && y + 40 <= 26 * 40)
+            letters.push_back({char('A' + y / 40), x / 24, int(s.Position.X), int(s.Position.Y)});
+    }
     return letters;
 }
 
