@@ -1,7 +1,9 @@
 // The hub in the real game, played with keys and the mouse sent through the test X server: a save that has
 // reached the hub starts there; the player walks to the keeper and talks to it with the action button (the
-// conversation box opens with its text), reads the conversation to its end, walks to the step under the exit
-// portal, jumps into the portal and arrives in world 1. Needs a display (Xvfb in the test run) and xdotool.
+// conversation box opens with its text), reads the conversation to its end, walks to the
+// terminal, opens it and its first page with the action and confirm keys and backs out of it, walks to the step
+// under the exit portal, jumps into the portal and arrives in world 1. Needs a display (Xvfb in the test run) and
+// xdotool.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,9 +59,10 @@ struct HubTitle : ITitleScreen {
     void Reset() override { Requested = false; }
 };
 
-enum class HubPhase { Arriving, ToKeeper, Talking, Reading, ToPortal, Leaving, InWorld1, Done };
+enum class HubPhase { Arriving, ToKeeper, Talking, Reading, ToTerminal, Terminal, ToPortal, Leaving, InWorld1, Done };
 
 constexpr float KeeperLeft = 256, KeeperRight = 286;  // standing here touches the keeper (box x 256 to 288)
+constexpr float TerminalLeft = 300, TerminalRight = 320;  // standing here touches the terminal (box x 288 to 336)
 constexpr float PortalLeft = 159, PortalRight = 175;  // under the portal (box x 160 to 174), over its step
 
 class HubGame : public QuillvaneGame {
@@ -68,9 +71,10 @@ public:
     HubPhase Now = HubPhase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
     bool Focused = false;
+    bool UsedTerminal = false, ClosedTerminal = false;
     bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
     bool ArrivedInWorld1 = false;
-    Picture AtKeeper, Talking, InWorld1, LastSeen;
+    Picture AtKeeper, Talking, TerminalList, TerminalPage, InWorld1, LastSeen;
     int LastTap = -1000;  // the frame of the last walking tap
     const HubTitle* Title = nullptr;
     std::string Trail;  // what happened, for the failure message
@@ -152,7 +156,37 @@ protected:
                     return;
                 }
                 ConversationEnded = true;
-                Next(HubPhase::ToPortal);
+                Next(HubPhase::ToTerminal);
+                return;
+            case HubPhase::ToTerminal:
+                if (Walk(at.X, TerminalLeft, TerminalRight, *level)) return;
+                if (world.IsShowingUI()) {
+                    UsedTerminal = true;
+                    Next(HubPhase::Terminal);
+                    return;
+                }
+                if (!level->Model().IsTouchingLogComputer()) {
+                    if (PhaseFrames > 900) Fail("never touched the terminal");
+                    return;
+                }
+                if (PhaseFrames % 90 == 0) Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
+                return;
+            case HubPhase::Terminal:
+                // The option list, then the first page opened with the confirm key, then back out twice.
+                if (!world.IsShowingUI()) {
+                    ClosedTerminal = true;
+                    Next(HubPhase::ToPortal);
+                    return;
+                }
+                if (PhaseFrames == 60) {
+                    TerminalList = Window();
+                    Send("xdotool key Return");
+                } else if (PhaseFrames == 180) {
+                    TerminalPage = Window();
+                } else if (PhaseFrames > 180 && PhaseFrames % 60 == 0) {
+                    Send("xdotool key Escape");
+                }
+                if (PhaseFrames > 1200) Fail("the terminal never closed");
                 return;
             case HubPhase::ToPortal:
                 // The wipe hides the scene while the level is left: the next level may be the first thing seen.
@@ -244,6 +278,7 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
     GameStates::Instance().SetHasStartedGame();
     GameStates::Instance().SetHasReachedTheHub();
+    GameStates::Instance().SetHasInstalledComputer();  // the terminal stands in the hub
 
     HubTitle title;
     HubGame game;
@@ -253,6 +288,8 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     game.Run();
     test::SavePicture("QV_HUB_SCREENSHOT", game.AtKeeper, ".keeper");
     test::SavePicture("QV_HUB_SCREENSHOT", game.Talking, ".talking");
+    test::SavePicture("QV_HUB_SCREENSHOT", game.TerminalList, ".terminal");
+    test::SavePicture("QV_HUB_SCREENSHOT", game.TerminalPage, ".terminal-page");
     test::SavePicture("QV_HUB_SCREENSHOT", game.InWorld1, ".world1");
     test::SavePicture("QV_HUB_SCREENSHOT", game.LastSeen, ".failed");
 
@@ -262,6 +299,11 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     // The conversation box with its portrait and text covers a good part of the screen's top.
     EXPECT_GT(Changed(game.AtKeeper, game.Talking), 5000) << "no conversation box on the screen";
     EXPECT_TRUE(game.ConversationEnded) << game.Trail;
+    ASSERT_TRUE(game.UsedTerminal) << game.Trail;
+    // The terminal's panel covers the room; its first page is another picture than the option list.
+    EXPECT_GT(Changed(game.Talking, game.TerminalList), 20000) << "no terminal panel on the screen";
+    EXPECT_GT(Changed(game.TerminalList, game.TerminalPage), 2000) << "the confirm key opened no page";
+    EXPECT_TRUE(game.ClosedTerminal) << game.Trail;
     EXPECT_TRUE(game.Left) << game.Trail;
     EXPECT_TRUE(game.ArrivedInWorld1) << game.Trail;
     EXPECT_EQ(GameStates::Instance().Tileset(), 0);
