@@ -117,7 +117,12 @@ public:
     }
 
 private:
-    WorldManager* World() const { return _world.load(std::memory_order_acquire); }
+    // Only a published level is answered for: while a level load runs, its task replaces the player and the rooms
+    // that a call from the game thread would read.
+    WorldManager* World() const {
+        WorldManager* world = _world.load(std::memory_order_acquire);
+        return world && world->IsInitialised() ? world : nullptr;
+    }
 
     std::atomic<WorldManager*> _world{nullptr};
     std::unique_ptr<LevelSnapshotView> _view;
