@@ -34,30 +34,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using test::Changed;
 using test::Picture;
+using test::EngagingTitle;
 using test::Send;
-
-// The first key pressed on the title engages the keyboard and mouse as the player's device, as the real title
-// does; then the title asks for the run.
-struct HubTitle : ITitleScreen {
-    bool Engaged = false, Requested = false;
-    int Updates = 0;
-    void Load() override {}
-    void Update(float, bool) override {
-        ++Updates;
-        if (!Engaged && InputManager::Instance().CheckEngagement() >= -1 && InputManager::Instance().PlayerDevice()) {
-            Engaged = true;
-            InputManager::Instance().LoadMapping();
-        }
-        if (Engaged && !Requested) {
-            Requested = true;
-            TransitionManager::Instance().Disappear(false);
-        }
-    }
-    void Draw(SpriteBatch&) override {}
-    bool ResquestNewGame() const override { return Requested; }
-    bool InOptions() const override { return false; }
-    void Reset() override { Requested = false; }
-};
 
 enum class HubPhase { Arriving, ToKeeper, Talking, Reading, ToTerminal, Terminal, ToPortal, Leaving, InWorld1, Done };
 
@@ -76,7 +54,7 @@ public:
     bool ArrivedInWorld1 = false;
     Picture AtKeeper, Talking, TerminalList, TerminalPage, InWorld1, LastSeen;
     int LastTap = -1000;  // the frame of the last walking tap
-    const HubTitle* Title = nullptr;
+    const EngagingTitle* Title = nullptr;
     std::string Trail;  // what happened, for the failure message
 
 protected:
@@ -280,7 +258,7 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     GameStates::Instance().SetHasReachedTheHub();
     GameStates::Instance().SetHasInstalledComputer();  // the terminal stands in the hub
 
-    HubTitle title;
+    EngagingTitle title;
     HubGame game;
     game.Title = &title;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});

@@ -35,30 +35,8 @@ using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
 using test::Changed;
 using test::Picture;
+using test::EngagingTitle;
 using test::Send;
-
-// The title's part for a player at the keys: the first key pressed on it engages the keyboard and the mouse as
-// the player's device (as the real title does), then it asks for the run.
-struct EngagingTitle : ITitleScreen {
-    bool Engaged = false, Requested = false;
-    int Updates = 0;
-    void Load() override {}
-    void Update(float, bool) override {
-        ++Updates;
-        if (!Engaged && InputManager::Instance().CheckEngagement() >= -1 && InputManager::Instance().PlayerDevice()) {
-            Engaged = true;
-            InputManager::Instance().LoadMapping();
-        }
-        if (Engaged && !Requested) {
-            Requested = true;
-            TransitionManager::Instance().Disappear(false);
-        }
-    }
-    void Draw(SpriteBatch&) override {}
-    bool ResquestNewGame() const override { return Requested; }
-    bool InOptions() const override { return false; }
-    void Reset() override { Requested = false; }
-};
 
 enum class Phase { Arriving, Shown, Touched, Buying, Done };
 
