@@ -49,7 +49,7 @@ public:
     HubPhase Now = HubPhase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
     bool Focused = false;
-    bool UsedTerminal = false, ClosedTerminal = false;
+    bool UsedTerminal = false, ClosedTerminal = false, PageShown = false;
     bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
     bool ArrivedInWorld1 = false;
     Picture AtKeeper, Talking, TerminalList, TerminalPage, InWorld1, LastSeen;
@@ -156,12 +156,15 @@ protected:
                     Next(HubPhase::ToPortal);
                     return;
                 }
+                // A key sent while the machine is loaded can be lost: confirm again until the page shows.
                 if (PhaseFrames == 60) {
                     TerminalList = Window();
                     Send("xdotool key Return");
-                } else if (PhaseFrames == 180) {
+                } else if (PhaseFrames > 60 && !PageShown && PhaseFrames % 60 == 0) {
                     TerminalPage = Window();
-                } else if (PhaseFrames > 180 && PhaseFrames % 60 == 0) {
+                    PageShown = Changed(TerminalList, TerminalPage) > 2000;
+                    if (!PageShown && PhaseFrames < 600) Send("xdotool key Return");
+                } else if ((PageShown || PhaseFrames > 600) && PhaseFrames % 60 == 30) {
                     Send("xdotool key Escape");
                 }
                 if (PhaseFrames > 1200) Fail("the terminal never closed");
