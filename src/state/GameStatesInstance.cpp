@@ -5,11 +5,14 @@
 #include "app/SaveDirectoryHelper.h"
 #include "audio/SoundHelper.h"
 #include "audio/StateSoundLink.h"
+#include "bosses/BossCatalog.h"
 #include "enemies/EnemyCatalog.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
 #include "ui/UIWorldLink.h"
+#include "world/RoomCatalog.h"
 #include "world/WorldStateLink.h"
 
 namespace qv {
@@ -62,20 +65,43 @@ public:
 };
 
 // The content catalogs. The bestiary is sized from the catalogs only once both the enemy and the boss catalog are
-// loaded: sizing it without the bosses would cut the player's boss entries to nothing. The boss catalog is not
-// loaded by this build, so the bestiary keeps the lists the save holds; the enemy counts and orders already
-// answer from the enemy catalog. The bullet-emitter and room catalogs answer with IStateCatalogs' defaults.
+// loaded: sizing it without the bosses would cut the player's boss entries to nothing. Until the catalogs are
+// loaded (a save read before the start-up load, tests) every answer is the cautious one: the bestiary keeps the
+// lists the save holds and every stored room id passes.
 class ContentCatalogsLink final : public IStateCatalogs {
 public:
-    bool HasBestiaryCatalogs() const override { return EnemyCatalog::Instance().IsLoaded() && BossCatalogLoaded(); }
+    bool HasBestiaryCatalogs() const override {
+        return EnemyCatalog::Instance().IsLoaded() && BossCatalog::Instance().Count() > 0;
+    }
     int EnemyCount(EnemySize size) const override { return EnemyCatalog::Instance().Count(size); }
     int EnemyBestiaryOrder(EnemySize size, int id) const override {
         const EnemyRecord* r = EnemyCatalog::Instance().Template(size, id);
         return r ? r->BestiaryOrder : 0;
     }
+    int BossCount() const override { return BossCatalog::Instance().Count(); }
+    int BossBestiaryOrder(int id) const override {
+        const BossCatalog& bosses = BossCatalog::Instance();
+        return id >= 0 && id < bosses.Count() ? bosses[id].BestiaryOrder() : 0;
+    }
+    int EmitterCount() const override { return BulletEmitterCatalog::Instance().Count(); }
+    float EmitterFireRate(int id) const override {
+        const BulletEmitterCatalog& emitters = BulletEmitterCatalog::Instance();
+        return emitters.Contains(id) ? emitters[id].FireRate() : 1.0f;
+    }
+    // A run saved by another build of the content may name a room this one does not have: that run cannot resume.
+    bool HasRoom(int32_t tileset, int32_t roomId) const override {
+        const RoomCatalog& rooms = RoomCatalog::Instance();
+        if (!RoomsLoaded(rooms)) return true;
+        if (tileset < 0 || tileset >= TilesetCount || roomId < 0) return false;
+        return rooms.Get(tileset, roomId) != nullptr;
+    }
 
 private:
-    static bool BossCatalogLoaded() { return false; }
+    static bool RoomsLoaded(const RoomCatalog& rooms) {
+        for (int t = 0; t < TilesetCount; ++t)
+            if (!rooms.GetTilesetRooms(t).empty()) return true;
+        return false;
+    }
 };
 
 }  // namespace

@@ -13,8 +13,8 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy LANG=C.UTF-8
 
 fail() {
+  echo "--- the game's output, its end"; tail -n 25 "$work/out.log" 2>/dev/null || true
   echo "FAILED: $*"
-  echo "--- game output"; cat "$work/out.log" 2>/dev/null || true
   [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.failed.png" 2>/dev/null
   exit 1
 }
@@ -23,10 +23,10 @@ fail() {
 home=$work/home
 mkdir -p "$home/.quillvane"
 if ! QV_CONTINUE_HOME=$home "$first" --gtest_filter='ContinueRun.*' > "$work/first.log" 2>&1; then
-  cat "$work/first.log"; fail "the first game did not end as it should"
+  tail -n 40 "$work/first.log"; fail "the first game did not end as it should"
 fi
-grep -q 'SKIPPED' "$work/first.log" && { cat "$work/first.log"; fail "the first game was skipped"; }
-grep -q '\[  PASSED  \] 1 test' "$work/first.log" || { cat "$work/first.log"; fail "the first game ran no test"; }
+grep -q 'SKIPPED' "$work/first.log" && { tail -n 40 "$work/first.log"; fail "the first game was skipped"; }
+grep -q '\[  PASSED  \] 1 test' "$work/first.log" || { tail -n 40 "$work/first.log"; fail "the first game ran no test"; }
 echo "first game played and quit from world 1"
 
 window() { xdotool search --pid "$pid" --name '^Quillvane$' 2>/dev/null | tail -n 1 || true; }

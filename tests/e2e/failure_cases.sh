@@ -18,7 +18,7 @@ mkdir -p "$HOME/.quillvane"
 saves=$HOME/.quillvane
 log=$work/out.log
 
-fail() { echo "FAILED: $*"; echo "--- game output"; cat "$log" 2>/dev/null || true; exit 1; }
+fail() { echo "--- the game's output, its end"; tail -n 25 "$log" 2>/dev/null || true; echo "FAILED: $*"; exit 1; }
 
 start() {  # start [program]
   "${1:-$game}" > "$log" 2>&1 &

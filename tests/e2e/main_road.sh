@@ -14,8 +14,8 @@ export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
 mkdir -p "$HOME/.quillvane"
 
 fail() {
+  echo "--- the game's output, its end"; tail -n 25 "$work/out.log" 2>/dev/null || true
   echo "FAILED: $*"
-  echo "--- game output"; cat "$work/out.log" 2>/dev/null || true
   [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.failed.png" 2>/dev/null
   exit 1
 }

@@ -15,7 +15,7 @@ saves=$HOME/.quillvane
 mkdir -p "$saves"
 [ -n "$shots" ] && mkdir -p "$shots"
 
-fail() { echo "FAILED: $*"; echo "--- game output"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
+fail() { echo "--- the game's output, its end"; tail -n 25 "$work/out.log" 2>/dev/null || true; echo "FAILED: $*"; exit 1; }
 
 "$game" > "$work/out.log" 2>&1 &
 pid=$!
@@ -64,6 +64,17 @@ wait_for() {  # wait_for what timeout minimum count-args...
   fail "no $what after ${timeout}s (last count $n)"
 }
 
+# Polls a condition for up to the given seconds: a loaded machine may take a while to draw the answer to a key.
+within() {  # within seconds command...
+  local deadline=$((SECONDS + $1)); shift
+  while :; do
+    "$@" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.3
+  done
+}
+
 orange=FFAD3B   # menu labels, the options title, the selected tab and the rows' labels
 
 for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
@@ -89,8 +100,8 @@ press a  # harmless on New Game; the menu has been seen to miss the first key af
 press s
 keep 0-menu-down
 press Return
-sleep 1
-opened=$(count 60x60 Center "$orange")
+options_open() { opened=$(count 60x60 Center "$orange"); [ "$opened" -ge $((before + 300)) ]; }
+within 10 options_open || true
 echo "orange in the middle: menu $before, options $opened"
 [ "$opened" -ge $((before + 300)) ] || fail "the options screen did not open from Settings"
 keep 1-game-en
@@ -98,8 +109,8 @@ keep 1-game-en
 # Ten steps right: EN FR IT DE SP RU PB PL CN CHT JP.
 english=$opened
 for _ in $(seq 10); do press d; done
-sleep 1
-japanese=$(count 60x60 Center "$orange")
+redrawn() { japanese=$(count 60x60 Center "$orange"); [ "$japanese" -gt 200 ] && [ "$japanese" -ne "$english" ]; }
+within 8 redrawn || true
 echo "orange in the middle: English $english, Japanese $japanese"
 [ "$japanese" -gt 200 ] || fail "the screen is blank after the language change"
 [ "$japanese" -ne "$english" ] || fail "the screen did not redraw in another language"
@@ -136,7 +147,8 @@ press Tab
 keep 7-accessibility
 
 press Escape
-sleep 1
+written() { grep -q '^Language=JP' "$saves/settings.ini" 2>/dev/null && [ -s "$saves/keyboard.map" ]; }
+within 10 written || true
 grep -q '^Language=JP' "$saves/settings.ini" || fail "the language was not saved: $(cat "$saves/settings.ini")"
 [ -s "$saves/keyboard.map" ] || fail "keyboard.map was not written"
 # Jump's binding: the fifth of twelve (kind, key, mouse button) triples after the version byte; K is 75.
@@ -165,29 +177,32 @@ kill -0 "$pid" 2>/dev/null || fail "the game ended in the run"
 # The pause menu in the run: Escape pauses (the room dims behind the menu), Settings opens the same options
 # screen over it, Escape goes back to the menu and Escape again resumes the run.
 room=47DEE0  # the tutorial room's background, bright only while the run plays
-playing=$(count 60x60 Center "$room")
+playing_shown() { playing=$(count 60x60 Center "$room"); [ "$playing" -ge 5000 ]; }
+within 60 playing_shown || true
 press Escape
-sleep 1
-paused=$(count 60x60 Center "$orange")
-dimmed=$(count 60x60 Center "$room")
+pause_shown() {
+  paused=$(count 60x60 Center "$orange"); dimmed=$(count 60x60 Center "$room")
+  [ "$dimmed" -lt 100 ] && [ "$paused" -ge 200 ]
+}
+within 10 pause_shown || true
 echo "pause: room $playing -> $dimmed, menu labels $paused"
 [ "$playing" -ge 5000 ] && [ "$dimmed" -lt 100 ] || fail "Escape did not pause the run"
 [ "$paused" -ge 200 ] || fail "no pause menu labels"
 keep 11-pause
 press s
 press Return
-sleep 1
 panel=5A1811  # the options screen's dark red panel
-options=$(count 60x60 Center "$panel")
+panel_shown() { options=$(count 60x60 Center "$panel"); [ "$options" -ge 20000 ]; }
+within 10 panel_shown || true
 echo "options from the pause menu: $options panel pixels"
 [ "$options" -ge 20000 ] || fail "Settings in the pause menu did not open the options screen"
 keep 12-pause-options
 press Escape
-sleep 1
-[ "$(count 60x60 Center "$panel")" -lt 1000 ] || fail "Escape did not leave the options screen"
+panel_gone() { [ "$(count 60x60 Center "$panel")" -lt 1000 ]; }
+within 10 panel_gone || fail "Escape did not leave the options screen"
 press Escape
-sleep 1
-[ "$(count 60x60 Center "$room")" -ge 5000 ] || fail "the run did not resume"
+resumed() { [ "$(count 60x60 Center "$room")" -ge 5000 ]; }
+within 10 resumed || fail "the run did not resume"
 
 "$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
 status=0

@@ -14,7 +14,7 @@ saves=$HOME/.quillvane
 mkdir -p "$saves"
 if [ "$mode" = damaged-save ]; then printf 'not a save' > "$saves/0.sav"; fi
 
-fail() { echo "FAILED: $*"; echo "--- game output"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
+fail() { echo "--- the game's output, its end"; tail -n 25 "$work/out.log" 2>/dev/null || true; echo "FAILED: $*"; exit 1; }
 
 "$game" > "$work/out.log" 2>&1 &
 pid=$!

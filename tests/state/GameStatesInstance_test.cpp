@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/SaveDirectoryHelper.h"
 #include "platform/FileSystem.h"
 #include "state/GameStates.h"
 #include "state/SaveFile.h"
+#include "SaveFixtures.h"
+#include "bosses/BossCatalog.h"
+#include "enemies/EnemyCatalog.h"
+#include "projectiles/BulletCatalog.h"
+#include "projectiles/BulletEmitterCatalog.h"
+#include "projectiles/ParticleCatalog.h"
+#include "tuning/GameSettings.h"
+#include "world/RoomCatalog.h"
 
 using namespace qv;
 
@@ -41,6 +50,49 @@ TEST(GameStatesInstance, BestiaryOutlivesALoadAndASaveWithoutTheCatalogs) {
     EXPECT_TRUE(saved.BestiaryMedium.empty());
     EXPECT_EQ(saved.BestiaryBosses, image.BestiaryBosses);
 
+    std::filesystem::remove(file);
+    s.WipeSave();
+}
+
+// Once the game's catalogs are loaded as at start-up, the process-wide state answers from them: the bestiary takes
+// the catalogs' sizes, the weapon mods read the equipped gun's fire rate, and a stored run naming a room the
+// content does not have is not offered for resuming.
+TEST(GameStatesInstance, AnswersFromTheLoadedCatalogs) {
+    ParticleCatalog::Instance().Load();
+    BulletCatalog::Instance().Load();
+    BulletEmitterCatalog::Instance().Load();
+    EnemyCatalog::Instance().Load();
+    RoomCatalog::Instance().Load();
+    BossCatalog::Instance().Load();
+    GameStates& s = GameStates::Instance();
+    s.WipeSave();
+    s.InitBestiary();
+    EXPECT_EQ(s.BestiarySmallEnemies().size(), size_t(EnemyCatalog::Instance().Count(EnemySize::Small)));
+    EXPECT_EQ(s.BestiaryLargeEnemies().size(), size_t(EnemyCatalog::Instance().Count(EnemySize::Large)));
+    EXPECT_EQ(s.BestiaryBosses().size(), size_t(BossCatalog::Instance().Count()));
+    s.RegisterToBestiary(EnemySize::Small, 0, BestiaryState::Full);
+    EXPECT_EQ(s.BestiarySmallEnemies()[0], BestiaryState::Full);
+
+    // The starting gun fires through an emitter of the catalog: its rate shapes the piercing strength.
+    const int emitter = GameSettings::Instance().PlayerCompatibleWeapons()[size_t(GameSettings::DefaultPlayerWeapon)];
+    ASSERT_TRUE(BulletEmitterCatalog::Instance().Contains(emitter));
+    const float rate = std::clamp(BulletEmitterCatalog::Instance()[emitter].FireRate(), 1.0f, 40.0f);
+    s.Reset(true);
+    EXPECT_FLOAT_EQ(s.PiercingModifier(), GameSettings::WeaponModPiercingModifier / rate);
+
+    const std::filesystem::path file = SaveDirectoryHelper::Instance().Path() / GameStates::_statesFile;
+    std::filesystem::create_directories(file.parent_path());
+    for (const auto& [roomId, resumable] : {std::pair{10, true}, std::pair{4000, false}}) {
+        SaveImage image;
+        image.HasStartedGame = true;
+        image.HasRunState = true;
+        image.Run = test::MakeSnapshot();  // a level of world 2
+        image.Run.Level->At(0, 0) = roomId;
+        ASSERT_TRUE(WriteFileAtomic(file, WriteSaveImage(image, SaveFormatVersion)));
+        s.WipeSave();
+        s.LoadStates();
+        EXPECT_EQ(s.HasRunStateWithoutOption(), resumable) << "room " << roomId;
+    }
     std::filesystem::remove(file);
     s.WipeSave();
 }

@@ -431,6 +431,17 @@ std::vector<BossSource> LoadBossSources(const std::filesystem::path& contentRoot
         if (bosses[i].Model->TextureId() != int32_t(i))
             throw std::runtime_error("content/bosses: the boss ids are not 0 to " + std::to_string(bosses.size() - 1) +
                                      ", each once");
+    // The bestiary lists the bosses by these places: a place outside the list or taken twice would stop the game
+    // at start-up.
+    std::vector<bool> taken(bosses.size(), false);
+    for (const BossSource& b : bosses) {
+        const int32_t order = b.Model->BestiaryOrder();
+        if (order < 0 || size_t(order) >= bosses.size() || taken[size_t(order)])
+            throw std::runtime_error("content/bosses: boss " + std::to_string(b.Model->TextureId()) +
+                                     ": bestiary order " + std::to_string(order) + " is not one of 0 to " +
+                                     std::to_string(bosses.size() - 1) + " left free");
+        taken[size_t(order)] = true;
+    }
     return bosses;
 }
 

@@ -1,0 +1,59 @@
+// The boss sources as the content build reads them: a bestiary place the game could not list is refused here,
+// where it names its file, instead of stopping the game at start-up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "qvcontent/BossStep.h"
+
+namespace qv::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BossSourceCopy {
+    fs::path Root;
+    BossSourceCopy() {
+        std::string pattern = (fs::temp_directory_path() / "qv-bosses-XXXXXX").string();
+        Root = ::mkdtemp(pattern.data());
+        fs::copy(fs::path(QV_SOURCE_DIR) / "content" / "bosses", Root / "bosses");
+    }
+    ~BossSourceCopy() {
+        std::error_code ec;
+        fs::remove_all(Root, ec);
+    }
+    void SetOrder(const std::string& file, int order) const {
+        const fs::path path = Root / "bosses" / file;
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        const std::string changed = std::regex_replace(text.str(), std::regex(R"("BestiaryOrder": *-?[0-9]+)"),
+                                                       "\"BestiaryOrder\": " + std::to_string(order));
+        std::ofstream(path, std::ios::trunc) << changed;
+    }
+};
+
+TEST(BossSources, BestiaryPlacesAreEachOfTheBossesOnce) {
+    {
+        BossSourceCopy copy;
+        EXPECT_EQ(LoadBossSources(copy.Root).size(), 7u);
+    }
+    for (const auto& [order, why] : {std::pair{7, "past the end"}, std::pair{-1, "negative"}, std::pair{0, "taken"}}) {
+        BossSourceCopy copy;
+        copy.SetOrder("1_mire_mother.json", order);
+        try {
+            LoadBossSources(copy.Root);
+            ADD_FAILURE() << why << ": accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("bestiary order " + std::to_string(order)), std::string::npos)
+                << why << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::tools
