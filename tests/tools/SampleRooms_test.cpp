@@ -313,6 +313,8 @@ TEST_F(SampleRooms, LaterWorldsStartAsCopiesOfTheFirst) {
             RoomRecord copy = world[id];
             EXPECT_EQ(copy.TextureId, t);
             copy.TextureId = World1;
+            // A world's boss room holds the world's own boss (the content build checks which).
+            for (SpawnSequence& boss : copy.BossPhases) boss.Id = 0;
             EXPECT_TRUE(copy == groups[World1][id]) << "tileset " << t << " room " << id << ": run scripts/copy-world-rooms";
         }
     }

@@ -831,4 +831,6 @@ Image PaintAtlasSheet(const AtlasSheet& sheet) {
     return image;
 }
 
+std::span<const int> EnemyArtTextures() { return EnemyCommons; }
+
 }  // namespace qv::tools

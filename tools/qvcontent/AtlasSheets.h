@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct AtlasSheet {
 // Every sheet, each with its final size.
 std::vector<AtlasSheet> BuildAtlasSheets();
 Image PaintAtlasSheet(const AtlasSheet& sheet);
+
+// The common textures whose sheets are set aside for enemies' frames.
+std::span<const int> EnemyArtTextures();
 
 // Smallest multiple of 64 that holds `extent` pixels and is at least `minimum`.
 int SheetSide(int extent, int minimum);

@@ -15,6 +15,7 @@
 
 #include "platform/FileSystem.h"
 #include "qvcontent/ContentStep.h"
+#include "qvcontent/SourceLines.h"
 #include "rooms/Door.h"
 
 namespace qv::tools {
@@ -45,63 +46,6 @@ constexpr std::array<DoorType, 9> TutorialDoors{
     DoorType(int(DoorType::West) | int(DoorType::East)),
     DoorType::East,
 };
-
-// The line of every value of a JSON text, by JSON pointer, so that a rule broken deep in the header can name
-// its line. Only run on text that nlohmann has already parsed.
-std::map<std::string, int> JsonLines(const std::string& text, int firstLine) {
-    struct Frame {
-        bool IsObject;
-        std::string Path;
-        std::string Key;
-        int Index = 0;
-    };
-    std::map<std::string, int> lines;
-    std::vector<Frame> stack;
-    int line = firstLine;
-    bool expectKey = false;
-    auto valuePath = [&]() -> std::string {
-        if (stack.empty()) return "";
-        const Frame& f = stack.back();
-        return f.Path + "/" + (f.IsObject ? f.Key : std::to_string(f.Index));
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\n') ++line;
-        if (std::isspace(static_cast<unsigned char>(c)) || c == ':') continue;
-        if (c == ',') {
-            if (!stack.empty() && stack.back().IsObject) expectKey = true;
-            else if (!stack.empty()) ++stack.back().Index;
-            continue;
-        }
-        if (c == '}' || c == ']') {
-            stack.pop_back();
-            expectKey = false;
-            continue;
-        }
-        if (c == '"') {
-            std::string s;
-            for (++i; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] == '\\') ++i;
-                if (i < text.size()) s += text[i];
-            }
-            if (expectKey) {
-                stack.back().Key = s;
-                expectKey = false;
-            } else {
-                lines.emplace(valuePath(), line);
-            }
-            continue;
-        }
-        lines.emplace(valuePath(), line);
-        if (c == '{' || c == '[') {
-            stack.push_back({c == '{', valuePath(), "", 0});
-            expectKey = c == '{';
-            continue;
-        }
-        while (i + 1 < text.size() && !std::strchr(",}] \t\r\n", text[i + 1])) ++i;  // a number or literal
-    }
-    return lines;
-}
 
 // One source file being compiled: its name, the lines of its header values, and errors that name both.
 class Source {

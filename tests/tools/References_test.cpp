@@ -1,0 +1,272 @@
+// The content build's cross-reference check: today's content holds together, and each kind of broken link is
+// named with its file and the line an author looks at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/FileSystem.h"
+#include "qvcontent/ReferenceStep.h"
+#include "qvcontent/SourceLines.h"
+
+using namespace qv;
+using namespace qv::tools;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Text(const fs::path& path) {
+    const std::vector<uint8_t> bytes = ReadAllBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+}
+
+TEST(ContentReferences, TodaysContentHoldsTogether) {
+    const std::vector<std::string> broken = FindBrokenReferences(fs::path(QV_SOURCE_DIR) / "content");
+    EXPECT_TRUE(broken.empty()) << Joined(broken);
+}
+
+TEST(ContentReferences, ValuesAreFoundOnTheirLines) {
+    const std::string text = "{\n"
+                             "  \"A\": 1,\n"
+                             "  \"B\": {\"C\": [10,\n"
+                             "    \"x,]}\", {\"D\": true}],\n"
+                             "    \"E\": null},\n"
+                             "  \"F\": []\n"
+                             "}\n";
+    const SourceLines lines(text);
+    const std::pair<const char*, int> cases[] = {
+        {"", 1},        {"/A", 2},     {"/B", 3},          {"/B/C", 3},   {"/B/C/0", 3},
+        {"/B/C/1", 4},  {"/B/C/2/D", 4},  // a string holding , ] } does not end the list
+        {"/B/E", 5},    {"/F", 6},
+        {"/B/C/9", 3},  // no such item: the list's line
+        {"/G/H", 1},    // no such key anywhere: the whole text's
+    };
+    for (auto [pointer, line] : cases) EXPECT_EQ(lines.LineOf(pointer), line) << pointer;
+    EXPECT_EQ(SourceLines().LineOf("/A"), 0) << "nothing known: line 0, never a guess";
+    EXPECT_EQ(SourceLines("{\"A\": 1}", 7).LineOf("/A"), 7) << "a header counted from its first line";
+}
+
+// A copy of the real sources, each case breaking one link in it.
+class BrokenReferences : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        _root = fs::temp_directory_path() / ("qv-references-" + std::to_string(::getpid()) + "-" + info->name()) / "content";
+        fs::remove_all(_root.parent_path());
+        fs::create_directories(_root);
+        for (const char* family : {"rooms", "enemies", "emitters", "bosses", "bullets", "specialtiles"})
+            fs::copy(fs::path(QV_SOURCE_DIR) / "content" / family, _root / family, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(_root.parent_path()); }
+
+    fs::path _root;
+};
+
+struct BrokenCase {
+    const char* File;     // under content/
+    const char* Find;     // replaced by Replace at its first place; null: Replace is a new file
+    const char* Replace;
+    const char* Marker;   // text on the line the error must name; null: a rule about a whole folder
+    const char* Message;
+};
+
+// Each row breaks one kind of reference; most add a line or a file, so they hold while the content grows.
+constexpr BrokenCase Cases[] = {
+    // room -> enemy catalog
+    {"rooms/world2/03-hall.room", "\"Waves\": [",
+     "\"Waves\": [\n      {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 99, \"At\": [100, 100]},", "\"Id\": 99",
+     "enemy Small 99 is not in the enemy catalog"},
+    {"rooms/world1/03-hall.room", "\"Waves\": [",
+     "\"Waves\": [\n      {\"Wave\": 0, \"Enemy\": \"Large\", \"Id\": 40, \"At\": [100, 100]},", "\"Id\": 40",
+     "enemy Large 40 is not in the enemy catalog"},
+    {"rooms/world1/03-hall.room", "\"Waves\": [",
+     "\"Waves\": [\n      {\"Wave\": 0, \"Enemy\": \"Boss\", \"Id\": 0, \"At\": [100, 100]},", "\"Enemy\": \"Boss\"",
+     "a boss spawns only from the Boss list"},
+    // room -> boss catalog, each world's boss, the greed boss
+    {"rooms/world1/13-boss.room", "\"Boss\": [",
+     "\"Boss\": [\n      {\"Wave\": 1, \"Enemy\": \"Boss\", \"Id\": 9, \"At\": [168, 112]},", "\"Id\": 9",
+     "boss 9 is not in the boss catalog"},
+    {"rooms/world2/13-boss.room", "\"Boss\": [",
+     "\"Boss\": [\n      {\"Wave\": 1, \"Enemy\": \"Boss\", \"Id\": 0, \"At\": [168, 112]},", "\"Wave\": 1",
+     "boss 0 is not this world's boss (boss 1)"},
+    {"rooms/world6/29-greed.room", "\"Boss\": [",
+     "\"Boss\": [\n      {\"Wave\": 1, \"Enemy\": \"Boss\", \"Id\": 5, \"At\": [168, 112]},", "\"Wave\": 1",
+     "boss 5 is not the greed boss (boss 6)"},
+    {"rooms/world6/29-greed.room", "\"Boss\": [",
+     "\"Boss\": [\n      {\"Wave\": 1, \"Enemy\": \"Small\", \"Id\": 0, \"At\": [168, 112]},", "\"Wave\": 1",
+     "the Boss list spawns bosses, not a Small enemy"},
+    // room -> special-tile kinds
+    {"rooms/world1/03-hall.room", "\"SpecialTiles\": [",
+     "\"SpecialTiles\": [\n    {\"Kind\": \"geyser\", \"At\": [1, 1], \"StartTile\": 0},", "geyser",
+     "special tile \"geyser\" is not in content/specialtiles"},
+    // world -> the rooms the level generator places
+    {"rooms/world3/15-shop.room", "\"Type\": \"Shop\"", "\"DontExport\": true, \"Type\": \"Shop\"", nullptr,
+     "no Shop room, which the level generator places in this world"},
+    {"rooms/world6/29-greed.room", "\"Type\": \"Boss\"", "\"DontExport\": true, \"Type\": \"Boss\"", nullptr,
+     "this world needs two Boss rooms: its boss's first, then the greed encounter, room 29"},
+    // enemy -> texture, emitters, particles, sounds, animations
+    {"enemies/zz-broken.json", nullptr, "{\"Texture\": 6,\n \"Enemies\": []}", "\"Texture\"",
+     "texture 6 is not one set aside for enemies' frames (4, 5, 7, 8, 9, 10, 12)"},
+    {"enemies/zz-broken.json", nullptr,
+     "{\"Texture\": 4, \"Enemies\": [\n{\"Group\": \"Small\", \"Id\": 0, \"Values\": {\n"
+     "\"EmitterModelId\": 250}}]}",
+     "250", "EmitterModelId 250 is not in the emitter catalog"},
+    {"enemies/zz-broken.json", nullptr,
+     "{\"Texture\": 4, \"Enemies\": [\n{\"Group\": \"Small\", \"Id\": 0, \"Values\": {\n"
+     "\"ExplosionParticle\": 500}}]}",
+     "500", "ExplosionParticle 500 is not a particle (0 to 171)"},
+    {"enemies/zz-broken.json", nullptr,
+     "{\"Texture\": 4, \"Enemies\": [\n{\"Group\": \"Small\", \"Id\": 0, \"Values\": {\n"
+     "\"DeathSound\": 99999}}]}",
+     "99999", "DeathSound 99999 is not a sound event"},
+    {"enemies/zz-broken.json", nullptr,
+     "{\"Texture\": 4, \"Enemies\": [\n{\"Group\": \"Small\", \"Id\": 0, \"Animations\": {\"Idle\": [1, 0.1]},\n"
+     "\"Values\": {\"ActivationAnimation\": \"Appearing\"}}]}",
+     "Appearing", "ActivationAnimation Appearing has no frames in the enemy's \"Animations\""},
+    // bullet -> the enemy it releases
+    {"bullets/zz-broken.json", nullptr,
+     "{\"Models\": [\n{\"Id\": 900, \"Name\": \"Hatcher\", \"EnemySpawnSize\": \"Medium\",\n"
+     "\"EnemySpawnId\": 77, \"EnemySpawnCount\": 1, \"MaxEnemySpawn\": 2}]}",
+     "77", "the enemy it releases, Medium 77, is not in the enemy catalog"},
+    // emitter -> bullets, particles, sounds
+    {"emitters/zz-broken.json", nullptr,
+     "{\"Patterns\": [{\"Id\": 901, \"Origins\": [[0, 0]], \"Fires\": [{\n"
+     "\"Bullets\": [{\"Bullet\": \"NoSuchBullet\", \"Origin\": 0}]}]}]}",
+     "NoSuchBullet", "bullet \"NoSuchBullet\" is not in the bullet catalog"},
+    {"emitters/zz-broken.json", nullptr,
+     "{\"Patterns\": [{\"Id\": 901, \"Origins\": [[0, 0]], \"Fires\": [{\n"
+     "\"MuzzleFlashParticle\": \"NoSuchFlash\"}]}]}",
+     "NoSuchFlash", "particle \"NoSuchFlash\" is not a particle"},
+    {"emitters/zz-broken.json", nullptr,
+     "{\"Patterns\": [{\"Id\": 901, \"Origins\": [[0, 0]], \"Fires\": [{}],\n"
+     "\"ReloadSound\": \"event:/Nowhere\"}]}",
+     "Nowhere", "sound \"event:/Nowhere\" is not a sound event"},
+    // special tile -> its weapon's emitter, particles
+    {"specialtiles/zz-broken.json", nullptr, "{\"Properties\": {\"Id\": 99,\n\"WeaponId\": 999}}", "999",
+     "WeaponId 999 is not in the emitter catalog"},
+    {"specialtiles/zz-broken.json", nullptr,
+     "{\"Properties\": {\"Id\": 99, \"WeaponId\": -1,\n\"TouchParticle\": 172}}", "172",
+     "TouchParticle 172 is not a particle (0 to 171)"},
+    // boss -> emitters, particles, sounds, animations, timeline objects
+    {"bosses/zz-broken.json", nullptr,
+     "{\"Id\": 7, \"Animations\": [{\"Name\": \"Idle\"}], \"Parts\": [{\"Name\": \"Arm\", \"Parts\": [{\n"
+     "\"Weapons\": [{\"Name\": \"Gun\", \"Emitter\": 998}]}]}]}",
+     "998", "weapon emitter 998 is not in the emitter catalog"},
+    {"bosses/zz-broken.json", nullptr,
+     "{\"Id\": 7, \"Animations\": [{\"Name\": \"Idle\"}],\n"
+     "\"Emitters\": [{\"Name\": \"Smoke\", \"Particle\": \"NoSuchSmoke\"}]}",
+     "NoSuchSmoke", "particle \"NoSuchSmoke\" is not a particle"},
+    {"bosses/zz-broken.json", nullptr,
+     "{\"Id\": 7, \"Animations\": [{\"Name\": \"Idle\"}],\n"
+     "\"Sounds\": [{\"Name\": \"Roar\", \"Event\": \"event:/Nowhere/Roar\"}]}",
+     "Roar\"}", "sound \"event:/Nowhere/Roar\" is not a sound event"},
+    {"bosses/zz-broken.json", nullptr,
+     "{\"Id\": 7, \"Animations\": [{\"Name\": \"Idle\"}],\n\"Intro\": \"Idle\",\n"
+     "\"Attacks\": [{\"Threshold\": 100, \"Attacks\": [[\"Idle\", 50, 1, 0],\n[\"Sweep\", 100, 1, 0]]}]}",
+     "Sweep", "animation \"Sweep\" is not one of this boss's"},
+    {"bosses/zz-broken.json", nullptr,
+     "{\"Id\": 7, \"Animations\": [{\"Name\": \"Idle\"}],\n"
+     "\"Timelines\": {\"Cannon\": {\"Idle\": [[0, \"Start\"]]}}}",
+     "Cannon", "the timeline's \"Cannon\" is no object of this boss"},
+};
+
+TEST_F(BrokenReferences, EachIsNamedWithItsFileAndLine) {
+    for (const BrokenCase& c : Cases) {
+        SCOPED_TRACE(std::string(c.File) + ": " + c.Message);
+        SetUp();
+        const fs::path path = _root / c.File;
+        std::string text = c.Find ? Text(path) : "";
+        if (c.Find) {
+            const size_t at = text.find(c.Find);
+            ASSERT_NE(at, std::string::npos) << "the fixture no longer has " << c.Find;
+            text.replace(at, std::string(c.Find).size(), c.Replace);
+        } else {
+            text = c.Replace;
+        }
+        ASSERT_TRUE(WriteFileAtomic(path, text));
+
+        std::string expected;
+        if (c.Marker) {
+            // The line is found by reading the text, not by the code under test.
+            const size_t marker = text.find(c.Marker);
+            ASSERT_NE(marker, std::string::npos);
+            const long line = 1 + std::count(text.begin(), text.begin() + long(marker), '\n');
+            expected = "content/" + std::string(c.File) + ":" + std::to_string(line) + ": " + c.Message;
+        } else {
+            expected = "content/" + fs::path(c.File).parent_path().generic_string() + ": " + c.Message;
+        }
+        const std::vector<std::string> broken = FindBrokenReferences(_root);
+        ASSERT_EQ(broken.size(), 1u) << Joined(broken);
+        EXPECT_EQ(broken[0].rfind(expected, 0), 0u) << broken[0] << "\nexpected: " << expected;
+        TearDown();
+    }
+}
+
+// The line of the first place `marker` stands in `text`.
+long LineOf(const std::string& text, const std::string& marker) {
+    const size_t at = text.find(marker);
+    return at == std::string::npos ? -1 : 1 + std::count(text.begin(), text.begin() + long(at), '\n');
+}
+
+// Adds `entries` (lines of spawns) at the top of the room's waves and returns the new text.
+std::string WithWaves(const fs::path& room, const std::string& entries) {
+    std::string text = Text(room);
+    const size_t at = text.find("\"Waves\": [");
+    if (at != std::string::npos) text.insert(at + 10, "\n" + entries);
+    EXPECT_TRUE(WriteFileAtomic(room, text));
+    return text;
+}
+
+TEST_F(BrokenReferences, EveryBrokenLinkIsListedNotOnlyTheFirst) {
+    const std::string text = WithWaves(_root / "rooms/world2/03-hall.room",
+                                       "{\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 98, \"At\": [1, 1]},\n"
+                                       "{\"Wave\": 0, \"Enemy\": \"Medium\", \"Id\": 97, \"At\": [1, 1]},");
+    ASSERT_TRUE(WriteFileAtomic(_root / "bosses/zz-broken.json", "{\"Id\": 7, \"Intro\": \"Nothing\"}"));
+    const std::string all = Joined(FindBrokenReferences(_root));
+    for (auto [id, what] : {std::pair{"98", "enemy Small 98"}, {"97", "enemy Medium 97"}})
+        EXPECT_NE(all.find("03-hall.room:" + std::to_string(LineOf(text, std::string("\"Id\": ") + id)) + ": " + what),
+                  std::string::npos)
+            << all;
+    EXPECT_NE(all.find("zz-broken.json:1: animation \"Nothing\""), std::string::npos) << all;
+}
+
+// The game knows the greed encounter by its id alone, and its level generator takes the last world's second
+// Boss room for it: any other id would leave the encounter a plain boss fight against the greed boss.
+TEST_F(BrokenReferences, TheGreedRoomIsRoom29) {
+    const fs::path world6 = _root / "rooms/world6";
+    fs::rename(world6 / "29-greed.room", world6 / "30-greed.room");
+    const std::string text = Text(world6 / "30-greed.room");
+    const std::string file = "content/rooms/world6/30-greed.room:";
+    const std::vector<std::string> broken = FindBrokenReferences(_root);
+    ASSERT_EQ(broken.size(), 2u) << Joined(broken);
+    EXPECT_EQ(broken[0], file + std::to_string(LineOf(text, "\"Id\": 6")) +
+                             ": boss 6 is not this world's boss (boss 5)");
+    EXPECT_EQ(broken[1], file + std::to_string(LineOf(text, "\"Type\"")) +
+                             ": the second Boss room of this world holds the greed encounter, which must be room 29");
+}
+
+TEST_F(BrokenReferences, AHiddenEnemyDropsOnlyARoomTheGeneratorWouldUse) {
+    ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-hidden.json",
+                                "{\"Texture\": 4, \"Enemies\": [{\"Group\": \"Small\", \"Id\": 96, "
+                                "\"Values\": {\"HideFromBestiary\": true}}]}"));
+    const fs::path hall = _root / "rooms/world1/03-hall.room";
+    std::string text = WithWaves(hall, "{\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 96, \"At\": [1, 1]},");
+    const std::vector<std::string> broken = FindBrokenReferences(_root);
+    ASSERT_EQ(broken.size(), 1u) << Joined(broken);
+    const std::string expected = "content/rooms/world1/03-hall.room:" + std::to_string(LineOf(text, "\"Id\": 96")) +
+                                 ": enemy Small 96 is hidden from the bestiary";
+    EXPECT_EQ(broken[0].rfind(expected, 0), 0u) << broken[0];
+
+    text.replace(text.find("\"Type\""), 6, "\"DontExport\": true, \"Type\"");
+    ASSERT_TRUE(WriteFileAtomic(hall, text));
+    EXPECT_TRUE(FindBrokenReferences(_root).empty()) << "a room kept out of levels may hold it";
+}
+
+}  // namespace

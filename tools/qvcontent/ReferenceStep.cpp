@@ -1,0 +1,516 @@
+// The cross-reference check of the content sources (what it follows is listed in ReferenceStep.h).
+#include "qvcontent/ReferenceStep.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/SoundEvent.h"
+#include "enemies/EnemyTypes.h"
+#include "platform/FileSystem.h"
+#include "projectiles/ParticleType.h"
+#include "qvcontent/AtlasSheets.h"
+#include "qvcontent/ContentStep.h"
+#include "qvcontent/SourceLines.h"
+#include "tuning/GameSettings.h"
+
+namespace qv::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Room folders in tileset order, and the boss each world's Boss rooms hold (-1: no world of its own).
+constexpr std::array<const char*, 8> TilesetFolders{"world1", "hub",      "world2", "world3",
+                                                    "tutorial", "world4", "world5", "world6"};
+constexpr std::array<int, 8> WorldBoss{0, -1, 1, 2, -1, 3, 4, 5};
+constexpr int LastTileset = GameSettings::WarpTilesetBis, FirstTileset = 0;
+
+constexpr std::array<const char*, 3> EnemyGroups{"Small", "Medium", "Large"};
+constexpr std::array<const char*, EnemyAnimationCount> AnimationNames{
+    "Idle", "WallIdle", "Walking", "WallWalking", "Turning", "WallTurning", "IdleAlt", "Appearing", "Disappearing",
+    "LockedAnimation", "Charging", "AltCharging", "WallCharging", "AltWallCharging", "ChargeBlinking",
+    "AltChargeBlinking", "WallChargeBlinking", "AltWallChargeBlinking", "Firing", "AltFiring", "WallFiring",
+    "AltWallFiring", "StoppingFire", "AltStoppingFire", "WallStoppingFire", "AltWallStoppingFire", "Smashed",
+    "WallSmashed"};
+
+// One parsed source and where its values stand.
+struct Source {
+    std::string File;  // "content/rooms/world1/03-hall.room"
+    json Value;
+    SourceLines Lines;
+};
+
+class Report {
+public:
+    void At(const Source& s, const std::string& pointer, const std::string& what) {
+        _errors.push_back(s.File + ":" + std::to_string(s.Lines.LineOf(pointer)) + ": " + what);
+    }
+    void Folder(const std::string& folder, const std::string& what) { _errors.push_back(folder + ": " + what); }
+    std::vector<std::string> Take() { return std::move(_errors); }
+
+private:
+    std::vector<std::string> _errors;
+};
+
+std::string Relative(const fs::path& root, const fs::path& path) {
+    return "content/" + path.lexically_relative(root).generic_string();
+}
+
+// The JSON of `text` with its lines from `firstLine`, or nothing when it is not JSON (its own step says so).
+std::optional<Source> Parse(const std::string& file, const std::string& text, int firstLine = 1) {
+    json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    return Source{file, std::move(value), SourceLines(text, firstLine)};
+}
+
+std::vector<Source> LoadFamily(const fs::path& root, const char* family) {
+    std::vector<Source> sources;
+    for (const fs::path& path : ListSourceFiles(root / family, ".json")) {
+        const std::vector<uint8_t> bytes = ReadAllBytes(path);
+        if (auto s = Parse(Relative(root, path), std::string(bytes.begin(), bytes.end()))) sources.push_back(std::move(*s));
+    }
+    return sources;
+}
+
+std::string Key(const std::string& pointer, const std::string& key) { return pointer + "/" + key; }
+std::string Index(const std::string& pointer, size_t i) { return pointer + "/" + std::to_string(i); }
+
+// Whole numbers given as such; anything else is its family's own step's business.
+std::optional<int64_t> WholeAt(const json& object, const char* key) {
+    if (!object.is_object() || !object.contains(key) || !object[key].is_number_integer()) return std::nullopt;
+    return object[key].get<int64_t>();
+}
+std::optional<std::string> TextAt(const json& object, const char* key) {
+    if (!object.is_object() || !object.contains(key) || !object[key].is_string()) return std::nullopt;
+    return object[key].get<std::string>();
+}
+const json& ListAt(const json& object, const char* key) {
+    static const json none = json::array();
+    if (!object.is_object() || !object.contains(key) || !object[key].is_array()) return none;
+    return object[key];
+}
+
+// --- What the sources define ------------------------------------------------------------------------------
+
+struct Catalogs {
+    std::set<std::pair<int, int64_t>> Enemies;  // (group, id)
+    std::set<std::pair<int, int64_t>> HiddenEnemies;
+    std::map<int64_t, bool> Emitters;  // id -> fires something (a pattern with an origin and a fire)
+    std::set<int64_t> Bosses;
+    std::set<std::string> Bullets;
+    std::set<std::string> SpecialTileKinds;
+
+    bool HasEnemy(int group, int64_t id) const { return Enemies.contains({group, id}); }
+};
+
+int GroupOf(const json& v) {
+    if (v.is_string())
+        for (size_t g = 0; g < EnemyGroups.size(); ++g)
+            if (v.get<std::string>() == EnemyGroups[g]) return int(g);
+    if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < int(EnemyGroups.size())) return v.get<int>();
+    return -1;
+}
+
+Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const std::vector<Source>& emitters,
+                 const std::vector<Source>& bosses, const std::vector<Source>& bullets) {
+    Catalogs c;
+    for (const Source& s : enemies)
+        for (const json& e : ListAt(s.Value, "Enemies")) {
+            const auto id = WholeAt(e, "Id");
+            const int group = e.is_object() && e.contains("Group") ? GroupOf(e["Group"]) : -1;
+            if (!id || group < 0) continue;
+            c.Enemies.insert({group, *id});
+            const json values = e.value("Values", json::object());
+            if (values.is_object() && values.value("HideFromBestiary", false) == true) c.HiddenEnemies.insert({group, *id});
+        }
+    for (const Source& s : emitters)
+        for (const json& p : ListAt(s.Value, "Patterns"))
+            if (const auto id = WholeAt(p, "Id"))
+                c.Emitters[*id] = !ListAt(p, "Origins").empty() && !ListAt(p, "Fires").empty();
+    for (const Source& s : bosses)
+        if (const auto id = WholeAt(s.Value, "Id")) c.Bosses.insert(*id);
+    for (const Source& s : bullets)
+        for (const json& m : ListAt(s.Value, "Models"))
+            if (const auto name = TextAt(m, "Name")) c.Bullets.insert(*name);
+    for (const fs::path& path : ListSourceFiles(root / "specialtiles", ".json")) c.SpecialTileKinds.insert(path.stem().string());
+    return c;
+}
+
+bool IsParticleName(const std::string& name) {
+    return std::find(ParticleTypeNames.begin(), ParticleTypeNames.end(), name) != ParticleTypeNames.end();
+}
+bool IsSoundPath(const std::string& path) {
+    return path.empty() || std::find(SoundEventPaths.begin() + 1, SoundEventPaths.end(), path) != SoundEventPaths.end();
+}
+
+// An emitter id field: -1 (or any negative) is none; anything else must be a pattern that fires.
+void CheckEmitter(Report& report, const Catalogs& c, const Source& s, const std::string& pointer,
+                  const std::string& field, int64_t id) {
+    if (id < 0) return;
+    const auto found = c.Emitters.find(id);
+    if (found == c.Emitters.end())
+        report.At(s, pointer, field + " " + std::to_string(id) + " is not in the emitter catalog");
+    else if (!found->second)
+        report.At(s, pointer, field + " " + std::to_string(id) + " is an emitter without origins or fires: it fires nothing");
+}
+
+void CheckParticleNumber(Report& report, const Source& s, const std::string& pointer, const std::string& field,
+                         int64_t id) {
+    if (id >= ParticleTypeCount)
+        report.At(s, pointer, field + " " + std::to_string(id) + " is not a particle (0 to " +
+                                  std::to_string(ParticleTypeCount - 1) + ")");
+}
+
+// --- Rooms ------------------------------------------------------------------------------------------------
+
+struct RoomSource {
+    Source Header;
+    int Id = -1;
+    std::string Type;
+    bool Exported = true;
+};
+
+std::optional<RoomSource> ReadRoom(const fs::path& root, const fs::path& path) {
+    std::string stem = path.stem().string();
+    const size_t digits = stem.find_first_not_of("0123456789");
+    if (path.extension() != ".room" || digits == 0 || digits == std::string::npos) return std::nullopt;
+    const std::vector<uint8_t> bytes = ReadAllBytes(path);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string header;
+    for (std::string line; std::getline(in, line) && !line.starts_with("==");) header += line + "\n";
+    auto parsed = Parse(Relative(root, path), header);
+    if (!parsed || !parsed->Value.is_object()) return std::nullopt;
+    RoomSource room{std::move(*parsed), std::stoi(stem.substr(0, digits)), "", true};
+    room.Type = TextAt(room.Header.Value, "Type").value_or("");
+    room.Exported = room.Header.Value.value("DontExport", false) != true;
+    return room;
+}
+
+void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, int tileset) {
+    const Source& s = room.Header;
+    const json spawns = s.Value.value("Spawns", json::object());
+    if (!spawns.is_object()) return;
+    for (const char* list : {"Waves", "Timed", "Reinforcements", "Boss"}) {
+        const json& entries = ListAt(spawns, list);
+        const bool bossList = std::string(list) == "Boss";
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::string at = Index(Key("/Spawns", list), i);
+            const auto enemy = TextAt(entries[i], "Enemy");
+            const auto id = WholeAt(entries[i], "Id");
+            if (!enemy || !id) continue;
+            if (bossList != (*enemy == "Boss")) {
+                report.At(s, Key(at, "Enemy"), bossList ? "the Boss list spawns bosses, not a " + *enemy + " enemy"
+                                                        : "a boss spawns only from the Boss list");
+                continue;
+            }
+            if (bossList) {
+                if (!c.Bosses.contains(*id)) {
+                    report.At(s, Key(at, "Id"), "boss " + std::to_string(*id) + " is not in the boss catalog");
+                } else if (room.Type != "Boss") {
+                    report.At(s, at, "only a Boss room spawns a boss: beating it elsewhere counts for nothing");
+                } else {
+                    const bool greed = tileset == LastTileset && room.Id == GameSettings::GreedBossRoomId;
+                    const int expected = greed ? GameSettings::GreedCatalogID : WorldBoss[size_t(tileset)];
+                    if (expected >= 0 && *id != expected)
+                        report.At(s, Key(at, "Id"),
+                                  "boss " + std::to_string(*id) + " is not " +
+                                      (greed ? "the greed boss" : "this world's boss") + " (boss " +
+                                      std::to_string(expected) + ")");
+                }
+                continue;
+            }
+            const int group = GroupOf(entries[i]["Enemy"]);
+            if (group < 0) continue;  // the room step names the unknown group
+            const std::string name = "enemy " + *enemy + " " + std::to_string(*id);
+            if (!c.HasEnemy(group, *id))
+                report.At(s, Key(at, "Id"), name + " is not in the enemy catalog");
+            else if (room.Exported && c.HiddenEnemies.contains({group, *id}))
+                report.At(s, Key(at, "Id"),
+                          name + " is hidden from the bestiary, which leaves the room out of every level "
+                                 "(mark the room \"DontExport\" if that is meant)");
+        }
+    }
+    if (room.Type == "Boss" && room.Exported && ListAt(spawns, "Boss").empty())
+        report.At(s, "/Type", "a Boss room needs a boss in its \"Boss\" spawns");
+    if (room.Type == "MiniBoss") {
+        const json& waves = ListAt(spawns, "Waves");
+        if (std::none_of(waves.begin(), waves.end(), [](const json& e) { return TextAt(e, "Enemy") == "Large"; }))
+            report.At(s, "/Type", "a MiniBoss room needs a Large enemy in its waves: it is the room's mini-boss");
+    }
+    const json& tiles = ListAt(s.Value, "SpecialTiles");
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (const auto kind = TextAt(tiles[i], "Kind"); kind && !c.SpecialTileKinds.contains(*kind))
+            report.At(s, Key(Index("/SpecialTiles", i), "Kind"),
+                      "special tile \"" + *kind + "\" is not in content/specialtiles");
+}
+
+// The kinds the level generator places in a world; without a template of its kind a cell gets an ordinary room.
+void CheckWorldKinds(Report& report, const std::string& folder, int tileset, const std::vector<RoomSource>& rooms) {
+    std::vector<const char*> kinds{"Spawn", "PreBoss", "Boss", "MiniBoss", "Shop", "Secret", "Challenge"};
+    if (tileset != LastTileset) kinds.push_back("Upgrade");
+    if (tileset == FirstTileset) kinds.push_back("Sink");
+    for (const char* kind : kinds)
+        if (std::none_of(rooms.begin(), rooms.end(), [&](const RoomSource& r) { return r.Exported && r.Type == kind; }))
+            report.Folder(folder, std::string("no ") + kind + " room, which the level generator places in this world");
+    if (tileset != LastTileset) return;
+    // The generator takes the first Boss room for the world's boss and the second for the greed encounter, which
+    // the game knows by its id.
+    std::vector<const RoomSource*> bosses;
+    for (const RoomSource& r : rooms)
+        if (r.Exported && r.Type == "Boss") bosses.push_back(&r);
+    std::sort(bosses.begin(), bosses.end(), [](const RoomSource* a, const RoomSource* b) { return a->Id < b->Id; });
+    const std::string greed = std::to_string(GameSettings::GreedBossRoomId);
+    if (bosses.size() < 2)
+        report.Folder(folder, "this world needs two Boss rooms: its boss's first, then the greed encounter, room " + greed);
+    else if (bosses[1]->Id != GameSettings::GreedBossRoomId)
+        report.At(bosses[1]->Header, "/Type",
+                  "the second Boss room of this world holds the greed encounter, which must be room " + greed);
+    if (bosses.size() > 2)
+        report.At(bosses[2]->Header, "/Type", "this world's level generator uses only its first two Boss rooms");
+}
+
+void CheckRooms(Report& report, const fs::path& root, const Catalogs& c) {
+    for (int t = 0; t < int(TilesetFolders.size()); ++t) {
+        const fs::path folder = root / "rooms" / TilesetFolders[size_t(t)];
+        std::vector<RoomSource> rooms;
+        for (const fs::path& path : ListSourceFiles(folder, ".room"))
+            if (auto room = ReadRoom(root, path)) rooms.push_back(std::move(*room));
+        for (const RoomSource& room : rooms) CheckRoomSpawns(report, c, room, t);
+        if (WorldBoss[size_t(t)] >= 0 && !rooms.empty()) CheckWorldKinds(report, Relative(root, folder), t, rooms);
+    }
+}
+
+// --- Enemies ----------------------------------------------------------------------------------------------
+
+std::optional<int> AnimationOf(const json& v) {
+    if (v.is_number_integer()) return v.get<int>();
+    if (v.is_string())
+        for (size_t a = 0; a < AnimationNames.size(); ++a)
+            if (v.get<std::string>() == AnimationNames[a]) return int(a);
+    return std::nullopt;
+}
+
+void CheckEnemies(Report& report, const Catalogs& c, const std::vector<Source>& sources) {
+    const std::span<const int> textures = EnemyArtTextures();
+    constexpr const char* particles[] = {"ExplosionParticle", "ContactExplosionParticle", "IdleParticle",
+                                         "ChargingParticle", "AltChargingParticle"};
+    // A pose the enemy starts or dies in must have frames; one it only passes through is skipped when empty.
+    constexpr std::pair<const char*, bool> poses[] = {{"DefaultAnimation", true}, {"GameoverAnimation", true},
+                                                      {"ActivationAnimation", false}, {"FootstepAnimation", false}};
+    for (const Source& s : sources) {
+        if (const auto texture = WholeAt(s.Value, "Texture");
+            texture && std::find(textures.begin(), textures.end(), *texture) == textures.end()) {
+            std::string list;
+            for (int t : textures) list += (list.empty() ? "" : ", ") + std::to_string(t);
+            report.At(s, "/Texture", "texture " + std::to_string(*texture) +
+                                         " is not one set aside for enemies' frames (" + list + ")");
+        }
+        const json& enemies = ListAt(s.Value, "Enemies");
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            const json& e = enemies[i];
+            if (!e.is_object() || !e.contains("Values") || !e["Values"].is_object()) continue;
+            const json& values = e["Values"];
+            const std::string at = Key(Index("/Enemies", i), "Values");
+            for (const char* field : {"EmitterModelId", "AltEmitterModelId"})
+                if (const auto id = WholeAt(values, field)) CheckEmitter(report, c, s, Key(at, field), field, *id);
+            for (const char* field : particles)
+                if (const auto id = WholeAt(values, field)) CheckParticleNumber(report, s, Key(at, field), field, *id);
+            for (const auto& [key, value] : values.items())
+                if (key.ends_with("Sound") && value.is_number_integer() &&
+                    (value.get<int64_t>() < 0 || value.get<int64_t>() >= int64_t(SoundEvent::Count)))
+                    report.At(s, Key(at, key), key + " " + value.dump() + " is not a sound event");
+            const json animations = e.value("Animations", json::object());
+            for (const auto& [field, required] : poses) {
+                if (!values.contains(field)) continue;
+                const auto pose = AnimationOf(values[field]);
+                if (!pose || *pose < 0 || *pose >= EnemyAnimationCount) continue;  // None, or the enemy step's
+                if (required && *pose == int(EnemyAnimationState::Walking)) continue;
+                if (!animations.is_object() || !animations.contains(AnimationNames[size_t(*pose)]))
+                    report.At(s, Key(at, field), std::string(field) + " " + AnimationNames[size_t(*pose)] +
+                                                     " has no frames in the enemy's \"Animations\"");
+            }
+        }
+    }
+}
+
+// --- Bullets, emitters, special tiles --------------------------------------------------------------------
+
+void CheckBullets(Report& report, const Catalogs& c, const std::vector<Source>& sources) {
+    for (const Source& s : sources) {
+        const json& models = ListAt(s.Value, "Models");
+        for (size_t i = 0; i < models.size(); ++i) {
+            const json& m = models[i];
+            const auto count = WholeAt(m, "EnemySpawnCount"), max = WholeAt(m, "MaxEnemySpawn");
+            if (!count || !max || *count < 1 || *max <= 0) continue;  // releases nothing
+            const int group = m.contains("EnemySpawnSize") ? GroupOf(m["EnemySpawnSize"]) : 0;
+            const int64_t id = WholeAt(m, "EnemySpawnId").value_or(0);
+            if (group >= 0 && !c.HasEnemy(group, id))
+                report.At(s, Key(Index("/Models", i), m.contains("EnemySpawnId") ? "EnemySpawnId" : "EnemySpawnCount"),
+                          std::string("the enemy it releases, ") + EnemyGroups[size_t(group)] + " " + std::to_string(id) +
+                              ", is not in the enemy catalog");
+        }
+    }
+}
+
+void CheckEmitterSources(Report& report, const Catalogs& c, const std::vector<Source>& sources) {
+    for (const Source& s : sources) {
+        const json& patterns = ListAt(s.Value, "Patterns");
+        for (size_t p = 0; p < patterns.size(); ++p) {
+            const std::string at = Index("/Patterns", p);
+            if (const auto sound = TextAt(patterns[p], "ReloadSound"); sound && !IsSoundPath(*sound))
+                report.At(s, Key(at, "ReloadSound"), "sound \"" + *sound + "\" is not a sound event");
+            const json& fires = ListAt(patterns[p], "Fires");
+            for (size_t f = 0; f < fires.size(); ++f) {
+                const std::string fire = Index(Key(at, "Fires"), f);
+                if (const auto flash = TextAt(fires[f], "MuzzleFlashParticle"); flash && !IsParticleName(*flash))
+                    report.At(s, Key(fire, "MuzzleFlashParticle"), "particle \"" + *flash + "\" is not a particle");
+                if (const auto sound = TextAt(fires[f], "FireSound"); sound && !IsSoundPath(*sound))
+                    report.At(s, Key(fire, "FireSound"), "sound \"" + *sound + "\" is not a sound event");
+                const json& bullets = ListAt(fires[f], "Bullets");
+                for (size_t b = 0; b < bullets.size(); ++b)
+                    if (const auto bullet = TextAt(bullets[b], "Bullet"); bullet && !c.Bullets.contains(*bullet))
+                        report.At(s, Key(Index(Key(fire, "Bullets"), b), "Bullet"),
+                                  "bullet \"" + *bullet + "\" is not in the bullet catalog");
+            }
+        }
+    }
+}
+
+void CheckSpecialTiles(Report& report, const Catalogs& c, const std::vector<Source>& sources) {
+    for (const Source& s : sources) {
+        if (!s.Value.is_object() || !s.Value.contains("Properties")) continue;
+        const json& p = s.Value["Properties"];
+        if (const auto weapon = WholeAt(p, "WeaponId")) CheckEmitter(report, c, s, "/Properties/WeaponId", "WeaponId", *weapon);
+        for (const char* field : {"DestroyParticle", "IdleParticle", "ChargeParticle", "TouchParticle"})
+            if (const auto id = WholeAt(p, field)) CheckParticleNumber(report, s, Key("/Properties", field), field, *id);
+    }
+}
+
+// --- Bosses -----------------------------------------------------------------------------------------------
+
+class BossReferences {
+public:
+    BossReferences(Report& report, const Catalogs& c, const Source& s) : _report(report), _c(c), _s(s) {
+        const json& animations = ListAt(s.Value, "Animations");
+        for (const json& a : animations)
+            if (const auto name = TextAt(a, "Name")) _animations.insert(*name);
+    }
+
+    void Check() {
+        const json& b = _s.Value;
+        for (const char* field : {"Intro", "Outro", "Stun", "AltStun", "PhaseTransition"})
+            if (const auto name = TextAt(b, field)) Animation(*name, Key("", field));
+        for (const char* field : {"HitSound", "HpWarningSound"})
+            if (const auto sound = TextAt(b, field)) Sound(*sound, Key("", field));
+        const json& sounds = ListAt(b, "Sounds");
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            if (const auto sound = TextAt(sounds[i], "Event")) Sound(*sound, Key(Index("/Sounds", i), "Event"));
+            if (const auto name = TextAt(sounds[i], "Name")) _objects.insert(*name);
+        }
+        const json& animations = ListAt(b, "Animations");
+        for (size_t i = 0; i < animations.size(); ++i)
+            if (const auto to = TextAt(animations[i], "Transition")) Animation(*to, Key(Index("/Animations", i), "Transition"));
+        Objects(b, "");
+        Parts(b, "");
+        if (b.is_object() && b.contains("Timelines") && b["Timelines"].is_object())
+            for (const auto& [object, timeline] : b["Timelines"].items()) {
+                const std::string at = Key("/Timelines", object);
+                if (!_objects.contains(object)) _report.At(_s, at, "the timeline's \"" + object + "\" is no object of this boss");
+                if (timeline.is_object())
+                    for (const auto& [animation, items] : timeline.items()) Animation(animation, Key(at, animation));
+            }
+        if (b.is_object() && b.contains("Smashable") && b["Smashable"].is_object())
+            for (const auto& [animation, items] : b["Smashable"].items()) Animation(animation, Key("/Smashable", animation));
+        for (const char* table : {"Attacks", "AltAttacks"}) {
+            const json& rows = ListAt(b, table);
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const json& attacks = ListAt(rows[r], "Attacks");
+                for (size_t a = 0; a < attacks.size(); ++a)
+                    if (attacks[a].is_array() && !attacks[a].empty() && attacks[a][0].is_string())
+                        Animation(attacks[a][0].get<std::string>(), Index(Key(Index(Key("", table), r), "Attacks"), a));
+            }
+        }
+    }
+
+private:
+    void Animation(const std::string& name, const std::string& at) {
+        if (!_animations.contains(name)) _report.At(_s, at, "animation \"" + name + "\" is not one of this boss's");
+    }
+    void Sound(const std::string& path, const std::string& at) {
+        if (!IsSoundPath(path)) _report.At(_s, at, "sound \"" + path + "\" is not a sound event");
+    }
+    // The weapons, particle emitters and colliders of the boss or of one part.
+    void Objects(const json& o, const std::string& at) {
+        const json& weapons = ListAt(o, "Weapons");
+        for (size_t i = 0; i < weapons.size(); ++i) {
+            const std::string here = Index(Key(at, "Weapons"), i);
+            if (const auto id = WholeAt(weapons[i], "Emitter")) CheckEmitter(_report, _c, _s, Key(here, "Emitter"), "weapon emitter", *id);
+            if (const auto name = TextAt(weapons[i], "Name")) _objects.insert(*name);
+        }
+        const json& emitters = ListAt(o, "Emitters");
+        for (size_t i = 0; i < emitters.size(); ++i) {
+            const std::string here = Index(Key(at, "Emitters"), i);
+            if (const auto particle = TextAt(emitters[i], "Particle"); particle && !IsParticleName(*particle))
+                _report.At(_s, Key(here, "Particle"), "particle \"" + *particle + "\" is not a particle");
+            if (const auto name = TextAt(emitters[i], "Name")) _objects.insert(*name);
+        }
+        for (const char* list : {"WeakSpots", "AttackColliders"})
+            for (const json& collider : ListAt(o, list))
+                if (const auto name = TextAt(collider, "Name")) _objects.insert(*name);
+    }
+    void Parts(const json& o, const std::string& at) {
+        const json& parts = ListAt(o, "Parts");
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const std::string here = Index(Key(at, "Parts"), i);
+            Objects(parts[i], here);
+            if (parts[i].is_object() && parts[i].contains("Animations") && parts[i]["Animations"].is_object())
+                for (const auto& [animation, value] : parts[i]["Animations"].items())
+                    Animation(animation, Key(Key(here, "Animations"), animation));
+            Parts(parts[i], here);
+        }
+    }
+
+    Report& _report;
+    const Catalogs& _c;
+    const Source& _s;
+    std::set<std::string> _animations, _objects;
+};
+
+// --- The step ---------------------------------------------------------------------------------------------
+
+void Build(const ContentStepContext& ctx) {
+    const std::vector<std::string> broken = FindBrokenReferences(ctx.Source);
+    if (broken.empty()) return;
+    std::string message = std::to_string(broken.size()) + " broken reference" + (broken.size() > 1 ? "s" : "") + ":";
+    for (const std::string& line : broken) message += "\n" + line;
+    throw std::runtime_error(message);
+}
+
+ContentStepRegistration registration("References", &Build);
+
+}  // namespace
+
+std::vector<std::string> FindBrokenReferences(const std::filesystem::path& contentRoot) {
+    const std::vector<Source> enemies = LoadFamily(contentRoot, "enemies"), emitters = LoadFamily(contentRoot, "emitters"),
+                              bosses = LoadFamily(contentRoot, "bosses"), bullets = LoadFamily(contentRoot, "bullets"),
+                              specialTiles = LoadFamily(contentRoot, "specialtiles");
+    const Catalogs catalogs = Collect(contentRoot, enemies, emitters, bosses, bullets);
+    Report report;
+    CheckRooms(report, contentRoot, catalogs);
+    CheckEnemies(report, catalogs, enemies);
+    CheckBullets(report, catalogs, bullets);
+    CheckEmitterSources(report, catalogs, emitters);
+    CheckSpecialTiles(report, catalogs, specialTiles);
+    for (const Source& boss : bosses) BossReferences(report, catalogs, boss).Check();
+    return report.Take();
+}
+
+}  // namespace qv::tools
