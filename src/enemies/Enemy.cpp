@@ -198,6 +198,9 @@ void Enemy::InitGameplay(bool alive, Room* room, bool fromSpawner) {
     _currentBloodParticleTime = 0;
     _damageTakenSinceLastAttack = 0;
     _currentSwordDamageModTime = _currentTranquilizingTime = 0;
+    _currentGlowFrame = _currentTranquilizedFrame = 0;
+    _currentGlowTime = _currentModParticleTime = _currentTranquilizedFrameTime = 0;
+    _currentGlowDirection = false;
     _currentShakeHitTime = 0;
     _currentShakeHit = Vector2::Zero();
 

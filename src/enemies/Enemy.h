@@ -207,7 +207,8 @@ public:
     // --- The hit state's share of the frame step (EnemyKnockBack.cpp) ------------------------------------------
     // The three knock-back motions and the held-back damage; a running knock-back replaces the enemy's own move.
     void UpdateKnockBack(float gameTime, Vector2& moveDirection, float& moveSpeed);
-    void UpdateHitTimers(float gameTime);  // the Extreme Torque stack fading and the hit shake
+    void UpdateSlashHitCount(float gameTime);  // the Extreme Torque stack fades
+    void UpdateHitShake(float gameTime);
     void UpdateMiniBossDeath(float gameTime);
     // The damage held back during a knock-back lands now (a wall met, the knock-back over).
     void ApplyDelayedDamage();
@@ -317,10 +318,38 @@ public:
     }
     // Line of sight to the player and the seeing time, after the move (EnemySight.cpp).
     void UpdateSight(Vector2 playerPosition, const ColliderGrid& collisions, float gameTime);
+    // While charging or firing, an enemy that faces its aim turns toward the player, or the nearest copy of the
+    // player it sees in a warp level, else toward its locked aim.
+    void FaceAttackDirection(Vector2 playerPosition);
     // The eight copies of the player one play field away in warp levels, in the order N, NE, E, SE, S, SW, W, NW.
     static constexpr Vector2 WarpCopyOffsets[8] = {{0, -240}, {336, -240}, {336, 0},   {336, 240},
                                                    {0, 240},  {-336, 240}, {-336, 0}, {-336, -240}};
     bool IsVisibleToPlayerCopy(int copy) const { return _isVisibleToPlayerCopy[size_t(copy)]; }
+
+    // --- What the enemy leaves around it each step (EnemyEffects.cpp) -------------------------------------------
+    static constexpr float ModGlowTime = 0.08f, ModParticleTime = 0.3f, TranquilizedFrameTime = 0.05f;
+    // Blood from 90 % of the life down: every 0.8 s at full life, every 0.15 s at none.
+    static constexpr float BloodThreshold = 0.9f, MinBloodTime = 0.8f, MaxBloodTime = 0.15f;
+    // The glow of a weapon mod on the enemy ping-pongs over its frames; the sword mod sheds its particle.
+    void UpdateModEffects(float gameTime);
+    // The enemy calls in the room's reinforcements on its timer, and an alert wave once hurt enough since it
+    // last attacked; neither while the previous reinforcements are still about.
+    void UpdateReinforcements(float gameTime, const IEnemyPlayer& player, Room& room);
+    // A moving enemy touches the special-tile object it stands on, once per tile of the object.
+    void TouchSpecialTiles(Room& room);
+    void UpdateParticles(float gameTime);  // blood of a hurt enemy and the idle particle
+    int GlowFrame() const { return _currentGlowFrame; }
+    int TranquilizedFrame() const { return _currentTranquilizedFrame; }
+    float ReinforcementsTime() const { return _currentReinforcementsTime; }
+    float DamageTakenSinceLastAttack() const { return _damageTakenSinceLastAttack; }
+    float BloodParticleTime() const { return _currentBloodParticleTime; }
+    void SetLockedAimingDirection(Vector2 direction) { _lockedAimingDirection = direction; }
+    void SetLastWarpedLockedPosition(Vector2 position) { _lastWarpedLockedPosition = position; }
+    void SetOrientation(SpriteEffects orientation) { _orientation = orientation; }
+    void SetWeaponMods(float swordDamageModTime, float tranquilizingTime) {
+        _currentSwordDamageModTime = swordDamageModTime;
+        _currentTranquilizingTime = tranquilizingTime;
+    }
 
     // --- Attacks (EnemyAttack.cpp) ------------------------------------------------------------------------------
     // One attack step; hit handlers pass no player nor room, a zero time and the blow's direction.
@@ -444,6 +473,10 @@ private:
     float _currentBulletDamageDampener = 0;  // a new enemy takes bullets at full damage only after 0.5 s
     float _slashHitCount = 0, _extremeTorqueDamageModifier = 1, _extrmeTorqueProgress = 0;
     float _currentShakeHitTime = 0;
+    int _currentGlowFrame = 0, _currentTranquilizedFrame = 0;
+    float _currentGlowTime = 0, _currentModParticleTime = 0, _currentTranquilizedFrameTime = 0;
+    bool _currentGlowDirection = false;  // false: the frames go up
+    float _currentIdleParticleTime = 0;
     Vector2 _currentShakeHit;
     float _currentMiniBossExplosionDelay = 0;
     Point _miniBossExplosionShake;

@@ -144,6 +144,16 @@ void Enemy::DrawInternal(SpriteBatch& spriteBatch, Vector2 scenePosition) const 
     if (!texture) return;
     const Vector2 anchor = Truncated(_position.X + float(_miniBossExplosionShake.X) + scenePosition.X + _currentShakeHit.X,
                                      _position.Y + float(_miniBossExplosionShake.Y) + scenePosition.Y + _currentShakeHit.Y);
+    const Texture2D* effects = textures.Get(TextureManager::EnemyGlowTexture, TextureType::Common);
+    const size_t size = size_t(Size());
+    const bool modded = _currentSwordDamageModTime > 0 || _currentTranquilizingTime > 0;
+    if (effects && modded && size < textures.EnemyGlowRectangles().size()) {
+        // Under the sprite.
+        const FrameList* glow = textures.EnemyGlowRectangles()[size];
+        if (glow && !glow->empty())
+            spriteBatch.Draw(*effects, anchor, (*glow)[size_t(_currentGlowFrame) % glow->size()], Color::White(), 0,
+                             textures.EnemyGlowCenters()[size], 1.0f, SpriteEffects::None, 0);
+    }
     const S real = RealAnimationState();
     const auto& frames = _record.FramesOf(real);
     if (!frames.empty()) {
@@ -153,6 +163,19 @@ void Enemy::DrawInternal(SpriteBatch& spriteBatch, Vector2 scenePosition) const 
         const int half = _record.SpriteSize() / 2;
         if (Has(_orientation, SpriteEffects::FlipHorizontally)) origin.X = float(half) - (origin.X - float(half));
         spriteBatch.Draw(*texture, anchor, source, Color::White(), _rotation, origin, 1.0f, _orientation, 0);
+    }
+    if (effects && _currentTranquilizingTime > 0) {
+        // One on each side of the hit box, four pixels out.
+        const float sumX = _position.X + float(_miniBossExplosionShake.X) + scenePosition.X + _currentShakeHit.X;
+        const float half = _record.HitCollider.Width * 0.5f + 4;
+        const auto& sides = textures.EnemyTranquilizedRectangles();
+        const float xs[2] = {float(int(sumX - half)), float(int(sumX + half))};
+        for (size_t side = 0; side < sides.size(); ++side) {
+            if (sides[side].empty()) continue;
+            spriteBatch.Draw(*effects, Vector2{xs[side], anchor.Y},
+                             sides[side][size_t(_currentTranquilizedFrame) % sides[side].size()], Color::White(), 0,
+                             textures.EnemyTranquilizedCenter(), 1.0f, SpriteEffects::None, 0);
+        }
     }
     if (_currentStunDelay > 0) {
         const auto& stun = textures.StunEffectFrames();
@@ -216,17 +239,26 @@ void Enemy::DrawWarning(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
     if (_currentWarningFrame < 0 || frames.empty()) return;
     const Rectangle frame = frames[size_t(_currentWarningFrame) % frames.size()];
     const Vector2 o = textures.WarningRotationCenter();
-    const float dx = _currentMarkTime > 0 ? -0.5f * float(frame.Width) : 0;
-    int left = int(_position.X + _record.WarningPosition.X + dx);
-    int top = int(_position.Y + _record.WarningPosition.Y);
     // Kept 4 pixels inside the play field.
-    if (float(top) - o.Y < 4) top = int(o.Y) + 4;
-    if (float(top + frame.Height) - o.Y > 236) top = 236 - frame.Height + int(o.Y);
-    if (float(left) - o.X < 4) left = int(o.X) + 4;
-    if (float(left + frame.Width) - o.X > 332) left = 332 - frame.Width + int(o.X);
-    left += int(scenePosition.X);
-    top += int(scenePosition.Y);
-    spriteBatch.Draw(*texture, Vector2{float(left), float(top)}, frame, Color::White(), 0, o, 1.0f, SpriteEffects::None, 0);
+    const auto drawMark = [&](float x, float y) {
+        int left = int(x), top = int(y);
+        if (float(top) - o.Y < 4) top = int(o.Y) + 4;
+        if (float(top + frame.Height) - o.Y > 236) top = 236 - frame.Height + int(o.Y);
+        if (float(left) - o.X < 4) left = int(o.X) + 4;
+        if (float(left + frame.Width) - o.X > 332) left = 332 - frame.Width + int(o.X);
+        left += int(scenePosition.X);
+        top += int(scenePosition.Y);
+        spriteBatch.Draw(*texture, Vector2{float(left), float(top)}, frame, Color::White(), 0, o, 1.0f,
+                         SpriteEffects::None, 0);
+    };
+    const float dx = _currentMarkTime > 0 ? -0.5f * float(frame.Width) : 0;
+    drawMark(_position.X + _record.WarningPosition.X + dx, _position.Y + _record.WarningPosition.Y);
+    // In a wrapping room an aimed shot may come back in across an edge: the second mark shows where.
+    const int tileset = GameStates::Instance().Tileset();
+    if ((tileset == GameSettings::WarpTileset || tileset == GameSettings::WarpTilesetBis) &&
+        _lastWarpedLockedPosition != Vector2::Zero())
+        drawMark(_lastWarpedLockedPosition.X + _record.WarningPosition.X,
+                 _lastWarpedLockedPosition.Y + _record.WarningPosition.Y);
 }
 
 void Enemy::DrawSpecialTarget(SpriteBatch& spriteBatch, Vector2 scenePosition, Vector2 playerAiming,

@@ -92,11 +92,14 @@ void Enemy::UpdateKnockBack(float gameTime, Vector2& moveDirection, float& moveS
     }
 }
 
-void Enemy::UpdateHitTimers(float gameTime) {
+void Enemy::UpdateSlashHitCount(float gameTime) {
     if (_slashHitCount > 0) {
         _slashHitCount -= GameSettings::ExtremeTorqueReductionSpeed * gameTime;
         if (_slashHitCount < 0) _slashHitCount = 0;
     }
+}
+
+void Enemy::UpdateHitShake(float gameTime) {
     if (_currentShakeHitTime > 0) {
         _currentShakeHitTime -= gameTime;
         const float k = _currentShakeHitTime / ShakeHitTime;

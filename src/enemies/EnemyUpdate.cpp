@@ -1,5 +1,8 @@
-// The frame step of a live enemy: timers, activation, the move-action timer, stun and smash recovery, then the
-// behaviour's attack and move, and last the animation.
+// The frame step of a live enemy, in a fixed order: timers, activation, the move-action timer, stun and smash
+// recovery, the knock-back, the weapon-mod glows, the hit shake, a mini-boss's death, reinforcements and alerts,
+// then the behaviour's attack and move, special tiles, sight, facing, blood and idle particles, and last the
+// animation.
+#include <algorithm>
 #include <cmath>
 
 #include "enemies/Enemy.h"
@@ -114,9 +117,9 @@ void Enemy::Update(float gameTime, const IEnemyPlayer& player, Room& room) {
     if (_animationState == EnemyAnimationState::Smashed && _currentStunDelay <= 0 && _remainingSmashTime <= 0 &&
         _currentForcedHitPlayerTime <= 0)
         SetAnimation(EnemyAnimationState::Idle);
-    UpdateKnockBack(dt, moveDirection, moveSpeed);
-
+    // The glide to the centre ends every knock-back before the knock-back could move the enemy.
     if (_aiMoveState == AIMoveState::MovingToCenter) GoToCenter();
+    UpdateKnockBack(dt, moveDirection, moveSpeed);
 
     if (_currentStunDelay > 0) {
         _currentStunFrameTime += dt;
@@ -125,12 +128,15 @@ void Enemy::Update(float gameTime, const IEnemyPlayer& player, Room& room) {
             _currentStunFrame = (_currentStunFrame + 1) % StunFrameCount;
         }
     }
+    UpdateSlashHitCount(dt);
     if (_currentBulletDamageDampener < 1)
         _currentBulletDamageDampener = std::min(1.0f, _currentBulletDamageDampener + BulletDamageDampenerReloadSpeed * dt);
     for (float* timer : {&_currentMarkTime, &_currentSwordDamageModTime, &_currentTranquilizingTime})
         if (*timer > 0) *timer -= dt;
-    UpdateHitTimers(dt);
+    UpdateModEffects(dt);
+    UpdateHitShake(dt);
     UpdateMiniBossDeath(dt);
+    UpdateReinforcements(dt, player, room);
 
     behaviour.Attack(*this, dt, player, room);
 
@@ -145,9 +151,12 @@ void Enemy::Update(float gameTime, const IEnemyPlayer& player, Room& room) {
         _aiMoveState = AIMoveState::Waiting;
         _currentAIMoveActionTime = 0.1f;
     }
-    UpdateSight(player.Position(), room.Collisions(), dt);
     const Vector2 toPlayer = player.Position() - _position;
     _distanceFromPlayer = std::sqrt(toPlayer.X * toPlayer.X + toPlayer.Y * toPlayer.Y);
+    TouchSpecialTiles(room);
+    UpdateSight(player.Position(), room.Collisions(), dt);
+    FaceAttackDirection(player.Position());
+    UpdateParticles(dt);
 
     UpdateAnimation(dt);
 }

@@ -38,7 +38,10 @@ public:
     void SetItemSpawnPosition(Vector2 position, Vector2) override { LootAt.push_back(position); }
     void DropItems(Vector2) override { ++ItemDrops; }
     void UnlockAchievement(Achievement id) override { Achievements.push_back(id); }
-    void AddParticle(int32_t particleId, Vector2, float) override { Particles.push_back(particleId); }
+    void AddParticle(int32_t particleId, Vector2 position, float) override {
+        Particles.push_back(particleId);
+        ParticlesAt.push_back(position);
+    }
     void AddCoin(int32_t type, Vector2, Vector2 direction) override { Coins.push_back({type, direction}); }
     void ClearSpawners() override { ++SpawnersCleared; }
     void ShakeDeath() override { ++Shakes; }
@@ -85,6 +88,7 @@ public:
     std::vector<Vector2> LootAt;
     std::vector<Achievement> Achievements;
     std::vector<int32_t> Particles;
+    std::vector<Vector2> ParticlesAt;
     std::vector<CoinMade> Coins;
     std::vector<SoundEvent> Sounds;
     std::vector<int32_t> Glows;
