@@ -350,7 +350,8 @@ private:
 
 std::string SoakOutcome::Summary(uint32_t seed) const {
     std::ostringstream out;
-    out << "seed " << seed << (Returning ? " (returning player)" : "") << (Invulnerable ? " (invulnerable)" : "") << ": "
+    out << "seed " << seed << (Returning ? " (returning player, from tileset " + std::to_string(StartTileset) + ")" : "")
+        << (PostGame ? " (post-game)" : "") << (Invulnerable ? " (invulnerable)" : "") << ": "
         << (Result == Kind::Finished ? "ok" : Result == Kind::Failure ? "FAILURE" : "SUSPECTED SOFT-LOCK") << ", "
         << int(GameSeconds) << " s of game time, " << RoomsEntered << " rooms, levels";
     for (int tileset : Levels) out << ' ' << tileset;
@@ -363,6 +364,8 @@ SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget) {
     SoakOutcome outcome;
     outcome.Returning = budget.ReturningPlayer;
     outcome.Invulnerable = budget.Invulnerable;
+    outcome.StartTileset = budget.StartTileset;
+    outcome.PostGame = budget.PostGame;
     // Made before the input manager that reads them, so they outlive it.
     static SoakDevices devices;
     InputManager::UseDevicesForInstance(devices);
@@ -379,6 +382,8 @@ SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget) {
             UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
             UserPreferences::Instance().Save();  // the game object reads the preferences again from the file
         }
+        GameStates::DebugStartingTileset = budget.StartTileset;
+        if (budget.PostGame) GameStates::Instance().SetIsPostGame(true);
         if (budget.ReturningPlayer) {
             GameStates::Instance().SetHasStartedGame();
             if (!GameStates::Instance().SaveStates(false, false)) throw std::runtime_error("the soak's save was not written");
