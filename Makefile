@@ -43,7 +43,7 @@ fuzz: deps
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
 
-# Seeded runs of the whole game by a random player, SOAK_SECONDS long (the test run spends about two minutes).
+# Seeded runs of the whole game by a random player, SOAK_SECONDS long (the test run spends three minutes).
 soak: build
 	$(BUILD)/soak --seconds $(SOAK_SECONDS) --jobs $(JOBS)
 

@@ -30,6 +30,8 @@ public:
     bool IsVisibleToPlayer(WrapSight) const override { return false; }  // a boss is seen through its circles
     float ExtremeTorqueProgress() const override { return _boss->ExtremeTorqueProgress(); }
     float ExtremeTorqueDamage() const override { return _boss->ExtremeTorqueDamage(); }
+    // Its attack parts hurt as the boss: the assists, the death screen and the run's end read who it was.
+    HitSource GetHitSource() override { return _boss->GetHitSource(); }
 
     bool HitBySlash(Vector2 hitPosition, uint32_t slashId) override { return _boss->HitBySlash(hitPosition, slashId); }
     bool HitByPoundSlash(Vector2 hitPosition, uint32_t id) override { return _boss->HitByPoundSlash(hitPosition, id); }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "BossFightFixtures.h"
+#include "bosses/BossTarget.h"
 #include "rooms/Room.h"
 #include "tuning/GameSettings.h"
 
@@ -384,6 +385,18 @@ TEST(BossHits, HitColliderIsNotABossOne) {
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "BossColliders must be used here.");
     }
+}
+
+// The player's contact test reads who hurt it from the boss as a target. Untyped, a touch of the boss's fists
+// went through the invulnerability assist, and a death by them counted as a run left rather than lost.
+TEST(BossHits, ItsAttackPartsHurtThePlayerAsTheBoss) {
+    FightWorld world;
+    auto boss = MakeFightBoss(world);
+    BossTarget target(*boss);
+    const HitSource source = static_cast<IPlayerTarget&>(target).GetHitSource();
+    EXPECT_EQ(source.Type, HitSourceType::Boss);
+    EXPECT_EQ(source.ID, boss->CatalogID());
+    EXPECT_EQ(source.Enemy, boss.get());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // at a time, until a wall-clock budget is spent. Prints one line per run and the gameplay step time per world;
 // fails when a run broke a rule, crashed, or seemed soft-locked, naming the seed so that it can be played again:
 //
-//   soak --seconds 110 --jobs 2          the budget and how many runs at once
+//   soak --seconds 180 --jobs 2          the budget and how many runs at once
 //   soak --seed 17 --game-seconds 600    one run, in this process (what the driver starts for each seed)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     long Seed = -1;            // one run in this process when set
-    double Seconds = 110;      // the driver's wall-clock budget
+    double Seconds = 180;      // the driver's wall-clock budget
     int Jobs = 2;
     long FirstSeed = 1;
     double GameSeconds = 600;  // per run
@@ -67,10 +67,15 @@ int RunOne(const Options& options) {
     }
     qv::SoakBudget budget;
     budget.GameSeconds = options.GameSeconds;
-    // Every other seed starts from a save whose player has been through the tutorial; half of those play with the
-    // invulnerability assist, which takes them past the first world's boss.
-    budget.ReturningPlayer = options.Seed % 2 == 0;
-    budget.Invulnerable = options.Seed % 4 == 2;
+    // One seed in four is a new player's (the slides, the tutorial, world 1); the others start from a save whose
+    // player has been through the tutorial, in the worlds in turn, and half of all seeds play with the
+    // invulnerability assist, which takes them through the worlds' bosses and their portals. A run from the sixth
+    // world is a post-game one, which goes on to the last.
+    constexpr int Worlds[] = {0, 2, 3, 5, 6};
+    budget.ReturningPlayer = options.Seed % 4 != 1;
+    budget.Invulnerable = options.Seed % 2 == 0;
+    if (budget.ReturningPlayer) budget.StartTileset = Worlds[(options.Seed + 3) % 5];
+    budget.PostGame = budget.ReturningPlayer && budget.StartTileset == 6;
     if (budget.Invulnerable) budget.GameSeconds *= 3;  // it fights on where the others die: give it the time
     budget.Deadline = options.WallSeconds > 0
                           ? Clock::now() + std::chrono::milliseconds(long(options.WallSeconds * 1000))

@@ -10,7 +10,7 @@ void SoakPolicy::Step(const SoakView& view, SoakDevices& devices) {
     switch (view.Where) {
         case SoakView::Screen::Title: Title(devices); break;
         case SoakView::Screen::Play:
-            if (view.Paused || view.ShowingPanel) Menu(devices, view.Paused);
+            if (view.Paused || view.ShowingPanel) Menu(devices, view.Paused, view.ShowingMap);
             else Play(view, devices);
             break;
         default:
@@ -42,7 +42,7 @@ void SoakPolicy::Title(SoakDevices& devices) {
 }
 
 // A panel, a conversation or the pause menu: a fresh Return, click or Escape now and then, and a menu move.
-void SoakPolicy::Menu(SoakDevices& devices, bool paused) {
+void SoakPolicy::Menu(SoakDevices& devices, bool paused, bool map) {
     devices.Keyboard = {};
     devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
     const int phase = _step % 20;
@@ -50,6 +50,7 @@ void SoakPolicy::Menu(SoakDevices& devices, bool paused) {
     if (phase == 0) _menuChoice = Between(0, 99);
     const int choice = _menuChoice;
     if (paused && choice < 70) devices.Keyboard.SetKey(Keys::Escape, true);  // mostly back to the game
+    else if (map && !paused && choice < 60) devices.Keyboard.SetKey(Keys::Tab, true);
     else if (choice < 50) devices.Keyboard.SetKey(Keys::Enter, true);
     else if (choice < 75) devices.Mouse.LeftButton = ButtonState::Pressed;
     else if (choice < 85) devices.Keyboard.SetKey(Keys::Escape, true);

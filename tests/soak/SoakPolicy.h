@@ -28,6 +28,7 @@ public:
 struct SoakView {
     enum class Screen { Loading, Title, Play, Other } Where = Screen::Loading;
     bool Paused = false, ShowingPanel = false;  // a menu or panel the step's keys would not play through
+    bool ShowingMap = false;                    // the map panel, which only its own key closes
     bool HasPlayer = false;
     Vector2 Player;               // play-field pixels
     bool Fighting = false;        // the room holds enemies
@@ -53,7 +54,7 @@ public:
 
 private:
     void Title(SoakDevices& devices);
-    void Menu(SoakDevices& devices, bool paused);
+    void Menu(SoakDevices& devices, bool paused, bool map);
     void Play(const SoakView& view, SoakDevices& devices);
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_random) < p; }
     int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(_random); }

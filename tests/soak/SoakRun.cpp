@@ -33,6 +33,16 @@
 
 namespace qv {
 
+// Which of the world's panels is open, for the policy and the trace.
+struct WorldManagerProbe {
+    static bool ShowingMap(const WorldManager& world) { return world._showingMap; }
+    static bool MiniBossesBeaten(const WorldManager& world) { return world._beatenMiniBoss >= world._totalMiniBoss; }
+    static int Panels(const WorldManager& world) {
+        return world._showingUpgrades | world._showingMessage << 1 | world._showingMap << 2 | world._showingSkills << 3 |
+               world._showingRoots << 4 | world._showingLogs << 5;
+    }
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -138,6 +148,7 @@ private:
         const DialogManager* talk = DialogManager::Existing();
         view.Paused = world.IsPaused();
         view.ShowingPanel = world.IsShowingUI() || (talk && !talk->IsHidden());
+        view.ShowingMap = WorldManagerProbe::ShowingMap(world);
         const Room* room = world.Room();
         PlayerSeam* player = world.Player();
         if (!room || !player) return view;
@@ -154,38 +165,79 @@ private:
             const float d = std::fabs(p.X - view.Player.X) + std::fabs(p.Y - view.Player.Y);
             if (d < nearest) nearest = d, view.HasEnemy = true, view.Enemy = p;
         }
-        if (!view.Fighting) {
-            // The doors into rooms not visited yet first (the level gets explored, its boss found), else any.
-            const Door* open[4];
-            const Door* fresh[4];
-            int count = 0, freshCount = 0;
-            const Grid<MapRoomState>* map = world.MapState();
-            for (const Door* door : {&room->WestDoor(), &room->EastDoor(), &room->NorthDoor(), &room->SouthDoor()}) {
-                if (!Passable(*door)) continue;
-                open[count++] = door;
-                const int x = world.CurrentRoomX() + (door->Type == DoorType::West ? -1 : door->Type == DoorType::East);
-                const int y = world.CurrentRoomY() + (door->Type == DoorType::North ? -1 : door->Type == DoorType::South);
-                if (map && x >= 0 && y >= 0 && x < map->Width() && y < map->Height() &&
-                    map->At(x, y) != MapRoomState::Visited)
-                    fresh[freshCount++] = door;
+        if (!view.Fighting && room->PortalState() == BossPortalState::Idle) {
+            // A beaten boss's portal: into it, to the next world.
+            view.HasDoor = true;
+            view.Door = Vector2(Room::BossPortalX + Room::BossPortalWidth / 2.0f,
+                                float(room->BossPortalY()) + Room::BossPortalHeight / 2.0f);
+        } else if (!view.Fighting) {
+            // The way to the nearest room not visited yet (the level gets explored, its mini-bosses found), or to
+            // the boss once the boss door opens. A way the player does not manage to take in 45 s is left for a
+            // random open door, another every half minute.
+            const Door* door = _clearedSeconds < 45 ? RouteDoor(world, *room) : nullptr;
+            if (!door) {
+                const Door* open[4];
+                int count = 0;
+                for (const Door* d : {&room->WestDoor(), &room->EastDoor(), &room->NorthDoor(), &room->SouthDoor()})
+                    if (Passable(*d)) open[count++] = d;
+                if (count > 0) door = open[_policy.PickDoor(view.RoomKey * 64 + int(_clearedSeconds / 30), count)];
             }
-            // A door that does not lead on (a boss door still barred, say) is given up after half a minute.
-            const int key = view.RoomKey * 64 + int(_clearedSeconds / 30);
-            if (freshCount > 0 && _clearedSeconds < 30) {
-                const Door& door = *fresh[_policy.PickDoor(key, freshCount)];
+            if (door) {
                 view.HasDoor = true;
-                view.Door = DoorCentre(door);
-                view.DoorIsNorth = door.Type == DoorType::North;
-                view.DoorIsSouth = door.Type == DoorType::South;
-            } else if (count > 0) {
-                const Door& door = *open[_policy.PickDoor(key, count)];
-                view.HasDoor = true;
-                view.Door = DoorCentre(door);
-                view.DoorIsNorth = door.Type == DoorType::North;
-                view.DoorIsSouth = door.Type == DoorType::South;
+                view.Door = DoorCentre(*door);
+                view.DoorIsNorth = door->Type == DoorType::North;
+                view.DoorIsSouth = door->Type == DoorType::South;
             }
         }
         return view;
+    }
+
+    // The current room's door that starts the shortest way through the level to the goal, by the map the game
+    // keeps: the boss room once every mini-boss is beaten (its door opens then), else the nearest room not visited
+    // yet. Sealed doors hide secret rooms and are not taken. Null when no way leads anywhere new.
+    static const Door* RouteDoor(const WorldManager& world, const Room& here) {
+        const Grid<std::unique_ptr<Room>>* level = world.Level();
+        const Grid<MapRoomState>* map = world.MapState();
+        if (!level || !map || map->Width() != level->Width() || map->Height() != level->Height()) return nullptr;
+        const int width = level->Width(), height = level->Height();
+        const bool bossOpen = WorldManagerProbe::MiniBossesBeaten(world);
+        const int start = world.CurrentRoomY() * width + world.CurrentRoomX();
+        if (world.CurrentRoomX() < 0 || world.CurrentRoomY() < 0 || start >= width * height) return nullptr;
+        std::vector<int> first(size_t(width * height), -1);  // per room: the side of the first door towards it
+        std::vector<int> queue{start};
+        first[size_t(start)] = 4;
+        int goal = -1, bossGoal = -1;
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const int cell = queue[head], x = cell % width, y = cell / width;
+            const Room* room = cell == start ? &here : level->At(x, y).get();
+            if (!room) continue;
+            if (cell != start && map->At(x, y) != MapRoomState::Visited && goal < 0) goal = cell;
+            if (cell != start && room->Type() == RoomType::Boss && bossGoal < 0) bossGoal = cell;
+            constexpr DoorType Sides[] = {DoorType::West, DoorType::East, DoorType::North, DoorType::South};
+            for (int side = 0; side < 4; ++side) {
+                const Door& door = side == 0 ? room->WestDoor() : side == 1 ? room->EastDoor()
+                                 : side == 2 ? room->NorthDoor() : room->SouthDoor();
+                if (door.Type != Sides[side] || door.Position == Point::Zero() || door.State == DoorState::None ||
+                    door.IsSealed())
+                    continue;
+                if (cell == start ? !Passable(door) : door.IsBossDoor && !bossOpen) continue;
+                const int nx = x + (side == 0 ? -1 : side == 1), ny = y + (side == 2 ? -1 : side == 3);
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height || !level->At(nx, ny)) continue;
+                const int next = ny * width + nx;
+                if (first[size_t(next)] != -1) continue;
+                first[size_t(next)] = cell == start ? side : first[size_t(cell)];
+                queue.push_back(next);
+            }
+        }
+        if (bossOpen && bossGoal >= 0) goal = bossGoal;
+        if (goal < 0) return nullptr;
+        switch (first[size_t(goal)]) {
+            case 0: return &here.WestDoor();
+            case 1: return &here.EastDoor();
+            case 2: return &here.NorthDoor();
+            case 3: return &here.SouthDoor();
+            default: return nullptr;
+        }
     }
 
     // QV_SOAK_TRACE set: a line every two seconds of game time, for following a run that went wrong.
@@ -195,13 +247,15 @@ private:
         for (Keys key : _devices.Keyboard.GetPressedKeys()) keys += std::to_string(int(key)) + ' ';
         std::fprintf(stderr,
                      "%6.0f s screen %d view %d paused %d panel %d tileset %d room %d,%d type %d player %s fight %d "
-                     "enemy %d %s door %d %s keys [%s] mouse %d%d hp %d\n",
+                     "enemy %d %s door %d %s keys [%s] mouse %d%d hp %d ui %d talk %d/%d\n",
                      _outcome.GameSeconds, int(CurrentScreen()), int(view.Where), view.Paused, view.ShowingPanel,
                      GameStates::Instance().Tileset(), world.CurrentRoomX(), world.CurrentRoomY(),
                      world.Room() ? int(world.Room()->Type()) : -1,
                      Text(view.Player).c_str(), view.Fighting, view.HasEnemy, Text(view.Enemy).c_str(), view.HasDoor,
                      Text(view.Door).c_str(), keys.c_str(), int(_devices.Mouse.LeftButton),
-                     int(_devices.Mouse.RightButton), GameStates::Instance().PlayerHP());
+                     int(_devices.Mouse.RightButton), GameStates::Instance().PlayerHP(), WorldManagerProbe::Panels(world),
+                     DialogManager::Existing() ? DialogManager::Existing()->CurrentFrame() : -2,
+                     DialogManager::Existing() ? DialogManager::Existing()->Line() : -2);
     }
 
     void Fail(SoakOutcome::Kind kind, const std::string& finding) {
@@ -296,7 +350,8 @@ private:
 
 std::string SoakOutcome::Summary(uint32_t seed) const {
     std::ostringstream out;
-    out << "seed " << seed << (Returning ? " (returning player)" : "") << (Invulnerable ? " (invulnerable)" : "") << ": "
+    out << "seed " << seed << (Returning ? " (returning player, from tileset " + std::to_string(StartTileset) + ")" : "")
+        << (PostGame ? " (post-game)" : "") << (Invulnerable ? " (invulnerable)" : "") << ": "
         << (Result == Kind::Finished ? "ok" : Result == Kind::Failure ? "FAILURE" : "SUSPECTED SOFT-LOCK") << ", "
         << int(GameSeconds) << " s of game time, " << RoomsEntered << " rooms, levels";
     for (int tileset : Levels) out << ' ' << tileset;
@@ -309,6 +364,8 @@ SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget) {
     SoakOutcome outcome;
     outcome.Returning = budget.ReturningPlayer;
     outcome.Invulnerable = budget.Invulnerable;
+    outcome.StartTileset = budget.StartTileset;
+    outcome.PostGame = budget.PostGame;
     // Made before the input manager that reads them, so they outlive it.
     static SoakDevices devices;
     InputManager::UseDevicesForInstance(devices);
@@ -325,6 +382,8 @@ SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget) {
             UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
             UserPreferences::Instance().Save();  // the game object reads the preferences again from the file
         }
+        GameStates::DebugStartingTileset = budget.StartTileset;
+        if (budget.PostGame) GameStates::Instance().SetIsPostGame(true);
         if (budget.ReturningPlayer) {
             GameStates::Instance().SetHasStartedGame();
             if (!GameStates::Instance().SaveStates(false, false)) throw std::runtime_error("the soak's save was not written");

@@ -23,6 +23,8 @@ struct SoakOutcome {
     std::string Note;                    // why a finished run ended before its budget
     bool Returning = false;              // started from a returning player's save
     bool Invulnerable = false;           // with the invulnerability assist
+    int StartTileset = 0;                // the world New Game starts in
+    bool PostGame = false;
     int64_t Steps = 0;                   // logic steps of the whole run
     double GameSeconds = 0;              // of those steps
     std::vector<int> Levels;             // the tileset of each level entered, in order
@@ -42,6 +44,9 @@ struct SoakBudget {
     // A save whose player already started a game: New Game skips the slides and the tutorial, straight to world 1.
     bool ReturningPlayer = false;
     bool Invulnerable = false;  // the invulnerability assist on, so that the run reaches the later worlds and bosses
+    // A returning player's New Game, and every run after a death, starts in this world rather than the first.
+    int StartTileset = 0;
+    bool PostGame = false;  // the run is a post-game one: the sixth world's portal leads on to the last
 };
 
 // Runs the whole game once in this process (its singletons are the process's: one run per process).
