@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "NewGameRig.h"
+#include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -49,26 +50,9 @@ constexpr int BotHP = 40;
 
 enum class Phase { Arriving, Jumping, Intro, Fighting, Done };
 
-DoorType OppositeOf(DoorType side) {
-    switch (side) {
-        case DoorType::West: return DoorType::East;
-        case DoorType::East: return DoorType::West;
-        case DoorType::North: return DoorType::South;
-        default: return DoorType::North;
-    }
-}
+using test::FightingBoss;
 
-Boss* FightingBoss() {
-    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
-    for (int i = 0; i < pool.Count(); ++i)
-        if (auto* boss = dynamic_cast<Boss*>(pool.Enemy(i))) return boss;
-    return nullptr;
-}
-
-Player* Model() {
-    auto* level = dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player());
-    return level ? &level->Model() : nullptr;
-}
+Player* Model() { return test::LevelModel(); }
 
 // Pixels of exactly one colour inside a box of the picture.
 int CountColour(const Picture& p, Rectangle box, Color c) {
@@ -160,22 +144,8 @@ private:
     }
 
     void Jump(WorldManager& world) {
-        const auto* level = world.Level();
         Next(Phase::Jumping);
-        if (!level) return;
-        for (int x = 0; x < level->Width(); ++x)
-            for (int y = 0; y < level->Height(); ++y) {
-                const Room* room = level->At(x, y).get();
-                if (!room || room->Type() != RoomType::Boss) continue;
-                FoundBossRoom = true;
-                WorldManagerProbe{world}.SetNext(x, y);
-                // Through the side of its one door, so the player stands in the doorway as after a walk in.
-                DoorType exit = DoorType::South;
-                for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South})
-                    if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = OppositeOf(side);
-                world.GoToNextRoom(exit, true);
-                return;
-            }
+        FoundBossRoom = test::JumpToBossRoom(world);
     }
 
     // The spelled name once all its letters are in, then the bar once it has grown; the fight starts after.
@@ -228,71 +198,17 @@ private:
         if (boss && player && !boss->IsExploding() && PhaseFrames % 4 == 0) Play(*boss, *player);
     }
 
-    // One decision: which keys to hold, where the pointer goes, whether to click or smash. The room is seen from
-    // the side: the player walks under the core along the floor, jumps toward it, and slashes at it in reach. The
-    // keys are sent as the whole set to hold, so a late command is mended by the next one.
     void Play(const Boss& boss, const Player& player) {
-        const BossCollider* spot = nullptr;
-        for (const BossCollider* c : boss.BossColliders())
-            if (c->Type == BossColliderType::WeakSpot && c->IsActive) spot = c;
-        const Vector2 core = spot ? spot->TransformedPosition : boss.Position();
-        const Vector2 me = player.Position();
-        const float dx = core.X - me.X, dy = core.Y - me.Y;
-        // Out of reach overhead, the boss only rains blows: the player keeps away (to the wider side of the room)
-        // and closes in when it comes down or lies stunned.
-        const bool reachable = dy > -75 || boss.IsSmashed();
-        const float goal = reachable ? core.X : core.X > 168 ? std::max(24.0f, core.X - 120) : std::min(312.0f, core.X + 120);
-        const float gx = goal - me.X;
-        std::string keys;
-        if (gx > 6) keys += " d";
-        if (gx < -6) keys += " a";
-        // A jump is held for a few decisions, then let go so the next one is a new press.
-        if (_jumpTicks > 0) --_jumpTicks;
-        else if ((reachable && std::fabs(dx) < 24 && dy < -30) || me.Y > 200) _jumpTicks = 6;  // or out of the door's dip
-        if (_jumpTicks > 2) keys += " space";
-
-        const Rectangle& view = QuillvaneGame::Viewport;
-        const float scale = view.Width > 0 ? float(view.Width) / float(VirtualResolutionWidth) : 1.0f;
-        const int px = int(float(view.X) + (core.X + float(SceneX)) * scale);
-        const int py = int(float(view.Y) + (core.Y + float(SceneY)) * scale);
-
-        const bool near = std::sqrt(dx * dx + dy * dy) < 56;
-        std::string action = "xdotool keyup w a s d e space";
-        if (!keys.empty()) action += "; xdotool keydown" + keys;
-        action += "; xdotool mousemove --window $w " + std::to_string(px) + " " + std::to_string(py);
-        _mouseDown = !_mouseDown && near && spot;
-        if (_mouseDown) ++Slashes;
-        action += _mouseDown ? "; xdotool mousedown 1" : "; xdotool mouseup 1";
-        if (boss.IsSmashable() && std::sqrt(dx * dx + dy * dy) < 90 && ++_smashTicks % 2 == 1) {
-            ++Smashes;
-            action += "; xdotool keydown e";
-        }
-        Xdo(action);
+        Xdo(_fighter.Decide(boss, player));
+        Slashes = _fighter.Slashes;
+        Smashes = _fighter.Smashes;
         if (std::getenv("QV_BOSS_TRACE") && PhaseFrames % 60 == 0)
-            std::fprintf(stderr, "me %.0f,%.0f core %.0f,%.0f spot %d keys%s hp %d life %.2f\n", me.X, me.Y,
-                         core.X, core.Y, spot != nullptr, keys.c_str(), GameStates::Instance().PlayerHP(),
-                         double(boss.Life()));
+            std::fprintf(stderr, "me %.0f,%.0f keys%s hp %d life %.2f\n", player.Position().X, player.Position().Y,
+                         _fighter.Keys.c_str(), GameStates::Instance().PlayerHP(), double(boss.Life()));
     }
 
-    void Release() { Xdo("xdotool keyup w a s d e space; xdotool mouseup 1"); }
-
-    // Like the rig's Send, without moving the pointer: the window is looked up once and kept.
-    void Xdo(const std::string& action) {
-        if (_window.empty()) {
-            const std::string find = "xdotool search --pid " + std::to_string(getpid()) + " --name '^Quillvane$' | tail -n 1";
-            if (FILE* pipe = popen(find.c_str(), "r")) {
-                char line[64] = {};
-                if (std::fgets(line, sizeof line, pipe)) _window = std::to_string(std::atol(line));
-                pclose(pipe);
-            }
-            if (_window.empty() || _window == "0") {
-                _window.clear();
-                return;
-            }
-        }
-        const std::string command = "(w=" + _window + "; " + action + ") >/dev/null 2>&1 &";
-        std::system(command.c_str());
-    }
+    void Release() { Xdo(test::BossFighter::ReleaseAll); }
+    void Xdo(const std::string& action) { _xdo.Run(action); }
 
     Picture DrawScene() {
         GraphicsDevice& device = *Device();
@@ -308,9 +224,8 @@ private:
         return p;
     }
 
-    std::string _window;
-    bool _mouseDown = false;
-    int _smashTicks = 0, _jumpTicks = 0;
+    test::XdoWindow _xdo;
+    test::BossFighter _fighter;
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) {

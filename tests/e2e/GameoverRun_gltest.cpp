@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "NewGameRig.h"
+#include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -119,8 +120,7 @@ private:
     void Blow() {
         auto* player = dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player());
         if (!player || GameStates::Instance().PlayerHP() < 1 || PhaseFrames % 10 != 0) return;
-        player->Model().ResetInvulnerability();
-        if (player->Hit(HitSource{HitSourceType::SmallEnemy, 0, nullptr})) ++Blows;
+        if (test::SmallEnemyBlow(*player)) ++Blows;
     }
 
     Picture ReadWindow() {

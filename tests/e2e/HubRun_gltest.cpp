@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "NewGameRig.h"
+#include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -41,7 +42,6 @@ enum class HubPhase { Arriving, ToKeeper, Talking, Reading, ToTerminal, Terminal
 
 constexpr float KeeperLeft = 256, KeeperRight = 286;  // standing here touches the keeper (box x 256 to 288)
 constexpr float TerminalLeft = 300, TerminalRight = 320;  // standing here touches the terminal (box x 288 to 336)
-constexpr float PortalLeft = 159, PortalRight = 175;  // under the portal (box x 160 to 174), over its step
 
 class HubGame : public QuillvaneGame {
 public:
@@ -53,7 +53,6 @@ public:
     bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
     bool ArrivedInWorld1 = false;
     Picture AtKeeper, Talking, TerminalList, TerminalPage, InWorld1, LastSeen;
-    int LastTap = -1000;  // the frame of the last walking tap
     const EngagingTitle* Title = nullptr;
     std::string Trail;  // what happened, for the failure message
 
@@ -188,10 +187,10 @@ protected:
                     if (PhaseFrames % 40 == 0) Send("xdotool mousedown 1; sleep 0.2; xdotool mouseup 1");
                     return;
                 }
-                if (Walk(at.X, PortalLeft, PortalRight, *level)) return;
+                if (Walk(at.X, test::HubPortalLeft, test::HubPortalRight, *level)) return;
                 // Under the portal: jump onto its step, and from the step into the portal.
-                if (level->IsOnGround() && ShownFrames - LastTap > 45) {
-                    LastTap = ShownFrames;
+                if (level->IsOnGround() && ShownFrames - _walker.LastTap > 45) {
+                    _walker.LastTap = ShownFrames;
                     Send("xdotool keydown space; sleep 0.4; xdotool keyup space");
                 }
                 return;
@@ -227,25 +226,11 @@ private:
         LastSeen = Window();
         Exit();
     }
-    // Short taps toward [left, right] while outside it; true while still walking or while a tap may still move the
-    // player.
     bool Walk(float x, float left, float right, const LevelPlayer& level) {
-        const bool settled = ShownFrames - LastTap > 30;
-        if (x >= left && x <= right) return !settled;
-        if (settled && level.IsOnGround()) {
-            LastTap = ShownFrames;
-            const bool far = x < left - 40 || x > right + 40;
-            // One xdotool run holds the key for the tap: a second process would start late on a loaded machine.
-            const std::string key = x < left ? "d" : "a";
-            Send("xdotool keydown " + key + (far ? " sleep 0.2" : " sleep 0.05") + " keyup " + key);
-        }
-        return true;
+        return _walker.Walk(ShownFrames, x, left, right, level);
     }
-    Picture Window() {
-        auto& gl = dynamic_cast<GlBackend&>(Device()->Backend());
-        const Rectangle viewport = Device()->ViewportBounds();
-        return {viewport.Width, viewport.Height, gl.ReadPixels(viewport)};
-    }
+    Picture Window() { return test::ReadWindow(*Device()); }
+    test::FloorWalker _walker;
 };
 
 }  // namespace

@@ -1,0 +1,182 @@
+// How the end-to-end runs play a stretch of the road with keys: the boss fight's decisions, the short walking taps
+// along a floor, an enemy's blow, and the window's picture. One stretch's run uses them, and the whole road uses
+// them all in turn.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "NewGameRig.h"
+#include "WorldProbe.h"
+#include "app/QuillvaneGame.h"
+#include "bosses/Boss.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "platform/GlBackend.h"
+#include "player/Player.h"
+#include "rooms/Room.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
+
+namespace qv::test {
+
+// Where the player stands under a portal: the hub's (its box from x 160 to 174, over a step) and the one a beaten
+// boss leaves (its box from x 161 to 175).
+constexpr float HubPortalLeft = 159, HubPortalRight = 175;
+constexpr float BossPortalLeft = 161, BossPortalRight = 175;
+
+inline Boss* FightingBoss() {
+    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+    for (int i = 0; i < pool.Count(); ++i)
+        if (auto* boss = dynamic_cast<Boss*>(pool.Enemy(i))) return boss;
+    return nullptr;
+}
+
+inline LevelPlayer* LevelBody() { return dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player()); }
+
+inline Player* LevelModel() {
+    LevelPlayer* level = LevelBody();
+    return level ? &level->Model() : nullptr;
+}
+
+// The whole window as the player sees it.
+inline Picture ReadWindow(GraphicsDevice& device) {
+    auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+    const Rectangle viewport = device.ViewportBounds();
+    return {viewport.Width, viewport.Height, gl.ReadPixels(viewport)};
+}
+
+// Like the rig's Send, without moving the pointer: the window is looked up once and kept.
+class XdoWindow {
+public:
+    void Run(const std::string& action) {
+        if (_window.empty()) {
+            const std::string find =
+                "xdotool search --pid " + std::to_string(getpid()) + " --name '^Quillvane$' | tail -n 1";
+            if (FILE* pipe = popen(find.c_str(), "r")) {
+                char line[64] = {};
+                if (std::fgets(line, sizeof line, pipe)) _window = std::to_string(std::atol(line));
+                pclose(pipe);
+            }
+            if (_window.empty() || _window == "0") {
+                _window.clear();
+                return;
+            }
+        }
+        const std::string command = "(w=" + _window + "; " + action + ") >/dev/null 2>&1 &";
+        std::system(command.c_str());
+    }
+
+private:
+    std::string _window;
+};
+
+// A boss fought as a player fights it. One decision: which keys to hold, where the pointer goes, whether to click
+// or smash. The room is seen from the side: the player walks under the core along the floor, jumps toward it, and
+// slashes at it in reach. The keys are sent as the whole set to hold, so a late command is mended by the next one.
+class BossFighter {
+public:
+    int Slashes = 0, Smashes = 0;
+
+    static constexpr const char* ReleaseAll = "xdotool keyup w a s d e space; xdotool mouseup 1";
+
+    std::string Decide(const Boss& boss, const Player& player) {
+        const BossCollider* spot = nullptr;
+        for (const BossCollider* c : boss.BossColliders())
+            if (c->Type == BossColliderType::WeakSpot && c->IsActive) spot = c;
+        const Vector2 core = spot ? spot->TransformedPosition : boss.Position();
+        const Vector2 me = player.Position();
+        const float dx = core.X - me.X, dy = core.Y - me.Y;
+        // Out of reach overhead, the boss only rains blows: the player keeps away (to the wider side of the room)
+        // and closes in when it comes down or lies stunned.
+        const bool reachable = dy > -75 || boss.IsSmashed();
+        const float goal =
+            reachable ? core.X : core.X > 168 ? std::max(24.0f, core.X - 120) : std::min(312.0f, core.X + 120);
+        const float gx = goal - me.X;
+        std::string keys;
+        if (gx > 6) keys += " d";
+        if (gx < -6) keys += " a";
+        // A jump is held for a few decisions, then let go so the next one is a new press.
+        if (_jumpTicks > 0) --_jumpTicks;
+        else if ((reachable && std::fabs(dx) < 24 && dy < -30) || me.Y > 200) _jumpTicks = 6;  // or out of the door's dip
+        if (_jumpTicks > 2) keys += " space";
+
+        const Rectangle& view = QuillvaneGame::Viewport;
+        const float scale = view.Width > 0 ? float(view.Width) / float(QuillvaneGame::VirtualResolutionWidth) : 1.0f;
+        const int px = int(float(view.X) + (core.X + float(QuillvaneGame::SceneX)) * scale);
+        const int py = int(float(view.Y) + (core.Y + float(QuillvaneGame::SceneY)) * scale);
+
+        const bool near = std::sqrt(dx * dx + dy * dy) < 56;
+        std::string action = "xdotool keyup w a s d e space";
+        if (!keys.empty()) action += "; xdotool keydown" + keys;
+        action += "; xdotool mousemove --window $w " + std::to_string(px) + " " + std::to_string(py);
+        _mouseDown = !_mouseDown && near && spot;
+        if (_mouseDown) ++Slashes;
+        action += _mouseDown ? "; xdotool mousedown 1" : "; xdotool mouseup 1";
+        if (boss.IsSmashable() && std::sqrt(dx * dx + dy * dy) < 90 && ++_smashTicks % 2 == 1) {
+            ++Smashes;
+            action += "; xdotool keydown e";
+        }
+        Keys = keys;
+        return action;
+    }
+
+    std::string Keys;  // the keys held by the last decision, for a trace
+
+private:
+    bool _mouseDown = false;
+    int _smashTicks = 0, _jumpTicks = 0;
+};
+
+// Short taps along a floor toward a stretch [left, right] of it. One xdotool run holds the key for the tap: a second
+// process would start late on a loaded machine.
+class FloorWalker {
+public:
+    int LastTap = -1000;  // the frame of the last tap
+
+    // True while still walking or while a tap may still move the player.
+    bool Walk(int frame, float x, float left, float right, const LevelPlayer& level) {
+        const bool settled = frame - LastTap > 30;
+        if (x >= left && x <= right) return !settled;
+        if (settled && level.IsOnGround()) {
+            LastTap = frame;
+            const bool far = x < left - 40 || x > right + 40;
+            const std::string key = x < left ? "d" : "a";
+            Send("xdotool keydown " + key + (far ? " sleep 0.2" : " sleep 0.05") + " keyup " + key);
+        }
+        return true;
+    }
+};
+
+// Sends the player into the level's boss room through the side of its one door, so that the player stands in the
+// doorway as after a walk in (walking the level is another stretch's road). False when the level has none.
+inline bool JumpToBossRoom(WorldManager& world) {
+    const auto* level = world.Level();
+    if (!level) return false;
+    for (int x = 0; x < level->Width(); ++x)
+        for (int y = 0; y < level->Height(); ++y) {
+            const Room* room = level->At(x, y).get();
+            if (!room || room->Type() != RoomType::Boss) continue;
+            WorldManagerProbe{world}.SetNext(x, y);
+            DoorType exit = DoorType::South;
+            for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South}, {DoorType::East, DoorType::West},
+                                          {DoorType::West, DoorType::East}, {DoorType::South, DoorType::North}})
+                if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = opposite;
+            world.GoToNextRoom(exit, true);
+            return true;
+        }
+    return false;
+}
+
+// A small enemy's blow, as an enemy deals it, once the last one's invulnerability has passed. True when it hurt.
+inline bool SmallEnemyBlow(LevelPlayer& player) {
+    player.Model().ResetInvulnerability();
+    return player.Hit(HitSource{HitSourceType::SmallEnemy, 0, nullptr});
+}
+
+}  // namespace qv::test
