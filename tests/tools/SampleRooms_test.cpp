@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 
@@ -304,18 +305,34 @@ TEST_F(SampleRooms, FixedPropsStandOnFloors) {
     EXPECT_TRUE(floorUnder(hub, 9, 12, 23));
 }
 
+// A copy keeps world 1's room but for its tileset and its fighters: each of world 1's fighters always becomes the
+// same one of the world's own (its counterpart in the same role), so the rooms keep their mix.
 TEST_F(SampleRooms, LaterWorldsStartAsCopiesOfTheFirst) {
     for (int t : Worlds) {
         if (t == World1) continue;
         const auto& world = groups[size_t(t)];
         ASSERT_GE(world.size(), groups[World1].size()) << "tileset " << t << ": run scripts/copy-world-rooms";
+        std::map<std::pair<EnemySize, int>, int> counterpart;
         for (size_t id = 0; id < groups[World1].size(); ++id) {
+            const RoomRecord& original = groups[World1][id];
             RoomRecord copy = world[id];
             EXPECT_EQ(copy.TextureId, t);
             copy.TextureId = World1;
+            for (auto [mine, theirs] : {std::pair{&copy.BaseWaves, &original.BaseWaves}, {&copy.Timed, &original.Timed},
+                                        {&copy.Reinforcements, &original.Reinforcements}}) {
+                if (mine->size() != theirs->size()) continue;  // the comparison below reports it
+                for (size_t i = 0; i < mine->size(); ++i) {
+                    SpawnSequence& s = (*mine)[i];
+                    if (s.Size == EnemySize::Boss) continue;
+                    const auto [it, fresh] = counterpart.emplace(std::pair{s.Size, (*theirs)[i].Id}, s.Id);
+                    EXPECT_EQ(it->second, s.Id) << "tileset " << t << " room " << id << ": group " << int(s.Size)
+                                                << " fighter " << (*theirs)[i].Id << " has two counterparts";
+                    s.Id = (*theirs)[i].Id;
+                }
+            }
             // A world's boss room holds the world's own boss (the content build checks which).
             for (SpawnSequence& boss : copy.BossPhases) boss.Id = 0;
-            EXPECT_TRUE(copy == groups[World1][id]) << "tileset " << t << " room " << id << ": run scripts/copy-world-rooms";
+            EXPECT_TRUE(copy == original) << "tileset " << t << " room " << id << ": run scripts/copy-world-rooms";
         }
     }
 }

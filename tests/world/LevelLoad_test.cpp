@@ -7,11 +7,15 @@
 #include <set>
 #include <thread>
 
+#include "enemies/Enemy.h"
+#include "enemies/EnemyCatalog.h"
 #include "gfx/TextureManager.h"
 #include "platform/FileSystem.h"
 #include "platform/RecordingBackend.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
+#include "projectiles/BulletCatalog.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "projectiles/ParticleCatalog.h"
 #include "world/CatalogContainer.h"
 #include "world/MapGenerator.h"
@@ -483,5 +487,61 @@ TEST(LevelLoad, NoRunIsOverWhileALevelLoads) {
     EXPECT_FALSE(rig.World->ShouldGoToNextLevel());
     EXPECT_FALSE(rig.World->IsPaused());
 }
+
+}  // namespace qv
+
+namespace qv {
+
+// A level of each world, loaded over the built content, fills its rooms with that world's own fighters (their
+// templates found in the catalog, their weapons in the pattern catalog) and loads their texture with the level.
+struct WorldLevel {
+    int Tileset;
+    int EnemyTexture;
+};
+void PrintTo(const WorldLevel& w, std::ostream* out) { *out << "tileset " << w.Tileset; }
+
+class LevelLoadWorlds : public ::testing::TestWithParam<WorldLevel> {};
+
+TEST_P(LevelLoadWorlds, ALevelOfEachWorldLoadsWithItsOwnFighters) {
+    const WorldLevel world = GetParam();
+    GameStates::DebugStartingTileset = world.Tileset;  // a run that starts there, as a test reaches a world
+    LoadRig rig;
+    GameStates::DebugStartingTileset = 0;
+    ASSERT_EQ(rig.States.Tileset(), world.Tileset);
+    BulletCatalog::Instance().Load();
+    BulletEmitterCatalog::Instance().Load();
+    EnemyCatalog::Instance().Load();
+    rig.World->InitLevelAndLoadContent();
+    ASSERT_TRUE(rig.World->IsInitialised());
+
+    int fighters = 0;
+    std::set<std::pair<int, int>> kinds;
+    const auto& level = *rig.World->Level();
+    for (int x = 0; x < level.Width(); ++x)
+        for (int y = 0; y < level.Height(); ++y) {
+            const Room* room = level.At(x, y).get();
+            if (!room) continue;
+            for (const auto* list : {&room->WaveSpawnEnemies(), &room->TimedSpawnEnemies(), &room->ReinforcementEnemies()})
+                for (const auto& enemy : *list) {
+                    if (!enemy) continue;
+                    const auto* fighter = dynamic_cast<const Enemy*>(enemy.get());
+                    ASSERT_NE(fighter, nullptr);
+                    ++fighters;
+                    kinds.insert({int(fighter->Size()), fighter->CatalogID()});
+                    EXPECT_EQ(fighter->Record().TextureId, world.EnemyTexture)
+                        << "room " << room->Id() << " holds group " << int(fighter->Size()) << " enemy "
+                        << fighter->CatalogID() << " of another world";
+                }
+        }
+    EXPECT_GT(fighters, 0) << "the level's rooms hold no fighters";
+    EXPECT_GE(kinds.size(), 3u) << "the level's fighters are too few kinds";
+    EXPECT_NE(TextureManager::Instance().Get(world.EnemyTexture, TextureType::Common), nullptr)
+        << "the fighters' texture was not loaded with the level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, LevelLoadWorlds,
+                         ::testing::Values(WorldLevel{0, 4}, WorldLevel{2, 5}, WorldLevel{3, 7}, WorldLevel{5, 8},
+                                           WorldLevel{6, 9}, WorldLevel{7, 10}),
+                         [](const auto& info) { return "Tileset" + std::to_string(info.param.Tileset); });
 
 }  // namespace qv
