@@ -2,8 +2,9 @@
 // InitGameplay, stepped once a frame by the combat manager and drawn by it. The class spreads over several files:
 // Enemy.cpp (copy, start of play, read-only members), EnemyUpdate.cpp (the frame step), EnemyAnimation.cpp
 // (frame clock and drawing), EnemyDamage.cpp (hits, damage, death and coins), EnemyKnockBack.cpp (the
-// knock-back, hit shake and mini-boss death steps of the frame) and EnemyTargets.cpp (the enemy as the player's
-// sword and the bullets reach it).
+// knock-back, hit shake and mini-boss death steps of the frame), EnemyEffects.cpp (the weapon-mod glows,
+// reinforcements and alerts, special-tile touches, facing the aim, blood and idle particles) and
+// EnemyTargets.cpp (the enemy as the player's sword and the bullets reach it).
 //
 // The frame step reaches moving, attacking and the knock-back's rebounds through EnemyBehaviour: the game's
 // hands each call back to this object (EnemyMovement.cpp, EnemyAttack.cpp, EnemyBounce.cpp); tests may script

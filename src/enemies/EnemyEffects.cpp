@@ -115,7 +115,7 @@ void Enemy::TouchSpecialTiles(Room& room) {
     if (!InsideTiles(column, row)) return;
     const SpecialTileObject* here = (*grid)[size_t(row * SpecialTileColumns + column)].get();
     if (!here || !here->Properties()) return;
-    // Held by value: a touch may not drop the object, but nothing here relies on that.
+    // Every tile of the object shares these properties: the cells that hold them are the object.
     const std::shared_ptr<SpecialTileProperties> properties = here->Properties();
     const Rectangle r = here->Range();
     const Vector2 centre = SpecialTileObjectCenter(column, row, r);

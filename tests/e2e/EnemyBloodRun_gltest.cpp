@@ -1,0 +1,272 @@
+// A hurt enemy bleeds in the real game: a new run, a jump into one of the first world's fighting rooms, the
+// player's sword sent through the test X server at the nearest enemy until one is down to nine tenths of its life,
+// and the scene read back while the blood (sparks for a construct) it sheds is live: the drop must show at its
+// place on the screen. Needs a display (Xvfb in the test run) and xdotool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "NewGameRig.h"
+#include "WorldProbe.h"
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "enemies/Enemy.h"
+#include "input/InputManager.h"
+#include "platform/GlBackend.h"
+#include "projectiles/ParticleCatalog.h"
+#include "projectiles/ParticleManager.h"
+#include "projectiles/ParticleType.h"
+#include "rooms/Room.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
+
+namespace qv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::Picture;
+using test::Send;
+
+enum class Phase { Arriving, Jumping, Fighting, Done };
+
+DoorType BloodRunOpposite(DoorType side) {
+    switch (side) {
+        case DoorType::West: return DoorType::East;
+        case DoorType::East: return DoorType::West;
+        case DoorType::North: return DoorType::South;
+        default: return DoorType::North;
+    }
+}
+
+const Enemy* BloodRunNearest(Vector2 from) {
+    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+    const Enemy* best = nullptr;
+    float bestDistance = 1e9f;
+    for (int i = 0; i < pool.Count(); ++i) {
+        const auto* enemy = dynamic_cast<const Enemy*>(pool.Enemy(i));
+        if (!enemy || !enemy->IsAlive() || !enemy->IsVulnerable()) continue;
+        const float d = Vector2::Distance(enemy->Position(), from);
+        if (d < bestDistance) bestDistance = d, best = enemy;
+    }
+    return best;
+}
+
+bool AnyAlive() {
+    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+    for (int i = 0; i < pool.Count(); ++i)
+        if (pool.Enemy(i) && pool.Enemy(i)->IsAlive()) return true;
+    return false;
+}
+
+// The blood or spark drop in flight, if any: its model and place in the room.
+struct Drop {
+    bool Found = false, IsSpark = false;
+    Vector2 At;
+};
+
+Drop LiveDrop() {
+    const ParticleCatalog& catalog = ParticleCatalog::Instance();
+    const ParticleModel* blood = &catalog[int32_t(ParticleType::Blood)];
+    const ParticleModel* spark = &catalog[int32_t(ParticleType::Spark)];
+    const ParticlePool& pool = ParticleManager::Instance().CommonPool();
+    for (int32_t i = 0; i < pool.ActiveCount(); ++i) {
+        const Particle& p = pool.Live(i);
+        if (p.Model == blood || p.Model == spark) return {true, p.Model == spark, p.WorldPosition()};
+    }
+    return {};
+}
+
+class BloodRunGame : public QuillvaneGame {
+public:
+    Clock::time_point Started = Clock::now();
+    Phase Now = Phase::Arriving;
+    int ShownFrames = 0, PhaseFrames = 0, Rooms = 0;
+    bool Focused = false, FoundFight = false, Hurt = false;
+    Drop Seen;
+    Picture Bleeding;
+
+protected:
+    Player* Model() {
+        auto* level = dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player());
+        return level ? &level->Model() : nullptr;
+    }
+
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
+        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Clock::now() - Started > std::chrono::seconds(180)) Exit();
+        GameStates& states = GameStates::Instance();
+        if (Now == Phase::Fighting && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        if (!Focused) {
+            Focused = true;
+            Send("true");
+        }
+        WorldManager& world = WorldManager::Instance();
+        Player* player = Model();
+        if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        ++ShownFrames;
+        ++PhaseFrames;
+        switch (Now) {
+        case Phase::Arriving:
+            if (!IsActive()) {
+                if (PhaseFrames % 60 == 0) Send("true");
+                return;
+            }
+            if (!InputManager::Instance().PlayerDevice()) {
+                if (PhaseFrames % 60 == 0) Send("xdotool key x");
+                return;
+            }
+            if (world.IsPaused()) {
+                if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
+                return;
+            }
+            if (ShownFrames < 30) return;
+            Jump();
+            return;
+        case Phase::Jumping: {
+            Room* room = world.Room();
+            if (room && room->Type() == RoomType::Normal && AnyAlive() && PhaseFrames > 40) {
+                FoundFight = true;
+                Now = Phase::Fighting;
+                PhaseFrames = 0;
+            } else if (PhaseFrames > 240) {
+                Jump();
+            }
+            return;
+        }
+        case Phase::Fighting: {
+            const Drop drop = LiveDrop();
+            if (drop.Found) {
+                Hurt = true;
+                Seen = drop;
+                Bleeding = DrawScene();
+                Now = Phase::Done;
+                Exit();
+                return;
+            }
+            if (!AnyAlive() && PhaseFrames > 120) Jump();  // the room fell before any enemy bled: the next one
+            else Fight(*player);
+            return;
+        }
+        case Phase::Done: return;
+        }
+    }
+
+private:
+    void Jump() {
+        WorldManager& world = WorldManager::Instance();
+        const auto* level = world.Level();
+        Now = Phase::Jumping;
+        PhaseFrames = 0;
+        if (!level) return;
+        int seen = 0;
+        for (int x = 0; x < level->Width(); ++x)
+            for (int y = 0; y < level->Height(); ++y) {
+                const Room* room = level->At(x, y).get();
+                if (!room || room->Type() != RoomType::Normal || seen++ < Rooms) continue;
+                ++Rooms;
+                WorldManagerProbe{world}.SetNext(x, y);
+                DoorType exit = DoorType::South;
+                for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South})
+                    if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = BloodRunOpposite(side);
+                world.GoToNextRoom(exit, true);
+                return;
+            }
+    }
+
+    // Five times a second: the pointer on the nearest enemy, a short walk toward it, a jump when it is well above,
+    // and the slash button.
+    void Fight(const Player& player) {
+        if (PhaseFrames % 12 != 0) return;
+        const Enemy* target = BloodRunNearest(player.Position());
+        if (!target) return;
+        const Rectangle viewport = QuillvaneGame::Viewport;
+        if (viewport.Width <= 0) return;
+        const float scale = float(viewport.Width) / float(VirtualResolutionWidth);
+        const Vector2 at = target->Position();
+        const int x = viewport.X + int((float(SceneX) + at.X) * scale);
+        const int y = viewport.Y + int((float(SceneY) + at.Y) * scale);
+        const Vector2 to = at - player.Position();
+        std::string action = "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
+        if (std::fabs(to.X) > 20) {
+            const std::string key = to.X < 0 ? "a" : "d";
+            action += "; xdotool keydown " + key + "; sleep 0.12; xdotool keyup " + key;
+        }
+        if (to.Y < -24) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
+        action += "; xdotool click 1";
+        Send(action);
+    }
+
+    Picture DrawScene() {
+        GraphicsDevice& device = *Device();
+        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
+        SpriteBatch batch(device, 1024);
+        device.SetRenderTarget(&target);
+        device.Clear(Color::Transparent());
+        WorldManager::Instance().Draw(batch);
+        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
+                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
+        device.SetRenderTarget(nullptr);
+        return p;
+    }
+};
+
+// Pixels near `at` (canvas pixels) within `tolerance` per channel of the drop's painted colour.
+int DropPixels(const Picture& picture, Vector2 at, Color colour, int tolerance) {
+    int n = 0;
+    for (int y = int(at.Y) - 8; y <= int(at.Y) + 8; ++y)
+        for (int x = int(at.X) - 8; x <= int(at.X) + 8; ++x) {
+            if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height) continue;
+            const Color c = picture.At(x, y);
+            n += std::abs(c.R - colour.R) <= tolerance && std::abs(c.G - colour.G) <= tolerance &&
+                 std::abs(c.B - colour.B) <= tolerance;
+        }
+    return n;
+}
+
+}  // namespace
+}  // namespace qv
+
+using namespace qv;
+
+TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+
+    test::NewGameTitle title;
+    BloodRunGame game;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.Run();
+
+    test::SavePicture("QV_BLOOD_SCREENSHOT", game.Bleeding, ".bleeding");
+    ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies";
+    ASSERT_TRUE(game.Hurt) << "no enemy bled while the sword struck";
+    // The painted drop: red blood, or a pale yellow spark for a construct.
+    const Color colour = game.Seen.IsSpark ? Color(255, 240, 160) : Color(200, 30, 40);
+    const Vector2 on = game.Seen.At + Vector2(float(QuillvaneGame::SceneX), float(QuillvaneGame::SceneY));
+    EXPECT_GE(DropPixels(game.Bleeding, on, colour, 60), 2)
+        << "no drop drawn near " << on.X << "," << on.Y << (game.Seen.IsSpark ? " (spark)" : " (blood)");
+}
