@@ -348,6 +348,9 @@ void CheckBullets(Report& report, const Catalogs& c, const std::vector<Source>& 
         const json& models = ListAt(s.Value, "Models");
         for (size_t i = 0; i < models.size(); ++i) {
             const json& m = models[i];
+            for (const auto& [key, value] : m.items())
+                if ((key.ends_with("Particle") || key == "MuzzleFlash") && value.is_number_integer())
+                    CheckParticleNumber(report, s, Key(Index("/Models", i), key), key, value.get<int64_t>());
             const auto count = WholeAt(m, "EnemySpawnCount"), max = WholeAt(m, "MaxEnemySpawn");
             if (!count || !max || *count < 1 || *max <= 0) continue;  // releases nothing
             const int group = m.contains("EnemySpawnSize") ? GroupOf(m["EnemySpawnSize"]) : 0;
