@@ -181,7 +181,8 @@ struct RoomSource {
 std::optional<RoomSource> ReadRoom(const fs::path& root, const fs::path& path) {
     std::string stem = path.stem().string();
     const size_t digits = stem.find_first_not_of("0123456789");
-    if (path.extension() != ".room" || digits == 0 || digits == std::string::npos) return std::nullopt;
+    // A name the room step refuses is its business.
+    if (path.extension() != ".room" || digits == 0 || digits > 4 || digits == std::string::npos) return std::nullopt;
     const std::vector<uint8_t> bytes = ReadAllBytes(path);
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string header;
