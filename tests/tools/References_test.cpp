@@ -135,6 +135,8 @@ constexpr BrokenCase Cases[] = {
      "{\"Models\": [\n{\"Id\": 900, \"Name\": \"Hatcher\", \"EnemySpawnSize\": \"Medium\",\n"
      "\"EnemySpawnId\": 77, \"EnemySpawnCount\": 1, \"MaxEnemySpawn\": 2}]}",
      "77", "the enemy it releases, Medium 77, is not in the enemy catalog"},
+    {"bullets/zz-broken.json", nullptr, "{\"Models\": [{\"Id\": 900, \"Name\": \"Sparkler\",\n\"TrailParticle\": 300}]}",
+     "300", "TrailParticle 300 is not a particle (0 to 171)"},
     // emitter -> bullets, particles, sounds
     {"emitters/zz-broken.json", nullptr,
      "{\"Patterns\": [{\"Id\": 901, \"Origins\": [[0, 0]], \"Fires\": [{\n"
@@ -235,6 +237,19 @@ TEST_F(BrokenReferences, EveryBrokenLinkIsListedNotOnlyTheFirst) {
                   std::string::npos)
             << all;
     EXPECT_NE(all.find("zz-broken.json:1: animation \"Nothing\""), std::string::npos) << all;
+}
+
+// A pattern without origins or fires is what fills a gap in the emitter ids: an enemy armed with it never shoots.
+TEST_F(BrokenReferences, AnEnemyArmedWithAPatternThatFiresNothing) {
+    ASSERT_TRUE(WriteFileAtomic(_root / "emitters/zz-idle.json",
+                                "{\"Patterns\": [{\"Id\": 902, \"Name\": \"Idle\", \"Origins\": [], \"Fires\": []}]}"));
+    ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-idle.json",
+                                "{\"Texture\": 4, \"Enemies\": [{\"Group\": \"Small\", \"Id\": 0,\n"
+                                "\"Values\": {\"AltEmitterModelId\": 902}}]}"));
+    const std::vector<std::string> broken = FindBrokenReferences(_root);
+    ASSERT_EQ(broken.size(), 1u) << Joined(broken);
+    EXPECT_EQ(broken[0], "content/enemies/zz-idle.json:2: AltEmitterModelId 902 is an emitter without origins or "
+                         "fires: it fires nothing");
 }
 
 // The game knows the greed encounter by its id alone, and its level generator takes the last world's second

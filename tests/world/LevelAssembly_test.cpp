@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "state/GameStates.h"
 #include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
 #include "projectiles/ParticleCatalog.h"
 #include "world/CatalogContainer.h"
 #include "world/MapGenerator.h"
@@ -124,6 +125,32 @@ TEST(LevelAssembly, EveryDoorLeadsToTheRoomItsNeighbourCallsFor) {
             EXPECT_EQ(spawns, 1) << "tileset " << tileset << " seed " << seed;
             EXPECT_GE(bosses, 1) << "tileset " << tileset << " seed " << seed;
             EXPECT_GT(rooms, 5);
+        }
+    }
+}
+
+// Beating a boss is recorded under the id its room spawns, and the last world's greed encounter is known by its
+// room's id alone: each world's levels must fight the world's own boss, and the greed boss in room 29.
+TEST(LevelAssembly, EachWorldFightsItsOwnBossAndTheGreedEncounterIsRoom29) {
+    Rig rig;
+    const std::pair<int, int> worldBoss[] = {{0, 0}, {2, 1}, {3, 2}, {5, 3}, {6, 4}, {7, 5}};
+    for (auto [tileset, boss] : worldBoss) {
+        bool greedSeen = false;
+        for (int seed = 0; seed < 12; ++seed) {
+            rig.Random.Reseed(seed);
+            const auto level = rig.Generator->GenerateLevel(tileset, 14, 1);
+            for (int x = 0; x < level.Width(); ++x)
+                for (int y = 0; y < level.Height(); ++y) {
+                    const Room* r = level.At(x, y).get();
+                    if (!r || r->Type() != RoomType::Boss) continue;
+                    const bool greed = tileset == 7 && r->Id() == GameSettings::GreedBossRoomId;
+                    greedSeen = greedSeen || greed;
+                    EXPECT_EQ(r->GetBossID(), greed ? GameSettings::GreedCatalogID : boss)
+                        << "tileset " << tileset << " seed " << seed << " room " << r->Id();
+                }
+        }
+        if (tileset == 7) {
+            EXPECT_TRUE(greedSeen) << "the mini-boss cell of the last world never held room 29";
         }
     }
 }

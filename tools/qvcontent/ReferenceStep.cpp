@@ -181,7 +181,8 @@ struct RoomSource {
 std::optional<RoomSource> ReadRoom(const fs::path& root, const fs::path& path) {
     std::string stem = path.stem().string();
     const size_t digits = stem.find_first_not_of("0123456789");
-    if (path.extension() != ".room" || digits == 0 || digits == std::string::npos) return std::nullopt;
+    // A name the room step refuses is its business.
+    if (path.extension() != ".room" || digits == 0 || digits > 4 || digits == std::string::npos) return std::nullopt;
     const std::vector<uint8_t> bytes = ReadAllBytes(path);
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string header;
@@ -348,6 +349,9 @@ void CheckBullets(Report& report, const Catalogs& c, const std::vector<Source>& 
         const json& models = ListAt(s.Value, "Models");
         for (size_t i = 0; i < models.size(); ++i) {
             const json& m = models[i];
+            for (const auto& [key, value] : m.items())
+                if ((key.ends_with("Particle") || key == "MuzzleFlash") && value.is_number_integer())
+                    CheckParticleNumber(report, s, Key(Index("/Models", i), key), key, value.get<int64_t>());
             const auto count = WholeAt(m, "EnemySpawnCount"), max = WholeAt(m, "MaxEnemySpawn");
             if (!count || !max || *count < 1 || *max <= 0) continue;  // releases nothing
             const int group = m.contains("EnemySpawnSize") ? GroupOf(m["EnemySpawnSize"]) : 0;

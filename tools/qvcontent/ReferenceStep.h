@@ -11,7 +11,7 @@
 //               in the last world the world's boss room first and greed room 29 second among its Boss rooms
 //   enemies     their textures (one set aside for enemies), emitters (a pattern that fires), particles, sounds and
 //               the animations they name (which must have frames)
-//   bullets     the enemies they release
+//   bullets     the enemies they release and their particles
 //   emitters    their bullet models, muzzle-flash particles and sounds
 //   bosses      their weapons' emitters, their particle emitters' particles, their sounds and the animations their
 //               fields, parts, timelines and attack tables name
