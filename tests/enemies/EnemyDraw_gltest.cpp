@@ -6,6 +6,7 @@
 #include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletEmitterCatalog.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,8 @@ TEST(EnemyPictures, EveryTemplateOfTheCatalogDrawsOverItsAnchor) {
         Vector2 At;
     };
     std::vector<Placed> placed;
-    ActiveEnemyPool pool;
+    // A pool per group: all the worlds' templates together are more than one pool holds at once.
+    std::array<ActiveEnemyPool, EnemyGroupCount> pools;
     float x = 30;
     for (int g = 0; g < EnemyGroupCount; ++g)
         for (int id = 0; id < catalog.Count(EnemySize(g)); ++id) {
@@ -58,21 +60,23 @@ TEST(EnemyPictures, EveryTemplateOfTheCatalogDrawsOverItsAnchor) {
             auto e = catalog.CopyEnemy(EnemySize(g), id, {x, y}, true);
             ASSERT_NE(e, nullptr);
             e->LoadAssets();
-            pool.AddEnemy(e, nullptr, true);
+            pools[size_t(g)].AddEnemy(e, nullptr, true);
             placed.push_back({e, e->Position()});  // mini-bosses pick their own starting place
             x += float(r.SpriteSize()) + 8;
             if (x > 300) x = 30;
         }
     auto incoming = catalog.CopyEnemy(EnemySize::Small, 0, {300, 200}, true);
-    pool.AddSpawner(incoming, {0, 0});
+    pools[0].AddSpawner(incoming, {0, 0});
 
     RenderTarget2D canvas(device, 480, 270, "enemies");
     SpriteBatch batch(device);
     device.SetRenderTarget(&canvas);
     device.Clear(Clear);
     batch.Begin();
-    pool.Draw(batch, Scene, true);
-    pool.Draw(batch, Scene, false);
+    for (ActiveEnemyPool& pool : pools) {
+        pool.Draw(batch, Scene, true);
+        pool.Draw(batch, Scene, false);
+    }
     batch.End();
     const std::vector<Color> pixels = gl->ReadPixels({0, 0, 480, 270});
     device.SetRenderTarget(nullptr);

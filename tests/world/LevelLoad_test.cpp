@@ -494,6 +494,8 @@ namespace qv {
 
 // A level of each world, loaded over the built content, fills its rooms with that world's own fighters (their
 // templates found in the catalog, their weapons in the pattern catalog) and loads their texture with the level.
+namespace {
+
 struct WorldLevel {
     int Tileset;
     int EnemyTexture;
@@ -501,6 +503,8 @@ struct WorldLevel {
 void PrintTo(const WorldLevel& w, std::ostream* out) { *out << "tileset " << w.Tileset; }
 
 class LevelLoadWorlds : public ::testing::TestWithParam<WorldLevel> {};
+
+}  // namespace
 
 TEST_P(LevelLoadWorlds, ALevelOfEachWorldLoadsWithItsOwnFighters) {
     const WorldLevel world = GetParam();
