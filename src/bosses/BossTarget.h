@@ -30,6 +30,9 @@ public:
     bool IsVisibleToPlayer(WrapSight) const override { return false; }  // a boss is seen through its circles
     float ExtremeTorqueProgress() const override { return _boss->ExtremeTorqueProgress(); }
     float ExtremeTorqueDamage() const override { return _boss->ExtremeTorqueDamage(); }
+    // A touch of the boss's body or attack parts is the boss's blow: the assists, the shield and the end-of-run
+    // statistics tell it from an untyped hit.
+    HitSource GetHitSource() override { return _boss->GetHitSource(); }
 
     bool HitBySlash(Vector2 hitPosition, uint32_t slashId) override { return _boss->HitBySlash(hitPosition, slashId); }
     bool HitByPoundSlash(Vector2 hitPosition, uint32_t id) override { return _boss->HitByPoundSlash(hitPosition, id); }

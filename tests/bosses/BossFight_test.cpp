@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "BossFightFixtures.h"
+#include "bosses/BossTarget.h"
 #include "rooms/Room.h"
 #include "tuning/GameSettings.h"
 
@@ -384,6 +385,17 @@ TEST(BossHits, HitColliderIsNotABossOne) {
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "BossColliders must be used here.");
     }
+}
+
+// The player's contact with a boss names the boss as the hitter: an untyped hit would pass the invulnerability
+// assist and leave the statistics without a killer.
+TEST(BossHits, TouchingTheBossIsTheBossesBlow) {
+    FightWorld world;
+    auto boss = MakeFightBoss(world);
+    BossTarget target(*boss);
+    const HitSource source = static_cast<IPlayerTarget&>(target).GetHitSource();
+    EXPECT_EQ(source.Type, HitSourceType::Boss);
+    EXPECT_EQ(source.Enemy, boss.get());
 }
 
 }  // namespace
