@@ -196,16 +196,16 @@ private:
 
     // The real title: a key engages the keyboard, the menu's first entry is New Game, its difficulty notice is
     // confirmed, and the opening slideshow is skipped picture by picture. A key lost on a loaded machine is sent
-    // again.
+    // again, and each is held long enough for a slow step to see it down.
     void OnTitle() {
         if (CurrentScreen() == ScreenType::Gameplay) {
             Next(Leg::TutorialArrival);
             return;
         }
         if (CurrentScreen() == ScreenType::Title && TransitionManager::Instance().IsShowingScene() &&
-            _legFrames % 45 == 0)
-            Send("xdotool key Return");
-        TimeOut(60 * 90, "New Game never reached the tutorial");
+            _legFrames % 60 == 0)
+            Send("xdotool keydown Return; sleep 0.25; xdotool keyup Return");  // held for a step under load
+        TimeOut(60 * 150, "New Game never reached the tutorial");
     }
 
     // The arrival plays out; the first room is read back before the drone's greeting covers its top.
