@@ -108,6 +108,12 @@ protected:
         }
         ++_frames;
         ++_legFrames;
+        // Each loss of life, with what dealt it, for the failure messages.
+        const int hp = GameStates::Instance().PlayerHP();
+        if (hp < _lastHP && CurrentScreen() == ScreenType::Gameplay)
+            Trail += "HP " + std::to_string(hp) + " (hit by kind " +
+                     std::to_string(int(GameStates::Instance().LastHit().Type)) + "); ";
+        _lastHP = hp;
         if (Now == Leg::Done) return;
         if (!IsActive()) {
             if (_legFrames % 60 == 0) Send("true");
@@ -154,7 +160,8 @@ protected:
 
 private:
     void Next(Leg leg) {
-        Trail += std::string(LegNames[int(leg)]) + " after " + std::to_string(_legFrames) + " frames; ";
+        Trail += std::string(LegNames[int(leg)]) + " after " + std::to_string(_legFrames) + " frames (HP " +
+                 std::to_string(GameStates::Instance().PlayerHP()) + "); ";
         Now = leg;
         _legFrames = 0;
     }
@@ -189,16 +196,16 @@ private:
 
     // The real title: a key engages the keyboard, the menu's first entry is New Game, its difficulty notice is
     // confirmed, and the opening slideshow is skipped picture by picture. A key lost on a loaded machine is sent
-    // again.
+    // again, and each is held long enough for a slow step to see it down.
     void OnTitle() {
         if (CurrentScreen() == ScreenType::Gameplay) {
             Next(Leg::TutorialArrival);
             return;
         }
         if (CurrentScreen() == ScreenType::Title && TransitionManager::Instance().IsShowingScene() &&
-            _legFrames % 45 == 0)
-            Send("xdotool key Return");
-        TimeOut(60 * 90, "New Game never reached the tutorial");
+            _legFrames % 60 == 0)
+            Send("xdotool keydown Return; sleep 0.25; xdotool keyup Return");  // held for a step under load
+        TimeOut(60 * 150, "New Game never reached the tutorial");
     }
 
     // The arrival plays out; the first room is read back before the drone's greeting covers its top.
@@ -254,7 +261,7 @@ private:
         _legFrames = 0;
     }
 
-    // The last room: the portal's room leaves the tutorial the way its portal does once touched.
+    // The last room: left the way its portal leaves the tutorial once touched.
     void OnTutorialPortal(WorldManager& world, LevelPlayer& body) {
         if (Talking()) return;
         if (!world.ShouldGoToNextLevel()) {
@@ -379,6 +386,11 @@ private:
         TimeOut(60 * 90, "never went through the boss's portal");
         if (Talking()) return;
         if (world.Room()->PortalState() != BossPortalState::Idle) return;
+        IntoPortal(body);
+    }
+
+    // Under the portal the beaten boss leaves, and a jump (and a second one in the air) into it.
+    void IntoPortal(LevelPlayer& body) {
         if (_walker.Walk(_shownFrames, body.Position().X, test::BossPortalLeft, test::BossPortalRight, body)) return;
         if (body.IsOnGround() && _shownFrames - _walker.LastTap > 60) {
             _walker.LastTap = _shownFrames;
@@ -408,7 +420,7 @@ private:
     }
 
     Clock::time_point _started = Clock::now(), _fightStarted;
-    int _frames = 0, _legFrames = 0, _shownFrames = 0, _pathStep = 0, _arrivalFrame = -1;
+    int _lastHP = 0, _frames = 0, _legFrames = 0, _shownFrames = 0, _pathStep = 0, _arrivalFrame = -1;
     bool _focused = false;
     test::XdoWindow _xdo;
     test::BossFighter _fighter;
