@@ -206,7 +206,7 @@ private:
         const int width = level->Width(), height = level->Height();
         const bool bossOpen = WorldManagerProbe::MiniBossesBeaten(world);
         const int start = world.CurrentRoomY() * width + world.CurrentRoomX();
-        if (world.CurrentRoomX() < 0 || world.CurrentRoomY() < 0 || start >= width * height) return nullptr;
+        if (!level->Contains(world.CurrentRoomX(), world.CurrentRoomY())) return nullptr;
         std::vector<int> first(size_t(width * height), -1);  // per room: the side of the first door towards it
         std::vector<int> queue{start};
         first[size_t(start)] = 4;
