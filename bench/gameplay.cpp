@@ -97,6 +97,10 @@ public:
         states.SetIsPostGame(tileset == WorldManager::LastTileset);
         GameStates::DebugStartingTileset = tileset;
         states.SetNewGame(true);
+        if (states.Tileset() != tileset) {
+            std::fprintf(stderr, "bench: New Game started in tileset %d, not %d\n", states.Tileset(), tileset);
+            std::exit(1);
+        }
         Randomizer::Instance().Reseed(seed);
         WorldManager& world = WorldManager::Instance();
         world.PrepareLoading();
