@@ -1,17 +1,20 @@
-// The gameplay step and the level load of world 1 with the build's Content/, headless over the recording back
-// end with the sound off:
-//   - GenerateAndLoadLevel: a new world-1 level generated and loaded as the loading task does it (rooms copied,
-//     their textures and enemies loaded, the start room entered), a new seed per level;
-//   - GameplayStep: one world step (player, enemies, bullets, particles, HUD, room) in the room holding the most
-//     fighters among the first levels' rooms, its fight running while the player stands still (kept alive).
+// The gameplay step and the level load of every world (by tileset: 0, 2, 3, 5, 6 and the post-game's 7) with the
+// build's Content/, headless over the recording back end with the sound off:
+//   - GenerateAndLoadLevel/<tileset>: a new level of the world generated and loaded as the loading task does it
+//     (rooms copied, their textures and enemies loaded, the start room entered), a new seed per level;
+//   - GameplayStep/<tileset>: one world step (player, enemies, bullets, particles, HUD, room) in the room holding
+//     the most fighters among the world's first levels' rooms, its fight running while the player stands still
+//     (kept alive).
 // Both against a trivial baseline measured in the same run: one copy of a room's collider grid. Goal: the
 // step well under 1 ms (a 60 Hz frame also draws), the load well under the wipe's time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include "projectiles/ParticleCatalog.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "state/PreferenceTypes.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
@@ -85,8 +89,18 @@ public:
         _device->UploadQueued();
     }
 
-    // World 1 from a fresh run, from this seed on.
-    void LoadLevel(int32_t seed) {
+    // A world's level from a fresh run, from this seed on: New Game of a player past the tutorial, started in it.
+    void LoadLevel(int tileset, int32_t seed) {
+        UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+        GameStates& states = GameStates::Instance();
+        states.SetHasStartedGame();
+        states.SetIsPostGame(tileset == WorldManager::LastTileset);
+        GameStates::DebugStartingTileset = tileset;
+        states.SetNewGame(true);
+        if (states.Tileset() != tileset) {
+            std::fprintf(stderr, "bench: New Game started in tileset %d, not %d\n", states.Tileset(), tileset);
+            std::exit(1);
+        }
         Randomizer::Instance().Reseed(seed);
         WorldManager& world = WorldManager::Instance();
         world.PrepareLoading();
@@ -103,18 +117,18 @@ public:
         return n;
     }
 
-    // The seed and cell of the room with the most fighters in play two seconds after the player walked in,
+    // The seed and cell of the room with the most fighters in play in the four seconds after the player walked in,
     // among the first levels' Normal and MiniBoss rooms (a room's later waves only come once earlier ones die).
     struct Heaviest {
         int32_t Seed = 1;
         int X = -1, Y = -1, InPlay = -1;
     };
-    Heaviest FindHeaviestRoom(int levels) {
+    Heaviest FindHeaviestRoom(int tileset, int levels) {
         Heaviest best;
         WorldManager& world = WorldManager::Instance();
         GameStates& states = GameStates::Instance();
         for (int32_t seed = 1; seed <= levels; ++seed) {
-            LoadLevel(seed);
+            LoadLevel(tileset, seed);
             const auto& level = *world.Level();
             for (int x = 0; x < level.Width(); ++x)
                 for (int y = 0; y < level.Height(); ++y) {
@@ -122,11 +136,13 @@ public:
                     if (!room || (room->Type() != RoomType::Normal && room->Type() != RoomType::MiniBoss)) continue;
                     if (Fighters(*room) <= best.InPlay) continue;
                     WorldManagerProbe::Enter(world, x, y);
-                    for (int i = 0; i < 120; ++i) {
+                    int most = 0;
+                    for (int i = 0; i < 240; ++i) {
                         states.SetPlayerHP(states.PlayerMaxHP());
                         world.Update(Step, true);
+                        most = std::max(most, ActiveEnemyPool::Instance().Count());
                     }
-                    if (const int n = ActiveEnemyPool::Instance().Count(); n > best.InPlay) best = {seed, x, y, n};
+                    if (most > best.InPlay) best = {seed, x, y, most};
                 }
         }
         return best;
@@ -151,17 +167,28 @@ void BaselineColliderCopy(benchmark::State& state) {
 }
 BENCHMARK(BaselineColliderCopy);
 
+// The worlds' tilesets in the order a run plays them, the post-game's last.
+constexpr int Worlds[] = {0, 2, 3, 5, 6, 7};
+
 void GenerateAndLoadLevel(benchmark::State& state) {
     LoadedGame& game = Game();
+    const int tileset = int(state.range(0));
+    game.LoadLevel(tileset, 99);  // the world's textures are read once, at its first level
     int32_t seed = 100;
-    for (auto _ : state) game.LoadLevel(seed++);
+    for (auto _ : state) game.LoadLevel(tileset, seed++);
 }
-BENCHMARK(GenerateAndLoadLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(GenerateAndLoadLevel)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int tileset : Worlds) b->Arg(tileset);
+});
 
 void GameplayStep(benchmark::State& state) {
     LoadedGame& game = Game();
-    const LoadedGame::Heaviest heaviest = game.FindHeaviestRoom(8);
-    game.LoadLevel(heaviest.Seed);
+    const int tileset = int(state.range(0));
+    // The search plays every fight of the first levels: once per world, not at every round of the benchmark.
+    static std::map<int, LoadedGame::Heaviest> found;
+    if (!found.contains(tileset)) found[tileset] = game.FindHeaviestRoom(tileset, 6);
+    const LoadedGame::Heaviest heaviest = found[tileset];
+    game.LoadLevel(tileset, heaviest.Seed);
     WorldManager& world = WorldManager::Instance();
     GameStates& states = GameStates::Instance();
     // The level's arrival first, then the fight's room, its spawns given two seconds to come in.
@@ -172,9 +199,11 @@ void GameplayStep(benchmark::State& state) {
         world.Update(Step, true);
     }
     int steps = 0;
+    int64_t inPlay = 0;
     for (auto _ : state) {
         states.SetPlayerHP(states.PlayerMaxHP());  // the player stands still and must stay in the fight
         world.Update(Step, true);
+        inPlay += ActiveEnemyPool::Instance().Count();
         if (++steps % 1800 == 0) {  // every 30 s of play the fight starts over, so that it stays full
             state.PauseTiming();
             WorldManagerProbe::Enter(world, heaviest.X, heaviest.Y);
@@ -182,10 +211,12 @@ void GameplayStep(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["fighters"] = heaviest.InPlay;
-    state.counters["in_play"] = ActiveEnemyPool::Instance().Count();
+    state.counters["fighters"] = heaviest.InPlay;  // the most in play at once in the search
+    state.counters["in_play"] = steps > 0 ? double(inPlay) / steps : 0;  // on average while timed
 }
-BENCHMARK(GameplayStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(GameplayStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int tileset : Worlds) b->Arg(tileset);
+});
 
 }  // namespace
 

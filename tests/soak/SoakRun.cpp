@@ -170,6 +170,10 @@ private:
             view.HasDoor = true;
             view.Door = Vector2(Room::BossPortalX + Room::BossPortalWidth / 2.0f,
                                 float(room->BossPortalY()) + Room::BossPortalHeight / 2.0f);
+        } else if (!view.Fighting && room->Type() == RoomType::Hub) {
+            // The hub's portal: on to the next run.
+            view.HasDoor = true;
+            view.Door = Vector2(float(Room::HubPortalX), float(room->HubPortalY()));
         } else if (!view.Fighting) {
             // The way to the nearest room not visited yet (the level gets explored, its mini-bosses found), or to
             // the boss once the boss door opens. A way the player does not manage to take in 45 s is left for a
@@ -202,7 +206,7 @@ private:
         const int width = level->Width(), height = level->Height();
         const bool bossOpen = WorldManagerProbe::MiniBossesBeaten(world);
         const int start = world.CurrentRoomY() * width + world.CurrentRoomX();
-        if (world.CurrentRoomX() < 0 || world.CurrentRoomY() < 0 || start >= width * height) return nullptr;
+        if (!level->Contains(world.CurrentRoomX(), world.CurrentRoomY())) return nullptr;
         std::vector<int> first(size_t(width * height), -1);  // per room: the side of the first door towards it
         std::vector<int> queue{start};
         first[size_t(start)] = 4;
@@ -276,7 +280,10 @@ private:
             Fail(SoakOutcome::Kind::Failure, "HP " + std::to_string(state.PlayerHP()) + " of " +
                                                  std::to_string(state.PlayerMaxHP()) + " (limit " +
                                                  std::to_string(GameSettings::MaxHP) + ")");
-        if (state.PlayerMoney() < 0 || state.PlayerMoney() > GameSettings::MaxMoney || state.PlayerPendingMoney() < 0)
+        // A purchase may take the pending money below zero (the cash-in takes the rest from the banked money), but
+        // never below what the player holds.
+        if (state.PlayerMoney() < 0 || state.PlayerMoney() > GameSettings::MaxMoney ||
+            int64_t(state.PlayerMoney()) + state.PlayerPendingMoney() < 0)
             Fail(SoakOutcome::Kind::Failure, "money " + std::to_string(state.PlayerMoney()) + " (pending " +
                                                  std::to_string(state.PlayerPendingMoney()) + ")");
 
