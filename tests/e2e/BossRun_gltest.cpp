@@ -210,19 +210,7 @@ private:
     void Release() { Xdo(test::BossFighter::ReleaseAll); }
     void Xdo(const std::string& action) { _xdo.Run(action); }
 
-    Picture DrawScene() {
-        GraphicsDevice& device = *Device();
-        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
-        SpriteBatch batch(device, 1024);
-        device.SetRenderTarget(&target);
-        device.Clear(Color::Transparent());
-        WorldManager::Instance().Draw(batch);
-        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
-                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
-        device.SetRenderTarget(nullptr);
-        return p;
-    }
+    Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 
     test::XdoWindow _xdo;
     test::BossFighter _fighter;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "NewGameRig.h"
+#include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -39,28 +40,6 @@ using test::Picture;
 using test::Send;
 
 enum class Phase { Arriving, Jumping, Fighting, Done };
-
-DoorType BloodRunOpposite(DoorType side) {
-    switch (side) {
-        case DoorType::West: return DoorType::East;
-        case DoorType::East: return DoorType::West;
-        case DoorType::North: return DoorType::South;
-        default: return DoorType::North;
-    }
-}
-
-const Enemy* BloodRunNearest(Vector2 from) {
-    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
-    const Enemy* best = nullptr;
-    float bestDistance = 1e9f;
-    for (int i = 0; i < pool.Count(); ++i) {
-        const auto* enemy = dynamic_cast<const Enemy*>(pool.Enemy(i));
-        if (!enemy || !enemy->IsAlive() || !enemy->IsVulnerable()) continue;
-        const float d = Vector2::Distance(enemy->Position(), from);
-        if (d < bestDistance) bestDistance = d, best = enemy;
-    }
-    return best;
-}
 
 bool AnyAlive() {
     ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
@@ -171,62 +150,22 @@ protected:
 
 private:
     void Jump() {
-        WorldManager& world = WorldManager::Instance();
-        const auto* level = world.Level();
         Now = Phase::Jumping;
         PhaseFrames = 0;
-        if (!level) return;
-        int seen = 0;
-        for (int x = 0; x < level->Width(); ++x)
-            for (int y = 0; y < level->Height(); ++y) {
-                const Room* room = level->At(x, y).get();
-                if (!room || room->Type() != RoomType::Normal || seen++ < Rooms) continue;
-                ++Rooms;
-                WorldManagerProbe{world}.SetNext(x, y);
-                DoorType exit = DoorType::South;
-                for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South})
-                    if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = BloodRunOpposite(side);
-                world.GoToNextRoom(exit, true);
-                return;
-            }
+        if (test::JumpToNormalRoom(WorldManager::Instance(), Rooms)) ++Rooms;
     }
 
     // Five times a second: the pointer on the nearest enemy, a short walk toward it, a jump when it is well above,
     // and the slash button.
     void Fight(const Player& player) {
         if (PhaseFrames % 12 != 0) return;
-        const Enemy* target = BloodRunNearest(player.Position());
+        const Enemy* target = test::NearestVulnerableEnemy(player.Position());
         if (!target) return;
-        const Rectangle viewport = QuillvaneGame::Viewport;
-        if (viewport.Width <= 0) return;
-        const float scale = float(viewport.Width) / float(VirtualResolutionWidth);
-        const Vector2 at = target->Position();
-        const int x = viewport.X + int((float(SceneX) + at.X) * scale);
-        const int y = viewport.Y + int((float(SceneY) + at.Y) * scale);
-        const Vector2 to = at - player.Position();
-        std::string action = "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
-        if (std::fabs(to.X) > 20) {
-            const std::string key = to.X < 0 ? "a" : "d";
-            action += "; xdotool keydown " + key + "; sleep 0.12; xdotool keyup " + key;
-        }
-        if (to.Y < -24) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
-        action += "; xdotool click 1";
-        Send(action);
+        const std::string action = test::BlowAt(player.Position(), target->Position(), false);
+        if (!action.empty()) Send(action);
     }
 
-    Picture DrawScene() {
-        GraphicsDevice& device = *Device();
-        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
-        SpriteBatch batch(device, 1024);
-        device.SetRenderTarget(&target);
-        device.Clear(Color::Transparent());
-        WorldManager::Instance().Draw(batch);
-        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
-                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
-        device.SetRenderTarget(nullptr);
-        return p;
-    }
+    Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 };
 
 // Pixels near `at` (canvas pixels) within `tolerance` per channel of the drop's painted colour.

@@ -17,6 +17,7 @@
 #include "app/QuillvaneGame.h"
 #include "bosses/Boss.h"
 #include "enemies/ActiveEnemyPool.h"
+#include "enemies/Enemy.h"
 #include "platform/GlBackend.h"
 #include "player/Player.h"
 #include "rooms/Room.h"
@@ -177,6 +178,84 @@ inline bool JumpToBossRoom(WorldManager& world) {
 inline bool SmallEnemyBlow(LevelPlayer& player) {
     player.Model().ResetInvulnerability();
     return player.Hit(HitSource{HitSourceType::SmallEnemy, 0, nullptr});
+}
+
+// The play field alone, as the world draws it onto the canvas, read back: what a check looks at without the
+// window's scaling or the interface layers.
+inline Picture DrawWorldScene(GraphicsDevice& device) {
+    RenderTarget2D target(device, QuillvaneGame::VirtualResolutionWidth, QuillvaneGame::VirtualResolutionHeight, "check");
+    SpriteBatch batch(device, 1024);
+    device.SetRenderTarget(&target);
+    device.Clear(Color::Transparent());
+    WorldManager::Instance().Draw(batch);
+    auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+    Picture p{QuillvaneGame::VirtualResolutionWidth, QuillvaneGame::VirtualResolutionHeight,
+              gl.ReadPixels(Rectangle(0, 0, QuillvaneGame::VirtualResolutionWidth, QuillvaneGame::VirtualResolutionHeight))};
+    device.SetRenderTarget(nullptr);
+    return p;
+}
+
+// Sends the player into the level's normal room number `index` (counted column by column) through one of its
+// doors, as after a walk in. False when the level has fewer.
+inline bool JumpToNormalRoom(WorldManager& world, int index) {
+    const auto* level = world.Level();
+    if (!level) return false;
+    int seen = 0;
+    for (int x = 0; x < level->Width(); ++x)
+        for (int y = 0; y < level->Height(); ++y) {
+            const Room* room = level->At(x, y).get();
+            if (!room || room->Type() != RoomType::Normal || seen++ < index) continue;
+            WorldManagerProbe{world}.SetNext(x, y);
+            DoorType exit = DoorType::South;
+            for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South}, {DoorType::East, DoorType::West},
+                                          {DoorType::West, DoorType::East}, {DoorType::South, DoorType::North}})
+                if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = opposite;
+            world.GoToNextRoom(exit, true);
+            return true;
+        }
+    return false;
+}
+
+inline const Enemy* NearestVulnerableEnemy(Vector2 from) {
+    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+    const Enemy* best = nullptr;
+    float bestDistance = 1e9f;
+    for (int i = 0; i < pool.Count(); ++i) {
+        const auto* enemy = dynamic_cast<const Enemy*>(pool.Enemy(i));
+        if (!enemy || !enemy->IsAlive() || !enemy->IsVulnerable()) continue;
+        const float d = Vector2::Distance(enemy->Position(), from);
+        if (d < bestDistance) bestDistance = d, best = enemy;
+    }
+    return best;
+}
+
+inline int LiveEnemyCount() {
+    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+    int n = 0;
+    for (int i = 0; i < pool.Count(); ++i)
+        if (pool.Enemy(i) && pool.Enemy(i)->IsAlive()) ++n;
+    return n;
+}
+
+// One blow at an enemy, as xdotool commands for the rig's Send: the pointer on it, a short walk toward it when it
+// is far, a full jump when it is well above, the slash button, and a dash at it when asked. Empty while the
+// window's place on the screen is not known yet.
+inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash) {
+    const Rectangle viewport = QuillvaneGame::Viewport;
+    if (viewport.Width <= 0) return {};
+    const float scale = float(viewport.Width) / float(QuillvaneGame::VirtualResolutionWidth);
+    const int x = viewport.X + int((float(QuillvaneGame::SceneX) + enemy.X) * scale);
+    const int y = viewport.Y + int((float(QuillvaneGame::SceneY) + enemy.Y) * scale);
+    const Vector2 to = enemy - player;
+    std::string action = "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
+    if (std::fabs(to.X) > 20) {
+        const std::string key = to.X < 0 ? "a" : "d";
+        action += "; xdotool keydown " + key + "; sleep 0.12; xdotool keyup " + key;
+    }
+    if (to.Y < -24) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
+    action += "; xdotool click 1";
+    if (dash) action += "; xdotool keydown Shift_L; sleep 0.1; xdotool keyup Shift_L";
+    return action;
 }
 
 }  // namespace qv::test

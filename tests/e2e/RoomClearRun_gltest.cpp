@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "NewGameRig.h"
+#include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -40,36 +41,6 @@ using test::Picture;
 using test::Send;
 
 enum class Phase { Arriving, Jumping, Fighting, Done };
-
-DoorType OppositeOf(DoorType side) {
-    switch (side) {
-        case DoorType::West: return DoorType::East;
-        case DoorType::East: return DoorType::West;
-        case DoorType::North: return DoorType::South;
-        default: return DoorType::North;
-    }
-}
-
-const Enemy* NearestEnemy(Vector2 from) {
-    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
-    const Enemy* best = nullptr;
-    float bestDistance = 1e9f;
-    for (int i = 0; i < pool.Count(); ++i) {
-        const auto* enemy = dynamic_cast<const Enemy*>(pool.Enemy(i));
-        if (!enemy || !enemy->IsAlive() || !enemy->IsVulnerable()) continue;
-        const float d = Vector2::Distance(enemy->Position(), from);
-        if (d < bestDistance) bestDistance = d, best = enemy;
-    }
-    return best;
-}
-
-int LiveEnemies() {
-    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
-    int n = 0;
-    for (int i = 0; i < pool.Count(); ++i)
-        if (pool.Enemy(i) && pool.Enemy(i)->IsAlive()) ++n;
-    return n;
-}
 
 class RoomClearGame : public QuillvaneGame {
 public:
@@ -127,7 +98,7 @@ protected:
             return;
         case Phase::Jumping: {
             Room* room = world.Room();
-            if (room && room->Type() == RoomType::Normal && LiveEnemies() > 0 && PhaseFrames > 40) {
+            if (room && room->Type() == RoomType::Normal && test::LiveEnemyCount() > 0 && PhaseFrames > 40) {
                 FoundFight = true;
                 KillsBefore = GameStates::Instance().CurrentEnemyKO();
                 Now = Phase::Fighting;
@@ -139,9 +110,9 @@ protected:
         }
         case Phase::Fighting:
             // The picture of the fight: enemies in the room behind closed doors.
-            if (Before.Width == 0 && world.Room() && world.Room()->IsLocked() && LiveEnemies() > 0) {
+            if (Before.Width == 0 && world.Room() && world.Room()->IsLocked() && test::LiveEnemyCount() > 0) {
                 LockedWithEnemies = true;
-                EnemiesAtStart = LiveEnemies();
+                EnemiesAtStart = test::LiveEnemyCount();
                 Before = DrawScene();
             }
             Fight(*player);
@@ -161,67 +132,28 @@ protected:
 private:
     // The next normal room of the level, entered through one of its doors as after a walk in.
     void Jump() {
-        WorldManager& world = WorldManager::Instance();
-        const auto* level = world.Level();
         Now = Phase::Jumping;
         PhaseFrames = 0;
-        if (!level) return;
-        int seen = 0;
-        for (int x = 0; x < level->Width(); ++x)
-            for (int y = 0; y < level->Height(); ++y) {
-                const Room* room = level->At(x, y).get();
-                if (!room || room->Type() != RoomType::Normal || seen++ < Rooms) continue;
-                ++Rooms;
-                WorldManagerProbe{world}.SetNext(x, y);
-                DoorType exit = DoorType::South;
-                for (DoorType side : {DoorType::North, DoorType::East, DoorType::West, DoorType::South})
-                    if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = OppositeOf(side);
-                world.GoToNextRoom(exit, true);
-                return;
-            }
+        if (test::JumpToNormalRoom(WorldManager::Instance(), Rooms)) ++Rooms;
     }
 
     // Five times a second: the pointer on the nearest enemy, a short walk toward it when it is far, a jump when it
     // is well above, the slash button, and now and then a dash at it.
     void Fight(const Player& player) {
         if (PhaseFrames % 12 != 0) return;
-        const Enemy* target = NearestEnemy(player.Position());
+        const Enemy* target = test::NearestVulnerableEnemy(player.Position());
         if (!target) return;
-        const Rectangle viewport = QuillvaneGame::Viewport;
-        if (viewport.Width <= 0) return;
-        const float scale = float(viewport.Width) / float(VirtualResolutionWidth);
-        const Vector2 at = target->Position();
-        const int x = viewport.X + int((float(SceneX) + at.X) * scale);
-        const int y = viewport.Y + int((float(SceneY) + at.Y) * scale);
-        const Vector2 to = at - player.Position();
-        std::string action = "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
-        if (std::fabs(to.X) > 20) {
-            const std::string key = to.X < 0 ? "a" : "d";
-            action += "; xdotool keydown " + key + "; sleep 0.12; xdotool keyup " + key;
-        }
-        // A high enemy: a full jump, then a dash at it once near enough.
-        if (to.Y < -24) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
-        action += "; xdotool click 1";
-        if (to.Length() < 90 && ++Dashes % 3 == 0) action += "; xdotool keydown Shift_L; sleep 0.1; xdotool keyup Shift_L";
+        const Vector2 to = target->Position() - player.Position();
+        const std::string action = test::BlowAt(player.Position(), target->Position(), to.Length() < 90 && ++Dashes % 3 == 0);
+        if (action.empty()) return;
         if (std::getenv("QV_ROOMCLEAR_TRACE"))
             std::fprintf(stderr, "player %.0f,%.0f hp %d target %.0f,%.0f live %d: %s\n", player.Position().X,
-                         player.Position().Y, GameStates::Instance().PlayerHP(), at.X, at.Y, LiveEnemies(), action.c_str());
+                         player.Position().Y, GameStates::Instance().PlayerHP(), target->Position().X,
+                         target->Position().Y, test::LiveEnemyCount(), action.c_str());
         Send(action);
     }
 
-    Picture DrawScene() {
-        GraphicsDevice& device = *Device();
-        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
-        SpriteBatch batch(device, 1024);
-        device.SetRenderTarget(&target);
-        device.Clear(Color::Transparent());
-        WorldManager::Instance().Draw(batch);
-        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
-                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
-        device.SetRenderTarget(nullptr);
-        return p;
-    }
+    Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) {

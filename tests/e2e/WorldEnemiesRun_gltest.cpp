@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "NewGameRig.h"
+#include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -143,41 +144,12 @@ protected:
 private:
     // The next normal room of the level, entered through one of its doors as after a walk in.
     void Jump() {
-        WorldManager& world = WorldManager::Instance();
-        const auto* level = world.Level();
         Now = Phase::Jumping;
         PhaseFrames = 0;
-        if (!level) return;
-        int seen = 0;
-        for (int x = 0; x < level->Width(); ++x)
-            for (int y = 0; y < level->Height(); ++y) {
-                const Room* room = level->At(x, y).get();
-                if (!room || room->Type() != RoomType::Normal || seen++ < Rooms) continue;
-                ++Rooms;
-                WorldManagerProbe{world}.SetNext(x, y);
-                DoorType exit = DoorType::South;
-                if ((int32_t(room->GetDoorType()) & int32_t(DoorType::North)) != 0) exit = DoorType::South;
-                else if ((int32_t(room->GetDoorType()) & int32_t(DoorType::East)) != 0) exit = DoorType::West;
-                else if ((int32_t(room->GetDoorType()) & int32_t(DoorType::West)) != 0) exit = DoorType::East;
-                else exit = DoorType::North;
-                world.GoToNextRoom(exit, true);
-                return;
-            }
+        if (test::JumpToNormalRoom(WorldManager::Instance(), Rooms)) ++Rooms;
     }
 
-    Picture DrawScene() {
-        GraphicsDevice& device = *Device();
-        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
-        SpriteBatch batch(device, 1024);
-        device.SetRenderTarget(&target);
-        device.Clear(Color::Transparent());
-        WorldManager::Instance().Draw(batch);
-        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
-                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
-        device.SetRenderTarget(nullptr);
-        return p;
-    }
+    Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 };
 
 struct WorldCase {

@@ -83,7 +83,9 @@ echo "play field: ${rw}x${rh} at $rx,$ry"
 talking() { at_least "$menu_text" 2000 "${rw}x$((rh / 3))+$rx+$ry"; }
 wait_until "the drone's greeting" 15 talking
 keep conversation
-[ "$(pixels "$ink" "${rw}x$((rh / 3))+$rx+$ry")" -ge 20000 ] || fail "the conversation box has no ground"
+# The box grows open while its first letters type: its ground is whole a moment later.
+box_ground() { [ "$(pixels "$ink" "${rw}x$((rh / 3))+$rx+$ry")" -ge 20000 ]; }
+wait_until "the conversation box's ground" 10 box_ground
 
 # While the drone talks the player stays where it is.
 read -r px0 _ <<< "$(box "$player")"

@@ -128,6 +128,7 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
             if (dy < -24) wantsJump |= Chance(0.2);
             if (view.DoorIsNorth && std::fabs(dx) < 16) keys.SetKey(Keys::W, true), wantsJump = true;
             if (view.DoorIsSouth && std::fabs(dx) < 16) keys.SetKey(Keys::S, true);
+            if (view.Talk && std::fabs(dx) < 12) _slash = true;  // the action button speaks
         } else if (_ranged) {
             // At a distance, the gun: keep between 60 and 140 pixels away on the enemy's level.
             if (std::fabs(dx) < 60) keys.SetKey(dx > 0 ? Keys::A : Keys::D, true);

@@ -37,6 +37,7 @@ struct SoakView {
     bool HasDoor = false;         // an open door of the cleared room, the one picked for this room
     Vector2 Door;
     bool DoorIsNorth = false, DoorIsSouth = false;
+    bool Talk = false;            // the door is a character that holds the room until spoken to (the action button)
     int RoomKey = 0;              // changes when the player enters another room
     int BackBufferWidth = 1280, BackBufferHeight = 720;
     Rectangle Viewport;                     // where the canvas is shown in the back buffer

@@ -165,7 +165,12 @@ private:
             const float d = std::fabs(p.X - view.Player.X) + std::fabs(p.Y - view.Player.Y);
             if (d < nearest) nearest = d, view.HasEnemy = true, view.Enemy = p;
         }
-        if (!view.Fighting && room->PortalState() == BossPortalState::Idle) {
+        if (world.IsGreedBlocking()) {
+            // The greed encounter's character holds the room until it has been spoken to: to it, then talk.
+            view.Fighting = false;
+            view.HasDoor = view.Talk = true;
+            view.Door = Vector2(Room::BossNPCX + Room::BossNPCSize / 2.0f, float(Room::BossNPCY() + Room::BossNPCSize / 2));
+        } else if (!view.Fighting && room->PortalState() == BossPortalState::Idle) {
             // A beaten boss's portal: into it, to the next world.
             view.HasDoor = true;
             view.Door = Vector2(Room::BossPortalX + Room::BossPortalWidth / 2.0f,

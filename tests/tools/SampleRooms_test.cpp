@@ -303,6 +303,10 @@ TEST_F(SampleRooms, FixedPropsStandOnFloors) {
     EXPECT_EQ(ColliderHelper::GetFloorLevel(hub.Collisions), 208);
     EXPECT_TRUE(floorUnder(hub, 32, 41, 26));
     EXPECT_TRUE(floorUnder(hub, 9, 12, 23));
+    // The greed encounter's keeper stands at x 152 to 184 with its feet at y 176; only a player standing there
+    // (on the ground) can speak to it, and the room holds until someone does.
+    ASSERT_GT(groups[7].size(), 29u);
+    EXPECT_TRUE(floorUnder(groups[7][29], 19, 22, 22));
 }
 
 // A copy keeps world 1's room but for its tileset and its fighters: each of world 1's fighters always becomes the
