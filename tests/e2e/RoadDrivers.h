@@ -154,15 +154,17 @@ public:
     }
 };
 
-// Sends the player into the level's boss room through the side of its one door, so that the player stands in the
-// doorway as after a walk in (walking the level is another stretch's road). False when the level has none.
-inline bool JumpToBossRoom(WorldManager& world) {
+// Sends the player into the level's room number `index` of a kind (counted column by column) through the side of
+// one of its doors, so that the player stands in the doorway as after a walk in (walking the level is another
+// stretch's road). False when the level has fewer.
+inline bool JumpToRoom(WorldManager& world, RoomType type, int index) {
     const auto* level = world.Level();
     if (!level) return false;
+    int seen = 0;
     for (int x = 0; x < level->Width(); ++x)
         for (int y = 0; y < level->Height(); ++y) {
             const Room* room = level->At(x, y).get();
-            if (!room || room->Type() != RoomType::Boss) continue;
+            if (!room || room->Type() != type || seen++ < index) continue;
             WorldManagerProbe{world}.SetNext(x, y);
             DoorType exit = DoorType::South;
             for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South}, {DoorType::East, DoorType::West},
@@ -173,6 +175,9 @@ inline bool JumpToBossRoom(WorldManager& world) {
         }
     return false;
 }
+
+inline bool JumpToBossRoom(WorldManager& world) { return JumpToRoom(world, RoomType::Boss, 0); }
+inline bool JumpToNormalRoom(WorldManager& world, int index) { return JumpToRoom(world, RoomType::Normal, index); }
 
 // A small enemy's blow, as an enemy deals it, once the last one's invulnerability has passed. True when it hurt.
 inline bool SmallEnemyBlow(LevelPlayer& player) {
@@ -193,27 +198,6 @@ inline Picture DrawWorldScene(GraphicsDevice& device) {
               gl.ReadPixels(Rectangle(0, 0, QuillvaneGame::VirtualResolutionWidth, QuillvaneGame::VirtualResolutionHeight))};
     device.SetRenderTarget(nullptr);
     return p;
-}
-
-// Sends the player into the level's normal room number `index` (counted column by column) through one of its
-// doors, as after a walk in. False when the level has fewer.
-inline bool JumpToNormalRoom(WorldManager& world, int index) {
-    const auto* level = world.Level();
-    if (!level) return false;
-    int seen = 0;
-    for (int x = 0; x < level->Width(); ++x)
-        for (int y = 0; y < level->Height(); ++y) {
-            const Room* room = level->At(x, y).get();
-            if (!room || room->Type() != RoomType::Normal || seen++ < index) continue;
-            WorldManagerProbe{world}.SetNext(x, y);
-            DoorType exit = DoorType::South;
-            for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South}, {DoorType::East, DoorType::West},
-                                          {DoorType::West, DoorType::East}, {DoorType::South, DoorType::North}})
-                if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = opposite;
-            world.GoToNextRoom(exit, true);
-            return true;
-        }
-    return false;
 }
 
 inline const Enemy* NearestVulnerableEnemy(Vector2 from) {
