@@ -18,6 +18,7 @@
 #include "bosses/Boss.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "enemies/Enemy.h"
+#include "input/InputManager.h"
 #include "platform/GlBackend.h"
 #include "player/Player.h"
 #include "rooms/Room.h"
@@ -240,6 +241,25 @@ inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash) {
     action += "; xdotool click 1";
     if (dash) action += "; xdotool keydown Shift_L; sleep 0.1; xdotool keyup Shift_L";
     return action;
+}
+
+// Whether a run just shown can be played: the window has the focus, a device is engaged, the game is not paused.
+// Until then it nudges once a second (focus, a key to engage the keyboard, Escape to resume) and answers false.
+inline bool ReadyToPlay(const QuillvaneGame& game, const WorldManager& world, int frames) {
+    const bool nudge = frames % 60 == 1;
+    if (!game.IsActive()) {
+        if (nudge) Send("true");
+        return false;
+    }
+    if (!InputManager::Instance().PlayerDevice()) {
+        if (nudge) Send("xdotool key x");
+        return false;
+    }
+    if (world.IsPaused()) {
+        if (nudge) Send("xdotool key Escape");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qv::test

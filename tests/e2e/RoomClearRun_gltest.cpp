@@ -81,18 +81,7 @@ protected:
         ++PhaseFrames;
         switch (Now) {
         case Phase::Arriving:
-            if (!IsActive()) {
-                if (PhaseFrames % 60 == 0) Send("true");
-                return;
-            }
-            if (!InputManager::Instance().PlayerDevice()) {
-                if (PhaseFrames % 60 == 0) Send("xdotool key x");
-                return;
-            }
-            if (world.IsPaused()) {
-                if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
-                return;
-            }
+            if (!test::ReadyToPlay(*this, world, PhaseFrames)) return;
             if (ShownFrames < 30) return;
             Jump();
             return;

@@ -97,18 +97,7 @@ protected:
         switch (Now) {
         case Phase::Arriving:
             Tileset = GameStates::Instance().Tileset();
-            if (!IsActive()) {
-                if (PhaseFrames % 60 == 1) Send("true");
-                return;
-            }
-            if (!InputManager::Instance().PlayerDevice()) {
-                if (PhaseFrames % 60 == 1) Send("xdotool key x");
-                return;
-            }
-            if (world.IsPaused()) {
-                if (PhaseFrames % 60 == 1) Send("xdotool key Escape");
-                return;
-            }
+            if (!test::ReadyToPlay(*this, world, PhaseFrames)) return;
             if (ShownFrames < 30) return;
             if (QuitToSave) {
                 world.ForceGameover(PauseOption::Exit);  // the pause menu's exit, confirmed: the run is saved
