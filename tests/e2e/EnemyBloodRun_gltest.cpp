@@ -66,11 +66,28 @@ Drop LiveDrop() {
     return {};
 }
 
+// Pixels near `at` (canvas pixels) within `tolerance` per channel of the drop's painted colour.
+int DropPixels(const Picture& picture, Vector2 at, Color colour, int tolerance) {
+    int n = 0;
+    for (int y = int(at.Y) - 8; y <= int(at.Y) + 8; ++y)
+        for (int x = int(at.X) - 8; x <= int(at.X) + 8; ++x) {
+            if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height) continue;
+            const Color c = picture.At(x, y);
+            n += std::abs(c.R - colour.R) <= tolerance && std::abs(c.G - colour.G) <= tolerance &&
+                 std::abs(c.B - colour.B) <= tolerance;
+        }
+    return n;
+}
+
+// The painted drop: red blood, or a pale yellow spark for a construct; on the canvas, where the drop is.
+Color DropColour(bool spark) { return spark ? Color(255, 240, 160) : Color(200, 30, 40); }
+Vector2 OnCanvas(Vector2 at) { return at + Vector2(float(QuillvaneGame::SceneX), float(QuillvaneGame::SceneY)); }
+
 class BloodRunGame : public QuillvaneGame {
 public:
     Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
-    int ShownFrames = 0, PhaseFrames = 0, Rooms = 0;
+    int ShownFrames = 0, PhaseFrames = 0, Rooms = 0, Looks = 0;
     bool Focused = false, FoundFight = false, Hurt = false;
     Drop Seen;
     Picture Bleeding;
@@ -122,11 +139,14 @@ protected:
         case Phase::Fighting: {
             const Drop drop = LiveDrop();
             if (drop.Found) {
+                // A drop may be fading or passing behind the sprite on the frame it is seen: another one will do.
                 Hurt = true;
                 Seen = drop;
                 Bleeding = DrawScene();
-                Now = Phase::Done;
-                Exit();
+                if (DropPixels(Bleeding, OnCanvas(drop.At), DropColour(drop.IsSpark), 60) >= 2 || ++Looks >= 30) {
+                    Now = Phase::Done;
+                    Exit();
+                }
                 return;
             }
             if (!AnyAlive() && PhaseFrames > 120) Jump();  // the room fell before any enemy bled: the next one
@@ -157,18 +177,6 @@ private:
     Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 };
 
-// Pixels near `at` (canvas pixels) within `tolerance` per channel of the drop's painted colour.
-int DropPixels(const Picture& picture, Vector2 at, Color colour, int tolerance) {
-    int n = 0;
-    for (int y = int(at.Y) - 8; y <= int(at.Y) + 8; ++y)
-        for (int x = int(at.X) - 8; x <= int(at.X) + 8; ++x) {
-            if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height) continue;
-            const Color c = picture.At(x, y);
-            n += std::abs(c.R - colour.R) <= tolerance && std::abs(c.G - colour.G) <= tolerance &&
-                 std::abs(c.B - colour.B) <= tolerance;
-        }
-    return n;
-}
 
 }  // namespace
 }  // namespace qv
@@ -193,8 +201,8 @@ TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
     ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies";
     ASSERT_TRUE(game.Hurt) << "no enemy bled while the sword struck";
     // The painted drop: red blood, or a pale yellow spark for a construct.
-    const Color colour = game.Seen.IsSpark ? Color(255, 240, 160) : Color(200, 30, 40);
-    const Vector2 on = game.Seen.At + Vector2(float(QuillvaneGame::SceneX), float(QuillvaneGame::SceneY));
+    const Color colour = DropColour(game.Seen.IsSpark);
+    const Vector2 on = OnCanvas(game.Seen.At);
     EXPECT_GE(DropPixels(game.Bleeding, on, colour, 60), 2)
         << "no drop drawn near " << on.X << "," << on.Y << (game.Seen.IsSpark ? " (spark)" : " (blood)");
 }
