@@ -41,13 +41,6 @@ using test::Send;
 
 enum class Phase { Arriving, Jumping, Fighting, Done };
 
-bool AnyAlive() {
-    ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
-    for (int i = 0; i < pool.Count(); ++i)
-        if (pool.Enemy(i) && pool.Enemy(i)->IsAlive()) return true;
-    return false;
-}
-
 // The blood or spark drop in flight, if any: its model and place in the room.
 struct Drop {
     bool Found = false, IsSpark = false;
@@ -127,7 +120,7 @@ protected:
             return;
         case Phase::Jumping: {
             Room* room = world.Room();
-            if (room && room->Type() == RoomType::Normal && AnyAlive() && PhaseFrames > 40) {
+            if (room && room->Type() == RoomType::Normal && test::LiveEnemyCount() > 0 && PhaseFrames > 40) {
                 FoundFight = true;
                 Now = Phase::Fighting;
                 PhaseFrames = 0;
@@ -149,7 +142,7 @@ protected:
                 }
                 return;
             }
-            if (!AnyAlive() && PhaseFrames > 120) Jump();  // the room fell before any enemy bled: the next one
+            if (test::LiveEnemyCount() == 0 && PhaseFrames > 120) Jump();  // the room fell before any enemy bled: the next one
             else Fight(*player);
             return;
         }
