@@ -58,6 +58,7 @@ public:
     bool PumpEvents(Game& game, bool& focused) override {
         SDL_Event e;
         bool open = true;
+        for (auto& listener : game._frameListeners) listener();
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) open = false;
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == _backend->WindowId()) {
@@ -172,6 +173,7 @@ Game::Game() = default;
 Game::~Game() = default;
 
 void Game::AddEventListener(std::function<void(const SDL_Event&)> listener) { _listeners.push_back(std::move(listener)); }
+void Game::AddFrameListener(std::function<void()> listener) { _frameListeners.push_back(std::move(listener)); }
 
 void Game::Exit() { _exitRequested = true; }
 

@@ -131,6 +131,8 @@ public:
 
     // Raw window-system events, for the input layer; called on the game thread while the loop pumps them.
     void AddEventListener(std::function<void(const SDL_Event&)> listener);
+    // Called on the game thread as each frame's events start to arrive, before the first of them.
+    void AddFrameListener(std::function<void()> listener);
 
 protected:
     virtual void Initialize();  // the base version calls LoadContent
@@ -166,6 +168,7 @@ private:
     int64_t _previousTicks = 0, _accumulatedTicks = 0;  // nanoseconds
     GameTime _time;
     std::vector<std::function<void(const SDL_Event&)>> _listeners;
+    std::vector<std::function<void()>> _frameListeners;
 };
 
 }  // namespace qv

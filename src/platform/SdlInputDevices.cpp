@@ -137,10 +137,21 @@ SdlInputDevices::~SdlInputDevices() {
 
 void SdlInputDevices::Attach(Game& game) {
     game.AddEventListener([this](const SDL_Event& e) { HandleEvent(e); });
+    game.AddFrameListener([this] { NewFrame(); });
+}
+
+void SdlInputDevices::NewFrame() {
+    _tappedKeys.reset();
+    _tappedButtons = 0;
 }
 
 void SdlInputDevices::HandleEvent(const SDL_Event& e) {
-    if (e.type == SDL_MOUSEWHEEL) {
+    if (e.type == SDL_KEYDOWN) {
+        if (e.key.keysym.scancode >= 0 && size_t(e.key.keysym.scancode) < _tappedKeys.size())
+            _tappedKeys.set(size_t(e.key.keysym.scancode));
+    } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (e.button.button >= 1 && e.button.button <= 5) _tappedButtons |= SDL_BUTTON(e.button.button);
+    } else if (e.type == SDL_MOUSEWHEEL) {
         int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         _wheel += e.wheel.y * flip * WheelNotch;
         _horizontalWheel += e.wheel.x * flip * WheelNotch;
@@ -153,8 +164,9 @@ KeyboardState SdlInputDevices::GetKeyboardState() {
     KeyboardState state;
     int count = 0;
     const Uint8* down = SDL_GetKeyboardState(&count);
-    for (int sc = 0; sc < count; ++sc) {
-        if (!down[sc]) continue;
+    for (int sc = 0; sc < std::max(count, int(_tappedKeys.size())); ++sc) {
+        const bool held = sc < count && down[sc];
+        if (!held && !(size_t(sc) < _tappedKeys.size() && _tappedKeys[size_t(sc)])) continue;
         Keys key = KeysFromSdl(SDL_GetKeyFromScancode(SDL_Scancode(sc)), sc);
         if (key != Keys::None) state.SetKey(key, true);
     }
@@ -163,7 +175,7 @@ KeyboardState SdlInputDevices::GetKeyboardState() {
 
 MouseState SdlInputDevices::GetMouseState() {
     MouseState m;
-    Uint32 buttons = SDL_GetMouseState(&m.X, &m.Y);
+    Uint32 buttons = SDL_GetMouseState(&m.X, &m.Y) | _tappedButtons;
     // The system reports points; the canvas is placed in drawable pixels.
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     if (!window) window = SDL_GetMouseFocus();

@@ -3,11 +3,15 @@
 //   SdlInputDevices& devices = SdlInputDevices::Instance();
 //   devices.Attach(game);   // once, before Run: the wheel and controller plug-ins arrive as window events
 //
+// A key or mouse button pressed and released between two frames reads as down for the frame that follows: on a
+// slow machine a quick tap falls between two polls and would otherwise never be seen.
+//
 // Controllers take the first free slot when plugged in and free it when pulled out, during play too.
 // Vibration holds until the next request for that slot (the system's own rumble runs out, so it is renewed).
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "platform/InputStates.h"
@@ -39,6 +43,7 @@ public:
 
     void Attach(Game& game);  // listens to the game's window events for as long as the game runs
     void HandleEvent(const SDL_Event& e);
+    void NewFrame();  // forgets the taps the last frame has seen
 
     KeyboardState GetKeyboardState() override;
     MouseState GetMouseState() override;
@@ -61,6 +66,8 @@ private:
     std::array<Slot, MaxGamePads> _slots{};
     bool _started = false;
     int _wheel = 0, _horizontalWheel = 0;
+    std::bitset<512> _tappedKeys;     // by scancode: pressed since the frame began
+    uint32_t _tappedButtons = 0;      // the window system's button mask, likewise
 };
 
 }  // namespace qv

@@ -65,6 +65,16 @@ int CountColour(const Picture& p, Rectangle box, Color c) {
     return n;
 }
 
+// Pixels white in both pictures inside a box: the letters' own places, whatever else turns white around them.
+int StillWhite(const Picture& before, const Picture& after, Rectangle box) {
+    int n = 0;
+    const auto white = [](Color o) { return o.R == 255 && o.G == 255 && o.B == 255; };
+    for (int y = std::max(0, box.Y); y < std::min({before.Height, after.Height, box.Bottom()}); ++y)
+        for (int x = std::max(0, box.X); x < std::min({before.Width, after.Width, box.Right()}); ++x)
+            n += white(before.At(x, y)) && white(after.At(x, y));
+    return n;
+}
+
 // The play field's top band, where the letters and the bar stand (with room for the scene's shake).
 constexpr Rectangle LetterBand{72, 0, 336, 50};
 constexpr Rectangle BarBand{72 + 50, 10, 240, 24};
@@ -255,7 +265,7 @@ TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
     EXPECT_EQ(CountColour(game.Letters, BarBand, UIManager::_lifeBarColor), 0) << "the bar came with the letters";
     ASSERT_NE(game.Bar.Width, 0) << "the bar was never on screen";
     EXPECT_GT(CountColour(game.Bar, BarBand, UIManager::_lifeBarColor), 300) << "no full life bar";
-    EXPECT_LT(CountColour(game.Bar, LetterBand, Color::White()), 40) << "the letters stayed";
+    EXPECT_LT(StillWhite(game.Letters, game.Bar, LetterBand), 40) << "the letters stayed";
     EXPECT_FALSE(game.PlayerDied) << "the player died; the boss's life came down to " << game.LowestLife;
     EXPECT_NE(game.PhaseChange.Width, 0) << "no second phase";
     EXPECT_NE(game.PhaseBar.Width, 0) << "no bar in the second phase";

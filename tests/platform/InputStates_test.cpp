@@ -4,6 +4,10 @@
 #include "platform/InputStates.h"
 #include "platform/SdlInputDevices.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 using namespace qv;
 
 TEST(SdlKeys, WindowSystemKeysAsOurs) {
@@ -56,4 +60,40 @@ TEST(KeyboardStateLevels, OutOfRangeAndNoneAreNeverDown) {
     EXPECT_EQ(k.GetPressedKeyCount(), 2);
     EXPECT_EQ(k.GetPressedKeys(), (std::vector<Keys>{Keys::A, Keys::Q}));
     EXPECT_TRUE(k.IsKeyUp(Keys(-5)));
+}
+
+TEST(SdlTaps, AKeyOrButtonTappedBetweenTwoFramesReadsDownForOneFrame) {
+    // The dummy video driver gives the keyboard its default layout without a window.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        SdlInputDevices devices;
+        SDL_Event down{}, up{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        up.type = SDL_KEYUP;
+        up.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        SDL_Event odd = click;
+        odd.button.button = 200;  // no such button: ignored, never a shift past the mask
+
+        devices.NewFrame();
+        EXPECT_FALSE(devices.GetKeyboardState().IsKeyDown(Keys::Escape));
+        devices.HandleEvent(down);
+        devices.HandleEvent(up);
+        devices.HandleEvent(click);
+        devices.HandleEvent(odd);
+        // Every reader of the frame sees the tap, however many times it asks.
+        for (int reads = 0; reads < 3; ++reads) {
+            EXPECT_TRUE(devices.GetKeyboardState().IsKeyDown(Keys::Escape)) << reads;
+            EXPECT_EQ(devices.GetMouseState().LeftButton, ButtonState::Pressed) << reads;
+        }
+        EXPECT_FALSE(devices.GetKeyboardState().IsKeyDown(Keys::Enter));
+        devices.NewFrame();
+        EXPECT_FALSE(devices.GetKeyboardState().IsKeyDown(Keys::Escape));
+        EXPECT_EQ(devices.GetMouseState().LeftButton, ButtonState::Released);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
