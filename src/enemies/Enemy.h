@@ -77,7 +77,7 @@ public:
     virtual void CheckWarpingInertia(Enemy& /*enemy*/) {}
     virtual void ApplyDelayedDamage(Enemy& /*enemy*/) {}
 
-    // The game's: the enemy stays put, holds its fire, and a forced kill is the only damage it takes.
+    // The game's: each call goes to the enemy's own movement, attacks and hits.
     static EnemyBehaviour& Game();
 };
 

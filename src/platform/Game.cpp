@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DeviceErrors.h"
+#include "platform/GlBackend.h"
 #include "platform/RecordingBackend.h"
 
 namespace qv {
@@ -133,8 +134,7 @@ void GraphicsAdapter::SetDefaultAdapter(std::optional<GraphicsAdapter> adapter) 
 
 GraphicsAdapter GraphicsAdapter::DefaultAdapter() {
     if (FixedAdapter()) return *FixedAdapter();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw NoSuitableGraphicsDeviceException(std::string("Cannot start the video system: ") + SDL_GetError());
+    StartVideoSystem();
     std::vector<DisplayMode> modes;
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {

@@ -1,8 +1,10 @@
 #include "platform/GlBackend.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -45,6 +47,14 @@ void main() { oColor = texture(uTexture, vTexCoord) * vColor; }
     throw NoSuitableGraphicsDeviceException(what + ": " + SDL_GetError());
 }
 
+bool AskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked) return false;
+    // The hint may list several drivers, separated by commas.
+    const std::string list = std::string(",") + asked + ",";
+    return list.find(std::string(",") + driver + ",") != std::string::npos;
+}
+
 GLuint CompileShader(GLenum kind, const char* source) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -70,8 +80,20 @@ void SetBlend(BlendMode mode) {
 
 }  // namespace
 
-GlBackend::GlBackend(const WindowSettings& settings) : _thread(std::this_thread::get_id()) {
+void StartVideoSystem() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool windowless = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    if (windowless && !AskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoSuitableGraphicsDeviceException(std::string("No display to open the window on: only the '") + driver +
+                                                "' video driver, which shows nothing, could start (DISPLAY is " +
+                                                (std::getenv("DISPLAY") && *std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "not set") + ")");
+    }
+}
+
+GlBackend::GlBackend(const WindowSettings& settings) : _thread(std::this_thread::get_id()) {
+    StartVideoSystem();
     try {
         CreateContext(settings);
         CreatePipeline();

@@ -38,6 +38,11 @@ struct SpriteVertex {
 // `out`, moved by `transform` (nullptr: the identity).
 void WriteSpriteQuad(const SpriteItem& sprite, const Matrix* transform, SpriteVertex* out);
 
+// Starts the window system's video layer (counted: each call wants its own SDL_QuitSubSystem). When no display
+// can be reached the layer may settle on a driver without windows, and the game would run unseen: that is
+// refused with NoSuitableGraphicsDeviceException unless such a driver was asked for by name (SDL_VIDEODRIVER).
+void StartVideoSystem();
+
 class GlBackend final : public IGraphicsBackend {
 public:
     explicit GlBackend(const WindowSettings& settings);  // opens the window; throws naming what failed

@@ -1,7 +1,7 @@
 // A first game, end to end in a real window: the game object built as the program builds it, a title that asks
 // for a new game as the title's New Game does, the tutorial level, world 1, and a quit to the title through the
-// pause menu's exit, with the save written where the player's save lives. The tutorial's portal is not built
-// yet: the run leaves the tutorial the way touching it does.
+// pause menu's exit, with the save written where the player's save lives. The tutorial is left the way touching
+// its portal leaves it (the tutorial's rooms are played with keys by the tutorial run).
 //
 // It leaves its home folder for the restart that follows (continue_run.sh): the folder is QV_CONTINUE_HOME, and
 // without it there is nothing to hand over and the run is skipped. Needs a display (Xvfb in the test run).

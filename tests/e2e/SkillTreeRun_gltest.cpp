@@ -43,9 +43,14 @@ protected:
         if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (Clock::now() - Started > std::chrono::seconds(60)) Exit();
-        // The hub's part while the tree is open: one step of the tree per frame, select pressed once.
+        // The hub's part while the tree is open: one step of the tree per frame, select pressed until slot 0 is
+        // owned. The window's pointer may move under a slow first frame and take the selection elsewhere: the
+        // slot is chosen again just before each press.
         if (Now == Phase::Opened || Now == Phase::Buying || Now == Phase::Demo) {
-            const bool select = Now == Phase::Buying && PhaseFrames == 40;
+            ++_treeSteps;
+            const bool owned = Any(GameStates::Instance().Skills() & SkillType::Thornhide);
+            const bool select = Now == Phase::Buying && PhaseFrames >= 40 && !owned && _treeSteps % 10 == 0;
+            if (select) UIManager::Instance().SetSelectedSkill(0);
             Closed = Closed || UIManager::Instance().UpdateSkillUI(1.0f / 60, false, false, false, false, select, false);
         }
     }
@@ -86,6 +91,8 @@ protected:
     }
 
 private:
+    int _treeSteps = 0;
+
     Picture DrawScene(bool withTree) {
         GraphicsDevice& device = *Device();
         RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");

@@ -100,8 +100,8 @@ menu_shown() { at_least "$menu_text" 400; }
 first_entry() {  # first_entry home mask
   HOME=$1 "$game" -noSound > "$work/out.log" 2>&1 &
   pid=$!
-  for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
-  [ -n "$(window)" ] || fail "no window"
+  for _ in $(seq 900); do [ -n "$(window)" ] && break; kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"; sleep 0.1; done
+  [ -n "$(window)" ] || fail "no window after 90 s"
   wait_until "press-a-key text" 60 at_least "$press_shadow" 20
   press_until "menu" 3 Return menu_shown
   sleep 1.5; shoot

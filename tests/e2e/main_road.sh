@@ -102,8 +102,8 @@ prompt_or_slides() { ! at_least "$menu_text" 400 || at_least "$slide_ground" 200
 slides_shown() { at_least "$slide_ground" 20000; }
 room_shown() { at_least "$room_back" 100000 && at_least "$player" 1000 && ! at_least "$slide_ground" 1000; }
 
-for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
-[ -n "$(window)" ] || fail "no window"
+for _ in $(seq 900); do [ -n "$(window)" ] && break; kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"; sleep 0.1; done
+[ -n "$(window)" ] || fail "no window after 90 s"
 
 wait_until "press-a-key text" 60 at_least "$press_shadow" 20
 press_until "menu" 3 Return menu_shown

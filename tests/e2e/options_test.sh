@@ -77,8 +77,8 @@ within() {  # within seconds command...
 
 orange=FFAD3B   # menu labels, the options title, the selected tab and the rows' labels
 
-for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
-[ -n "$(window)" ] || fail "no window"
+for _ in $(seq 900); do [ -n "$(window)" ] && break; kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"; sleep 0.1; done
+[ -n "$(window)" ] || fail "no window after 90 s"
 wait_for "press-a-key text" 60 20 100x35 South 264F6E
 shown=""
 for attempt in 1 2 3; do

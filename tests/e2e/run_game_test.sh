@@ -60,8 +60,8 @@ wait_for() {  # wait_for what timeout minimum count-args...
 menu_text=FFAD3B        # the menu labels' colour at rest
 press_shadow=264F6E     # the shadow of the press-a-key text
 
-for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
-[ -n "$(window)" ] || fail "no window"
+for _ in $(seq 900); do [ -n "$(window)" ] && break; kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"; sleep 0.1; done
+[ -n "$(window)" ] || fail "no window after 90 s"
 
 # The press-a-key screen, with its text (it blinks: half a second on, half off) and no menu yet.
 wait_for "press-a-key text" 60 20 100x35 South "$press_shadow"

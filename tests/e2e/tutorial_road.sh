@@ -60,8 +60,8 @@ at_least() { [ "$(pixels "$1" "${3:-}")" -ge "$2" ]; }
 menu_shown() { at_least "$menu_text" 400; }
 slides_shown() { at_least "$slide_ground" 20000; }
 
-for _ in $(seq 300); do [ -n "$(window)" ] && break; sleep 0.1; done
-[ -n "$(window)" ] || fail "no window"
+for _ in $(seq 900); do [ -n "$(window)" ] && break; kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"; sleep 0.1; done
+[ -n "$(window)" ] || fail "no window after 90 s"
 wait_until "press-a-key text" 60 at_least "$press_shadow" 20
 for _ in 1 2 3; do press Return; sleep 1.5; shoot && menu_shown && break; done
 menu_shown || fail "no menu"

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "platform/DeviceErrors.h"
 #include "platform/Game.h"
+#include "platform/GlBackend.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordingBackend.h"
 
@@ -239,4 +245,51 @@ TEST(MessageBox, TheRecorderStandsInForTheWindow) {
     EXPECT_TRUE(MessageBox::Show("Quillvane", "Loading exception"));
     MessageBox::SetRecorderForTests({});
     EXPECT_EQ(shown, std::vector<std::string>{"Quillvane|Loading exception|0"});
+}
+
+namespace {
+// Sets or clears an environment variable for the scope of one case.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+        else unsetenv(_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+}  // namespace
+
+// Without a display the video layer may settle on a driver that shows nothing; the game must then stop and say so
+// rather than run unseen. Named on purpose, such a driver is the player's (or a test's) choice.
+TEST(VideoSystem, AWindowlessDriverIsRefusedUnlessAskedFor) {
+    {
+        ScopedVariable display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+        try {
+            StartVideoSystem();
+            // A machine with a console display of its own starts a real driver: that is fine too.
+            const std::string started = SDL_GetCurrentVideoDriver();
+            EXPECT_NE(started, "offscreen");
+            EXPECT_NE(started, "dummy");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        } catch (const NoSuitableGraphicsDeviceException& e) {
+            EXPECT_NE(std::string(e.what()).find("No display"), std::string::npos) << e.what();
+            EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the refused layer stays started";
+        }
+    }
+    {
+        ScopedVariable driver("SDL_VIDEODRIVER", "x11,offscreen"), display("DISPLAY", nullptr);
+        ASSERT_NO_THROW(StartVideoSystem());
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }

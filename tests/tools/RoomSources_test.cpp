@@ -225,6 +225,8 @@ TEST_F(RoomFolders, RulesAcrossRoomsNameTheFile) {
     } cases[] = {
         {"a gap in the ids", {{"world1/00-a.room", RoomText(R"({ "Type": "Spawn" })")},
                               {"world1/02-c.room", RoomText(R"({ "Type": "Normal" })")}}, "02-c.room"},
+        {"an id past any integer",
+         {{"world1/99999999999999999999999-a.room", RoomText(R"({ "Type": "Spawn" })")}}, "expected a name \"00-"},
         {"an unknown folder", {{"world9/00-a.room", RoomText(R"({ "Type": "Spawn" })")}}, "world9"},
         {"hub room 1 missing", {{"hub/00-hub.room", RoomText(R"({ "Type": "Hub" })")}}, "hub"},
         {"hub room 0 not a hub", {{"hub/00-hub.room", RoomText(R"({ "Type": "Normal" })")},

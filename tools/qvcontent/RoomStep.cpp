@@ -497,10 +497,13 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
             // "NN-name.room": the id is the number, and ids run from 00 without gaps.
             std::string stem = path.stem().string();
             size_t digits = stem.find_first_not_of("0123456789");
-            if (digits == 0 || digits == std::string::npos || stem[digits] != '-' ||
-                std::stoul(stem.substr(0, digits)) != groups[size_t(t)].size())
+            // Compared as text: a number too long for any integer is a wrong name, not a crash of the build.
+            const std::string expected = std::to_string(groups[size_t(t)].size());
+            std::string number = digits == std::string::npos ? stem : stem.substr(0, digits);
+            number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
+            if (digits == 0 || digits == std::string::npos || stem[digits] != '-' || number != expected)
                 throw std::runtime_error(file + ": expected a name \"" + (groups[size_t(t)].size() < 10 ? "0" : "") +
-                                         std::to_string(groups[size_t(t)].size()) +
+                                         expected +
                                          "-<name>.room\": ids run from 00 without gaps");
             std::vector<uint8_t> bytes = ReadAllBytes(path);
             groups[size_t(t)].push_back(ParseRoomSource(std::string(bytes.begin(), bytes.end()), file, t, kinds));
