@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -59,7 +60,13 @@ public:
                         std::to_string(int(TutorialManager::Instance().State()));
         if (const Player* model = LevelModel())
             s += ", player at (" + std::to_string(int(model->Position().X)) + ", " +
-                 std::to_string(int(model->Position().Y)) + ") in state " + std::to_string(int(model->PhysicsState()));
+                 std::to_string(int(model->Position().Y)) + ") in state " + std::to_string(int(model->PhysicsState())) +
+                 " moving (" + std::to_string(int(model->Speed().X)) + ", " + std::to_string(int(model->Speed().Y)) +
+                 "), upgrade state " + std::to_string(int(model->UpgradeState())) + ", dash " +
+                 std::to_string(model->CurrentDashTime()) + ", smash " + std::to_string(model->CurrentSmashAnticipation()) +
+                 "/" + std::to_string(model->CurrentSmashRecovery()) + ", slashes " +
+                 std::to_string(model->Slashes().Count()) + (WorldManager::Instance().IsPaused() ? ", paused" : "") +
+                 (WorldManager::Instance().IsShowingUI() ? ", a panel open" : "");
         const GameStates& states = GameStates::Instance();
         s += ", HP " + std::to_string(states.PlayerHP()) + ", ammunition " + std::to_string(states.PlayerAmmo()) +
              ", fury " + std::to_string(states.PlayerFury()) + ", enemies";
@@ -68,6 +75,16 @@ public:
             if (const auto* enemy = dynamic_cast<const Enemy*>(pool.Enemy(i)); enemy && enemy->IsAlive())
                 s += " (" + std::to_string(int(enemy->Position().X)) + ", " + std::to_string(int(enemy->Position().Y)) +
                      (enemy->IsVulnerable() ? ")" : " shielded)");
+        return s;
+    }
+
+    // The last presses, oldest first.
+    std::string Recent() const {
+        std::string s = "  script states in this room (state@frame):" + _states + "\n";
+        for (size_t i = 0; i < _recent.size(); ++i) {
+            const std::string& a = _recent[(size_t(Actions) + i) % _recent.size()];
+            if (!a.empty()) s += "  " + a + "\n";
+        }
         return s;
     }
 
@@ -83,13 +100,19 @@ public:
             if (_roomX >= 0) {
                 Trail += "room (" + std::to_string(_roomX) + ", " + std::to_string(_roomY) + ") left after " +
                          std::to_string(_roomFrames) + " frames (HP " +
-                         std::to_string(GameStates::Instance().PlayerHP()) + "); ";
+                         std::to_string(GameStates::Instance().PlayerHP()) + ", script states" + _states + "); ";
                 ++Rooms;
             }
             _roomX = x;
             _roomY = y;
             _roomFrames = 0;
-            _climbed = 0;
+            _states.clear();
+        }
+        // When each script state began, in the room's frames.
+        const TutorialState state = TutorialManager::Instance().State();
+        if (state != _state) {
+            _state = state;
+            _states += " " + std::to_string(int(state)) + "@" + std::to_string(_roomFrames);
         }
         if (!Idle()) return;
         const std::string action = Decide(world, body);
@@ -115,6 +138,11 @@ private:
     }
 
     void Run(const std::string& action) {
+        // The last presses with where they started, for a failure message.
+        if (const Player* model = LevelModel()) {
+            _recent[size_t(Actions) % _recent.size()] = "(" + std::to_string(int(model->Position().X)) + ", " +
+                                                         std::to_string(int(model->Position().Y)) + ") " + action;
+        }
         std::error_code ignored;
         std::filesystem::remove(_mark, ignored);
         _xdo.Run(action + "; : > " + _mark.string());
@@ -182,6 +210,16 @@ private:
         if (!DialogManager::Instance().IsHidden() || world.IsShowingUI())
             return "xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.3";
         if (model.UpgradeState() != PlayerUpgradeState::None) return {};
+        // Held up somewhere in the air for seconds (on an edge the room's rules do not know): a jump off it.
+        if (!me.Ground && Vector2::Distance(me.At, _lastAt) < 1) {
+            if (++_stillFrames > 240) {
+                _stillFrames = 0;
+                return Jump(me.At.X < 168 ? 1 : -1, 0.3f, false);
+            }
+        } else {
+            _stillFrames = 0;
+        }
+        _lastAt = me.At;
         switch (_roomY * 10 + _roomX) {
             case 30: return Walk(1, 0.4f);
             case 31: return JumpingRoom(me);
@@ -205,21 +243,26 @@ private:
         return Walk(dx, std::clamp(std::fabs(dx) / 150.0f, 0.1f, 0.4f));
     }
 
-    // Up a row of ledges, one after the other: under the next one, a double jump toward it.
-    std::string Climb(const Seen& me, std::initializer_list<Ledge> ledges) {
+    // Up the ledges of a room to its north door (a ledge above the ceiling): onto the nearest ledge above, first
+    // along the floor under it, then a double jump straight up through it or toward it.
+    static std::string Climb(const Seen& me, std::initializer_list<Ledge> ledges) {
         if (!me.Ground) return {};
-        int on = -1, i = 0;
+        const Ledge* next = nullptr;
+        float nextGap = 0;
         for (const Ledge& l : ledges) {
-            if (Near(me.Feet, l.Top) && me.At.X >= l.Left - 6 && me.At.X <= l.Right + 6) on = i;
-            ++i;
+            const float rise = me.Feet - l.Top;
+            if (rise < 10 || rise > 100) continue;  // not above, or out of a double jump's reach
+            const float gap = std::max({l.Left - me.At.X, me.At.X - l.Right, 0.0f});
+            if (!next || l.Top > next->Top + 1 || (std::fabs(l.Top - next->Top) <= 1 && gap < nextGap)) {
+                next = &l;
+                nextGap = gap;
+            }
         }
-        if (on < 0 && !(me.Feet >= 188)) return {};  // somewhere else: the room's own rule decides
-        const Ledge& next = *(ledges.begin() + (on + 1));
-        const float middle = (next.Left + next.Right) / 2;
-        const float dx = middle - me.At.X;
-        if (me.At.X > next.Left + 6 && me.At.X < next.Right - 6) return Jump(0, 0, true);
-        if (std::fabs(dx) > 60) return WalkTo(me, middle);
-        return Jump(dx, std::clamp(std::fabs(dx) / 120.0f, 0.15f, 0.5f), true);
+        if (!next) return {};
+        const float middle = (next->Left + next->Right) / 2, dx = middle - me.At.X;
+        if (me.At.X > next->Left + 6 && me.At.X < next->Right - 6) return Jump(0, 0, true);
+        if (nextGap > 60) return WalkTo(me, middle);
+        return Jump(dx, std::clamp(std::fabs(dx) / 200.0f, 0.15f, 0.4f), true);
     }
 
     // In a pit under the floor: out of it toward a side.
@@ -281,7 +324,7 @@ private:
         }
         if (LiveEnemyCount() > 0) return Fight(me, false, false);
         if (me.State < S::DashingFinished || world.Room()->IsLocked()) return {};
-        return Climb(me, {{176, 320, 192}, {208, 272, 144}, {240, 304, 96}, {176, 256, 56}, {196, 236, -40}});
+        return Climb(me, {{208, 272, 144}, {240, 304, 96}, {176, 256, 56}, {196, 236, -40}});
     }
 
     std::string SmashingRoom(WorldManager& world, const Seen& me) {
@@ -289,7 +332,8 @@ private:
         if (me.Ground && me.Feet > 198) return OutOfPit(enemy ? enemy->Position().X - me.At.X : -1);
         if (LiveEnemyCount() > 0) return me.State >= S::SmashingFinish ? Fight(me, true, false) : std::string();
         if (me.State < S::SmashingFinish || world.Room()->IsLocked()) return {};
-        return Climb(me, {{16, 144, 192}, {32, 112, 144}, {96, 144, 96}, {128, 208, 56}, {148, 188, -40}});
+        return Climb(me, {{48, 112, 144}, {224, 288, 144}, {96, 144, 96}, {192, 240, 96}, {128, 208, 56},
+                          {148, 188, -40}});
     }
 
     std::string BlastingRoom(WorldManager& world, const Seen& me) {
@@ -308,7 +352,7 @@ private:
         if (!me.Ground) return {};
         if (me.State >= S::AltarFinished) return Walk(-1, 0.4f);
         if (Near(me.Feet, 128, 6)) return WalkTo(me, 172);
-        return Climb(me, {{200, 336, 192}, {200, 264, 160}, {150, 196, 128}});
+        return Climb(me, {{80, 144, 160}, {200, 264, 160}, {150, 196, 128}});
     }
 
     std::string PortalRoom(WorldManager& world, const Seen& me) {
@@ -320,9 +364,14 @@ private:
 
     std::filesystem::path _mark;
     XdoWindow _xdo;
+    std::array<std::string, 8> _recent;
     bool _busy = false;
     Clock::time_point _sent;
-    int _idleFrames = 0, _frames = 0, _roomFrames = 0, _roomX = -1, _roomY = -1, _climbed = 0, _blows = 0;
+    Vector2 _lastAt;
+    TutorialState _state = TutorialState::ArrivalWaiting;
+    std::string _states;
+    int _stillFrames = 0;
+    int _idleFrames = 0, _frames = 0, _roomFrames = 0, _roomX = -1, _roomY = -1, _blows = 0;
 };
 
 }  // namespace qv::test
