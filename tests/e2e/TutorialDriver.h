@@ -170,8 +170,9 @@ private:
         a += "xdotool keydown space; sleep 0.2; xdotool keyup space";
         float spent = 0.2f;
         if (twice) {
-            a += "; sleep 0.08; xdotool keydown space; sleep 0.2; xdotool keyup space";
-            spent += 0.48f;
+            // The gap between the presses is long enough for a slow step to see the key up.
+            a += "; sleep 0.15; xdotool keydown space; sleep 0.2; xdotool keyup space";
+            spent += 0.55f;
         }
         if (!key.empty()) a += "; sleep " + Seconds(std::max(0.0f, hold - spent)) + "; xdotool keyup " + key;
         return a + "; sleep 0.3";
@@ -274,12 +275,19 @@ private:
         if (!enemy) return {};
         const Vector2 to = enemy->Position() - me.At;
         if (shoot && GameStates::Instance().PlayerAmmo() > 0) return Click(enemy->Position(), 3) + "; sleep 0.15";
+        // One below, out of the sword's reach: down through the ledge, or off its side when the drop does not
+        // take (a solid floor, or a press lost).
+        if (to.Y > 36 && me.Ground) {
+            if (Vector2::Distance(me.At, _dropFrom) < 1) return Walk(to.X, 0.35f);
+            _dropFrom = me.At;
+            return "xdotool keydown s; " + Press("space") + "; xdotool keyup s; sleep 0.2";
+        }
         if (std::fabs(to.X) > 26 && me.Ground)
             return Walk(to.X, std::clamp((std::fabs(to.X) - 16) / 150.0f, 0.1f, 0.35f));
         // One above: a jump (a second one when it is high) and the slash at the top of it.
         if (to.Y < -28 && me.Ground) {
             std::string a = "xdotool keydown space; sleep 0.2; xdotool keyup space; ";
-            if (to.Y < -60) a += "sleep 0.05; xdotool keydown space; sleep 0.2; xdotool keyup space; ";
+            if (to.Y < -60) a += "sleep 0.15; xdotool keydown space; sleep 0.2; xdotool keyup space; ";
             return a + Click(enemy->Position(), 1);
         }
         if (smash && (++_blows % 2) == 0) return Point(enemy->Position()) + "; " + Press("e") + "; sleep 0.2";
@@ -367,7 +375,7 @@ private:
     std::array<std::string, 8> _recent;
     bool _busy = false;
     Clock::time_point _sent;
-    Vector2 _lastAt;
+    Vector2 _lastAt, _dropFrom{-100, -100};
     TutorialState _state = TutorialState::ArrivalWaiting;
     std::string _states;
     int _stillFrames = 0;

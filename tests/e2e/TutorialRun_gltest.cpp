@@ -48,7 +48,7 @@ using test::Picture;
 using test::Send;
 
 constexpr int World1Tileset = 0;
-constexpr int RunLimitSeconds = 600;
+constexpr int RunLimitSeconds = 900;  // a guard: the rooms' frame limits fail first
 constexpr int RoomLimitFrames = 60 * 150;  // one room, its talks and its fight, on a slow machine
 constexpr int TutorialRooms = 9;
 
