@@ -115,7 +115,11 @@ private:
     }
     void Fail(const std::string& why) {
         if (Now == Leg::Done) return;
-        Trail += "in " + std::string(LegNames[int(Now)]) + ": " + why + "; " + test::TutorialDriver::Where() +
+        const TransitionManager& wipe = TransitionManager::Instance();
+        Trail += "in " + std::string(LegNames[int(Now)]) + ": " + why + "; screen " +
+                 std::to_string(int(CurrentScreen())) + (IsActive() ? ", focused" : ", not focused") +
+                 (wipe.IsLoading() ? ", loading" : "") + (wipe.IsShowingScene() ? ", scene shown" : "") + "; " +
+                 test::TutorialDriver::Where() +
                  "; the last presses:\n" + Driver.Recent();
         if (Device()) LastSeen = test::ReadWindow(*Device());
         Driver.ReleaseAll();
@@ -130,8 +134,10 @@ private:
             Next(Leg::Arrival);
             return;
         }
-        if (CurrentScreen() == ScreenType::Title && TransitionManager::Instance().IsShowingScene() &&
-            _legFrames % 40 == 0)
+        if (!IsActive()) {
+            if (_legFrames % 60 == 0) Send("true");
+        } else if (CurrentScreen() == ScreenType::Title && TransitionManager::Instance().IsShowingScene() &&
+                   _legFrames % 40 == 0)
             Send("xdotool keydown Return; sleep 0.25; xdotool keyup Return");
         if (_legFrames > 60 * 150) Fail("New Game never reached the tutorial");
     }
