@@ -21,6 +21,8 @@ struct WorldManagerProbe {
         W._nextRoomY = y;
     }
     float BossUITime() const { return W._bossUITime; }  // the boss bar's clock
+    // Between two rooms: the wipe out of the last one or into the next, until the room wakes.
+    bool ChangingRoom() const { return W._gameplayTransitionState != GameplayTransitionState::None; }
 
     // Opens the upgrade choice as the world manager does once the altar's blood has run: the offer, the
     // selection, the panel's flag, and the interface's opening.
