@@ -1,6 +1,8 @@
 #include "platform/GlBackend.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -81,14 +83,26 @@ void SetBlend(BlendMode mode) {
 }  // namespace
 
 void StartVideoSystem() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool windowless = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-    if (windowless && !AskedFor(driver)) {
+    // A display that is named but busy or still starting may refuse a first connection: a few tries, half a
+    // second apart, before the player is told there is none.
+    constexpr int Attempts = 6;
+    const auto named = [](const char* variable) { return std::getenv(variable) && *std::getenv(variable); };
+    const bool mayComeUp = named("DISPLAY") || named("WAYLAND_DISPLAY");
+    const std::string display = named("DISPLAY") ? std::getenv("DISPLAY") : "not set";
+    for (int attempt = 1;; ++attempt) {
+        const bool first = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool windowless = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+        if (!windowless || AskedFor(driver)) return;
+        const std::string name = driver;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw NoSuitableGraphicsDeviceException(std::string("No display to open the window on: only the '") + driver +
-                                                "' video driver, which shows nothing, could start (DISPLAY is " +
-                                                (std::getenv("DISPLAY") && *std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "not set") + ")");
+        if (!first || !mayComeUp || attempt == Attempts)
+            throw NoSuitableGraphicsDeviceException("No display to open the window on: only the '" + name +
+                                                    "' video driver, which shows nothing, could start (DISPLAY is " +
+                                                    display + ")");
+        std::fprintf(stderr, "The display %s could not be reached; trying again\n", display.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 }
 

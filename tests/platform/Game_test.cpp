@@ -272,24 +272,29 @@ private:
 // Without a display the video layer may settle on a driver that shows nothing; the game must then stop and say so
 // rather than run unseen. Named on purpose, such a driver is the player's (or a test's) choice.
 TEST(VideoSystem, AWindowlessDriverIsRefusedUnlessAskedFor) {
-    {
-        ScopedVariable display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+    struct Case {
+        const char* display;  // nullptr: not set
+        const char* asked;    // the driver list asked for, nullptr: none
+        const char* refusal;  // what the refusal names, nullptr: the layer starts
+    } cases[] = {
+        {nullptr, nullptr, "DISPLAY is not set"},
+        {":9999", nullptr, "DISPLAY is :9999"},  // named but never reachable: refused after its tries
+        {nullptr, "x11,offscreen", nullptr},
+    };
+    for (const Case& c : cases) {
+        ScopedVariable display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", nullptr),
+            driver("SDL_VIDEODRIVER", c.asked);
         try {
             StartVideoSystem();
-            // A machine with a console display of its own starts a real driver: that is fine too.
             const std::string started = SDL_GetCurrentVideoDriver();
-            EXPECT_NE(started, "offscreen");
-            EXPECT_NE(started, "dummy");
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // A machine with a console display of its own may start a real driver: that is fine too.
+            if (c.refusal) EXPECT_TRUE(started != "offscreen" && started != "dummy") << started;
+            else EXPECT_EQ(started, "offscreen");
         } catch (const NoSuitableGraphicsDeviceException& e) {
-            EXPECT_NE(std::string(e.what()).find("No display"), std::string::npos) << e.what();
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
             EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the refused layer stays started";
         }
-    }
-    {
-        ScopedVariable driver("SDL_VIDEODRIVER", "x11,offscreen"), display("DISPLAY", nullptr);
-        ASSERT_NO_THROW(StartVideoSystem());
-        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
