@@ -55,17 +55,21 @@ int Program::Main(std::span<const std::string_view> args) {
         GameSettings::Initialize(SystemHelper::FilesLocation());
         BindGameRunView();
         QuillvaneGame game;  // disposed by the unwinding before the handler runs
-        GameScreens screens = game.Screens();
-        screens.Gameover = &GameoverManager::Instance();
-        screens.Outro = &OutroManager::Instance();
-        screens.Title = &TitleScreenManager::Instance();
-        screens.Settings = &SettingsManager::Instance();
-        game.SetScreens(screens);
+        SetUpScreens(game);
         game.Run();
         return 0;
     } catch (...) {
         CurrentDomainOnUnhandledException(std::current_exception());
     }
+}
+
+void Program::SetUpScreens(QuillvaneGame& game) {
+    GameScreens screens = game.Screens();
+    screens.Gameover = &GameoverManager::Instance();
+    screens.Outro = &OutroManager::Instance();
+    screens.Title = &TitleScreenManager::Instance();
+    screens.Settings = &SettingsManager::Instance();
+    game.SetScreens(screens);
 }
 
 void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {

@@ -9,6 +9,7 @@
 namespace qv {
 
 struct EscapedError;
+class QuillvaneGame;
 
 class Program {
 public:
@@ -18,6 +19,9 @@ public:
     // Runs the whole game; returns the process's exit status (a crash never returns).
     static int Main(std::span<const std::string_view> args);
     static bool ParseNoSound(std::span<const std::string_view> args);  // "-noSound", exact and case-sensitive
+    // Hands the game its screens (title, statistics, ending, settings besides the world); end-to-end runs use
+    // it to build the game as the program does.
+    static void SetUpScreens(QuillvaneGame& game);
 
     // The one handler of escaped errors: prints the error on stderr, names a known cause in a message box,
     // writes "crash.log", posts the report, stops the rumble, moves "settings.ini" aside as

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -241,6 +242,16 @@ inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash) {
     action += "; xdotool click 1";
     if (dash) action += "; xdotool keydown Shift_L; sleep 0.1; xdotool keyup Shift_L";
     return action;
+}
+
+// A new player's home folder (no save, no settings), made HOME for the rest of the process; empty when it cannot
+// be made.
+inline std::filesystem::path FreshHome(const std::string& name) {
+    std::string folder = "/tmp/" + name + "-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) return {};
+    setenv("HOME", folder.c_str(), 1);
+    std::filesystem::create_directories(std::filesystem::path(folder) / ".quillvane");
+    return folder;
 }
 
 // Whether a run just shown can be played: the window has the focus, a device is engaged, the game is not paused.

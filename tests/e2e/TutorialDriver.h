@@ -93,7 +93,6 @@ public:
 
     // One frame of the tutorial level while it is shown and playable: the next press when the last one is over.
     void Step(WorldManager& world, LevelPlayer& body) {
-        ++_frames;
         ++_roomFrames;
         const int x = world.CurrentRoomX(), y = world.CurrentRoomY();
         if (x != _roomX || y != _roomY) {
@@ -379,7 +378,7 @@ private:
     TutorialState _state = TutorialState::ArrivalWaiting;
     std::string _states;
     int _stillFrames = 0;
-    int _idleFrames = 0, _frames = 0, _roomFrames = 0, _roomX = -1, _roomY = -1, _blows = 0;
+    int _idleFrames = 0, _roomFrames = 0, _roomX = -1, _roomY = -1, _blows = 0;
 };
 
 }  // namespace qv::test

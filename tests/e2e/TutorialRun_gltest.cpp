@@ -22,6 +22,7 @@
 #include "NewGameRig.h"
 #include "RoadDrivers.h"
 #include "TutorialDriver.h"
+#include "app/Program.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -236,11 +237,8 @@ int CommonestShare(const Picture& p) {
 
 TEST(TutorialRun, ANewPlayerPlaysEveryTutorialRoomWithKeysAndArrivesInWorldOne) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    char folder[] = "/tmp/qv-tutorial-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::filesystem::path home = folder;
-    setenv("HOME", folder, 1);
-    std::filesystem::create_directories(home / ".quillvane");
+    const std::filesystem::path home = test::FreshHome("qv-tutorial");
+    ASSERT_FALSE(home.empty()) << "no home folder could be made";
 
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
@@ -251,12 +249,7 @@ TEST(TutorialRun, ANewPlayerPlaysEveryTutorialRoomWithKeysAndArrivesInWorldOne) 
     UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
 
     TutorialGame game;
-    GameScreens screens = game.Screens();
-    screens.Gameover = &GameoverManager::Instance();
-    screens.Outro = &OutroManager::Instance();
-    screens.Title = &TitleScreenManager::Instance();
-    screens.Settings = &SettingsManager::Instance();
-    game.SetScreens(screens);
+    Program::SetUpScreens(game);
     const auto started = Clock::now();
     game.Run();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -25,6 +25,7 @@
 #include "NewGameRig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
+#include "app/Program.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -461,11 +462,8 @@ void ExpectFirstRoom(const RoomShot& shot, int tileset, RoomType type, const cha
 TEST(WholeRoad, ANewPlayerGoesFromTheTitleThroughTheTutorialAndTheHubToWorldTwo) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     // A fresh home: no save, no settings, as a new player starts.
-    char folder[] = "/tmp/qv-road-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::filesystem::path home = folder;
-    setenv("HOME", folder, 1);
-    std::filesystem::create_directories(home / ".quillvane");
+    const std::filesystem::path home = test::FreshHome("qv-road");
+    ASSERT_FALSE(home.empty()) << "no home folder could be made";
 
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
@@ -475,12 +473,7 @@ TEST(WholeRoad, ANewPlayerGoesFromTheTitleThroughTheTutorialAndTheHubToWorldTwo)
 
     // The screens as the program builds them.
     RoadGame game;
-    GameScreens screens = game.Screens();
-    screens.Gameover = &GameoverManager::Instance();
-    screens.Outro = &OutroManager::Instance();
-    screens.Title = &TitleScreenManager::Instance();
-    screens.Settings = &SettingsManager::Instance();
-    game.SetScreens(screens);
+    Program::SetUpScreens(game);
     const auto started = Clock::now();
     game.Run();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "platform/GlBackend.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordingBackend.h"
+#include "support/ScopedEnv.h"
 
 using namespace qv;
 
@@ -247,28 +246,6 @@ TEST(MessageBox, TheRecorderStandsInForTheWindow) {
     EXPECT_EQ(shown, std::vector<std::string>{"Quillvane|Loading exception|0"});
 }
 
-namespace {
-// Sets or clears an environment variable for the scope of one case.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (_old) setenv(_name, _old->c_str(), 1);
-        else unsetenv(_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
-}  // namespace
-
 // Without a display the video layer may settle on a driver that shows nothing; the game must then stop and say so
 // rather than run unseen. Named on purpose, such a driver is the player's (or a test's) choice.
 TEST(VideoSystem, AWindowlessDriverIsRefusedUnlessAskedFor) {
@@ -282,7 +259,7 @@ TEST(VideoSystem, AWindowlessDriverIsRefusedUnlessAskedFor) {
         {nullptr, "x11,offscreen", nullptr},
     };
     for (const Case& c : cases) {
-        ScopedVariable display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", nullptr),
+        qv::testing::ScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", nullptr),
             driver("SDL_VIDEODRIVER", c.asked);
         try {
             StartVideoSystem();

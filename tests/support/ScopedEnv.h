@@ -1,4 +1,4 @@
-// Environment variables set for one test and put back afterwards.
+// Environment variables set (or, with a null value, cleared) for one test and put back afterwards.
 #pragma once
 
 #include <cstdlib>
@@ -11,7 +11,8 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : _name(name) {
         if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value, 1);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
     }
     ~ScopedEnv() {
         if (_old) setenv(_name, _old->c_str(), 1);
