@@ -16,7 +16,6 @@ constexpr int32_t MaxBurstCycle = 1024;
 
 class ModelReader {
 public:
-    static constexpr bool Reading = true;
     explicit ModelReader(BinaryReader& r) : _r(r) {}
     void String(std::string& v) { v = _r.ReadString(); }
     void Ignored() { (void)_r.ReadString(); }
@@ -32,7 +31,6 @@ private:
 
 class ModelWriter {
 public:
-    static constexpr bool Reading = false;
     explicit ModelWriter(BinaryWriter& w) : _w(w) {}
     void String(std::string& v) { _w.WriteString(v); }
     void Ignored() { _w.WriteString(""); }

@@ -22,7 +22,6 @@ namespace qv {
 namespace {
 
 constexpr int CanvasWidth = 480, CanvasHeight = 270;
-constexpr int TutorialTileset = 4;
 constexpr int MiniMapCenterX = 438, MiniMapCenterY = 39;  // the player's cell: the middle of the frame
 constexpr int MiniMapReach = 2;                            // cells shown on each side of the player's
 
