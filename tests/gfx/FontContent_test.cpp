@@ -82,24 +82,29 @@ TEST(FontContent, EveryCharacterOfEveryTableHasAGlyph) {
     EXPECT_NE(japanese, strings[DialogsString::Intro_1]);  // Japanese has lines of its own
 }
 
-TEST(FontContent, EnglishNamesEveryNamedKey) {
-    Localization strings(Content);
-    strings.Load(Language::EN);
-    auto check = [&](auto names, auto key) {
-        for (size_t k = 0; k < names.size(); ++k)
-            if (!names[k].empty()) {
-                EXPECT_NE(strings[decltype(key)(int32_t(k))], Localization::_notLoadedString) << names[k];
-            }
-    };
-    check(ItemsStringNames, ItemsString{});
-    check(SettingsStringNames, SettingsString{});
-    check(WeaponsStringNames, WeaponsString{});
-    check(GameplayStringNames, GameplayString{});
-    check(UpgradesStringNames, UpgradesString{});
-    check(SkillsStringNames, SkillsString{});
-    check(DialogsStringNames, DialogsString{});
-    check(PlatformsStringNames, PlatformsString{});
-    check(StaticStringNames, StaticString{});
+// Every text the game can ask for by name is in the shipped tables, in English and in a language still falling back
+// to English: no screen may show the not-loaded marker.
+TEST(FontContent, EnglishAndAFallingBackLanguageNameEveryNamedKey) {
+    for (Language language : {Language::EN, Language::FR}) {
+        Localization strings(Content);
+        strings.Load(language);
+        auto check = [&](auto names, auto key) {
+            for (size_t k = 0; k < names.size(); ++k)
+                if (!names[k].empty()) {
+                    EXPECT_NE(strings[decltype(key)(int32_t(k))], Localization::_notLoadedString)
+                        << LanguageCodes[size_t(language)] << ": " << names[k];
+                }
+        };
+        check(ItemsStringNames, ItemsString{});
+        check(SettingsStringNames, SettingsString{});
+        check(WeaponsStringNames, WeaponsString{});
+        check(GameplayStringNames, GameplayString{});
+        check(UpgradesStringNames, UpgradesString{});
+        check(SkillsStringNames, SkillsString{});
+        check(DialogsStringNames, DialogsString{});
+        check(PlatformsStringNames, PlatformsString{});
+        check(StaticStringNames, StaticString{});
+    }
 }
 
 }  // namespace

@@ -207,30 +207,5 @@ TEST(Localization, KeysSitWhereOtherSubsystemsExpectThem) {
     EXPECT_EQ(SettingsStringNames[size_t(SettingsString::FLASH_REDUCTION_WARNING)], "FLASH_REDUCTION_WARNING");
 }
 
-// Every text the game can ask for by name is in the shipped tables, in English and in a language still falling back
-// to English: no screen may show the not-loaded marker.
-TEST(Localization, TheShippedTablesHoldEveryNamedText) {
-    for (Language language : {Language::EN, Language::FR}) {
-        Localization& strings = Localization::Instance();
-        strings.Load(language);
-        auto check = [&](const auto& names, auto key) {
-            using Key = decltype(key);
-            for (size_t i = 0; i < names.size(); ++i) {
-                if (names[i].empty()) continue;  // a slot no text uses
-                EXPECT_NE(strings[Key(int32_t(i))], NotLoaded) << LanguageCodes[size_t(language)] << ": " << names[i];
-            }
-        };
-        check(ItemsStringNames, ItemsString{});
-        check(SettingsStringNames, SettingsString{});
-        check(WeaponsStringNames, WeaponsString{});
-        check(GameplayStringNames, GameplayString{});
-        check(UpgradesStringNames, UpgradesString{});
-        check(SkillsStringNames, SkillsString{});
-        check(DialogsStringNames, DialogsString{});
-        check(PlatformsStringNames, PlatformsString{});
-        check(StaticStringNames, StaticString{});
-    }
-}
-
 }  // namespace
 }  // namespace qv
