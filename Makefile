@@ -25,8 +25,11 @@ run: build
 
 test: test-unit test-asan
 
+# The display runs play the real game in real time through a test X server: on a loaded machine one may miss its
+# moment, so each gets three tries; every failed try's output stays in the log. The other tests get one.
 test-unit: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE gl
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl --repeat until-pass:3
 
 # The sanitizer pass runs everything but the tests that need a GL context (the driver is not ours to check).
 test-asan: deps

@@ -84,6 +84,7 @@ public:
     bool Focused = false, FoundFight = false, Hurt = false;
     Drop Seen;
     Picture Bleeding;
+    test::Trail Steps;
 
 protected:
     Player* Model() {
@@ -124,6 +125,7 @@ protected:
                 FoundFight = true;
                 Now = Phase::Fighting;
                 PhaseFrames = 0;
+                Steps.Mark(ShownFrames, "fighting " + std::to_string(test::LiveEnemyCount()) + " enemies");
             } else if (PhaseFrames > 240) {
                 Jump();
             }
@@ -154,7 +156,9 @@ private:
     void Jump() {
         Now = Phase::Jumping;
         PhaseFrames = 0;
-        if (test::JumpToNormalRoom(WorldManager::Instance(), Rooms)) ++Rooms;
+        const bool jumped = test::JumpToNormalRoom(WorldManager::Instance(), Rooms);
+        Steps.Mark(ShownFrames, (jumped ? "into normal room " : "no normal room ") + std::to_string(Rooms));
+        if (jumped) ++Rooms;
     }
 
     // Five times a second: the pointer on the nearest enemy, a short walk toward it, a jump when it is well above,
@@ -163,11 +167,16 @@ private:
         if (PhaseFrames % 12 != 0) return;
         const Enemy* target = test::NearestVulnerableEnemy(player.Position());
         if (!target) return;
-        const std::string action = test::BlowAt(player.Position(), target->Position(), false);
-        if (!action.empty()) Send(action);
+        const bool stuck = _standing.Stuck(player.Position());
+        const std::string action = test::BlowAt(player.Position(), target->Position(), false, stuck);
+        if (action.empty()) return;
+        Steps.Add(ShownFrames, test::BlowLine(IsActive(), player.Position(), target->Position(), action));
+        Send(action);
     }
 
     Picture DrawScene() { return test::DrawWorldScene(*Device()); }
+
+    test::StandingWatch _standing;
 };
 
 
@@ -191,8 +200,9 @@ TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
     game.Run();
 
     test::SavePicture("QV_BLOOD_SCREENSHOT", game.Bleeding, ".bleeding");
-    ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies";
-    ASSERT_TRUE(game.Hurt) << "no enemy bled while the sword struck";
+    game.Steps.ShowIfAsked();
+    ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies" << game.Steps.Text();
+    ASSERT_TRUE(game.Hurt) << "no enemy bled while the sword struck" << game.Steps.Text();
     // The painted drop: red blood, or a pale yellow spark for a construct.
     const Color colour = DropColour(game.Seen.IsSpark);
     const Vector2 on = OnCanvas(game.Seen.At);

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "platform/GlBackend.h"
 #include "player/Player.h"
 #include "rooms/Room.h"
+#include "state/GameStates.h"
 #include "world/LevelPlayer.h"
 #include "world/WorldManager.h"
 
@@ -32,6 +35,43 @@ namespace qv::test {
 // boss leaves (its box from x 161 to 175).
 constexpr float HubPortalLeft = 159, HubPortalRight = 175;
 constexpr float BossPortalLeft = 161, BossPortalRight = 175;
+
+// What a run did, with the seconds and frames since it began: its milestones (rooms, phases) and its last steps,
+// printed by its failure message, so that a run missing its goal on a slow machine says where it was and how fast
+// the game stepped.
+class Trail {
+public:
+    void Mark(int frame, const std::string& line) { Keep(_marks, 40, frame, line); }
+    void Add(int frame, const std::string& line) { Keep(_steps, 16, frame, line); }
+
+    std::string Text() const {
+        std::string text = "\nmilestones of the run:";
+        for (const std::string& line : _marks) text += "\n  " + line;
+        text += "\nits last steps:";
+        for (const std::string& line : _steps) text += "\n  " + line;
+        return text;
+    }
+
+    // For whoever times the runs: the trail on the standard output when QV_TRAIL is set, passed or not.
+    void ShowIfAsked() const {
+        if (std::getenv("QV_TRAIL")) std::printf("%s\n", Text().c_str());
+    }
+
+private:
+    void Keep(std::deque<std::string>& lines, size_t keep, int frame, const std::string& line) const {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+        char stamp[48];
+        std::snprintf(stamp, sizeof stamp, "%7.1f s %6d f  ", seconds, frame);
+        if (lines.size() == keep) lines.pop_front();
+        lines.push_back(stamp + line);
+    }
+
+    std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
+    std::deque<std::string> _marks, _steps;
+};
+
+// A place as "x,y" in whole pixels, for a trail.
+inline std::string At(Vector2 p) { return std::to_string(int(std::lround(p.X))) + "," + std::to_string(int(std::lround(p.Y))); }
 
 inline Boss* FightingBoss() {
     ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
@@ -223,10 +263,25 @@ inline int LiveEnemyCount() {
     return n;
 }
 
+// Whether the player has stood still through the last few blows: a step or a wall between it and the enemy, which
+// only a jump gets over.
+class StandingWatch {
+public:
+    bool Stuck(Vector2 at) {
+        _still = Vector2::Distance(at, _last) < 1 ? _still + 1 : 0;
+        _last = at;
+        return _still >= 3;
+    }
+
+private:
+    Vector2 _last{-1000, -1000};
+    int _still = 0;
+};
+
 // One blow at an enemy, as xdotool commands for the rig's Send: the pointer on it, a short walk toward it when it
-// is far, a full jump when it is well above, the slash button, and a dash at it when asked. Empty while the
-// window's place on the screen is not known yet.
-inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash) {
+// is far (a jump while walking when the player is stuck), a full jump when it is well above, the slash button, and
+// a dash at it when asked. Empty while the window's place on the screen is not known yet.
+inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash, bool stuck = false) {
     const Rectangle viewport = QuillvaneGame::Viewport;
     if (viewport.Width <= 0) return {};
     const float scale = float(viewport.Width) / float(QuillvaneGame::VirtualResolutionWidth);
@@ -234,14 +289,24 @@ inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash) {
     const int y = viewport.Y + int((float(QuillvaneGame::SceneY) + enemy.Y) * scale);
     const Vector2 to = enemy - player;
     std::string action = "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
-    if (std::fabs(to.X) > 20) {
-        const std::string key = to.X < 0 ? "a" : "d";
+    const std::string key = to.X < 0 ? "a" : "d";
+    if (stuck && std::fabs(to.X) > 20)
+        action += "; xdotool keydown " + key + " space; sleep 0.3; xdotool keyup space; sleep 0.2; xdotool keyup " + key;
+    else if (std::fabs(to.X) > 20)
         action += "; xdotool keydown " + key + "; sleep 0.12; xdotool keyup " + key;
-    }
-    if (to.Y < -24) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
+    if (to.Y < -24 || (stuck && std::fabs(to.X) <= 20)) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
     action += "; xdotool click 1";
     if (dash) action += "; xdotool keydown Shift_L; sleep 0.1; xdotool keyup Shift_L";
     return action;
+}
+
+// A blow as a trail's line: the focus, the player's place and life, the enemy's, how many are left, and the keys
+// (without the pointer's move).
+inline std::string BlowLine(bool focused, Vector2 player, Vector2 enemy, const std::string& action) {
+    const size_t keys = action.find(';');
+    return std::string(focused ? "" : "(no focus) ") + "player " + At(player) + " hp " +
+           std::to_string(GameStates::Instance().PlayerHP()) + ", enemy " + At(enemy) + " of " +
+           std::to_string(LiveEnemyCount()) + ": " + (keys == std::string::npos ? "" : action.substr(keys + 2));
 }
 
 // A new player's home folder (no save, no settings), made HOME for the rest of the process; empty when it cannot

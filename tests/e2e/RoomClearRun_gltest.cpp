@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -50,6 +49,7 @@ public:
     bool Focused = false, FoundFight = false, Won = false, LockedWithEnemies = false;
     int EnemiesAtStart = 0, KillsBefore = 0, Kills = 0, Dashes = 0;
     Picture Before, After;
+    test::Trail Steps;
 
 protected:
     Player* Model() {
@@ -92,6 +92,8 @@ protected:
                 KillsBefore = GameStates::Instance().CurrentEnemyKO();
                 Now = Phase::Fighting;
                 PhaseFrames = 0;
+                Steps.Mark(ShownFrames, "fighting " + std::to_string(test::LiveEnemyCount()) + " enemies" +
+                                           (room->IsLocked() ? " behind closed doors" : ""));
             } else if (PhaseFrames > 240) {
                 Jump();  // a quiet room: the next one
             }
@@ -123,7 +125,9 @@ private:
     void Jump() {
         Now = Phase::Jumping;
         PhaseFrames = 0;
-        if (test::JumpToNormalRoom(WorldManager::Instance(), Rooms)) ++Rooms;
+        const bool jumped = test::JumpToNormalRoom(WorldManager::Instance(), Rooms);
+        Steps.Mark(ShownFrames, (jumped ? "into normal room " : "no normal room ") + std::to_string(Rooms));
+        if (jumped) ++Rooms;
     }
 
     // Five times a second: the pointer on the nearest enemy, a short walk toward it when it is far, a jump when it
@@ -133,16 +137,16 @@ private:
         const Enemy* target = test::NearestVulnerableEnemy(player.Position());
         if (!target) return;
         const Vector2 to = target->Position() - player.Position();
-        const std::string action = test::BlowAt(player.Position(), target->Position(), to.Length() < 90 && ++Dashes % 3 == 0);
+        const bool dash = to.Length() < 90 && ++Dashes % 3 == 0, stuck = _standing.Stuck(player.Position());
+        const std::string action = test::BlowAt(player.Position(), target->Position(), dash, stuck);
         if (action.empty()) return;
-        if (std::getenv("QV_ROOMCLEAR_TRACE"))
-            std::fprintf(stderr, "player %.0f,%.0f hp %d target %.0f,%.0f live %d: %s\n", player.Position().X,
-                         player.Position().Y, GameStates::Instance().PlayerHP(), target->Position().X,
-                         target->Position().Y, test::LiveEnemyCount(), action.c_str());
+        Steps.Add(ShownFrames, test::BlowLine(IsActive(), player.Position(), target->Position(), action));
         Send(action);
     }
 
     Picture DrawScene() { return test::DrawWorldScene(*Device()); }
+
+    test::StandingWatch _standing;
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) {
@@ -172,9 +176,10 @@ TEST(RoomClearRun, APlayerClearsAWorldOneRoomAndItsDoorsOpen) {
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.After, ".after");
-    ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies";
-    ASSERT_TRUE(game.LockedWithEnemies) << "the doors never closed on the enemies";
-    EXPECT_TRUE(game.Won) << "the room was not cleared after " << seconds << " s";
+    game.Steps.ShowIfAsked();
+    ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies" << game.Steps.Text();
+    ASSERT_TRUE(game.LockedWithEnemies) << "the doors never closed on the enemies" << game.Steps.Text();
+    EXPECT_TRUE(game.Won) << "the room was not cleared after " << seconds << " s" << game.Steps.Text();
     // Some fall to the player's blows; a flyer that blows itself up against the player counts for the room only.
     EXPECT_GE(game.Kills, 1) << "no enemy fell to the player";
     // The enemies and the closed doors are drawn, then gone: the two pictures differ well beyond noise.

@@ -106,6 +106,8 @@ public:
             _roomY = y;
             _roomFrames = 0;
             _states.clear();
+            _shortestPress = 0.1f;
+            _lastWalk = 0;
         }
         // When each script state began, in the room's frames.
         const TutorialState state = TutorialManager::Instance().State();
@@ -237,15 +239,20 @@ private:
     static bool OnFloor(const Seen& me) { return me.Ground && me.Feet >= 188 && me.Feet <= 196; }
     static bool Near(float a, float b, float tolerance = 4) { return std::fabs(a - b) <= tolerance; }
 
-    // Toward x along a floor, in a press as long as the way.
-    static std::string WalkTo(const Seen& me, float x) {
+    // Toward x along a floor, in a press as long as the way. A short walk that turns back (the last one went past
+    // x) makes the shortest press shorter: on a loaded machine a key is let go late, and a fixed shortest press can
+    // swing across a narrow spot for ever.
+    std::string WalkTo(const Seen& me, float x) {
         const float dx = x - me.At.X;
-        return Walk(dx, std::clamp(std::fabs(dx) / 150.0f, 0.1f, 0.4f));
+        if (std::fabs(dx) < 40 && _lastWalk != 0 && (dx < 0) != (_lastWalk < 0))
+            _shortestPress = std::max(0.02f, _shortestPress * 0.6f);
+        _lastWalk = dx;
+        return Walk(dx, std::clamp(std::fabs(dx) / 150.0f, _shortestPress, 0.4f));
     }
 
     // Up the ledges of a room to its north door (a ledge above the ceiling): onto the nearest ledge above, first
     // along the floor under it, then a double jump straight up through it or toward it.
-    static std::string Climb(const Seen& me, std::initializer_list<Ledge> ledges) {
+    std::string Climb(const Seen& me, std::initializer_list<Ledge> ledges) {
         if (!me.Ground) return {};
         const Ledge* next = nullptr;
         float nextGap = 0;
@@ -281,8 +288,12 @@ private:
             _dropFrom = me.At;
             return "xdotool keydown s; " + Press("space") + "; xdotool keyup s; sleep 0.2";
         }
-        if (std::fabs(to.X) > 26 && me.Ground)
+        if (std::fabs(to.X) > 26 && me.Ground) {
+            // A walk that left the player where it stood met a step or a wall: over it with a jump.
+            if (Vector2::Distance(me.At, _walkFrom) < 1) return Jump(to.X, 0.4f, true);
+            _walkFrom = me.At;
             return Walk(to.X, std::clamp((std::fabs(to.X) - 16) / 150.0f, 0.1f, 0.35f));
+        }
         // One above: a jump (a second one when it is high) and the slash at the top of it.
         if (to.Y < -28 && me.Ground) {
             std::string a = "xdotool keydown space; sleep 0.2; xdotool keyup space; ";
@@ -374,10 +385,11 @@ private:
     std::array<std::string, 8> _recent;
     bool _busy = false;
     Clock::time_point _sent;
-    Vector2 _lastAt, _dropFrom{-100, -100};
+    Vector2 _lastAt, _dropFrom{-100, -100}, _walkFrom{-100, -100};
     TutorialState _state = TutorialState::ArrivalWaiting;
     std::string _states;
     int _stillFrames = 0;
+    float _shortestPress = 0.1f, _lastWalk = 0;
     int _idleFrames = 0, _roomFrames = 0, _roomX = -1, _roomY = -1, _blows = 0;
 };
 

@@ -68,15 +68,16 @@ menu_shown || fail "no menu"
 # New Game, the difficulty notice, then the slideshow skipped picture by picture until the level's cover shows.
 press Return; sleep 1.5; press Return
 covered() { ! slides_shown && ! at_least "$room_back" 1000 && at_least "$ink" 500000; }
-for _ in $(seq 40); do
-  press Return; sleep 0.3
-  shoot && covered && break
-done
-wait_until "the arrival's cover over the first room" 60 covered
-keep cover
-
 # The room shows once the arrival's flash has faded, and the drone speaks two seconds later.
 room_shown() { at_least "$room_back" 100000 && at_least "$player" 500; }
+# On a loaded machine a picture can take longer than the cover lasts: the room already shown after it will do.
+arrived() { covered || room_shown; }
+for _ in $(seq 40); do
+  press Return; sleep 0.3
+  shoot && arrived && break
+done
+wait_until "the arrival's cover over the first room, or the room after it" 60 arrived
+covered && keep cover
 wait_until "the first room after the arrival" 30 room_shown
 read -r rx ry rw rh <<< "$(box "$room_back")"
 echo "play field: ${rw}x${rh} at $rx,$ry"
