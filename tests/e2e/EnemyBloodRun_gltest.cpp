@@ -41,6 +41,9 @@ using test::Send;
 
 enum class Phase { Arriving, Jumping, Fighting, Done };
 
+// A room whose enemies the blows cannot reach (behind a wall too high, say) is left after this long.
+constexpr int GiveUpFrames = 60 * 20;
+
 // The blood or spark drop in flight, if any: its model and place in the room.
 struct Drop {
     bool Found = false, IsSpark = false;
@@ -80,7 +83,7 @@ class BloodRunGame : public QuillvaneGame {
 public:
     Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
-    int ShownFrames = 0, PhaseFrames = 0, Rooms = 0, Looks = 0;
+    int ShownFrames = 0, PhaseFrames = 0, RoomIndex = -1, Looks = 0;
     bool Focused = false, FoundFight = false, Hurt = false;
     Drop Seen;
     Picture Bleeding;
@@ -144,8 +147,14 @@ protected:
                 }
                 return;
             }
-            if (test::LiveEnemyCount() == 0 && PhaseFrames > 120) Jump();  // the room fell before any enemy bled: the next one
-            else Fight(*player);
+            if (test::LiveEnemyCount() == 0 && PhaseFrames > 120) {
+                Jump();  // the room fell before any enemy bled: the next one
+            } else if (PhaseFrames > GiveUpFrames) {
+                Steps.Mark(ShownFrames, "no blow landed here: the next room");
+                Jump();
+            } else {
+                Fight(*player);
+            }
             return;
         }
         case Phase::Done: return;
@@ -156,9 +165,8 @@ private:
     void Jump() {
         Now = Phase::Jumping;
         PhaseFrames = 0;
-        const bool jumped = test::JumpToNormalRoom(WorldManager::Instance(), Rooms);
-        Steps.Mark(ShownFrames, (jumped ? "into normal room " : "no normal room ") + std::to_string(Rooms));
-        if (jumped) ++Rooms;
+        RoomIndex = test::JumpToNextNormalRoom(WorldManager::Instance(), RoomIndex);
+        Steps.Mark(ShownFrames, RoomIndex < 0 ? "no normal room" : "into normal room " + std::to_string(RoomIndex));
     }
 
     // Five times a second: the pointer on the nearest enemy, a short walk toward it, a jump when it is well above,

@@ -221,6 +221,13 @@ inline bool JumpToRoom(WorldManager& world, RoomType type, int index) {
 inline bool JumpToBossRoom(WorldManager& world) { return JumpToRoom(world, RoomType::Boss, 0); }
 inline bool JumpToNormalRoom(WorldManager& world, int index) { return JumpToRoom(world, RoomType::Normal, index); }
 
+// The level's next normal room after the one numbered `index` (the first after the last); the number entered, or
+// -1 when the level has none.
+inline int JumpToNextNormalRoom(WorldManager& world, int index) {
+    if (JumpToNormalRoom(world, index + 1)) return index + 1;
+    return JumpToNormalRoom(world, 0) ? 0 : -1;
+}
+
 // A small enemy's blow, as an enemy deals it, once the last one's invulnerability has passed. True when it hurt.
 inline bool SmallEnemyBlow(LevelPlayer& player) {
     player.Model().ResetInvulnerability();
@@ -279,7 +286,7 @@ private:
 };
 
 // One blow at an enemy, as xdotool commands for the rig's Send: the pointer on it, a short walk toward it when it
-// is far (a jump while walking when the player is stuck), a full jump when it is well above, the slash button, and
+// is far (a double jump while walking when the player is stuck), a full jump when it is well above, the slash button, and
 // a dash at it when asked. Empty while the window's place on the screen is not known yet.
 inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash, bool stuck = false) {
     const Rectangle viewport = QuillvaneGame::Viewport;
@@ -291,7 +298,8 @@ inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash, bool stuck =
     std::string action = "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
     const std::string key = to.X < 0 ? "a" : "d";
     if (stuck && std::fabs(to.X) > 20)
-        action += "; xdotool keydown " + key + " space; sleep 0.3; xdotool keyup space; sleep 0.2; xdotool keyup " + key;
+        action += "; xdotool keydown " + key + " space; sleep 0.2; xdotool keyup space; sleep 0.1; xdotool keydown space; "
+                  "sleep 0.2; xdotool keyup space; sleep 0.2; xdotool keyup " + key;
     else if (std::fabs(to.X) > 20)
         action += "; xdotool keydown " + key + "; sleep 0.12; xdotool keyup " + key;
     if (to.Y < -24 || (stuck && std::fabs(to.X) <= 20)) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";

@@ -41,11 +41,14 @@ using test::Send;
 
 enum class Phase { Arriving, Jumping, Fighting, Done };
 
+// A fight the blows cannot finish (an enemy behind a wall too high, say) is left for the next room after this long.
+constexpr int GiveUpFrames = 60 * 45;
+
 class RoomClearGame : public QuillvaneGame {
 public:
     Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
-    int ShownFrames = 0, PhaseFrames = 0, Rooms = 0, Tries = 0;
+    int ShownFrames = 0, PhaseFrames = 0, RoomIndex = -1, Tries = 0;
     bool Focused = false, FoundFight = false, Won = false, LockedWithEnemies = false;
     int EnemiesAtStart = 0, KillsBefore = 0, Kills = 0, Dashes = 0;
     Picture Before, After;
@@ -106,6 +109,12 @@ protected:
                 EnemiesAtStart = test::LiveEnemyCount();
                 Before = DrawScene();
             }
+            if (PhaseFrames > GiveUpFrames && Tries == 0) {
+                Steps.Mark(ShownFrames, "this room's enemies are out of reach: the next room");
+                Before = {};
+                Jump();
+                return;
+            }
             Fight(*player);
             if (PhaseFrames > 60 && world.Room() && world.Room()->IsRoomCleared() && !world.Room()->IsLocked()) {
                 if (++Tries < 45) return;  // the doors finish opening and the coins land
@@ -125,9 +134,8 @@ private:
     void Jump() {
         Now = Phase::Jumping;
         PhaseFrames = 0;
-        const bool jumped = test::JumpToNormalRoom(WorldManager::Instance(), Rooms);
-        Steps.Mark(ShownFrames, (jumped ? "into normal room " : "no normal room ") + std::to_string(Rooms));
-        if (jumped) ++Rooms;
+        RoomIndex = test::JumpToNextNormalRoom(WorldManager::Instance(), RoomIndex);
+        Steps.Mark(ShownFrames, RoomIndex < 0 ? "no normal room" : "into normal room " + std::to_string(RoomIndex));
     }
 
     // Five times a second: the pointer on the nearest enemy, a short walk toward it when it is far, a jump when it
