@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    void Keep(std::deque<std::string>& lines, size_t keep, int frame, const std::string& line) const {
+    void Keep(std::deque<std::string>& lines, size_t keep, int frame, const std::string& line) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
         char stamp[48];
         std::snprintf(stamp, sizeof stamp, "%7.1f s %6d f  ", seconds, frame);
@@ -71,7 +71,9 @@ private:
 };
 
 // A place as "x,y" in whole pixels, for a trail.
-inline std::string At(Vector2 p) { return std::to_string(int(std::lround(p.X))) + "," + std::to_string(int(std::lround(p.Y))); }
+inline std::string At(Vector2 p) {
+    return std::to_string(int(std::lround(p.X))) + "," + std::to_string(int(std::lround(p.Y)));
+}
 
 inline Boss* FightingBoss() {
     ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
@@ -286,8 +288,9 @@ private:
 };
 
 // One blow at an enemy, as xdotool commands for the rig's Send: the pointer on it, a short walk toward it when it
-// is far (a double jump while walking when the player is stuck), a full jump when it is well above, the slash button, and
-// a dash at it when asked. Empty while the window's place on the screen is not known yet.
+// is far (a double jump while walking when the player is stuck), a full jump when it is well above (or near and the
+// player stuck), the slash button, and a dash at it when asked. Empty while the window's place on the screen is not
+// known yet.
 inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash, bool stuck = false) {
     const Rectangle viewport = QuillvaneGame::Viewport;
     if (viewport.Width <= 0) return {};
@@ -297,12 +300,13 @@ inline std::string BlowAt(Vector2 player, Vector2 enemy, bool dash, bool stuck =
     const Vector2 to = enemy - player;
     std::string action = "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
     const std::string key = to.X < 0 ? "a" : "d";
-    if (stuck && std::fabs(to.X) > 20)
-        action += "; xdotool keydown " + key + " space; sleep 0.2; xdotool keyup space; sleep 0.1; xdotool keydown space; "
-                  "sleep 0.2; xdotool keyup space; sleep 0.2; xdotool keyup " + key;
-    else if (std::fabs(to.X) > 20)
+    const bool far = std::fabs(to.X) > 20;
+    if (far && stuck)
+        action += "; xdotool keydown " + key + " space; sleep 0.2; xdotool keyup space; sleep 0.1; "
+                  "xdotool keydown space; sleep 0.2; xdotool keyup space; sleep 0.2; xdotool keyup " + key;
+    else if (far)
         action += "; xdotool keydown " + key + "; sleep 0.12; xdotool keyup " + key;
-    if (to.Y < -24 || (stuck && std::fabs(to.X) <= 20)) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
+    if (to.Y < -24 || (stuck && !far)) action += "; xdotool keydown space; sleep 0.25; xdotool keyup space";
     action += "; xdotool click 1";
     if (dash) action += "; xdotool keydown Shift_L; sleep 0.1; xdotool keyup Shift_L";
     return action;
