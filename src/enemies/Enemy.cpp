@@ -243,6 +243,7 @@ void Enemy::UseBaseWeapon() {
     _actualIsSmashable = _record.IsSmashable;
     _actualMaintainFireTime = _record.MaintainFireTime;
     _actualFiringMoveFactor = _record.FiringMoveFactor;
+    if (_weapon) _weapon->CancelAttack();  // the pattern starts over
     const auto& frames = _record.FramesOf(RealAnimationState());
     if (!frames.empty() && _currentFrame >= int(frames.size())) _currentFrame = 0;
 }
@@ -256,6 +257,7 @@ void Enemy::UseAltWeapon() {
     _actualIsSmashable = _record.AltIsSmashable;
     _actualMaintainFireTime = _record.AltMaintainFireTime;
     _actualFiringMoveFactor = _record.AltFiringMoveFactor;
+    if (_altWeapon) _altWeapon->CancelAttack();
     const auto& frames = _record.FramesOf(RealAnimationState());
     if (!frames.empty() && _currentFrame >= int(frames.size())) _currentFrame = 0;
 }

@@ -577,12 +577,19 @@ void Enemy::CheckSmashAnticipationDelay(float delay, uint32_t smashId) {
     }
 }
 
+// The purse scatters in every direction, and a mini-boss's loot follows from where it blew up.
 void Enemy::Explode() {
     if (!_isExplodingFromWeapon) return;
     _isExplodingFromWeapon = _hasBeenSmashedWhileExploding = false;
-    if (!_services->Play) return;
-    _services->Play(_record.AltAttackSound);
-    _services->Play(_record.ExplosionSound != SoundEvent{} ? _record.ExplosionSound : _record.DeathSound);
+    DropMoney(Vector2::Zero(), 0);
+    if (_services->Play) {
+        _services->Play(_record.AltAttackSound);
+        _services->Play(_record.ExplosionSound != SoundEvent{} ? _record.ExplosionSound : _record.DeathSound);
+    }
+    EnemyHitLinks& links = Links();
+    links.SetItemSpawnPosition(_position, Vector2::Zero());
+    if (_record.ContactExplosionParticle >= 0) links.AddParticle(_record.ContactExplosionParticle, _position, 0);
+    if (_record.SpriteSize() >= LargeSize) links.DropItems(Vector2::Zero());
 }
 
 void Enemy::CancelAttacks() {

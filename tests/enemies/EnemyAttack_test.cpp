@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <vector>
 
+#include "EnemyHitFixtures.h"
 #include "app/Randomizer.h"
 #include "enemies/Enemy.h"
 #include "rooms/Room.h"
@@ -67,12 +69,13 @@ protected:
         e->SetSeeingPlayer(true);
         return e;
     }
-    RecordingWeapon* weapon = nullptr;
+    RecordingWeapon* weapon = nullptr;            // the last one made
+    std::map<int32_t, RecordingWeapon*> made;     // by emitter model
     Randomizer random{5};
     EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           [this](int32_t, HitSource) {
+                           [this](int32_t modelId, HitSource) {
                                auto w = std::make_unique<RecordingWeapon>();
-                               weapon = w.get();
+                               weapon = made[modelId] = w.get();
                                return w;
                            }};
     Room room{0, 0, ColliderType::Empty};
@@ -170,6 +173,7 @@ TEST_F(EnemyAttackTest, SmashBreaksASmashableShot) {
     r.EmitterModelId = 0;
     r.IsSmashable = true;
     auto e = Make(r);
+    weapon->Cancels = 0;  // the start of play picked it, which rewinds it too
     e->SetAnimation(S::Firing);
     e->SetTimeUntilFire(2);
     EXPECT_TRUE(e->DelayAttack(PlayerAttackType::Smash, 0));
@@ -270,6 +274,61 @@ TEST_F(EnemyAttackTest, SmashAnticipationLengthensTheWarningOncePerSmash) {
     e->SetTimeUntilFire(0.4f);
     e->CheckSmashAnticipationDelay(0.2f, 8);
     EXPECT_FLOAT_EQ(e->TimeUntilFire(), 0.4f) << "too far to be warned";
+}
+
+// Switching weapons starts the chosen weapon's pattern over and leaves the other one as it is.
+TEST_F(EnemyAttackTest, ASwitchRewindsTheChosenWeapon) {
+    EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+    r.EmitterModelId = 0;
+    r.AltEmitterModelId = 1;
+    auto e = Make(r);
+    ASSERT_TRUE(made[0] && made[1]);
+    made[0]->Cancels = made[1]->Cancels = 0;
+    const struct {
+        const char* name;
+        bool alt;
+        int baseCancels, altCancels;
+    } cases[] = {
+        {"to the alternative weapon", true, 0, 1},
+        {"back to the base weapon", false, 1, 1},
+        {"the base weapon again", false, 2, 1},
+    };
+    for (const auto& c : cases) {
+        c.alt ? e->UseAltWeapon() : e->UseBaseWeapon();
+        EXPECT_EQ(e->UsingAltWeapon(), c.alt) << c.name;
+        EXPECT_EQ(made[0]->Cancels, c.baseCancels) << c.name;
+        EXPECT_EQ(made[1]->Cancels, c.altCancels) << c.name;
+    }
+}
+
+// A weapon-explosion death ends with the whole purse scattered all round, the room's loot placed where the enemy
+// blew up and its contact explosion shown; a mini-boss also throws the room's loot.
+TEST_F(EnemyAttackTest, TheEndOfAWeaponExplosionDeath) {
+    const struct {
+        const char* name;
+        int sprite;
+        int itemDrops;
+    } cases[] = {{"small enemy", 32, 0}, {"mini-boss", 64, 1}};
+    for (const auto& c : cases) {
+        test::RecordingHitLinks links;
+        services.Hits = &links;
+        EnemyRecord r = test::SmallRecord(c.sprite);
+        r.ContactExplosionParticle = 33;
+        auto e = Make(r, {120, 90});
+        e->SetExplodingFromWeapon(true);
+        e->ForceAppear();  // the blast goes off at once
+        EXPECT_FALSE(e->IsExplodingFromWeapon()) << c.name;
+        int paid = 0;
+        for (const test::CoinMade& coin : links.Coins) paid += CoinValues[coin.Type];
+        EXPECT_EQ(paid, 7) << c.name;
+        EXPECT_EQ(e->Money(), 0) << c.name;
+        EXPECT_EQ(links.LootAt, std::vector<Vector2>{Vector2(120, 90)}) << c.name;
+        EXPECT_EQ(links.CountParticles(33), 1) << c.name;
+        EXPECT_EQ(links.ItemDrops, c.itemDrops) << c.name;
+        e->ForceAppear();
+        EXPECT_EQ(links.CountParticles(33), 1) << c.name << ": it goes off once";
+    }
+    services.Hits = nullptr;
 }
 
 }  // namespace
