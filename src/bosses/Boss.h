@@ -15,6 +15,7 @@
 #include "audio/SoundEvent.h"
 #include "bosses/Animation.h"
 #include "bosses/BossBounceTarget.h"
+#include "bosses/BossBulletTarget.h"
 #include "bosses/BossCollider.h"
 #include "bosses/BossPart.h"
 #include "bosses/BossSequence.h"
@@ -155,6 +156,8 @@ public:
     bool HasBouncedOffBoss() const { return _bouncedOffBoss; }
     // The boss as a smashed enemy flying into it meets it.
     SmashBounceTarget* AsBounceTarget() override { return &_asBounceTarget; }
+    // The boss as the player's bullets, lasers and explosions meet it.
+    BulletEnemySeam* AsBulletTarget() override { return &_asBulletTarget; }
     // With the Striking Smash skill a fast-pushed boss passes its smash on to the fighters its smash circles meet.
     void BounceOffEnemies();
     bool BounceOffEnemy(SmashBounceTarget& other, Vector2 enemyCenter, Vector2 prevEnemyCenter, float localColliderRadius,
@@ -413,6 +416,7 @@ private:
     int32_t _bestiaryOffsetX = 0;
     int32_t _bestiaryOffsetY = 0;
     BossBounceTarget _asBounceTarget{*this};
+    BossBulletTarget _asBulletTarget{*this};
 };
 
 }  // namespace qv

@@ -17,6 +17,7 @@ std::span<const TargetCollider> BossTarget::BossColliders() const {
         t.IsActive = c.IsActive;
         t.Radius = c.Radius;
         t.TransformedPosition = c.TransformedPosition;
+        t.PreviousTransformedPosition = c.PreviousTransformedPosition;  // contact sweeps from here
         const bool seen[] = {c.IsVisibleToPlayer,   c.IsVisibleToPlayerN, c.IsVisibleToPlayerNE,
                              c.IsVisibleToPlayerE,  c.IsVisibleToPlayerSE, c.IsVisibleToPlayerS,
                              c.IsVisibleToPlayerSW, c.IsVisibleToPlayerW, c.IsVisibleToPlayerNW};

@@ -1,9 +1,7 @@
 // What the player calls of its neighbours, as narrow seams: the game state, the sound service, the particle
 // pools, the drone's gun, the combo meter, the HUD, the tutorial script, the texture manager and the world
 // around it (screen shake, enemies, pad rumble, ground-pound waves).
-// PlayerServices::Game() plugs in the real game state, sound service, texture manager and drone gun, and stand-ins
-// for the subsystems that do not exist yet (particles, the combo meter, the HUD, the tutorial); tests bring
-// their own doubles.
+// PlayerServices::Game() plugs in the game's own objects; tests bring their own doubles.
 #pragma once
 
 #include <cstdint>
@@ -90,12 +88,12 @@ public:
     }
     // The hair pool: drifting particles drawn behind the player (not smashed, no rotation, no lifetime of
     // their own).
-    virtual void AddHair(int32_t /*particleId*/, Vector2 /*position*/, Vector2 /*inertia*/, SpriteEffects) {}
-    virtual void ClearHair() {}  // a dash starts with a clean trail
+    virtual void AddHair(int32_t particleId, Vector2 position, Vector2 inertia, SpriteEffects effects) = 0;
+    virtual void ClearHair() = 0;  // a dash starts with a clean trail
     // A common-pool particle that follows the player at a zero offset.
-    virtual void AddFollowingPlayer(int32_t /*particleId*/) {}
-    // How long a particle of that model lives, in seconds.
-    virtual float PlannedTTL(int32_t /*particleId*/) const { return 0; }
+    virtual void AddFollowingPlayer(int32_t particleId) = 0;
+    // How long a particle of that model lives, in seconds (0 for a model the catalog does not hold).
+    virtual float PlannedTTL(int32_t particleId) const = 0;
 };
 
 // What one step of the gun reported: nothing, a fire, or a fire that started or finished a burst; NewSequence

@@ -12,13 +12,17 @@
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
+#include "player/ComboManager.h"
 #include "player/PlayerGun.h"
 #include "projectiles/BulletManager.h"
 #include "projectiles/BulletPool.h"
+#include "projectiles/ParticleCatalog.h"
+#include "projectiles/ParticleManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "story/StoryLinks.h"
+#include "ui/UIWorldLink.h"
 #include "world/WorldManager.h"
 #include "world/WorldSeams.h"
 
@@ -124,37 +128,48 @@ private:
     std::vector<IPlayerTarget*> _targets;  // keeps its capacity from step to step
 };
 
-// Stand-ins until the particle pools, the combo meter and the HUD exist: nothing is drawn. Their real services
-// replace them here.
-class PendingParticles final : public IPlayerParticles {
+// The particle rings: the common pool for the player's effects, the hair pool for its trail and bubbles.
+class GamePlayerParticles final : public IPlayerParticles {
 public:
-    void Add(int32_t, Vector2) override {}
-    void AddCropped(int32_t, Vector2, float, float) override {}
-};
-
-class PendingCombo final : public IPlayerCombo {
-public:
-    void SetLimitProgress(float) override {}
-    void Reset() override {}
-};
-
-class PendingInterface final : public IPlayerInterface {
-public:
-    void SetHP(int, int) override {}
+    void Add(int32_t particleId, Vector2 position) override { AddCommon({particleId, position}); }
+    void AddCropped(int32_t particleId, Vector2 position, float leftLimit, float rightLimit) override {
+        AddCommon({.Id = particleId, .Position = position, .Cropped = true, .Left = leftLimit, .Right = rightLimit});
+    }
+    void AddCommon(const PlayerParticle& p) override {
+        ParticlePool& pool = ParticleManager::Instance().CommonPool();
+        Particle& made = p.Inertia == Vector2::Zero()
+                             ? pool.Add(p.Id, p.Position, p.Rotation, p.Effects, false, 0, 0)
+                             : pool.Add(p.Id, p.Position, p.Inertia, false, p.Rotation, p.Effects, 0);
+        made.Scale = p.Scale;
+        if (p.Cropped) made.CropSides(p.Left, p.Right);
+    }
+    void AddHair(int32_t particleId, Vector2 position, Vector2 inertia, SpriteEffects effects) override {
+        ParticleManager::Instance().HairPool().Add(particleId, position, inertia, false, 0, effects, 0);
+    }
+    void ClearHair() override { ParticleManager::Instance().HairPool().Clean(); }
+    // The level's player is the world's: the particle follows it until its own animation ends.
+    void AddFollowingPlayer(int32_t particleId) override {
+        const PlayerSeam* player = WorldManager::Instance().Player();
+        if (!player) return;
+        ParticleManager::Instance().CommonPool().Add(particleId, *player, Vector2::Zero(), 0, SpriteEffects::None, 0);
+    }
+    float PlannedTTL(int32_t particleId) const override {
+        const ParticleCatalog& catalog = ParticleCatalog::Instance();
+        return particleId >= 0 && particleId < catalog.Count() ? catalog[particleId].PlannedTTL() : 0;
+    }
 };
 
 }  // namespace
 
 const PlayerServices& PlayerServices::Game() {
     static SoundHelperPlayerSound sound(SoundHelper::Instance());
-    static PendingParticles particles;
-    static PendingCombo combo;
-    static PendingInterface hud;
+    static GamePlayerParticles particles;
     static GameTextures textures;
     static GameCombat combat;
     static GameWorld world(combat);
-    static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &PlayerGun::Game(), &combo,
-                                         &hud, &GamePlayerTutorial(), &textures, &world, &combat};
+    static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &PlayerGun::Game(),
+                                         &ComboManager::Instance(), &GamePlayerInterface(), &GamePlayerTutorial(),
+                                         &textures, &world, &combat};
     return services;
 }
 

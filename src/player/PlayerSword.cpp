@@ -147,6 +147,8 @@ void Player::StartSmashDash() {
     _isSmashDashing = true;
     const float cooldown = GameSettings::SmashDashCooldown;
     _currentSmashDashCooldown = cooldown;
+    if (_services.State->HasRisingStrike())
+        _currentSmashDashCooldown += cooldown * GameSettings::RisingStrikeCooldownModifier;
     if (_services.State->HasFasterDragon()) _currentSmashDashCooldown -= cooldown * GameSettings::FasterDragonBonus;
     _services.Sound->Play(SoundEvent::PlayerAttackDragonPunch);
     if (_services.Combat) {

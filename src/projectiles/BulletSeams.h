@@ -1,8 +1,8 @@
 // What the bullets reach of their neighbours, one narrow seam per neighbour: the player, the enemies and bosses
 // they hit, the room's combat manager, the emitter that fired them, the coins, the world manager's current room
-// and player, the particle shapes and the sound service. BulletServices::Game() plugs in the real game state,
-// preferences, hit-stop, shake, random source and sound, the world's particle pools, and stand-ins for the
-// neighbours not built yet (no enemies, no coins, no emitter); tests bring their own doubles.
+// and player, the particle shapes and the sound service. BulletServices::Game() plugs in the game's own objects
+// (the combat manager's enemies and bosses, the coin pool, the particle catalog and pools, the world manager);
+// tests bring their own doubles.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,4 @@
-// The game's wiring of the bullets' seams. The coins in flight and the particle catalog's shapes are not built
-// yet: until they land a coin's worth goes straight to the pending money (so no money is lost) and explosions
-// show no smoke or blast pictures (a shape of width 0 draws nothing); everything else is the real service.
+// The game's wiring of the bullets' seams: every one reaches the real service.
 #include "app/Freezer.h"
 #include "app/Randomizer.h"
 #include "app/ScreenShaker.h"
@@ -8,6 +6,7 @@
 #include "drops/MoneyManager.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "projectiles/BulletCatalog.h"
+#include "projectiles/ParticleCatalog.h"
 #include "projectiles/BulletSeams.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -46,11 +45,26 @@ public:
     }
 };
 
-class ParticleShapesPending final : public BulletParticleShapes {
+// The particle catalog's models. An id the catalog does not hold, or a model without frames, has no shape: an
+// explosion then places none of that picture (a width of 0 gives no particle to place).
+class CatalogParticleShapes final : public BulletParticleShapes {
 public:
-    int32_t FrameWidth(int32_t) const override { return 0; }
+    int32_t FrameWidth(int32_t particleId) const override {
+        const ParticleModel* model = Model(particleId);
+        if (!model || model->Frames.front().empty()) return 0;
+        return model->Frames.front().front().Width;
+    }
     float PlannedTTL(int32_t particleId) const override {
-        return WorldLinks::Game().ParticleCatalog->PlannedTTL(ParticleType(particleId));
+        const ParticleModel* model = Model(particleId);
+        return model ? model->PlannedTTL() : 0;
+    }
+
+private:
+    static const ParticleModel* Model(int32_t particleId) {
+        const ParticleCatalog& catalog = ParticleCatalog::Instance();
+        if (particleId < 0 || particleId >= catalog.Count()) return nullptr;
+        const ParticleModel& model = catalog[particleId];
+        return model.HasFrames() ? &model : nullptr;
     }
 };
 
@@ -72,7 +86,7 @@ const BulletServices& BulletServices::Game() {
     static GameBulletSound sound;
     static GameEnemiesForBullets enemies;
     static GameCoins money;
-    static ParticleShapesPending shapes;
+    static CatalogParticleShapes shapes;
     static GameBulletWorld world;
     static const BulletServices services = [] {
         BulletServices s;

@@ -8,10 +8,8 @@
 #include "enemies/ActiveEnemyPool.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
-#include "player/ComboManager.h"
 #include "player/PlayerDamageWorld.h"
 #include "state/UserPreferences.h"
-#include "ui/UIWorldLink.h"
 #include "world/WorldManager.h"
 
 namespace qv {
@@ -72,8 +70,6 @@ const PlayerServices& LevelPlayerServices() {
     static const PlayerServices services = [] {
         PlayerServices s = PlayerServices::Game();
         s.Damage = &damage;
-        s.Combo = &ComboManager::Instance();
-        s.Interface = &GamePlayerInterface();
         return s;
     }();
     return services;

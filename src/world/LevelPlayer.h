@@ -13,7 +13,7 @@
 
 namespace qv {
 
-// The game's player services with the world's side of a hit and the combo meter plugged in.
+// The game's player services with the world's side of a hit plugged in.
 const PlayerServices& LevelPlayerServices();
 
 // It is also the body the enemies' bullets hit and the one the upgrade altar takes in.

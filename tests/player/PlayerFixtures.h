@@ -41,6 +41,12 @@ public:
     void AddHair(int32_t id, Vector2 position, Vector2 inertia, SpriteEffects) override {
         Hair.push_back({id, position, inertia});
     }
+    void ClearHair() override { ++HairCleared; }
+    void AddFollowingPlayer(int32_t id) override { Following.push_back(id); }
+    float PlannedTTL(int32_t id) const override {
+        auto found = Lifetimes.find(id);
+        return found == Lifetimes.end() ? 0 : found->second;
+    }
     int Count(int32_t id) const {
         int n = 0;
         for (const ParticleMade& m : Made) n += m.Id == id;
@@ -49,6 +55,9 @@ public:
     std::vector<ParticleMade> Made;
     std::vector<SpriteEffects> Effects;  // of the particles added with rotation and mirroring
     std::vector<HairMade> Hair;
+    int HairCleared = 0;
+    std::vector<int32_t> Following;       // particles made to follow the player
+    std::map<int32_t, float> Lifetimes;  // planned lifetimes by model; 0 for the others
 };
 
 // Instances numbered from 1; each stays valid until a test ends it.

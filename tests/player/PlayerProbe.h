@@ -65,6 +65,9 @@ public:
     }
     static PlayerLoopSound& Smash(Player& p) { return p._smashSound; }
     static void SetLongDashTolerance(Player& p, float t) { p._currentLongDashTolerance = t; }
+    static float SmashDashCooldown(const Player& p) { return p._currentSmashDashCooldown; }
+    static void SetSmashDashCooldown(Player& p, float t) { p._currentSmashDashCooldown = t; }
+    static void RechargeSmashDash(Player& p, float gameTime) { p.RechargeSmashDash(gameTime); }
 };
 
 }  // namespace qv

@@ -403,6 +403,52 @@ TEST_F(Sword, SmashDashWindows) {
     }
 }
 
+// The smash dash's recharge: the base cooldown, lengthened by Rising Strike and shortened by Faster Dragon, each by
+// its share of the base.
+TEST_F(Sword, SmashDashCooldownFollowsTheUpgrades) {
+    const float base = GameSettings::SmashDashCooldown;
+    const struct {
+        const char* Name;
+        std::vector<UpgradeType> Upgrades;
+        float Expected;
+    } cases[] = {
+        {"no upgrade", {}, base},
+        {"Rising Strike", {UpgradeType::RisingStrike}, base * (1 + GameSettings::RisingStrikeCooldownModifier)},
+        {"Faster Dragon", {UpgradeType::FasterDragon}, base * (1 - GameSettings::FasterDragonBonus)},
+        {"both", {UpgradeType::RisingStrike, UpgradeType::FasterDragon},
+         base * (1 + GameSettings::RisingStrikeCooldownModifier - GameSettings::FasterDragonBonus)},
+    };
+    for (const auto& c : cases) {
+        Build(ColliderGrid{}, {40, 100}, PlayerState::Falling);
+        Rig.State->GiveSkill(SkillType::SmashDash);
+        for (UpgradeType u : c.Upgrades) Rig.State->GiveUpgrade(u, nullptr, nullptr, nullptr, false);
+        Step(Frame, {{1, 0}, false, false, true});
+        Step(Frame, {{1, 0}, false, true, true});
+        ASSERT_TRUE(P->IsSmashDashing()) << c.Name;
+        EXPECT_FLOAT_EQ(PlayerProbe::SmashDashCooldown(*P), c.Expected) << c.Name;
+    }
+}
+
+// The recharge glow is timed to end with the recharge; the recharged mark and sound come as the timer runs out.
+TEST_F(Sword, SmashDashRechargeEndsWithItsMarkAndSound) {
+    Build(ColliderGrid{}, {40, 100}, PlayerState::Falling);
+    const int32_t glow = player_particles::SmashDashCooldown, mark = player_particles::SmashDashCooldown2;
+    Rig.Particles.Lifetimes[glow] = 0.5f;
+    PlayerProbe::SetSmashDashCooldown(*P, 0.52f);
+    PlayerProbe::RechargeSmashDash(*P, 0.01f);
+    EXPECT_TRUE(Rig.Particles.Following.empty()) << "still longer than the glow";
+    PlayerProbe::RechargeSmashDash(*P, 0.02f);
+    EXPECT_EQ(Rig.Particles.Following, std::vector<int32_t>{glow});
+    EXPECT_EQ(Rig.Particles.Count(mark), 0);
+    PlayerProbe::RechargeSmashDash(*P, 0.3f);
+    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerDragonPunchRecharged), 0);
+    PlayerProbe::RechargeSmashDash(*P, 0.3f);
+    EXPECT_EQ(Rig.Particles.Count(mark), 1);
+    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerDragonPunchRecharged), 1);
+    PlayerProbe::RechargeSmashDash(*P, 0.3f);
+    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerDragonPunchRecharged), 1) << "once per recharge";
+}
+
 TEST_F(Sword, ADashPressedEarlyInAWindUpWithoutSmashDashIsDropped) {
     Build(ColliderGrid{}, {150, 100}, PlayerState::Falling);
     Step(Frame, {{1, 0}, false, true});
