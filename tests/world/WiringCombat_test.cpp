@@ -11,7 +11,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyHitFixtures.h"
 #include "player/PlayerProbe.h"
-#include "projectiles/BulletFixtures.h"
+#include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletManager.h"
 #include "projectiles/ParticleCatalog.h"
 #include "projectiles/ParticleManager.h"
@@ -29,6 +29,25 @@ void CleanTheFight() {
     BulletManager::Instance().Clean();
     ParticleManager::Instance().Clean();
     MoneyManager::Instance().Pool().Clean();
+}
+
+// A bullet with no pictures of its own, still, lasting `ttl` seconds (a negative one ends where it is fired).
+BulletModel Shot(float ttl, int32_t explosionRange = 0, float damage = 1) {
+    BulletModel m;
+    BulletProperties& p = m.Properties;
+    for (int32_t BulletProperties::*particle :
+         {&BulletProperties::WallContactParticle, &BulletProperties::EnemyContactParticle,
+          &BulletProperties::AirContactParticle, &BulletProperties::ReboundContactParticle,
+          &BulletProperties::ExplosionParticle, &BulletProperties::ExplosionSmokeParticle,
+          &BulletProperties::ExplosionSmokeLightParticle, &BulletProperties::TrailParticle,
+          &BulletProperties::MuzzleFlash})
+        p.*particle = -1;
+    p.Scale = 1;
+    p.ColliderRadius = 2;
+    p.Damage = damage;
+    p.ExplosionRange = explosionRange;
+    m.TTL = ttl;
+    return m;
 }
 
 // How many live particles of `model` the ring holds.
@@ -83,7 +102,7 @@ TEST_F(WiringCombat, ThePlayersBulletsLasersAndExplosionsHurtABoss) {
     BulletPool& bullets = BulletManager::Instance().PlayerPool();
 
     float hp = boss.HP();
-    static const BulletModel shot = test::Plain();
+    static const BulletModel shot = Shot(1);
     bullets.Add(shot, core, {1, 0}, nullptr, false, 1, 0, BulletAutoSmashType::None, false);
     ActiveEnemyPoolLinks::Game().CheckPlayerBullets(boss);  // the pool's every-step test of a fighter
     EXPECT_LT(boss.HP(), hp) << "a bullet";
@@ -92,17 +111,13 @@ TEST_F(WiringCombat, ThePlayersBulletsLasersAndExplosionsHurtABoss) {
     hp = boss.HP();
     BulletEnemyPoolSeam& fighters = *BulletServices::Game().Enemies;
     ASSERT_EQ(fighters.Count(), 1);
+    ASSERT_NE(fighters.Enemy(0), nullptr) << "the boss is a target of the bullets";
     ASSERT_EQ(fighters.Enemy(0), boss.AsBulletTarget());
     EXPECT_TRUE(fighters.Enemy(0)->HitByLaser(2, 0, 0, {1, 0}));
     EXPECT_LT(boss.HP(), hp) << "a laser";
 
     hp = boss.HP();
-    static const BulletModel blast = [] {
-        BulletModel m = test::Plain(0, -1);  // ends where it is fired
-        m.Properties.ExplosionRange = 24;
-        m.Properties.Damage = 3;
-        return m;
-    }();
+    static const BulletModel blast = Shot(-1, 24, 3);
     bullets.Add(blast, core + Vector2(16, 0), {1, 0}, nullptr, false, 2, 0, BulletAutoSmashType::None, false);
     EXPECT_LT(boss.HP(), hp) << "an explosion";
 }
@@ -116,8 +131,7 @@ TEST_F(WiringCombat, AnExplosionShowsItsSmokeAndBlasts) {
     EXPECT_EQ(shapes.FrameWidth(ParticleCatalog::Instance().Count()), 0);
 
     static const BulletModel blast = [] {
-        BulletModel m = test::Plain(0, -1);
-        m.Properties.ExplosionRange = 40;
+        BulletModel m = Shot(-1, 40);
         m.Properties.ExplosionParticle = int32_t(ParticleType::ExplosionCenter);
         m.Properties.ExplosionSmokeParticle = int32_t(ParticleType::ExplosionSmokeDark);
         return m;
