@@ -1,6 +1,6 @@
 // A player wired as the world manager builds it: a real game state (seeded, with recording links), real rooms
-// and collision grids, and recording doubles for the subsystems that do not exist yet (particles, the drone gun,
-// the combo meter, the HUD, the tutorial script). Sounds are recorded too, so that a test can tell which played.
+// and collision grids, and recording doubles for its other neighbours (particles, the drone gun, the combo meter,
+// the HUD, the tutorial script). Sounds are recorded too, so that a test can tell which played.
 #pragma once
 
 #include <map>
