@@ -20,6 +20,7 @@ namespace qv {
 
 namespace {
 
+constexpr float TwoPi = 6.2831855f;
 constexpr float FirstReleaseDelay = 0.3f;
 constexpr float NextReleaseDelay = 0.1f;
 constexpr float SlashCooldownAfterSpecial = 0.3f;
