@@ -98,6 +98,14 @@ float MathHelper::Atan2(float y, float x) {
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
 
+bool MathHelper::WithinAngle(Vector2 direction, Vector2 aim, float maxAngle) {
+    constexpr float TwoPi = 2 * PI;
+    float d = std::fmod(Atan2(direction.Y, direction.X) - Atan2(aim.Y, aim.X), TwoPi);
+    if (d > PI) d -= TwoPi;
+    if (d <= -PI) d += TwoPi;
+    return std::fabs(d) <= maxAngle;
+}
+
 int32_t MathHelper::Vector2ToSlice(Vector2 direction, int32_t slices) {
     float angle = Atan2(direction.Y, direction.X);
     if (std::isnan(angle)) return 0;  // a NaN direction has no sector; truncating NaN to int is undefined

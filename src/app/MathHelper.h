@@ -34,6 +34,10 @@ public:
     static float Sqrt(float value);
     static float Atan2(float y, float x);
 
+    // Whether `direction` lies within `maxAngle` of `aim`, their difference wrapped to (-pi, pi]: an aim
+    // straight left takes in what lies just across the seam at +-pi.
+    static bool WithinAngle(Vector2 direction, Vector2 aim, float maxAngle);
+
     // Sector 0 is centred on (1, 0); sectors follow clockwise on the y-down canvas. slices <= 0 counts as 1.
     static int32_t Vector2ToSlice(Vector2 direction, int32_t slices);
 

@@ -251,8 +251,8 @@ public:
         float BaseStunTime = 3, AltBaseStunTime = 3;
         Vector2 WarningPosition;
         RectangleCollider WallCollider;
-        int32_t IntroAnimation = 0, OutroAnimation = 0, StunAnimation = 0, AltStunAnimation = 0,
-                PhaseTransitionAnimation = 0;
+        int32_t IntroAnimation = -1, OutroAnimation = -1, StunAnimation = -1, AltStunAnimation = -1,
+                PhaseTransitionAnimation = -1;
         SoundEvent GetHitSound = SoundEvent::None, HpWarningSound = SoundEvent::None;
         int32_t BestiaryOffsetX = 0, BestiaryOffsetY = 0;
     };
@@ -339,11 +339,11 @@ private:
     SoundEvent _getHitSound = SoundEvent::None;
     SoundEvent _hpWarningSound = SoundEvent::None;  // kept and copied, never started
     // special animations and the attack choice
-    int32_t _introAnimation = 0;
-    int32_t _outroAnimation = 0;
-    int32_t _stunAnimation = 0;
-    int32_t _altStunAnimation = 0;
-    int32_t _phaseTransitionAnimation = 0;
+    int32_t _introAnimation = -1;  // -1: animation 0
+    int32_t _outroAnimation = -1;  // -1 for each of these: none
+    int32_t _stunAnimation = -1;
+    int32_t _altStunAnimation = -1;
+    int32_t _phaseTransitionAnimation = -1;  // none: the boss has one phase
     std::vector<BossAttackTable> _attackTable;
     std::vector<BossAttackTable> _altAttackTable;
     std::vector<int32_t> _attackAnimationID;

@@ -3,6 +3,7 @@
 // screen. Drawing changes no state: the clocks run in the fight's step.
 #include <cmath>
 
+#include "app/MathHelper.h"
 #include "bosses/Boss.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
@@ -69,13 +70,10 @@ void Boss::DrawWarning(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
 void Boss::DrawSpecialTarget(SpriteBatch& spriteBatch, Vector2 scenePosition, Vector2 playerAiming,
                              Vector2 playerPosition) const {
     if (_hp <= 0) return;
-    if (playerAiming != Vector2::Zero()) {
-        // Compared as atan2 gives them, in (-pi, pi], without wrapping; the base position, not the drawn one.
-        const float a = std::atan2(playerAiming.Y, playerAiming.X);
-        const Vector2 toBoss = _position - playerPosition;
-        const float b = std::atan2(toBoss.Y, toBoss.X);
-        if (std::fabs(b - a) > GameSettings::ManualOverrideAngle) return;
-    }
+    // The aim that the special attack itself strikes along; the base position, not the drawn one.
+    if (playerAiming != Vector2::Zero() &&
+        !MathHelper::WithinAngle(_position - playerPosition, playerAiming, GameSettings::ManualOverrideAngle))
+        return;
     const TextureManager& textures = TextureManager::Instance();
     const Texture2D* texture = textures.Get(TextureManager::WarningSpecialTextureId, TextureType::Common);
     const Rectangle* source = FrameOf(textures.TargetFrames(), _currentTargetFrame);

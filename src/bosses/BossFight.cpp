@@ -427,8 +427,6 @@ void Boss::UpdatePush(float dt, Room* room) {
             }
         }
     }
-    if (World().States().HasStrikingSmash() && _currentForcedHitDirectionTime > 0 && speed > SmashSpeedThreshold)
-        BounceOffEnemies();
     auto rebound = [&](bool horizontal) {
         Concussion();
         if (horizontal) _forcedHitDirection.X = -_forcedHitDirection.X;
@@ -439,6 +437,9 @@ void Boss::UpdatePush(float dt, Room* room) {
     };
     if (collision.WallCollision) rebound(true);
     if (collision.FloorCollision || collision.CeilingCollision) rebound(false);
+    // After the wall: a fighter met in the same step sends the boss off in the direction of that meeting.
+    if (World().States().HasStrikingSmash() && _currentForcedHitDirectionTime > 0 && speed > SmashSpeedThreshold)
+        BounceOffEnemies();
 
     const int tileset = World().States().Tileset();
     if (tileset == GameSettings::WarpTileset || tileset == GameSettings::WarpTilesetBis) {

@@ -45,21 +45,20 @@ bool Boss::TakeDamage(float damage, Vector2, PlayerAttackType attackType) {
     if (_hp <= 0) return false;
     BossWorld& world = World();
     GameStates& states = world.States();
-    // A forced kill skips every modifier: the mark's factor would turn the largest float into infinity.
     const bool forced = damage >= Largest;
-    if (attackType != PlayerAttackType::Blast && !forced) states.AddFury(0.5f);
-    if (!forced) {
-        if (attackType != PlayerAttackType::Special && _currentStunTime > 0) {
-            damage *= states.StunDamageModifier();
-            if (states.HasStunLocker()) damage *= GameSettings::StunLockerDamageBonus;
-        }
-        if (_currentMarkTime > 0)
-            damage *= states.HasBitingHarder() ? GameSettings::BitingHarderDamageModifier
-                                               : GameSettings::DyingHardDamageModifier;
+    if (attackType != PlayerAttackType::Blast) states.AddFury(0.5f);
+    if (attackType != PlayerAttackType::Special && _currentStunTime > 0 && !forced) {
+        damage *= states.StunDamageModifier();
+        if (states.HasStunLocker()) damage *= GameSettings::StunLockerDamageBonus;
     }
+    if (_currentMarkTime > 0)
+        damage *= states.HasBitingHarder() ? GameSettings::BitingHarderDamageModifier
+                                           : GameSettings::DyingHardDamageModifier;
     if (attackType == PlayerAttackType::Special) _specialAttackDamage = 0;
     else world.AddBossLostLife(std::min(_hp, damage) / FullLife());
     _hp -= damage;
+    // A forced kill deals no damage of the player's: its largest float (infinite once marked) would be the
+    // run's damage statistic from then on.
     if (!forced) states.DealDamage(damage);
     Blink();
     world.PlayHit(_getHitSound, states.HasExtremeTorque() && attackType == PlayerAttackType::Slash
@@ -67,10 +66,8 @@ bool Boss::TakeDamage(float damage, Vector2, PlayerAttackType attackType) {
                                     : 1.0f);
     if (_hp > 0) return false;
 
-    if (!forced) {
-        states.BeatEnemy();
-        states.SetUpgradeJugglerCount(states.UpgradeJugglerCount() + 1);
-    }
+    states.BeatEnemy();
+    states.SetUpgradeJugglerCount(states.UpgradeJugglerCount() + 1);
     world.Flash(false);
     _position = _drawingPosition;
     StopSounds();

@@ -107,7 +107,7 @@ std::shared_ptr<Enemy> Enemy::Copy(const EnemyRecord& record, int32_t catalogId,
     // Room for the warning beams of either weapon, so the frame step never allocates.
     size_t origins = 0;
     for (const auto& weapon : {enemy->_weapon, enemy->_altWeapon})
-        if (weapon && weapon->IsLaser()) origins = std::max(origins, weapon->OriginCount());
+        if (weapon) origins = std::max(origins, weapon->OriginCount());
     enemy->_warningLaserDirection.assign(origins, Vector2::Zero());
     enemy->_warningLaserLength.assign(origins, 0.0f);
     return enemy;
@@ -190,6 +190,7 @@ void Enemy::InitGameplay(bool alive, Room* room, bool fromSpawner) {
     _actualFiringMoveFactor = _record.FiringMoveFactor;
     _currentAttackCount = _currentAltAttackCount = 0;
     _isGoingToCenter = _isExplodingFromWeapon = _hasBeenSmashedWhileExploding = false;
+    _chargingParticleInstance = nullptr;  // a glow still in flight plays out on its own
     _followedWall = FollowedWall::None;
     _slashHitCount = 0;
     _extremeTorqueDamageModifier = 1;

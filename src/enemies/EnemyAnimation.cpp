@@ -1,6 +1,7 @@
 // The frame clock of a live enemy, its marks, and its drawing.
 #include <cmath>
 
+#include "app/MathHelper.h"
 #include "enemies/Enemy.h"
 #include "gfx/TextureManager.h"
 #include "state/GameStates.h"
@@ -264,11 +265,10 @@ void Enemy::DrawWarning(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
 void Enemy::DrawSpecialTarget(SpriteBatch& spriteBatch, Vector2 scenePosition, Vector2 playerAiming,
                               Vector2 playerPosition) const {
     if (_hp <= 0 || !IsVulnerable()) return;
-    if (playerAiming != Vector2::Zero()) {
-        const Vector2 d = _position - playerPosition;
-        const float difference = std::atan2(d.Y, d.X) - std::atan2(playerAiming.Y, playerAiming.X);
-        if (std::fabs(difference) > GameSettings::ManualOverrideAngle) return;
-    }
+    // The aim that the special attack itself strikes along.
+    if (playerAiming != Vector2::Zero() &&
+        !MathHelper::WithinAngle(_position - playerPosition, playerAiming, GameSettings::ManualOverrideAngle))
+        return;
     const TextureManager& textures = TextureManager::Instance();
     const Texture2D* texture = textures.Get(TextureManager::UITextureId, TextureType::Common);
     const auto& frames = textures.TargetFrames();

@@ -282,7 +282,7 @@ SmashResult Enemy::HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPosit
     ShowSmashedPose();
     if (broken && smashable && _record.DualWeaponBehavior != MiniBossBehavior::None) {
         behaviour.CheckSwapWeapon(*this, true);
-        behaviour.CancelAttacks(*this);  // the maintained fire ends with the swap
+        _currentMaintainFireTime = 0;  // the maintained fire ends with the swap
     }
     if (!CanBeForceHit()) _currentMoveLockTime = MoveLockTime;
     if (_animationState == EnemyAnimationState::Walking) SetAnimation(EnemyAnimationState::Idle);
@@ -388,7 +388,7 @@ void Enemy::HitByBullet(float damage, float recoil, float recoilTime, Vector2 hi
             ShowSmashedPose();
             if (_record.DualWeaponBehavior != MiniBossBehavior::None) {
                 behaviour.CheckSwapWeapon(*this, true);
-                behaviour.CancelAttacks(*this);
+                _currentMaintainFireTime = 0;
             }
             const Vector2 p = _position + _record.HitCollider.Center();
             const float rotation = std::atan2(_forcedHitPlayerDirection.Y, _forcedHitPlayerDirection.X);

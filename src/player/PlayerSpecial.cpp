@@ -20,21 +20,12 @@ namespace qv {
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 constexpr float TwoPi = 6.2831855f;
 constexpr float FirstReleaseDelay = 0.3f;
 constexpr float NextReleaseDelay = 0.1f;
 constexpr float SlashCooldownAfterSpecial = 0.3f;
 
 bool Hittable(const IPlayerTarget* e) { return e && e->IsAlive() && e->IsVulnerable(); }
-
-// a - b, in (-pi, pi].
-float AngleBetween(float a, float b) {
-    float d = std::fmod(a - b, TwoPi);
-    if (d > Pi) d -= TwoPi;
-    if (d <= -Pi) d += TwoPi;
-    return d;
-}
 
 }  // namespace
 
@@ -107,11 +98,10 @@ IPlayerTarget* Player::ChooseSpecialTarget(std::span<IPlayerTarget* const> enemi
         return nullptr;
     };
     if (_services.State->HasManualOverride() && moveAimDirection != Vector2::Zero() && c >= 2) {
-        const float aim = MathHelper::Atan2(moveAimDirection.Y, moveAimDirection.X);
+        // The enemies' target marks show the same aim.
         auto inAim = [&](const IPlayerTarget* e) {
-            if (!Hittable(e)) return false;
-            const Vector2 to = e->Position() - _position;
-            return std::abs(AngleBetween(MathHelper::Atan2(to.Y, to.X), aim)) <= GameSettings::ManualOverrideAngle;
+            return Hittable(e) &&
+                   MathHelper::WithinAngle(e->Position() - _position, moveAimDirection, GameSettings::ManualOverrideAngle);
         };
         const int32_t r = random.Next(c);
         int32_t m = 0;

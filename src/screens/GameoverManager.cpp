@@ -45,8 +45,7 @@ void GameoverManager::LoadAndInit() {
     }
     if (_killer.IsCreature()) textures.LoadTexture(TextureManager::BestiaryTextureId, TextureType::Common);
     if (_killer.Enemy) _pose.Reset();
-    // The sound starts with the screen's first step, on the game thread, not on the loading task.
-    _deathSoundPending = true;
+    _services.Play(SoundEvent::DeathScreenDeathScreen);
     _loading.store(false, std::memory_order_release);
 }
 
@@ -98,10 +97,6 @@ void GameoverManager::InputSelect(bool fromMouseClick) {
 
 void GameoverManager::Update(float gameTime, bool isGameActive) {
     if (!IsLoaded()) return;
-    if (_deathSoundPending) {
-        _deathSoundPending = false;
-        _services.Play(SoundEvent::DeathScreenDeathScreen);
-    }
     _services.HandleGameoverInputs(isGameActive, *this);
     if (_killer.Enemy) _pose.Update(*_killer.Enemy, gameTime);
     UpdateTrap(gameTime);
@@ -160,15 +155,8 @@ void GameoverManager::GetJudgedByText(std::string& name, std::string& descriptio
 std::array<int, 64> GameoverManager::BlessingPlaces(uint64_t upgrades, const int32_t* order, int orderCount) {
     std::array<int, 64> places;
     places.fill(-1);
-    // (order, bit), taken from the highest bit down; a blessing without a stored place goes after the others.
-    std::vector<std::pair<int64_t, int>> held;
-    for (int bit = 63; bit >= 0; --bit) {
-        if (!(upgrades & (uint64_t(1) << bit))) continue;
-        const int32_t stored = bit < orderCount ? order[bit] : -1;
-        held.push_back({stored >= 0 ? int64_t(stored) : INT64_MAX, bit});
-    }
-    std::stable_sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t rank = 0; rank < held.size(); ++rank) places[size_t(held[rank].second)] = int(rank);
+    for (int bit = 0; bit < 64 && bit < orderCount; ++bit)
+        if (upgrades & (uint64_t(1) << bit)) places[size_t(bit)] = order[bit];
     return places;
 }
 

@@ -92,8 +92,8 @@ public:
     int CurrentTrapFrame() const { return _currentTrapFrame; }
     GameoverInputType SelectedInput() const { return _selectedInput; }
 
-    // Where each held blessing stands in the row, by bit: its rank in the order of taking (−1: not held).
-    // Ranks run 0..n−1 even when a blessing taken twice left a gap in the stored order.
+    // Where each held blessing stands in the row, by bit: its stored place in the order of taking (−1: not
+    // held). The altar never offers a blessing already held, so the places of a run run 0..n−1.
     static std::array<int, 64> BlessingPlaces(uint64_t upgrades, const int32_t* order, int orderCount);
 
 private:
@@ -127,7 +127,6 @@ private:
     int _currentPanel = 0;
     GameoverInputType _selectedInput = GameoverInputType::None;
     GameoverInputType _prevSelectedInput = GameoverInputType::None;
-    bool _deathSoundPending = false;
     // Raised before the loading task starts and lowered once it has written the screen: the game thread
     // neither steps nor draws a screen that is still being written.
     std::atomic<bool> _loading{false};

@@ -24,10 +24,20 @@ enum class HitSourceType : int32_t { None = 0, SmallEnemy, MediumEnemy, LargeEne
 class IEnemy;
 
 // Who or what dealt a hit to the player. Kind None with id -1 marks a run finished through an ending.
+// Built through the constructor only: a source without an id is no source (a jump challenge has no id of its
+// own), and no source has an id.
 struct HitSource {
     HitSourceType Type = HitSourceType::None;
     int32_t ID = -1;
     IEnemy* Enemy = nullptr;
+
+    constexpr HitSource() = default;
+    constexpr HitSource(HitSourceType type, int32_t id, IEnemy* enemy) : Type(type), ID(id), Enemy(enemy) {
+        if (ID < 0 && Type != HitSourceType::JumpChallenge) Type = HitSourceType::None;
+        if (Type == HitSourceType::None) ID = -1;
+    }
+    // The same source dealt by another enemy, as a copy of an enemy carries it.
+    constexpr HitSource Copy(IEnemy* enemy) const { return HitSource(Type, ID, enemy); }
 };
 
 // The weapon and item kinds are the drop tables' own; the game state only stores and compares them.

@@ -9,6 +9,7 @@
 #include "enemies/EnemyCatalog.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
+#include "screens/GameoverKiller.h"
 #include "story/DialogManager.h"
 
 namespace qv {
@@ -40,9 +41,11 @@ public:
         return HasTemplate(EnemySize::Boss, bossId) && BossCatalog::Instance()[bossId].IsAltPhase();
     }
     void UpdateGameover(EnemySize size, int id, float gameTime) override {
-        if (size != EnemySize::Boss) _portraitTimes[{int(size), id}] += gameTime;
+        if (size == EnemySize::Boss) return;
+        if (const EnemyRecord* r = EnemyCatalog::Instance().Template(size, id)) _poses[{int(size), id}].Update(*r, gameTime);
     }
-    // A boss shows its icon; an enemy the frame its game-over animation has reached, centred.
+    // A boss shows its icon; an enemy the pose its game-over animation has reached, from the bestiary texture
+    // as the end-of-run screen draws it.
     void DrawGameover(SpriteBatch& spriteBatch, EnemySize size, int id, Vector2 center) const override {
         if (size == EnemySize::Boss) {
             if (HasTemplate(size, id)) BossCatalog::Instance()[id].DrawGameover(spriteBatch, center);
@@ -50,30 +53,19 @@ public:
         }
         const EnemyRecord* r = EnemyCatalog::Instance().Template(size, id);
         if (!r) return;
-        const Texture2D* texture = TextureManager::Instance().Get(r->TextureId, TextureType::Common);
-        const auto& frames = r->FramesOf(r->GameoverAnimation);
-        if (!texture || frames.empty()) return;
-        const float frameTime = r->Animations->FrameTimes[size_t(r->GameoverAnimation)];
-        const auto it = _portraitTimes.find({int(size), id});
-        const float time = it == _portraitTimes.end() ? 0 : it->second;
-        const size_t frame = frameTime > 0 ? size_t(time / frameTime) % frames.size() : 0;
-        const Rectangle& source = frames[frame];
-        spriteBatch.Draw(*texture, Rectangle(int(center.X) - source.Width / 2, int(center.Y) - source.Height / 2,
-                                             source.Width, source.Height),
-                         source, Color::White());
+        const auto it = _poses.find({int(size), id});
+        const Rectangle source = GameoverPose::Source(*r, it == _poses.end() ? 0 : it->second.Frame());
+        const Texture2D* texture = TextureManager::Instance().Get(TextureManager::BestiaryTextureId, TextureType::Common);
+        if (!texture || source.Width <= 0) return;
+        spriteBatch.Draw(*texture, Vector2(float(int(center.X)), float(int(center.Y))), source, Color::White(), 0,
+                         r->RotationCenter, 1.0f, SpriteEffects::None, 0);
     }
-    // The enemies' own textures are loaded with the levels they fight in; the hub has none of them.
     void Prepare() override {
-        const EnemyCatalog& catalog = EnemyCatalog::Instance();
-        for (EnemySize size : {EnemySize::Small, EnemySize::Medium, EnemySize::Large})
-            for (int id = 0; id < catalog.Count(size); ++id)
-                if (const EnemyRecord* r = catalog.Template(size, id))
-                    TextureManager::Instance().LoadTexture(r->TextureId, TextureType::Common);
         TextureManager::Instance().LoadTexture(TextureManager::BestiaryTextureId, TextureType::Common);
     }
 
 private:
-    std::map<std::pair<int, int>, float> _portraitTimes;
+    std::map<std::pair<int, int>, GameoverPose> _poses;
 };
 
 }  // namespace

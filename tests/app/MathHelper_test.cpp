@@ -106,3 +106,23 @@ TEST(MathHelper, LastDifferentDigit) {
     };
     for (const auto& c : cases) EXPECT_EQ(MathHelper::LastDifferentDigit(c.a, c.b), c.position) << c.a << " " << c.b;
 }
+
+// The aim of the special attack: a cone around the aim whose edge may lie across the seam at +-pi.
+TEST(MathHelper, WithinAngleWrapsAcrossTheSeam) {
+    constexpr float Cone = 0.4f;
+    struct Case {
+        Vector2 Direction, Aim;
+        bool Within;
+    };
+    const Case cases[] = {
+        {{1, 0.1f}, {1, 0}, true},             // just off the aim
+        {{1, 1}, {1, 0}, false},               // 45 degrees off: outside
+        {{-1, 0.1f}, {-1, -0.1f}, true},       // either side of the seam, 0.2 rad apart
+        {{-1, -0.1f}, {-1, 0.1f}, true},
+        {{-1, 0.5f}, {-1, -0.5f}, false},      // across the seam but too far apart
+        {{1, 0}, {-1, 0}, false},              // straight behind
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MathHelper::WithinAngle(c.Direction, c.Aim, Cone), c.Within)
+            << c.Direction.X << "," << c.Direction.Y << " aim " << c.Aim.X << "," << c.Aim.Y;
+}

@@ -360,7 +360,9 @@ TEST(BossHits, BulletsAndLasersAreDampened) {
     EXPECT_FLOAT_EQ(boss->LaserHitCooldown(), 0.09f);
 }
 
-TEST(BossHits, ForcedKillOfAMarkedBossStaysFinite) {
+// A forced kill is a kill (the fury, the count, the juggler) and skips only the stun's factors; it deals no
+// damage of the player's: the largest float, infinite once marked, would stay in the run's damage statistic.
+TEST(BossHits, AForcedKillOfAMarkedBossCountsButDealsNoDamage) {
     FightWorld world;
     auto boss = MakeFightBoss(world, 10, 20);
     Boss::Settings s = boss->GetSettings();
@@ -368,9 +370,13 @@ TEST(BossHits, ForcedKillOfAMarkedBossStaysFinite) {
     boss->SetSettings(s);
     boss->InitGameplay(true, nullptr, false);
     boss->Mark();
+    const int killed = world.State.CurrentEnemyKO(), juggler = world.State.UpgradeJugglerCount();
+    const float dealt = world.State.CurrentDamageDealt();
     boss->ForceDestroy();
     EXPECT_FALSE(boss->IsAlive());
-    EXPECT_TRUE(std::isfinite(boss->HP()));
+    EXPECT_EQ(world.State.CurrentDamageDealt(), dealt);
+    EXPECT_EQ(world.State.CurrentEnemyKO(), killed + 1);
+    EXPECT_EQ(world.State.UpgradeJugglerCount(), juggler + 1);
     ASSERT_FALSE(world.LostLife.empty());
     EXPECT_FLOAT_EQ(world.LostLife.back(), 1);
     EXPECT_TRUE(boss->IsExploding());
@@ -397,6 +403,41 @@ TEST(BossHits, ItsAttackPartsHurtThePlayerAsTheBoss) {
     EXPECT_EQ(source.Type, HitSourceType::Boss);
     EXPECT_EQ(source.ID, boss->CatalogID());
     EXPECT_EQ(source.Enemy, boss.get());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// A boss whose record names no intro, outro, stun or phase animation: none of its animations is held back from
+// the attacks, the fight opens on animation 0 and it has one phase.
+TEST(BossModel, UnnamedSpecialAnimationsLeaveEveryAnimationToTheAttacks) {
+    FightWorld world;
+    Boss boss;
+    Boss::Settings s;
+    s.Name = "plain";
+    s.InitialHP = s.AltInitialHP = 5;
+    boss.SetSettings(s);
+    EXPECT_EQ(boss.IntroAnimation(), -1);
+    EXPECT_EQ(boss.OutroAnimation(), -1);
+    EXPECT_EQ(boss.StunAnimation(), -1);
+    EXPECT_EQ(boss.AltStunAnimation(), -1);
+    EXPECT_EQ(boss.PhaseTransitionAnimation(), -1);
+    for (int a = 0; a < 3; ++a) {
+        boss.Animations().push_back(MakeAnimation("a" + std::to_string(a), 0, 4));
+        boss.ColliderSequences().push_back({});
+        boss.SmashableSequences().push_back(BossSequence());
+    }
+    boss.SetWorld(&world);
+    boss.InitIds();
+    EXPECT_EQ(boss.AttackAnimationID(), (std::vector<int32_t>{0, 1, 2}));
+    boss.InitGameplay(true, nullptr, false);
+    EXPECT_EQ(boss.CurrentAnimation(), 0);
+    boss.ForceDestroy();
+    EXPECT_FALSE(boss.IsAltPhase()) << "one phase only";
+    EXPECT_FALSE(boss.IsAlive());
 }
 
 }  // namespace

@@ -131,6 +131,13 @@ TEST_F(BossDrawing, WarningAndTargetOnlyForALivingBoss) {
     EXPECT_FALSE(Drawn([&](SpriteBatch& b) { _boss->Draw(b, {}); }).empty());  // the outro still shows
 }
 
+TEST_F(BossDrawing, TheTargetMarkTakesInABossJustAcrossTheSeam) {
+    // The boss lies left of the player a little up, the aim points left a little down.
+    const Vector2 player = _boss->Position() + Vector2(20, 2);
+    EXPECT_EQ(Drawn([&](SpriteBatch& b) { _boss->DrawSpecialTarget(b, {}, {-1, 0.1f}, player); }).size(), 1u);
+    EXPECT_TRUE(Drawn([&](SpriteBatch& b) { _boss->DrawSpecialTarget(b, {}, {-1, 1}, player); }).empty());
+}
+
 TEST_F(BossDrawing, GameoverIconIsCentredInWholePixels) {
     Boss::Settings s = _boss->GetSettings();
     s.Icon = Rectangle(0, 0, 47, 48);

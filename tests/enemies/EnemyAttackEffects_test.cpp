@@ -133,6 +133,29 @@ TEST_F(EnemyAttackEffectsTest, WarningBeamsShowSteadilyThenBlinkThroughTheLastHa
     EXPECT_EQ(e->WarningLaserTime(), 0);
 }
 
+// Both weapons' origins are counted, lasers or not: the arrays never need to grow in the frame step.
+TEST_F(EnemyAttackEffectsTest, WarningBeamArraysHoldTheLargerOriginCountOfEitherWeapon) {
+    for (bool isLaser : {true, false}) {
+        laser = isLaser;
+        origins = {{1, 0}, {0, -1}, {-1, 0}};
+        auto e = Make(Shooter());
+        EXPECT_EQ(e->WarningLaserCount(), 3u) << "laser " << isLaser;
+    }
+    origins.clear();
+    EXPECT_EQ(Make(Shooter())->WarningLaserCount(), 0u);
+}
+
+// A new fight forgets the glow of an earlier charge without ending it: it fades on its own time.
+TEST_F(EnemyAttackEffectsTest, ANewFightForgetsTheGlowOfAnEarlierCharge) {
+    auto e = Make(Shooter());
+    e->SetTimeUntilFire(1.05f);
+    Attack(*e, 0.1f);
+    ASSERT_NE(e->ChargingParticle(), nullptr);
+    e->InitGameplay(true, rig.Level.get(), false);
+    EXPECT_EQ(e->ChargingParticle(), nullptr);
+    EXPECT_FALSE(rig.Links.Glow.ShouldDestroy);
+}
+
 TEST_F(EnemyAttackEffectsTest, TheChargeGlowIsStretchedByAPushBackAndEndedByTheShot) {
     auto e = Make(Shooter());
     e->SetTimeUntilFire(1.05f);

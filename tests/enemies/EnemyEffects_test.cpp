@@ -460,5 +460,29 @@ TEST_F(EnemyEffectsDrawing, AWarpLevelShowsASecondWarningMarkWhereTheAimedShotCo
     EXPECT_EQ(marks(*e).size(), 1u);
 }
 
+// The special attack's target mark shows where an aimed strike can land, by the strike's own rule: an aim
+// straight left takes in an enemy just across the seam at +-pi.
+TEST_F(EnemyEffectsDrawing, TheTargetMarkFollowsTheAimOfTheSpecialStrike) {
+    auto e = rig.Make(Drawable(), {150, 120});
+    ASSERT_TRUE(e->IsVulnerable());
+    struct Case {
+        Vector2 Player, Aim;
+        bool Marked;
+    };
+    const Case cases[] = {
+        {{170, 120}, {}, true},             // no aim: every enemy
+        {{100, 120}, {1, 0}, true},         // straight ahead
+        {{150, 180}, {1, 0}, false},        // above the player while it aims right
+        {{170, 122}, {-1, 0.1f}, true},     // aimed left a little down; the enemy lies left a little up
+        {{170, 118}, {-1, -0.1f}, true},
+        {{170, 130}, {-1, 0.5f}, false},    // across the seam but outside the cone
+    };
+    for (const Case& c : cases) {
+        auto marks = Drawn([&](SpriteBatch& b) { e->DrawSpecialTarget(b, {}, c.Aim, c.Player); });
+        EXPECT_EQ(marks.size(), c.Marked ? 1u : 0u) << c.Player.X << "," << c.Player.Y << " aim " << c.Aim.X << ","
+                                                   << c.Aim.Y;
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -145,12 +145,13 @@ TEST(DroneGun, ANewWeaponComesWithAFullMagazine) {
 }
 
 TEST(DroneGun, EveryBurstCostsOneUnitWhateverItsCycle) {
-    // A one-pass burst reports only its end; it must cost as much as a longer burst.
-    for (int cycle : {1, 2, 3}) {
+    // A one-pass burst reports only its end, and a burst cooldown without a cycle reports plain shots: each
+    // must cost as much as a longer burst, or the gun fires for free.
+    for (int cycle : {0, 1, 2, 3}) {
         GunRig rig(Gun({0.05f}, 6, 2, 10, 0.5f, cycle));
         rig.Hold(true, 1);
         rig.Hold(false, 20);
-        EXPECT_EQ(rig.Fired(), cycle) << "cycle " << cycle;
+        EXPECT_EQ(rig.Fired(), std::max(cycle, 1)) << "cycle " << cycle;
         EXPECT_EQ(rig.State().PlayerAmmo(), 5) << "cycle " << cycle;
     }
 }
@@ -199,6 +200,23 @@ TEST(DroneGun, FuryReloadsAPacketWhenItFitsAndNeverOtherwise) {
         EXPECT_EQ(rig.State().PlayerAmmo(), c.ExpectedAmmo) << c.Ammo << " " << c.Fury;
         EXPECT_FLOAT_EQ(rig.State().PlayerFury(), c.ExpectedFury) << c.Ammo << " " << c.Fury;
     }
+}
+
+// A level load equips the gun before the world holds the new player (the first load of a session holds none),
+// when the world's fury threshold reads 0: the fury of a resumed run must survive it.
+TEST(DroneGun, EquippingBeforeTheWorldHoldsAPlayerKeepsTheStoredFury) {
+    GunRig rig(Gun({0}, 6, 2, 10));
+    rig.State().SetPlayerAmmo(2);
+    rig.State().SetPlayerFury(7);
+    ASSERT_FLOAT_EQ(rig.State().PlayerFury(), 7);
+    rig.Sword.Rig.State.World.CurrentPlayer = nullptr;
+    rig.TheGun->Equip(rig.State().PlayerWeapon(), false, false);
+    EXPECT_FLOAT_EQ(rig.State().PlayerFury(), 7);
+    // Above the new weapon's own threshold it is still cut down to it.
+    rig.Sword.Rig.State.World.CurrentPlayer = &rig.Threshold;
+    rig.State().SetPlayerAmmo(5);  // half a packet missing: the threshold is 5
+    rig.TheGun->Equip(rig.State().PlayerWeapon(), false, false);
+    EXPECT_FLOAT_EQ(rig.State().PlayerFury(), 5);
 }
 
 TEST(DroneGun, ABigAmmoBonusStillLeavesRoomForAReload) {

@@ -161,11 +161,10 @@ TEST_F(GameoverTest, ANewVisitStartsOnTheFirstPanelWithTheDeathSound) {
     _screen.PrepareLoading();
     _screen.LoadAndInit();
     EXPECT_EQ(_screen.CurrentPanel(), 0);
-    EXPECT_EQ(_services.Count(SoundEvent::DeathScreenDeathScreen), 0) << "not from the loading task";
+    EXPECT_EQ(_services.Count(SoundEvent::DeathScreenDeathScreen), 1) << "with the load";
     Step();
-    EXPECT_EQ(_services.Count(SoundEvent::DeathScreenDeathScreen), 1);
     Step();
-    EXPECT_EQ(_services.Count(SoundEvent::DeathScreenDeathScreen), 1);
+    EXPECT_EQ(_services.Count(SoundEvent::DeathScreenDeathScreen), 1) << "the steps play it no more";
 }
 
 TEST_F(GameoverTest, NothingStepsWhileTheLoadIsStillWritingTheScreen) {
@@ -245,29 +244,21 @@ TEST_F(GameoverTest, ATrapAnimatesOneFrameAtMostPerStepAndLoops) {
     EXPECT_EQ(_screen.CurrentTrapFrame(), 0);
 }
 
-TEST(GameoverBlessings, TheyStandInTheOrderTheyWereTakenWithoutGaps) {
+TEST(GameoverBlessings, TheyStandAtThePlacesTheyWereTaken) {
     std::array<int32_t, 45> order;
     order.fill(-1);
-    // Taken C (bit 30), A (bit 2), B (bit 9).
-    order[30] = 0, order[2] = 1, order[9] = 2;
+    // Taken C (bit 30), A (bit 2), B (bit 9); bit 40 was taken and lost again.
+    order[30] = 0, order[2] = 1, order[9] = 2, order[40] = 3;
     const uint64_t held = (1ull << 2) | (1ull << 9) | (1ull << 30);
     auto places = GameoverManager::BlessingPlaces(held, order.data(), int(order.size()));
     EXPECT_EQ(places[30], 0);
     EXPECT_EQ(places[2], 1);
     EXPECT_EQ(places[9], 2);
+    EXPECT_EQ(places[40], -1) << "not held";
     EXPECT_EQ(places[3], -1);
-    // A blessing taken again moves to the end and leaves a gap in the stored places: the row stays packed.
-    order[2] = 3;
-    places = GameoverManager::BlessingPlaces(held, order.data(), int(order.size()));
-    EXPECT_EQ(places[30], 0);
-    EXPECT_EQ(places[9], 1);
-    EXPECT_EQ(places[2], 2);
-    // One with no stored place goes last instead of before the row.
-    order[9] = -1;
-    places = GameoverManager::BlessingPlaces(held, order.data(), int(order.size()));
-    EXPECT_EQ(places[30], 0);
-    EXPECT_EQ(places[2], 1);
-    EXPECT_EQ(places[9], 2);
+    // A bit beyond the stored order has no place.
+    places = GameoverManager::BlessingPlaces(held | (1ull << 50), order.data(), int(order.size()));
+    EXPECT_EQ(places[50], -1);
 }
 
 }  // namespace
