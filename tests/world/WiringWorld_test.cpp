@@ -24,6 +24,7 @@
 #include "rooms/SpecialTileProperties.h"
 #include "screens/SettingsManager.h"
 #include "tuning/GameSettings.h"
+#include "world/CatalogContainer.h"
 #include "world/MapGenerator.h"
 #include "world/RoomCatalog.h"
 
@@ -42,6 +43,11 @@ std::vector<std::unique_ptr<Room>> Row(Rooms&&... rooms) {
 // The game's world manager holding a level of one row whose first room is the current one, and a player.
 class WiringWorld : public ::testing::Test {
 protected:
+    WiringWorld() {
+        ParticleCatalog::Instance().Load();  // as the initial load: the particle and firing catalogs first
+        BulletCatalog::Instance().Load();
+        BulletEmitterCatalog::Instance().Load();
+    }
     ~WiringWorld() override { Probe.Unpublish(); }
 
     Room& Publish(std::vector<std::unique_ptr<Room>> row, Vector2 playerAt = {100, 100}) {
@@ -93,8 +99,6 @@ SpecialTileRecord Turret(int32_t pattern) {
 }
 
 TEST_F(WiringWorld, ATurretFiresTowardTheLevelsPlayer) {
-    BulletCatalog::Instance().Load();
-    BulletEmitterCatalog::Instance().Load();
     const int32_t pattern = AimedPattern();
     ASSERT_GE(pattern, 0) << "the shipped catalog has a pattern aimed at the player";
     const Vector2 turretAt(100, 100), playerAt(260, 100);  // the player due east; the origin up and left
@@ -167,43 +171,45 @@ struct SavedEnemyGroups {
     ~SavedEnemyGroups() { EnemyCatalog::Instance().SetGroups(Saved); }
 };
 
-bool Names(const Room& room, int32_t enemy) {
+bool Names(const Room& room, std::pair<EnemySize, int32_t> enemy) {
     for (const auto* list :
          {&room.BaseWaveSpawnSequences(), &room.ReinforcementSequences(), &room.TimedSpawnSequences()})
         for (const SpawnSequence& spawn : *list)
-            if (spawn.Size == EnemySize::Small && spawn.Id == enemy) return true;
+            if (spawn.Size == enemy.first && spawn.Id == enemy.second) return true;
     return false;
 }
 
 TEST_F(WiringWorld, TheLevelAssemblyLeavesOutTemplatesNamingAnEnemyTheRunCannotUse) {
-    ParticleCatalog::Instance().Load();
-    BulletCatalog::Instance().Load();
-    BulletEmitterCatalog::Instance().Load();
     EnemyCatalog::Instance().Load();
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();
     SavedEnemyGroups restore;
 
-    // The small enemy the most world-1 fights name is left unfinished.
-    std::map<int32_t, int> uses;
+    // The enemy the most world-1 fights name is left unfinished. The shipped catalog has few rooms per door
+    // pattern, so a level may find none left for some door and be refused; a level that is built holds none.
+    std::map<std::pair<EnemySize, int32_t>, int> uses;
     for (const auto& slot : RoomCatalog::Instance().GetTilesetRooms(0))
         if (slot && slot->Type() == RoomType::Normal)
             for (const SpawnSequence& spawn : slot->BaseWaveSpawnSequences())
-                if (spawn.Size == EnemySize::Small) ++uses[spawn.Id];
+                if (spawn.Size != EnemySize::Boss) ++uses[{spawn.Size, spawn.Id}];
     ASSERT_FALSE(uses.empty());
-    const int32_t hidden = std::max_element(uses.begin(), uses.end(), [](auto& a, auto& b) {
-                               return a.second < b.second;
-                           })->first;
+    const auto hidden =
+        std::max_element(uses.begin(), uses.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     EnemyGroups groups = restore.Saved;
-    groups[size_t(EnemySize::Small)].at(size_t(hidden)).HideFromBestiary = true;
+    groups[size_t(hidden.first)].at(size_t(hidden.second)).HideFromBestiary = true;
     EnemyCatalog::Instance().SetGroups(groups);
 
-    for (int level = 0; level < 8; ++level) {
-        const auto rooms = MapGenerator::Instance().GenerateLevel(0, 14, 1);
-        for (int x = 0; x < rooms.Width(); ++x)
-            for (int y = 0; y < rooms.Height(); ++y)
-                if (const Room* room = rooms.At(x, y).get())
-                    EXPECT_FALSE(Names(*room, hidden)) << "level " << level << " room " << room->Id();
+    for (int level = 0; level < 12; ++level) {
+        try {
+            const auto rooms = MapGenerator::Instance().GenerateLevel(0, 14, 1);
+            for (int x = 0; x < rooms.Width(); ++x)
+                for (int y = 0; y < rooms.Height(); ++y)
+                    if (const Room* room = rooms.At(x, y).get()) {
+                        EXPECT_FALSE(Names(*room, hidden)) << "level " << level << " room " << room->Id();
+                    }
+        } catch (const CatalogError&) {
+            // no room left for some door: refused, as a damaged catalog is
+        }
     }
 }
 
