@@ -74,6 +74,14 @@ void Localization::Load(Language language) {
     if (LanguageChanged()) LanguageChanged()();
 }
 
+bool Localization::HasFile(Language language) const {
+    const auto slot = size_t(language);
+    if (slot >= _stringsCache.size()) return false;
+    if (_stringsCache[slot]) return true;
+    std::error_code error;
+    return std::filesystem::exists(_contentRoot / "Localizations" / std::string(LanguageCodes[slot]), error);
+}
+
 // Records of tables outside 0..N-1 and entries outside 0..C-1 are read and dropped; a second record for a
 // table replaces the first. Counts are checked against the bytes left before anything is sized by them.
 void Localization::Load(BinaryReader& reader) {

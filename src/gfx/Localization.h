@@ -43,6 +43,7 @@ public:
     // Throws (missing file, damaged gzip, short or malformed data); a failed read caches nothing.
     void Load(Language language);
     void Load(BinaryReader& reader);  // one decompressed file; replaces the current tables as it reads
+    bool HasFile(Language language) const;  // the language's file is in the content folder (or already read)
 
     const std::string& operator[](ItemsString id) const { return Lookup(StringType::ITEMS, int32_t(id)); }
     const std::string& operator[](SettingsString id) const { return Lookup(StringType::SETTINGS, int32_t(id)); }

@@ -371,7 +371,7 @@ private:
     // Fighters built from the timed, played-wave, boss-phase and reinforcement lists; empty in a template.
     EnemyList _timedSpawnEnemies, _waveSpawnEnemies, _bossPhaseEnemies, _reinforcementEnemies;
 
-    // The services' seam groups, or the game's stand-ins for a group the services do not bring.
+    // The services' seam groups, or the game's own for a group the services do not bring.
     const LiveRoomSeams& Live() const;
     void CopySpecialTiles(const Room& from);
     std::shared_ptr<IEnemy> BuildEnemy(const SpawnSequence& spawn) const;

@@ -1,4 +1,4 @@
-// What a room's drops, shop, challenge chest and doors call of their neighbours that are not built yet: the
+// What a room's drops, shop, challenge chest and doors call of their neighbours: the
 // drops themselves and the coins, the drop rules of the tuning table and the particle catalog (the world manager
 // and the combat manager they also reach are the live room's seams, RoomEnemySeams.h). Each is a narrow seam
 // named after the type it stands for; RoomDropServices::Game() plugs in the real drops, coins, tuning rules and
@@ -114,7 +114,7 @@ struct RoomDropServices {
     IDropTuning* Tuning = nullptr;
     IDoorParticles* DoorParticles = nullptr;
 
-    // The game's wiring: the tuning table's rules and the particles, stand-ins for the rest.
+    // The game's wiring: the game's drops, coins, tuning table and particles.
     static const RoomDropServices& Game();
 };
 

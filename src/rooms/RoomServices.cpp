@@ -32,16 +32,7 @@ public:
     int32_t ModelCount() const override { return ParticleCatalog::Instance().Count(); }
 };
 
-// A turret's weapon: the real emitter over the emitter catalog, firing into the enemies' bullet pool. An id the
-// catalog does not hold (a catalog not loaded, in tests that build rooms without one) gives a weapon that never
-// fires; the loaded game checks every tile's weapon against the catalog's size.
-class PendingEmitter final : public IBulletEmitter {
-public:
-    void Update(bool, Vector2, Vector2, Vector2, Vector2, float) override {}
-    bool IsFiring() const override { return false; }
-    void CancelAttack() override {}
-};
-
+// A turret's weapon: the real emitter over the emitter catalog, firing into the enemies' bullet pool.
 class GameEmitter final : public IBulletEmitter {
 public:
     GameEmitter(int32_t id, HitSource hitSource) : _emitter(id, hitSource) {}
@@ -60,7 +51,7 @@ private:
 class GameEmitterFactory final : public IBulletEmitterFactory {
 public:
     std::unique_ptr<IBulletEmitter> Create(int32_t id, HitSource hitSource) const override {
-        if (!BulletEmitterCatalog::Instance().Contains(id)) return std::make_unique<PendingEmitter>();
+        if (!BulletEmitterCatalog::Instance().Contains(id)) return nullptr;  // no such pattern: no weapon
         return std::make_unique<GameEmitter>(id, hitSource);
     }
     int32_t ModelCount() const override {
@@ -69,11 +60,11 @@ public:
     }
 };
 
-// No world manager yet, so never a player: turrets aim at the origin, as they do before a level exists.
-class NoPlayer final : public IRoomPlayer {
+// The level's player as the world manager holds it: none before the first level is built.
+class GamePlayer final : public IRoomPlayer {
 public:
-    bool Exists() const override { return false; }
-    Vector2 Position() const override { return Vector2::Zero(); }
+    bool Exists() const override { return WorldManager::Instance().Player() != nullptr; }
+    Vector2 Position() const override { return WorldManager::Instance().Player()->Position(); }
 };
 
 class GameSound final : public ITileSound {
@@ -87,19 +78,18 @@ public:
     void Stop(EventInstance instance, bool immediate) override { SoundHelper::Instance().Stop(instance, immediate); }
 };
 
-// The bullet pools are the game's; the world manager holds the doors, starts the fight, runs the altar's choice
-// and the end message and lends its player to the altar; it has no greed encounter or special shop yet. The interface loads the hub's skill tutorial.
-class PendingWorld final : public IRoomWorld {
+// The world manager as a room reaches it.
+class GameWorld final : public IRoomWorld {
 public:
     bool CanUnlockDoor() const override { return WorldManager::Instance().CanUnlockDoor(); }
     void StartBattle() override { WorldManager::Instance().StartBattle(); }
-    void RevealSecretRoom(DoorType) override {}
-    bool IsGreedBlocking() const override { return false; }
-    ShopType CurrentSpecialShop() const override { return ShopType::Normal; }
+    void RevealSecretRoom(DoorType side) override { WorldManager::Instance().RevealSecretRoom(side); }
+    bool IsGreedBlocking() const override { return WorldManager::Instance().IsGreedBlocking(); }
+    ShopType CurrentSpecialShop() const override { return WorldManager::Instance().CurrentSpecialShop(); }
     void ShowEndMessage(bool trueEnding) override { WorldManager::Instance().ShowEndMessage(trueEnding); }
     void PopUpgradeUI(bool reroll) override { WorldManager::Instance().PopUpgradeUI(reroll); }
     void ActivateUpgrade() override { WorldManager::Instance().ActivateUpgrade(); }
-    void ShouldCashIn() override {}
+    void ShouldCashIn() override { WorldManager::Instance().ShouldCashIn(); }
     IRoomUpdatePlayer* Player() override {
         return dynamic_cast<IRoomUpdatePlayer*>(WorldManager::Instance().Player());
     }
@@ -116,9 +106,9 @@ const RoomServices& RoomServices::Game() {
     static GameParticlePool particles;
     static GameEmitterFactory emitters;
     static GameSound sound;
-    static NoPlayer player;
+    static GamePlayer player;
     static RoomBulletPoolLink enemiesBullets(BulletPoolType::Enemy), playerBullets(BulletPoolType::Player);
-    static PendingWorld world;
+    static GameWorld world;
     static GameInterface ui;
     static const LiveRoomSeams live{&EnemyCatalog::Instance(), &ActiveEnemyPool::Instance(), &enemiesBullets, &playerBullets, &world, &ui};
     static const RoomServices services{&particles, &emitters, &sound, &player, &Randomizer::Instance(),

@@ -1,8 +1,7 @@
 // What the room's special tiles and the collision queries call of their neighbours: the common particle pool,
 // the bullet emitters of turrets, the sound service, the level's player and the random source.
-// Each is a narrow seam. RoomServices::Game() plugs in the real sound service, random source, particle pool and
-// turret emitters, and a stand-in for the player until the world hands it over; tests bring their own recording
-// doubles.
+// Each is a narrow seam. RoomServices::Game() plugs in the real sound service, random source, particle pool,
+// turret emitters and the world manager's player; tests bring their own recording doubles.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +43,7 @@ class IBulletEmitterFactory {
 public:
     virtual ~IBulletEmitterFactory() = default;
     // Called on the loading task too (room templates and room copies): must not touch game-thread state.
+    // Null when the catalog holds no such pattern: the tile then has no weapon.
     virtual std::unique_ptr<IBulletEmitter> Create(int32_t emitterModelId, HitSource hitSource) const = 0;
     virtual int32_t ModelCount() const = 0;  // models of the emitter catalog
 };

@@ -1,8 +1,8 @@
-// What the room's per-step update, its drawing and its doors call of subsystems not built yet, besides the world
+// What the room's per-step update, its drawing and its doors call of other subsystems, besides the world
 // manager and the enemy pool (the live room's seams, RoomEnemySeams.h): the tutorial, the conversation box and
 // the particle manager's moving particles and environment pool. Each interface carries the names those
-// subsystems give their members, so the real ones can take its place. RoomUpdateSeams::Game() holds
-// the real particle pools and behaviour-free stand-ins for the rest.
+// subsystems give their members. RoomUpdateSeams::Game() holds the game's tutorial, conversation
+// box and particle pools.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,5 @@
 // What the title screen needs of the screens it runs over or before a run: the opening slideshow, the
-// credits roll and the options screen. Each has a stand-in that lets the title (and its tests) work without
-// the real one: no slideshow finishes at once, no credits roll shows nothing, no options screen closes on
-// the first confirm or back.
+// credits roll and the options screen.
 //
 // The opening slideshow as the title drives it: prepared on the game thread, its pictures loaded on the
 // title's loading task, reset when a new game is to start with it, then updated (while the wipe does not block
@@ -48,39 +46,6 @@ public:
     virtual void InputRight() = 0;
     virtual void InputTabLeft() = 0;
     virtual void InputTabRight() = 0;
-};
-
-class NoOpeningSlideshow final : public ISlideshow {
-public:
-    void Reset() override {}
-    void PrepareLoading() override {}
-    void Load() override {}
-    void Update(float) override {}
-    void Draw(SpriteBatch&) override {}
-    void Proceed() override {}
-    bool HasFinished() const override { return true; }
-};
-
-class NoCreditsRoll final : public ICreditsRoll {
-public:
-    void Load() override {}
-    void Reset(bool) override {}
-    void Update(float) override {}
-    void Draw(SpriteBatch&) override {}
-};
-
-class NoTitleOptions final : public ITitleOptions {
-public:
-    void Reset() override {}
-    bool InputSelect(bool) override { return true; }
-    bool InputCancel() override { return true; }
-    void InputOption() override {}
-    void InputUp() override {}
-    void InputDown() override {}
-    void InputLeft() override {}
-    void InputRight() override {}
-    void InputTabLeft() override {}
-    void InputTabRight() override {}
 };
 
 }  // namespace qv

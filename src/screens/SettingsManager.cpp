@@ -60,11 +60,7 @@ SettingsLinks SettingsLinks::Game() {
     links.Device = [] { return InputManager::Instance().PlayerDevice(); };
     links.Play = [](SoundEvent evt) { SoundHelper::Instance().Play(evt); };
     links.LoadLanguage = [](Language language) { Localization::Instance().Load(language); };
-    links.HasStrings = [](Language language) {
-        std::error_code error;
-        return std::filesystem::exists(
-            std::filesystem::path("Content") / "Localizations" / std::string(LanguageCodes[size_t(language)]), error);
-    };
+    links.HasStrings = [](Language language) { return Localization::Instance().HasFile(language); };
     links.Font = [] { return static_cast<const BMFont*>(TextureManager::Instance().Font()); };
     links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
     links.HasRunStateWithoutOption = [] { return GameStates::Instance().HasRunStateWithoutOption(); };

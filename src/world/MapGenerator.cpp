@@ -6,6 +6,7 @@
 
 #include "app/EasingHelper.h"
 #include "app/MathHelper.h"
+#include "enemies/EnemyCatalog.h"
 #include "platform/ContentManager.h"
 #include "tuning/GameSettings.h"
 #include "world/CatalogContainer.h"
@@ -63,6 +64,9 @@ template <size_t N> RoomCoord TakeEntry(std::array<RoomCoord, N>& list, int& cou
 MapGenerator& MapGenerator::Instance() {
     static MapGenerator instance(ContentManager::TitleDirectory() / "Content", Randomizer::Instance(),
                                  GameStates::Instance(), RoomCatalog::Instance());
+    // The initial load reads the enemy catalog before any level is built.
+    static const bool wired = (instance.SetEnemyTemplates(&EnemyCatalog::Instance()), true);
+    (void)wired;
     return instance;
 }
 

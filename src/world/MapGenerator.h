@@ -103,8 +103,8 @@ public:
     // room catalog has no template for a cell (the content build guarantees one).
     Grid<std::unique_ptr<Room>> GenerateLevel(int tileset, int size, int miniBossCount);
 
-    // What decides whether a template's designed enemies can be played; null until the enemy catalog exists,
-    // when only a template's own mark keeps it out of levels.
+    // What decides whether a template's designed enemies can be played: the game's generator asks the enemy
+    // catalog; without one, only a template's own mark keeps it out of levels.
     void SetEnemyTemplates(const IEnemyTemplates* enemies) { _enemies = enemies; }
 
 private:

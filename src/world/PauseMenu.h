@@ -46,8 +46,7 @@ public:
     void InputPauseLeft() override;
     void InputPauseRight() override;
 
-    // The game's menu over the game's world manager; the settings screen is not built yet, so Settings opens a
-    // screen that the next select or cancel closes.
+    // The game's menu over the game's world manager; Settings opens the game's options screen.
     static PauseMenu& Game();
 
 private:

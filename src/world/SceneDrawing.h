@@ -4,7 +4,7 @@
 // every world object is drawn at its room position plus the scene position, (72, 15) plus the gameplay shake.
 //
 // The objects drawn that other work owns are reached through narrow seams; SceneParts::Game() plugs in the
-// particle and bullet rings and the room transition, and stand-ins that draw nothing for what has not landed.
+// game's enemies, interface, particle and bullet rings, coins, tutorial, conversation box and room transition.
 #pragma once
 
 #include <functional>
@@ -96,7 +96,8 @@ struct SceneParts {
     SceneTransitionSeam* Transition = nullptr;
     std::function<const Texture2D*(int)> CommonTexture;  // null while not loaded
 
-    // The game's rings and room transition, stand-ins for the rest, the texture manager's common textures.
+    // The game's enemies, interface, rings, coins, tutorial, conversation box and room transition, and the
+    // texture manager's common textures.
     // Built once, on first use.
     static const SceneParts& Game();
 };

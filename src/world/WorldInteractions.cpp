@@ -17,26 +17,6 @@ namespace {
 
 constexpr float StickThreshold = 0.8f;
 
-// Panels for a world manager built without any: each closes at once and no message ever shows.
-class ClosedPanels final : public HubPanelsSeam {
-public:
-    void ResetSkillUI(const PanelInputs&) override {}
-    void ResetLogsUI(const PanelInputs&) override {}
-    void ResetRootUI(const PanelInputs&) override {}
-    bool UpdateSkillUI(float, const PanelInputs&) override { return true; }
-    bool UpdateRootUI(float, const PanelInputs&) override { return true; }
-    bool UpdateLogsUI(float, const PanelInputs&, bool) override { return true; }
-    bool LogsUIBackInput() override { return true; }
-    void PopMessageUI(MessageUIType) override {}
-    bool HideMessageUI(bool) override { return true; }
-    bool IsMessageVisible() const override { return true; }
-    bool IsMessageSelectHighlighted() const override { return false; }
-    bool IsMessageCancelHighlighted() const override { return false; }
-    void PopUpgradeUI(bool) override {}
-    void SetSelectedUpgrade(int) override {}
-    bool IsUpgradeRerollHighlighted() const override { return false; }
-};
-
 // The decoded stela text of each world; the other tilesets keep the coded one.
 MessageUIType DecodedStela(int tileset) {
     switch (tileset) {
@@ -63,10 +43,6 @@ private:
 };
 
 void WorldManager::AdoptOwnInteractions() {
-    if (_links.Panels == nullptr) {
-        _ownPanels = std::make_unique<ClosedPanels>();
-        _links.Panels = _ownPanels.get();
-    }
     if (_links.Interactions == nullptr) {
         _ownInteractions = std::make_unique<OwnInteractions>(*this);
         _links.Interactions = _ownInteractions.get();

@@ -318,7 +318,7 @@ private:
     bool HasRoomAt(int x, int y) const;
 
     // Hub, characters, terminal and messages (WorldInteractions.cpp).
-    void AdoptOwnInteractions();  // the constructor's: the world manager's own, and panels that close at once
+    void AdoptOwnInteractions();  // the constructor's: the world manager's own
     void UpdateMessageInput();
     void UpdateHubInteractions();
     void UpdateRoomInteractions();
@@ -374,7 +374,6 @@ private:
     std::unique_ptr<WorldMusic> _ownMusic;
     std::unique_ptr<RoomInteractionsSeam> _ownInteractions;
     std::unique_ptr<UpgradeOffersSeam> _ownUpgradeOffers;
-    std::unique_ptr<HubPanelsSeam> _ownPanels;
     float _panelTime = 0;  // this step's frozen time, for the hub's panels
     std::unique_ptr<WorldMap> _ownMap;  // reveals and queries always; the map seam too when none is given
     std::mutex _gameThreadWorkLock;

@@ -1,9 +1,7 @@
-// The game's wiring of the world step's seams. The sound service, the room, the player, the enemy pool, the
-// level's room entry, battle, music and map, the interactions and the upgrade offers, the room transition, the
-// scene drawing, the particles, the bullets, the combo meter, the coins, the interface, the pause menu, the
-// conversation box and the tutorial are real; every other seam stands for an object not built yet and holds
-// nothing, does nothing and draws nothing: no pool has anything in it, no panel is open. Each is replaced by the
-// real object as it lands.
+// The game's wiring of the world step's seams: the sound service, the room, the player, the enemy pool, the
+// room transition, the scene drawing, the particles, the bullets, the combo meter, the coins, the distance field,
+// the interface and its panels, the pause menu, the conversation box and the tutorial. The level's room entry,
+// battle, music and map, the interactions and the upgrade offers are the world manager's own.
 #include "world/WorldSeams.h"
 
 #include "app/TransitionManager.h"

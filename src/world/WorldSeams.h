@@ -2,8 +2,8 @@
 // combo meter, the interface, the bullets, the particles, the coins, the distance field, the conversation box,
 // the tutorial, the room-to-room wipe, and the world manager's own concerns that are built elsewhere (panels,
 // map, room entry, battle, music, pause menu, scene drawing). Each is a narrow seam named after the type it
-// stands for, with the methods the step calls by their own names. WorldLinks::Game() plugs in the real objects
-// that exist and stand-ins that do nothing and hold nothing for the rest; tests bring recording doubles.
+// stands for, with the methods the step calls by their own names. WorldLinks::Game() plugs in the real objects;
+// tests bring recording doubles.
 //
 // The room is real: the step reaches the room methods it asks every step through one-method seams (RoomCalls),
 // which the game answers from the Room itself and tests answer as a situation needs.
@@ -357,7 +357,7 @@ public:
     virtual void DrawMenus(SpriteBatch& spriteBatch) = 0;
 };
 
-// --- Room methods being built beside this work ---------------------------------------------------------------
+// --- Room methods the step asks ----------------------------------------------------------------------------
 
 class RoomUpdateCall {
 public:
@@ -403,7 +403,7 @@ struct RoomCalls {
 };
 
 // Every seam of the step. All members must be set, but Map, Entry, Battle, Music, Interactions and Upgrades (null:
-// the world manager's own) and Panels and UpgradeRules.
+// the world manager's own) and UpgradeRules.
 struct WorldLinks {
     ActiveEnemyPoolSeam* Enemies = nullptr;
     ComboManagerSeam* Combo = nullptr;
@@ -427,13 +427,11 @@ struct WorldLinks {
     SceneDrawingSeam* Scene = nullptr;
     PlayerFactorySeam* Players = nullptr;
     RoomCalls Rooms;
-    // The panels the interactions open and the altar's rules; null: panels that close at once, no offers.
+    // The panels the interactions open and the altar's rules; no rules: no offers.
     HubPanelsSeam* Panels = nullptr;
     UpgradeRulesSeam* UpgradeRules = nullptr;
 
-    // The game's wiring: the sound service, the room, the player, room entry, battle and music, the room
-    // transition, the scene drawing, the particles and the bullets are real; stand-ins for the rest. Built once,
-    // on first use.
+    // The game's wiring (WorldSeams.cpp). Built once, on first use.
     static const WorldLinks& Game();
 };
 

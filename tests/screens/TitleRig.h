@@ -48,6 +48,20 @@ struct FakeCredits final : ICreditsRoll {
     void Draw(SpriteBatch&) override {}
 };
 
+// An options screen that closes on the first confirm or back.
+struct ClosingOptions final : ITitleOptions {
+    void Reset() override {}
+    bool InputSelect(bool) override { return true; }
+    bool InputCancel() override { return true; }
+    void InputOption() override {}
+    void InputUp() override {}
+    void InputDown() override {}
+    void InputLeft() override {}
+    void InputRight() override {}
+    void InputTabLeft() override {}
+    void InputTabRight() override {}
+};
+
 // A title over a temporary save folder, fake devices, its own wipe and fake neighbours. Each step runs the
 // title, then the wipe, as the game loop does.
 struct TitleRig {
@@ -59,7 +73,7 @@ struct TitleRig {
     TransitionManager Wipe;
     FakeIntro Intro;
     FakeCredits Credits;
-    NoTitleOptions Options;
+    ClosingOptions Options;
     std::vector<SoundEvent> Sounds;
     int MusicStops = 0, Exits = 0, FullscreenExits = 0;
     std::vector<std::string> Urls;

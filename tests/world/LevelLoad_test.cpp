@@ -137,6 +137,7 @@ struct LoadRig {
     test::Battle Fight{Calls};
     test::Music Tunes{Calls};
     test::PauseMenu Pause;
+    test::ClosedPanels Closed;
     test::Scene Drawing;
     test::RoomMethods RoomCalls{Calls};
     Players PlayerMaker{Calls};
@@ -201,6 +202,7 @@ struct LoadRig {
         l.Sound = &Sounds;
         l.Interactions = &Panels;
         l.Upgrades = &Offers;
+        l.Panels = &Closed;
         l.Map = &Map;
         l.Entry = nullptr;  // the world manager's own
         l.Battle = &Fight;

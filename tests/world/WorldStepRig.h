@@ -45,6 +45,18 @@ struct WorldManagerProbe {
     bool& ShowingMap() { return W._showingMap; }
     bool& GreedBlocking() { return W._isGreedBlocking; }
     bool& HasCashedIn() { return W._hasCashedIn; }
+    ShopType& SpecialShop() { return W._specialShopType; }
+    // Takes the published level back: the game's world manager as before its first level load.
+    void Unpublish() {
+        W._isInitialised = false;
+        W._player.reset();
+        W._level.reset();
+        W._map.reset();
+        W._enemiesDistance.reset();
+        W._currentRoomX = W._nextRoomX = W._currentRoomY = W._nextRoomY = 0;
+        W._specialShopType = ShopType::Normal;
+        W._isGreedBlocking = W._hasCashedIn = false;
+    }
     bool& HasFinishedBattle() { return W._hasFinishedBattle; }
     bool& FromTeleportation() { return W._fromTeleportation; }
     bool& MustReleaseBack() { return W._mustReleaseBackButton; }
@@ -504,6 +516,26 @@ private:
     Log& _log;
 };
 
+// Panels that close at once; no message ever shows.
+class ClosedPanels final : public HubPanelsSeam {
+public:
+    void ResetSkillUI(const PanelInputs&) override {}
+    void ResetLogsUI(const PanelInputs&) override {}
+    void ResetRootUI(const PanelInputs&) override {}
+    bool UpdateSkillUI(float, const PanelInputs&) override { return true; }
+    bool UpdateRootUI(float, const PanelInputs&) override { return true; }
+    bool UpdateLogsUI(float, const PanelInputs&, bool) override { return true; }
+    bool LogsUIBackInput() override { return true; }
+    void PopMessageUI(MessageUIType) override {}
+    bool HideMessageUI(bool) override { return true; }
+    bool IsMessageVisible() const override { return true; }
+    bool IsMessageSelectHighlighted() const override { return false; }
+    bool IsMessageCancelHighlighted() const override { return false; }
+    void PopUpgradeUI(bool) override {}
+    void SetSelectedUpgrade(int) override {}
+    bool IsUpgradeRerollHighlighted() const override { return false; }
+};
+
 class PauseMenu final : public PauseMenuSeam {
 public:
     IPauseInputReceiver& Inputs() override { return Screen; }
@@ -641,6 +673,7 @@ struct StepRig {
     Battle Fight{Calls};
     Music Tunes{Calls};
     PauseMenu Pause;
+    ClosedPanels Closed;
     Scene Drawing;
     RoomMethods Rooms{Calls};
     ScriptedDevice Pad{Calls};
@@ -695,6 +728,7 @@ struct StepRig {
         l.Sound = &Sounds;
         l.Interactions = &Panels;
         l.Upgrades = &Offers;
+        l.Panels = &Closed;
         l.Map = &Map;
         l.Entry = &RoomEntry;
         l.Battle = OwnBattleAndMusic ? nullptr : &Fight;
