@@ -22,7 +22,7 @@ PlayerGun& PlayerGun::Game() {
     return gun;
 }
 
-void PlayerGun::Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) {
+void PlayerGun::Equip(DropWeaponType weapon, bool newWeapon) {
     const auto& table = GameSettings::Instance().PlayerCompatibleWeapons();
     const size_t index = size_t(weapon) < table.size() ? size_t(weapon) : 0;
     const int32_t id = table[index];
@@ -42,7 +42,6 @@ void PlayerGun::Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) {
     const float missing = float(MagazineCapacity() - _states.PlayerAmmo()) / float(perReload);
     const float threshold = missing < 1.0f ? FuryToReload() * missing : FuryToReload();
     if (_states.PlayerFury() > threshold) _states.SetPlayerFury(std::max(threshold, 0.0f));
-    if (reloadSound) _sound.Play(ReloadSound());
 }
 
 void PlayerGun::Reset() {

@@ -25,7 +25,7 @@ public:
 
     static PlayerGun& Game();  // over the game's state, sound, bullet manager and catalogs
 
-    void Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) override;
+    void Equip(DropWeaponType weapon, bool newWeapon) override;
     void Reset() override;
     int MagazineCapacity() const override;
     int BulletPerReload() const override;

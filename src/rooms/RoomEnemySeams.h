@@ -1,10 +1,9 @@
-// What a live room calls of the enemies, bosses, bullets, world manager and interface, none of which exist yet:
-// the enemy and boss templates it builds its fighters from, the combat manager it hands waves to and asks about
-// the fight, the bullet pools that may still carry money or enemies, the world manager (for the entry, the
-// battles, the doors, the altar, the end messages and the payout) and the interface's hub tutorial. Each is one
-// narrow seam per neighbour, whichever of the room's concerns calls it, named after the type it stands for;
-// RoomServices::Game() plugs in stand-ins that hold no enemies at all, tests bring recording doubles, and the
-// real subsystems replace them as they land.
+// What a live room calls of the enemies, bosses, bullets, world manager and interface: the enemy and boss
+// templates it builds its fighters from, the combat manager it hands waves to and asks about the fight, the
+// bullet pools that may still carry money or enemies, the world manager (for the entry, the battles, the doors,
+// the altar, the end messages and the payout) and the interface's hub tutorial. Each is one narrow seam per
+// neighbour, whichever of the room's concerns calls it, named after the type it stands for; RoomServices::Game()
+// plugs in the game's catalogs, combat manager and bullet pools, and tests bring recording doubles.
 #pragma once
 
 #include <cstdint>
