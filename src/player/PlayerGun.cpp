@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/SoundHelper.h"
 #include "projectiles/BulletEmitter.h"
 #include "projectiles/BulletEmitterCatalog.h"
 #include "projectiles/BulletManager.h"
@@ -11,14 +10,13 @@
 
 namespace qv {
 
-PlayerGun::PlayerGun(GameStates& states, IPlayerSound& sound, BulletManager& bullets, const EmitterServices& emitters)
-    : _states(states), _sound(sound), _bullets(bullets), _emitters(emitters) {}
+PlayerGun::PlayerGun(GameStates& states, BulletManager& bullets, const EmitterServices& emitters)
+    : _states(states), _bullets(bullets), _emitters(emitters) {}
 
 PlayerGun::~PlayerGun() = default;
 
 PlayerGun& PlayerGun::Game() {
-    static SoundHelperPlayerSound sound(SoundHelper::Instance());
-    static PlayerGun gun(GameStates::Instance(), sound, BulletManager::Instance(), EmitterServices::Game());
+    static PlayerGun gun(GameStates::Instance(), BulletManager::Instance(), EmitterServices::Game());
     return gun;
 }
 
