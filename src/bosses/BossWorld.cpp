@@ -51,10 +51,11 @@ public:
     void InitBoss(bool nextPhase) override {
         if (WorldManager::Instance().Room()) WorldManager::Instance().InitBoss(nextPhase);
     }
-    // The room's loot comes with the drops: until then it fits everywhere and nothing is launched.
-    bool CanFitDrop(Vector2) const override { return true; }
-    void SetItemSpawnPosition(Vector2) override {}
-    void DropItems() override {}
+    bool CanFitDrop(Vector2 position) const override { return WorldManager::Instance().CanFitDrop(position); }
+    void SetItemSpawnPosition(Vector2 position) override {
+        WorldManager::Instance().SetItemSpawnPosition(position, Vector2::Zero());
+    }
+    void DropItems() override { WorldManager::Instance().DropItems(Vector2::Zero()); }
     void DestroyEnemyBullets() override { BulletManager::Instance().EnemiesPool().DestroyAll(true); }
 
     void AddParticle(ParticleType type, Vector2 position, float rotation) override {

@@ -1,7 +1,7 @@
 // What a live boss reaches beyond itself during a fight: chance, sounds, hit-stop and combo, the boss bar, the
 // world manager (flash, music and bar of a new phase, the room's loot), the enemies' bullets, particles, coins,
-// achievements and its weapons' emitters. BossWorld::Game() wires the game's singletons; where a neighbour is not
-// built yet (the room's loot) it does nothing. Tests bring a recording one.
+// achievements and its weapons' emitters. BossWorld::Game() wires the game's singletons; tests bring a recording
+// one.
 #pragma once
 
 #include <cstdint>

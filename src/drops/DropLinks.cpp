@@ -1,8 +1,6 @@
-// The game's wiring of what drops and coins reach. The sound service, the particles, the screen shaker, the
-// level's player, the world manager, the combo meter, the interface's widgets and the coin pool are real. Not
-// built yet, and standing in here until they are: the level map's reveals, the HUD's money blink, mod-slot bumps
-// and mod-slot choice (the HUD's state), the weapon's magazine rebuild and reload (the drone gun), and the
-// weapons' firing patterns shown in tooltips.
+// The game's wiring of what drops and coins reach: the sound service, the particles, the screen shaker, the
+// level's player and its drone gun, the world manager, the combo meter, the HUD's state and widgets, the
+// weapons' firing patterns shown in tooltips and the coin pool.
 #include "drops/DropLinks.h"
 
 #include "app/AchievementHelper.h"
@@ -10,8 +8,10 @@
 #include "drops/MoneyManager.h"
 #include "gfx/TextureManager.h"
 #include "player/ComboManager.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "projectiles/ParticleManager.h"
 #include "rooms/Room.h"
+#include "tuning/GameSettings.h"
 #include "ui/UIManager.h"
 #include "world/LevelPlayer.h"
 #include "world/WorldManager.h"
@@ -42,8 +42,12 @@ public:
     void AddBonusFeedback(BonusFeedbackType type) override {
         if (Player* player = Model()) player->AddBonusFeedback(type);
     }
-    void UpdateWeapon(bool) override {}
-    void ReloadWeapon() override {}
+    void UpdateWeapon(bool reloadSound) override {
+        if (Player* player = Model()) player->UpdateWeapon(reloadSound);
+    }
+    void ReloadWeapon() override {
+        if (Player* player = Model()) player->ReloadWeapon();
+    }
     void SetPlayerWeapon(DropWeaponType weapon, bool newWeapon, bool reloadSound) override {
         if (Player* player = Model()) player->SetPlayerWeapon(weapon, newWeapon, reloadSound);
     }
@@ -77,14 +81,22 @@ public:
         AchievementHelper::Instance().UnlockAchievement(achievement);
     }
     void ApplyPendingCombo(bool ignoreCombo) override { WorldLinks::Game().UI->ApplyPendingCombo(ignoreCombo); }
-    void BlinkMoney() override {}
-    void BumpWeaponMod(int) override {}
-    int CurrentModChoice() const override { return -1; }
+    void BlinkMoney() override { UIManager::Instance().BlinkMoney(); }
+    void BumpWeaponMod(int slot) override { UIManager::Instance().BumpWeaponMod(slot); }
+    int CurrentModChoice() const override { return UIManager::Instance().CurrentModChoice(); }
 };
 
 class GameDrawing final : public IDropDrawing {
 public:
-    std::optional<WeaponStatistics> Statistics(DropWeaponType) const override { return std::nullopt; }
+    // The catalog's own figures, without the run's bonuses: the tooltip compares weapons, not this run's gun.
+    std::optional<WeaponStatistics> Statistics(DropWeaponType weapon) const override {
+        const auto& weapons = GameSettings::Instance().PlayerCompatibleWeapons();
+        const BulletEmitterCatalog& catalog = BulletEmitterCatalog::Instance();
+        if (size_t(weapon) >= weapons.size() || !catalog.Contains(weapons[size_t(weapon)])) return std::nullopt;
+        const EmitterModel& model = catalog[weapons[size_t(weapon)]];
+        return WeaponStatistics{model.MagazineCapacity, model.BulletPerReload,
+                                catalog.GetWeaponSpeed(model.FuryToReload)};
+    }
     const Texture2D* Common(int id) const override { return TextureManager::Instance().Get(id, TextureType::Common); }
     const BMFont* Font() const override { return TextureManager::Instance().Font(); }
     int MeasureBonus(int bonus, int bonusType, bool skipIcon) const override {

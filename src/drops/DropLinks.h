@@ -69,14 +69,14 @@ public:
 struct WeaponStatistics {
     int Magazine = 0;
     int Reload = 0;  // bullets per reload
-    int Speed = 0;   // reload speed, 0 to 10 pips
+    int Speed = 0;   // reload speed, 0 (slowest) to 4
 };
 
 // The HUD's widgets and the textures and font the drops draw with.
 class IDropDrawing {
 public:
     virtual ~IDropDrawing() = default;
-    // Empty while the weapons' firing patterns are not known: the tooltip then shows no statistics.
+    // Empty for a weapon the emitter catalog does not hold: the tooltip then shows no statistics.
     virtual std::optional<WeaponStatistics> Statistics(DropWeaponType weapon) const = 0;
     virtual const Texture2D* Common(int id) const = 0;  // null while not loaded: the picture is skipped
     virtual const BMFont* Font() const = 0;             // null before the fonts load: no text

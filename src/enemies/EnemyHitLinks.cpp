@@ -1,5 +1,4 @@
-// The game's wiring of what a hurt enemy reaches. The world's loot placement and a mini-boss's item drop are
-// not built yet and do nothing; coins go through the same coin seam as the bullets' money.
+// The game's wiring of what a hurt enemy reaches. Coins go through the same coin seam as the bullets' money.
 #include "enemies/EnemyHitLinks.h"
 
 #include "app/AchievementHelper.h"
@@ -33,8 +32,10 @@ public:
     void AddFury(float fury) override { GameStates::Instance().AddFury(fury); }
     int Tileset() const override { return GameStates::Instance().Tileset(); }
     void StartBattle() override { WorldManager::Instance().StartBattle(); }
-    void SetItemSpawnPosition(Vector2, Vector2) override {}
-    void DropItems(Vector2) override {}
+    void SetItemSpawnPosition(Vector2 position, Vector2 direction) override {
+        WorldManager::Instance().SetItemSpawnPosition(position, direction);
+    }
+    void DropItems(Vector2 direction) override { WorldManager::Instance().DropItems(direction); }
     void UnlockAchievement(Achievement id) override { AchievementHelper::Instance().UnlockAchievement(id); }
     void AddParticle(int32_t particleId, Vector2 position, float rotation) override {
         if (particleId < 0) return;

@@ -265,7 +265,8 @@ void Player::DroneEmptyFeedback() {
 
 void Player::SetPlayerWeapon(DropWeaponType weapon, bool newWeapon, bool reloadSound) {
     _weaponIconId = static_cast<int32_t>(weapon);
-    _services.Gun->Equip(weapon, newWeapon, reloadSound);
+    _services.Gun->Equip(weapon, newWeapon);
+    UpdateWeapon(reloadSound);
 }
 
 bool Player::IsTileset(int32_t tileset) const { return _services.State->Tileset() == tileset; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/SoundHelper.h"
 #include "projectiles/BulletEmitter.h"
 #include "projectiles/BulletEmitterCatalog.h"
 #include "projectiles/BulletManager.h"
@@ -11,18 +10,17 @@
 
 namespace qv {
 
-PlayerGun::PlayerGun(GameStates& states, IPlayerSound& sound, BulletManager& bullets, const EmitterServices& emitters)
-    : _states(states), _sound(sound), _bullets(bullets), _emitters(emitters) {}
+PlayerGun::PlayerGun(GameStates& states, BulletManager& bullets, const EmitterServices& emitters)
+    : _states(states), _bullets(bullets), _emitters(emitters) {}
 
 PlayerGun::~PlayerGun() = default;
 
 PlayerGun& PlayerGun::Game() {
-    static SoundHelperPlayerSound sound(SoundHelper::Instance());
-    static PlayerGun gun(GameStates::Instance(), sound, BulletManager::Instance(), EmitterServices::Game());
+    static PlayerGun gun(GameStates::Instance(), BulletManager::Instance(), EmitterServices::Game());
     return gun;
 }
 
-void PlayerGun::Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) {
+void PlayerGun::Equip(DropWeaponType weapon, bool newWeapon) {
     const auto& table = GameSettings::Instance().PlayerCompatibleWeapons();
     const size_t index = size_t(weapon) < table.size() ? size_t(weapon) : 0;
     const int32_t id = table[index];
@@ -42,7 +40,6 @@ void PlayerGun::Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) {
     const float missing = float(MagazineCapacity() - _states.PlayerAmmo()) / float(perReload);
     const float threshold = missing < 1.0f ? FuryToReload() * missing : FuryToReload();
     if (_states.PlayerFury() > threshold) _states.SetPlayerFury(std::max(threshold, 0.0f));
-    if (reloadSound) _sound.Play(ReloadSound());
 }
 
 void PlayerGun::Reset() {

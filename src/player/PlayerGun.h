@@ -18,14 +18,14 @@ struct EmitterServices;
 
 class PlayerGun final : public IPlayerGun {
 public:
-    PlayerGun(GameStates& states, IPlayerSound& sound, BulletManager& bullets, const EmitterServices& emitters);
+    PlayerGun(GameStates& states, BulletManager& bullets, const EmitterServices& emitters);
     ~PlayerGun() override;
     PlayerGun(const PlayerGun&) = delete;
     PlayerGun& operator=(const PlayerGun&) = delete;
 
-    static PlayerGun& Game();  // over the game's state, sound, bullet manager and catalogs
+    static PlayerGun& Game();  // over the game's state, bullet manager and catalogs
 
-    void Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) override;
+    void Equip(DropWeaponType weapon, bool newWeapon) override;
     void Reset() override;
     int MagazineCapacity() const override;
     int BulletPerReload() const override;
@@ -43,7 +43,6 @@ public:
 
 private:
     GameStates& _states;
-    IPlayerSound& _sound;
     BulletManager& _bullets;
     const EmitterServices& _emitters;
     std::unique_ptr<BulletEmitter> _weapon;  // null until equipped, or when the catalog has no such pattern

@@ -110,7 +110,8 @@ class IPlayerGun {
 public:
     virtual ~IPlayerGun() = default;
     // Builds the emitter for the weapon; a new weapon refills the magazine; fury is capped at the threshold.
-    virtual void Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) = 0;
+    // The reload sound and the HUD are the player's weapon update, which follows.
+    virtual void Equip(DropWeaponType weapon, bool newWeapon) = 0;
     virtual void Reset() = 0;  // the emitter forgets its running sequence (room entry)
     virtual int MagazineCapacity() const = 0;
     virtual int BulletPerReload() const = 0;

@@ -49,8 +49,7 @@ public:
     void Play(SoundEvent evt) override { SoundHelper::Instance().Play(evt); }
     ShopType CurrentSpecialShop() const override { return WorldManager::Instance().CurrentSpecialShop(); }
     bool RoomHasComputer(const Room& room) const override { return room.HasComputer(); }
-    // The world's throw of items into the start room is not built yet: the help character's gifts wait for it.
-    void SpawnHelpItems() override {}
+    void SpawnHelpItems() override { WorldManager::Instance().SpawnHelpItems(); }
     void ClearGreedBlocking() override { WorldManager::Instance().ClearGreedBlocking(); }
     const Texture2D* BoxTexture() const override {
         return TextureManager::Instance().Get(DialogManager::_textureId, TextureType::Common);

@@ -3,9 +3,9 @@
 
 namespace qv {
 
-// Gives GameSettings::Instance() its run view: GameStates::Instance() and the player's preferences, with no level
-// built (the world manager does not exist yet). Program calls it once at start-up, after GameSettings::Initialize
-// and before any rule runs; calling it again changes nothing.
+// Gives GameSettings::Instance() its run view: GameStates::Instance(), the player's preferences and the world
+// manager's current room, player and map, each read when a rule asks. Program calls it once at start-up, after
+// GameSettings::Initialize and before any rule runs; calling it again changes nothing.
 void BindGameRunView();
 
 }  // namespace qv

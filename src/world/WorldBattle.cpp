@@ -86,6 +86,10 @@ void WorldBattle::FinishFight() {
         DropItems(w._itemSpawnDirection);
         if (room.HasComputer() && !states.HasAcquiredComputer())
             w._links.Dialog->TalkToDrone(DialogConversation::ExpeditionFirstTime);
+    } else if (room.Type() == RoomType::MiniBoss && !AnyLootThrown(room)) {
+        // A mini-boss throws the loot as it explodes, often in this very step; a death that skipped the explosion
+        // still leaves it here.
+        DropItems(Vector2::Zero());
     } else if (room.Type() == RoomType::Challenge) {
         room.EndChallenge();
     }
@@ -134,6 +138,14 @@ void WorldBattle::SettleRoomType() {
                 w._currentTimeBeforeLevelCompleteDialog = WorldManager::_timeBeforeLevelCompleteDialog;
             break;
     }
+}
+
+// Thrown: on its way (waiting for its turn or flying), landed or already taken.
+bool WorldBattle::AnyLootThrown(const qv::Room& room) {
+    if (!room.HasDropList()) return false;
+    for (const auto& drop : room.GetDrops())
+        if (drop && (drop->IsDropped() || !drop->Droppable())) return true;
+    return false;
 }
 
 bool WorldBattle::AllNormalRoomsVisited() const {

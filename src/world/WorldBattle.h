@@ -14,6 +14,7 @@
 
 namespace qv {
 
+class Room;
 class WorldManager;
 
 class WorldBattle final : public BattleSeam {
@@ -37,6 +38,7 @@ private:
     void GrantHPAssist();
     void SettleRoomType();
     bool AllNormalRoomsVisited() const;
+    static bool AnyLootThrown(const qv::Room& room);
 
     WorldManager& _world;
 };

@@ -1,5 +1,6 @@
-// The HUD in the real game: a new run's first room with the health bar, the money counter and the combo meter
-// drawn around the play field, and the same HUD after the player is hurt, coins are cashed in and a hit scores.
+// The HUD in the real game: a new run's first room with the health bar, the ammunition column, the money counter
+// and the combo meter drawn around the play field, and the same HUD after the player is hurt, coins are cashed
+// in and a hit scores.
 // Needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
@@ -175,8 +176,9 @@ TEST(HudRun, TheHudShowsAndFollowsDamageCoinsAndCombo) {
     const Rectangle bar{UIManager::_lifeBarX + 6, UIManager::_lifeBarY + 5, UIManager::_lifeBarWidth, 7};
     const int filled = Count(game.Before, bar, UIManager::_lifeBarColors[0]);
     EXPECT_GT(filled, 80) << "no health bar in the full-life colour";
-    EXPECT_EQ(Count(game.Before, {0, 120, 72, 60}, TextureManager::BackgroundColor()), 72 * 60)
-        << "the left panel below the upgrades is not the plain frame";
+    // The ammunition column of the weapon in hand rises in the left panel below the upgrades.
+    EXPECT_LT(Count(game.Before, {0, 120, 72, 60}, TextureManager::BackgroundColor()), 72 * 60 - 150)
+        << "no ammunition column in the left panel";
 
     // Hurt: fewer HP, and the bar shows it.
     EXPECT_LT(game.HPAfter, game.HPBefore) << "the hit did not count";

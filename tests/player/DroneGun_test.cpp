@@ -112,7 +112,7 @@ struct GunRig {
         Threshold.PerReload = std::max(pattern.BulletPerReload, 1);
         Threshold.Fury = pattern.FuryToReload;
         Sword.Rig.State.World.CurrentPlayer = &Threshold;
-        TheGun = std::make_unique<PlayerGun>(*Sword.Rig.State, Sword.Rig.Sound, *Bullets.Manager, Bullets.EServices);
+        TheGun = std::make_unique<PlayerGun>(*Sword.Rig.State, *Bullets.Manager, Bullets.EServices);
         Sword.Rig.State.GoToTileset(0);
         Sword.Level = Sword.Rig.MakeRoom(1, RoomType::Normal, FloorGrid(FloorRow));
         PlayerServices services = Sword.Rig.Services();

@@ -97,18 +97,17 @@ private:
 
 struct Equipped {
     DropWeaponType Weapon;
-    bool NewWeapon, ReloadSound;
+    bool NewWeapon;
 };
 
 class RecordingGun : public IPlayerGun {
 public:
-    void Equip(DropWeaponType weapon, bool newWeapon, bool reloadSound) override {
-        Equips.push_back({weapon, newWeapon, reloadSound});
-    }
+    void Equip(DropWeaponType weapon, bool newWeapon) override { Equips.push_back({weapon, newWeapon}); }
     void Reset() override { ++Resets; }
     int MagazineCapacity() const override { return 12; }
     int BulletPerReload() const override { return 3; }
     float FuryToReload() const override { return 10; }
+    SoundEvent ReloadSound() const override { return SoundEvent::WeaponShotgunReload; }
     std::vector<Equipped> Equips;
     int Resets = 0;
 };
@@ -121,10 +120,21 @@ public:
     int Resets = 0;
 };
 
+struct ShownWeapon {
+    bool Reload;
+    int AmmoCapacity, ReloadCount;
+    float FuryToReload;
+    bool operator==(const ShownWeapon&) const = default;
+};
+
 class RecordingHud : public IPlayerInterface {
 public:
     void SetHP(int hp, int maxHP) override { Shown.emplace_back(hp, maxHP); }
+    void SetWeapon(bool reload, int ammoCapacity, int reloadCount, float furyToReload) override {
+        Weapons.push_back({reload, ammoCapacity, reloadCount, furyToReload});
+    }
     std::vector<std::pair<int, int>> Shown;
+    std::vector<ShownWeapon> Weapons;
 };
 
 enum class Checkpoint { LowerRight, Right, Upper };

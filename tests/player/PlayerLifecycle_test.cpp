@@ -83,7 +83,10 @@ TEST_P(PlayerConstruction, StartsOrContinuesTheRunByTileset) {
     ASSERT_EQ(rig.Gun.Equips.size(), 1u);
     EXPECT_EQ(rig.Gun.Equips[0].Weapon, state.PlayerWeapon());
     EXPECT_EQ(rig.Gun.Equips[0].NewWeapon, c.NewRun);
-    EXPECT_FALSE(rig.Gun.Equips[0].ReloadSound);
+    // The HUD learns the weapon's figures, without the refill animation or the reload sound.
+    ASSERT_EQ(rig.Hud.Weapons.size(), 1u);
+    EXPECT_EQ(rig.Hud.Weapons[0], (test::ShownWeapon{false, 12, 3, 10}));
+    EXPECT_EQ(rig.Sound.Count(SoundEvent::WeaponShotgunReload), 0);
     EXPECT_EQ(player->WeaponIconId(), int32_t(state.PlayerWeapon()));
     const bool tutorial = c.Tileset == 4;
     EXPECT_EQ(state.PlayerAmmo(), tutorial ? 0 : 5);
@@ -506,4 +509,27 @@ TEST(PlayerProperties, StillnessAndTheSpecialAttack) {
     EXPECT_TRUE(player->IsSpecialAttacking());
     EXPECT_TRUE(player->IsInvulnerable());
     EXPECT_EQ(player->SpecialSlashRemaining(), 3);
+}
+
+// A weapon change and a reload reach the HUD with the gun's figures; the reload sound plays when asked for.
+TEST(PlayerWeapon, AWeaponChangeAndAReloadReachTheHud) {
+    PlayerRig rig;
+    GameStates& state = *rig.State;
+    auto player = rig.Build();
+    rig.Hud.Weapons.clear();
+    rig.Sound.Played.clear();
+
+    player->SetPlayerWeapon(DropWeaponType::MachineGun, true, true);
+    EXPECT_EQ(player->WeaponIconId(), int32_t(DropWeaponType::MachineGun));
+    ASSERT_EQ(rig.Hud.Weapons.size(), 1u);
+    EXPECT_EQ(rig.Hud.Weapons[0], (ShownWeapon{true, 12, 3, 10}));
+    EXPECT_EQ(rig.Sound.Count(SoundEvent::WeaponShotgunReload), 1);
+
+    state.SetPlayerAmmo(2);
+    state.SetPlayerFury(0);
+    player->ReloadWeapon();
+    EXPECT_EQ(state.PlayerAmmo(), 12);
+    ASSERT_EQ(rig.Hud.Weapons.size(), 2u);
+    EXPECT_TRUE(rig.Hud.Weapons[1].Reload);
+    EXPECT_EQ(rig.Sound.Count(SoundEvent::WeaponShotgunReload), 2);
 }

@@ -108,6 +108,22 @@ TEST_F(WorldBattleTest, TheLastEnemyEndsTheFightOnceThenOnlyTheCashInIsChecked) 
     EXPECT_EQ(Count(rig.Calls, Played(SoundEvent::MusicToChill)), 1);
 }
 
+// A mini-boss throws the room's loot as it explodes; whatever no death threw leaves at the fight's end, and
+// nothing leaves twice.
+TEST_F(WorldBattleTest, AMiniBossRoomsLootLeavesByTheFightsEndAtTheLatest) {
+    for (bool thrownByTheDeath : {true, false}) {
+        SCOPED_TRACE(thrownByTheDeath);
+        Arena arena;
+        Room& room = arena.Level(RoomType::MiniBoss);
+        auto drops = arena.Drops(room, {3, 4});
+        if (thrownByTheDeath) arena.rig.World->DropItems(Vector2::Zero());  // the explosion, in the fight's last step
+        arena.rig.World->StartBattle();
+        arena.rig.World->EndBattle();
+        EXPECT_EQ(drops[0]->Spawns.size(), 1u);
+        EXPECT_EQ(drops[1]->Spawns.size(), 1u) << "the loot left twice, or never";
+    }
+}
+
 TEST_F(WorldBattleTest, ABossRoomFightsInItsOwnMusicAndStopsTheLevelMusicWhenTheBossFalls) {
     Level(RoomType::Boss, /*enemies=*/true, 3);
     rig.World->StartBattle();

@@ -38,6 +38,15 @@ struct WorldManagerProbe {
         W._player = std::move(player);
         W._isInitialised = true;
     }
+    // Takes the level and the player away again (a test that published into the game's world manager).
+    void Withdraw() {
+        W._isInitialised = false;
+        W._player.reset();
+        W._level.reset();
+        W._map.reset();
+        W._enemiesDistance.reset();
+        W._currentRoomX = W._nextRoomX = W._currentRoomY = W._nextRoomY = 0;
+    }
     std::atomic<bool>& Initialised() { return W._isInitialised; }
     bool& Paused() { return W._isPaused; }
     bool& ShowingMessage() { return W._showingMessage; }
