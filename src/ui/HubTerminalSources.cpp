@@ -50,7 +50,7 @@ public:
         }
         const EnemyRecord* r = EnemyCatalog::Instance().Template(size, id);
         if (!r) return;
-        const Texture2D* texture = TextureManager::Instance().Get(r->TextureId, TextureType::Common);
+        const Texture2D* texture = TextureManager::Instance().Find(r->TextureId, TextureType::Common);
         const auto& frames = r->FramesOf(r->GameoverAnimation);
         if (!texture || frames.empty()) return;
         const float frameTime = r->Animations->FrameTimes[size_t(r->GameoverAnimation)];
@@ -67,7 +67,8 @@ public:
         const EnemyCatalog& catalog = EnemyCatalog::Instance();
         for (EnemySize size : {EnemySize::Small, EnemySize::Medium, EnemySize::Large})
             for (int id = 0; id < catalog.Count(size); ++id)
-                if (const EnemyRecord* r = catalog.Template(size, id))
+                if (const EnemyRecord* r = catalog.Template(size, id);
+                    r && TextureManager::HasSlot(r->TextureId, TextureType::Common))
                     TextureManager::Instance().LoadTexture(r->TextureId, TextureType::Common);
         TextureManager::Instance().LoadTexture(TextureManager::BestiaryTextureId, TextureType::Common);
     }
