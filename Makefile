@@ -38,10 +38,12 @@ test-asan: deps
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -LE gl
 
-fuzz: deps
+# The catalog targets are seeded from the content the game ships, built in $(BUILD).
+fuzz: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target content
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON > /dev/null
 	@cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
-	@scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS)
+	@scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS) $(BUILD)/Content
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done

@@ -1,7 +1,7 @@
 // The level-generation catalog on arbitrary decompressed data (packed into the container first), then a
 // level grown with whatever parameters it gave: any float, NaN and infinities included.
 // Properties: every failure a CatalogError; a catalog that loads is written back to the same bytes for the
-// records it holds; a generation always ends and keeps its spawn, pre-boss and boss.
+// whole records it holds, the others at the defaults; a generation always ends and keeps its spawn, pre-boss and boss.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -21,14 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const qv::CatalogError&) {
         return 0;
     }
-    const size_t held = size / qv::MapCatalogRecordSize;
+    // The whole records it held come back; a record cut short and those after it are the defaults.
+    const size_t held = size / qv::MapCatalogRecordSize, heldBytes = held * qv::MapCatalogRecordSize;
     qv::MapCatalogRecords records;
     for (int t = 0; t < qv::TilesetCount; ++t) records[size_t(t)] = generator.Parameters(t);
+    for (size_t t = held; t < records.size(); ++t)
+        if (!(records[t] == qv::MapCatalogRecord{})) std::abort();
     std::vector<uint8_t> again = qv::WriteMapCatalogData(std::span(records).first(held));
     // A stack flag byte other than 0 or 1 reads as true and is written back as 1.
-    for (size_t i = qv::MapCatalogRecordSize - 1; i < size; i += qv::MapCatalogRecordSize)
-        if (data[i] != 0 && again[i] != 1) std::abort();
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = qv::MapCatalogRecordSize - 1; i < heldBytes; i += qv::MapCatalogRecordSize)
+        if ((data[i] != 0) != (again[i] == 1)) std::abort();
+    for (size_t i = 0; i < heldBytes; ++i)
         if ((i + 1) % qv::MapCatalogRecordSize != 0 && again[i] != data[i]) std::abort();
 
     random.Reseed(int32_t(size));

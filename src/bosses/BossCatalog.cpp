@@ -16,24 +16,13 @@ BossCatalog& BossCatalog::Instance() {
 
 BossCatalog::BossCatalog(std::filesystem::path contentRoot) : _contentRoot(std::move(contentRoot)) {}
 
-void BossCatalog::Set(std::vector<std::unique_ptr<Boss>> bosses) {
-    if (_loaded) throw std::logic_error("the boss catalog is loaded once; a second load would replace live templates");
-    _catalog = std::move(bosses);
-    _loaded = true;
-}
-
 void BossCatalog::Load() {
     std::vector<std::unique_ptr<Boss>> bosses;
-    ReadCatalogFile(_contentRoot, FileName, [&](BinaryReader& reader) {
-        bosses = ReadBosses(reader);
-        if (bosses.size() != size_t(GameBossCount))
-            reader.Fail("holds " + std::to_string(bosses.size()) + " bosses; the game needs " +
-                        std::to_string(GameBossCount));
-    });
-    Set(std::move(bosses));
+    ReadCatalogFile(_contentRoot, FileName, [&](BinaryReader& reader) { bosses = ReadBosses(reader); });
+    _catalog = std::move(bosses);
 }
 
-void BossCatalog::Load(BinaryReader& reader) { Set(ReadBosses(reader)); }
+void BossCatalog::Load(BinaryReader& reader) { _catalog = ReadBosses(reader); }
 
 std::vector<std::unique_ptr<Boss>> BossCatalog::ReadBosses(BinaryReader& reader) {
     const size_t count = reader.CheckCount(reader.ReadInt32(), Boss::MinRecordBytes);

@@ -16,7 +16,6 @@ namespace qv {
 class BossCatalog {
 public:
     static constexpr const char* FileName = "BossCatalog";
-    static constexpr int32_t GameBossCount = 7;  // the music table, the bestiary and the levels name ids 0 to 6
 
     static BossCatalog& Instance();  // the game's, over "Content" beside the executable; empty until loaded
 
@@ -24,11 +23,12 @@ public:
     BossCatalog(const BossCatalog&) = delete;
     BossCatalog& operator=(const BossCatalog&) = delete;
 
-    // Reads "<content root>/BossCatalog" whole; the game's file must hold its seven bosses. Loading twice is a
-    // std::logic_error: live bosses are copied from these templates and must not see them replaced. On an
-    // error (a CatalogError naming the file, or the file system's) the catalog stays empty.
+    // Reads "<content root>/BossCatalog" whole, however many bosses it holds (none too), and replaces the whole
+    // catalog; live bosses are copies that keep nothing of their templates. Ids the file lacks are no boss to
+    // every user (Count). On an error (a CatalogError naming the file, or the file system's) the catalog keeps
+    // what it had.
     void Load();
-    // N records from the reader's position; the table is set only once all of them have been read.
+    // N records from the reader's position; the table is replaced only once all of them have been read.
     void Load(BinaryReader& reader);
 
     int32_t Count() const { return int32_t(_catalog.size()); }
@@ -37,11 +37,9 @@ public:
 
 private:
     static std::vector<std::unique_ptr<Boss>> ReadBosses(BinaryReader& reader);
-    void Set(std::vector<std::unique_ptr<Boss>> bosses);
 
     std::filesystem::path _contentRoot;
     std::vector<std::unique_ptr<Boss>> _catalog;
-    bool _loaded = false;
 };
 
 // The catalog's decompressed data, and its file (gzip container). The content build and the tests use them.

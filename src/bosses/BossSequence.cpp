@@ -21,10 +21,6 @@ template <class IO> void BossSequence::Visit(IO& io) {
         if (int32_t(type) < 0 || type > BossSequenceItemType::Stop)
             io.Fail("a timeline item of unknown kind " + std::to_string(int32_t(type)));
     }
-    // Each item is a frame and a kind: two lists of different lengths cannot be played.
-    if (_types.size() != _frames.size())
-        io.Fail("a timeline with " + std::to_string(_frames.size()) + " frames for " + std::to_string(_types.size()) +
-                " items");
 }
 
 template void BossSequence::Visit(BossRecordReader&);
@@ -37,7 +33,7 @@ void BossSequence::SetFrame(int32_t frame) {
 
 bool BossSequence::Update(float gameTime, int32_t maxFrame, bool hasFinishedAnimation) {
     bool on = false, wrapped = false;
-    const int32_t n = int32_t(std::min(_frames.size(), _types.size()));
+    const int32_t n = int32_t(ItemCount());
     if (n > 0) {
         _currentTime += gameTime;
         bool advanced = false;

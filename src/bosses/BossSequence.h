@@ -2,6 +2,7 @@
 // state) is on during one animation. Items sit on whole frames of 0.05 s and loop with the animation.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,9 +26,11 @@ public:
     // tells that the boss's or a part's animation ended in this step.
     bool Update(float gameTime, int32_t maxFrame, bool hasFinishedAnimation);
 
-    bool HasActiveFrames() const { return !_frames.empty(); }
+    // Items pair a frame with a kind; what the longer of the two lists holds beyond the other is no item.
+    size_t ItemCount() const { return std::min(_frames.size(), _types.size()); }
+    bool HasActiveFrames() const { return ItemCount() > 0; }
     BossSequenceItemType FirstFrameType() const {
-        return _types.empty() ? BossSequenceItemType::SingleFrame : _types.front();
+        return ItemCount() == 0 ? BossSequenceItemType::SingleFrame : _types.front();
     }
     const std::vector<int32_t>& Frames() const { return _frames; }
     const std::vector<BossSequenceItemType>& Types() const { return _types; }

@@ -263,7 +263,11 @@ void Enemy::UseAltWeapon() {
     if (!frames.empty() && _currentFrame >= int(frames.size())) _currentFrame = 0;
 }
 
-void Enemy::LoadAssets() { TextureManager::Instance().LoadTexture(_record.TextureId, TextureType::Common); }
+// The catalog takes any texture number; one the common family does not have is no texture.
+void Enemy::LoadAssets() {
+    if (TextureManager::HasSlot(_record.TextureId, TextureType::Common))
+        TextureManager::Instance().LoadTexture(_record.TextureId, TextureType::Common);
+}
 
 bool Enemy::IsAlive() const { return _hp > 0 || _isExplodingFromWeapon || _currentMiniBossExplosionDelay > 0; }
 

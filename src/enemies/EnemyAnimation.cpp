@@ -141,7 +141,7 @@ void Enemy::UpdateAnimation(float gameTime) {
 
 void Enemy::DrawInternal(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
     const TextureManager& textures = TextureManager::Instance();
-    const Texture2D* texture = textures.Get(_record.TextureId, TextureType::Common);
+    const Texture2D* texture = textures.Find(_record.TextureId, TextureType::Common);
     if (!texture) return;
     const Vector2 anchor = Truncated(_position.X + float(_miniBossExplosionShake.X) + scenePosition.X + _currentShakeHit.X,
                                      _position.Y + float(_miniBossExplosionShake.Y) + scenePosition.Y + _currentShakeHit.Y);

@@ -87,7 +87,8 @@ public:
     RecordChecker(const EnemyCatalogLimits& limits, std::string where) : _limits(limits), _where(std::move(where)) {}
 
     void Check(const EnemyRecord& r, EnemySize group) const {
-        Range("TextureId", r.TextureId, 0, _limits.CommonTextureCount - 1);
+        // Any texture number at all: one the common family lacks is looked up where it is drawn, as none.
+        Range("TextureId", r.TextureId, 0, INT32_MAX);
         Range("EmitterModelId", r.EmitterModelId, -1, _limits.EmitterCount - 1);
         Range("AltEmitterModelId", r.AltEmitterModelId, -1, _limits.EmitterCount - 1);
         Range("DualWeaponBehavior", int32_t(r.DualWeaponBehavior), 0, 4);

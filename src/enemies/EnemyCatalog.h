@@ -3,9 +3,10 @@
 // initial loading task after the particle and bullet catalogs, and only read afterwards: rooms make live copies.
 //
 // Read whole or not at all. Every value a record later uses as an index (animation ids, including the game-over
-// pose, sounds, the texture, particles, emitter models, enumerations) is checked at load, and so is the record's
-// size class: a record's group must match the width of its first Idle frame. Anything else is a CatalogError
-// naming the file and the record.
+// pose, sounds, particles, emitter models, enumerations) is checked at load, and so is the record's size class:
+// a record's group must match the width of its first Idle frame. Anything else is a CatalogError naming the
+// file and the record. The texture number is not negative but may be any other: where it is drawn, a number the
+// common family lacks is no texture (TextureManager::Find).
 #pragma once
 
 #include <array>
@@ -29,7 +30,6 @@ constexpr int EnemyGroupCount = int(EnemySize::Count);
 // What a record's ids are checked against.
 struct EnemyCatalogLimits {
     int32_t ParticleCount = 172;
-    int32_t CommonTextureCount = 15;
     int32_t SoundCount = int32_t(SoundEvent::Count);
     int32_t EmitterCount = std::numeric_limits<int32_t>::max();  // no emitter catalog to check against yet
 };

@@ -57,6 +57,12 @@ TextureManager::Slot* TextureManager::SlotFor(int id, TextureType type) const {
     }
 }
 
+bool TextureManager::HasSlot(int id, TextureType type) {
+    static constexpr int sizes[] = {TilesetsAndBackgroundsCount, TilesetsAndBackgroundsCount,
+                                    TilesetsAndBackgroundsCount, CommonsCount, BossesCount};
+    return IsFamily(type) && id >= 0 && id < sizes[int(type)];
+}
+
 bool TextureManager::IsPersistantCommonId(int id) {
     return id == 0 || id == 1 || id == 2 || id == 3 || id == 6 || id == 10;
 }

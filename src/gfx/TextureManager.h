@@ -42,6 +42,10 @@ public:
     void LoadTexture(int id, TextureType type);
     // The slot's texture or null; never loads. Throws std::out_of_range for a number beyond the family.
     const Texture2D* Get(int id, TextureType type) const;
+    // For numbers read from content, which may name any: whether the family has that slot, and its texture or
+    // null when it has none.
+    static bool HasSlot(int id, TextureType type);
+    const Texture2D* Find(int id, TextureType type) const { return HasSlot(id, type) ? Get(id, type) : nullptr; }
     static bool IsPersistantCommonId(int id);
     void LoadPersistantTextures();  // decodes the six side by side
     void LoadFont();

@@ -43,16 +43,8 @@ public:
     BlockChecker(const BulletCatalogLimits& limits, int32_t modelCount, std::string where)
         : _limits(limits), _modelCount(modelCount), _where(std::move(where)) {}
 
+    // The particle ids are not checked: the particle pool starts nothing for an id outside its catalog.
     void Check(const BulletProperties& p) const {
-        Particle("WallContactParticle", p.WallContactParticle);
-        Particle("EnemyContactParticle", p.EnemyContactParticle);
-        Particle("AirContactParticle", p.AirContactParticle);
-        Particle("ReboundContactParticle", p.ReboundContactParticle);
-        Particle("ExplosionParticle", p.ExplosionParticle);
-        Particle("ExplosionSmokeParticle", p.ExplosionSmokeParticle);
-        Particle("ExplosionSmokeLightParticle", p.ExplosionSmokeLightParticle);
-        Particle("TrailParticle", p.TrailParticle);
-        Particle("MuzzleFlash", p.MuzzleFlash);
         Range("TextureId", p.TextureId, 0, _limits.CommonTextureCount - 1);
         for (auto [name, s] : {std::pair{"WallContactSound", p.WallContactSound},
                                {"EnemyContactSound", p.EnemyContactSound}, {"AirContactSound", p.AirContactSound},
@@ -77,9 +69,6 @@ public:
         if (p.FrameCount > 0 && !(p.FrameTime > 0)) Fail("FrameTime must be above 0 for an animation");
     }
 
-    void Particle(const char* name, int32_t id) const {
-        if (id >= _limits.ParticleCount) Fail(std::string(name) + " " + std::to_string(id) + " is no particle");
-    }
     void Range(const std::string& name, int32_t v, int32_t lo, int32_t hi) const {
         if (v < lo || v > hi)
             Fail(name + " " + std::to_string(v) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi));

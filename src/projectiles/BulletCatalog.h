@@ -6,11 +6,12 @@
 // then A actions: Replace (bool), PreserveRotation (bool), ActivationTime (f32), RefValues (value block),
 // GoToAction (i32, -1 for none), FollowPlayer (bool). The layout is written once, in VisitBulletModel.
 //
-// Read whole or not at all, and every id a record names is checked against its table before play can use it:
-// a particle, texture or sound outside its table, a GoToAction outside the model's list, a cluster model
-// outside the catalog, an enemy size that is no group, an enumeration value the game has no member for, or a
-// chain of models that end where they are born and split into each other for ever is a CatalogError naming
-// the file and the record. The enemy ids wait for the enemy catalog (CheckEnemySpawns).
+// Read whole or not at all, and the ids a record names are checked against their tables before play can use
+// them: a texture or sound outside its table, a GoToAction outside the model's list, a cluster model outside
+// the catalog, an enemy size that is no group, an enumeration value the game has no member for, or a chain of
+// models that end where they are born and split into each other for ever is a CatalogError naming the file and
+// the record. The enemy ids wait for the enemy catalog (CheckEnemySpawns). Particle ids are not checked: the
+// particle pool looks each up when it starts one, and an id outside its catalog shows nothing.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +56,6 @@ struct BulletModel {
 
 // What the ids of a record are checked against.
 struct BulletCatalogLimits {
-    static constexpr int32_t GameParticleCount = 172;  // the particle catalog holds one model per particle id
-    int32_t ParticleCount = GameParticleCount;
     int32_t CommonTextureCount = 15;
     int32_t SoundCount = int32_t(SoundEvent::Count);
 };

@@ -136,6 +136,7 @@ int32_t CropPixels(float crop) { return int32_t(std::min(crop, 1.0e6f)); }
 }  // namespace
 
 void Particle::CropSides(float leftLimit, float rightLimit) {
+    if (!Model) return;  // the spare a pool hands out for a particle it could not start
     const Rectangle& frame = CurrentSource();
     const float left = Position.X - Model->RotationCenter.X;
     const float right = left + float(frame.Width);

@@ -24,12 +24,7 @@ ParticleCatalog::ParticleCatalog(std::filesystem::path contentRoot) : _contentRo
 
 void ParticleCatalog::Load() {
     std::vector<ParticleModel> models;
-    ReadCatalogFile(_contentRoot, FileName, [&](BinaryReader& reader) {
-        models = ReadModels(reader);
-        if (models.size() != size_t(ParticleTypeCount))
-            reader.Fail("holds " + std::to_string(models.size()) + " particle models; the game needs " +
-                        std::to_string(ParticleTypeCount));
-    });
+    ReadCatalogFile(_contentRoot, FileName, [&](BinaryReader& reader) { models = ReadModels(reader); });
     _models = std::move(models);
 }
 
@@ -38,12 +33,6 @@ void ParticleCatalog::Load(BinaryReader& reader) { _models = ReadModels(reader);
 std::vector<ParticleModel> ParticleCatalog::ReadModels(BinaryReader& reader) {
     std::vector<ParticleModel> models(reader.CheckCount(reader.ReadInt32(), EmptyModelBytes));
     for (ParticleModel& model : models) model.Load(reader);
-    for (size_t id = 0; id < models.size(); ++id) {
-        const int32_t destroy = models[id].DestroyParticle;
-        if (destroy >= int32_t(models.size()))
-            reader.Fail("particle " + std::to_string(id) + " leaves particle " + std::to_string(destroy) +
-                        ", which is not in the catalog");
-    }
     return models;
 }
 
@@ -52,6 +41,15 @@ const ParticleModel& ParticleCatalog::operator[](int32_t id) const {
         throw std::out_of_range("no particle " + std::to_string(id) + " in the particle catalog of " +
                                 std::to_string(_models.size()));
     return _models[size_t(id)];
+}
+
+const ParticleModel* ParticleCatalog::Find(int32_t id) const {
+    return id >= 0 && size_t(id) < _models.size() ? &_models[size_t(id)] : nullptr;
+}
+
+float ParticleCatalog::PlannedTTL(ParticleType model) const {
+    const ParticleModel* found = Find(int32_t(model));
+    return found ? found->PlannedTTL() : 0;
 }
 
 std::vector<uint8_t> WriteParticleCatalogData(std::span<const ParticleModel> models) {

@@ -24,20 +24,23 @@ public:
     ParticleCatalog(const ParticleCatalog&) = delete;
     ParticleCatalog& operator=(const ParticleCatalog&) = delete;
 
-    // Reads "<content root>/ParticleCatalog" whole. Code names every id of ParticleType, so the game's file must
-    // hold exactly that many models. On any error (a CatalogError naming the file, or the file system's) the
-    // catalog keeps what it had.
+    // Reads "<content root>/ParticleCatalog" whole. On any error (a CatalogError naming the file, or the file
+    // system's) the catalog keeps what it had.
     void Load();
-    // N models from the reader's position; the table is replaced only once all of them have been read. Every
-    // destroy particle must name a model of the same table.
+    // N models from the reader's position; the table is replaced only once all of them have been read. The ids
+    // the models name (their destroy particles) are not checked here: every use looks its id up with Find, and
+    // an id outside the table is no particle.
     void Load(BinaryReader& reader);
 
     int32_t Count() const { return int32_t(_models.size()); }
     // The model; throws std::out_of_range for an id outside the table.
     const ParticleModel& operator[](int32_t id) const;
     const ParticleModel& Get(int32_t id) const { return (*this)[id]; }
+    // The model, or null for an id outside the table: what play uses, since code and data name ids freely.
+    const ParticleModel* Find(int32_t id) const;
 
-    float PlannedTTL(ParticleType model) const override { return (*this)[int32_t(model)].PlannedTTL(); }
+    // 0 for a model outside the table, as for one without frames.
+    float PlannedTTL(ParticleType model) const override;
 
 private:
     static std::vector<ParticleModel> ReadModels(BinaryReader& reader);

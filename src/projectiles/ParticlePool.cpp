@@ -99,14 +99,15 @@ void ParticlePool::Add(ParticleType model, const IAttachable& hook, Vector2 offs
 
 Particle& ParticlePool::Start(int32_t modelId, Vector2 position, Vector2 inertia, bool smashed, float rotation,
                               SpriteEffects effects, float ttl, int32_t explosionRange) {
-    const ParticleModel& model = (*_services.Catalog)[modelId];
+    // An id outside the catalog, like a model without frames, starts nothing: the caller gets a spare.
+    const ParticleModel* model = _services.Catalog->Find(modelId);
     std::lock_guard guard(_lock);
-    if (!model.HasFrames()) {
+    if (!model || !model->HasFrames()) {
         _spare = Particle{};
         return _spare;
     }
     Particle& particle = TakeSlot();
-    particle.Init(model, position, inertia, smashed, rotation, effects, ttl, explosionRange, *_services.Random,
+    particle.Init(*model, position, inertia, smashed, rotation, effects, ttl, explosionRange, *_services.Random,
                   Wraps());
     return particle;
 }

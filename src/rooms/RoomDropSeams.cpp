@@ -38,10 +38,13 @@ public:
         ParticleManager::Instance().CommonPool().Add(modelId, position, 0, effects, false, 0, 0);
     }
     Rectangle FirstFrame(int32_t modelId) const override {
-        const ParticleModel& model = ParticleCatalog::Instance()[modelId];
-        return model.HasFrames() ? model.Frames[0][0] : Rectangle{};
+        const ParticleModel* model = ParticleCatalog::Instance().Find(modelId);
+        return model && model->HasFrames() ? model->Frames[0][0] : Rectangle{};
     }
-    Vector2 RotationCenter(int32_t modelId) const override { return ParticleCatalog::Instance()[modelId].RotationCenter; }
+    Vector2 RotationCenter(int32_t modelId) const override {
+        const ParticleModel* model = ParticleCatalog::Instance().Find(modelId);
+        return model ? model->RotationCenter : Vector2{};
+    }
 };
 
 }  // namespace

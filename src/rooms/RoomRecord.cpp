@@ -34,11 +34,9 @@ public:
 
     void Int32(int32_t& v) { v = _r.ReadInt32(); }
     void Bool(bool& v) { v = _r.ReadBoolean(); }
+    // Any negative tile is an empty cell: drawing skips them.
     void Tiles(RoomTileLayer& tiles) {
-        for (int16_t& tile : tiles) {
-            tile = _r.ReadInt16();
-            if (tile < -1) _r.Fail("tile " + std::to_string(tile) + " is no tileset image");
-        }
+        for (int16_t& tile : tiles) tile = _r.ReadInt16();
     }
     void Collisions(ColliderGrid& cells) {
         for (ColliderType& cell : cells) {
@@ -65,11 +63,12 @@ public:
             spawn.TimeBeforeSpawn = Finite(_r.ReadSingle(), "spawn time");
         }
     }
-    // Sink is the last kind a template can be; Count and the shop variants are the generator's own marks.
+    // The kind is a byte stored in an int32: only its low 8 bits count. Sink is the last kind a template can
+    // be; Count and the shop variants are the generator's own marks.
     void Type(RoomType& type) {
-        int32_t v = _r.ReadInt32();
-        if (v < 0 || v > int32_t(RoomType::Sink)) _r.Fail("room type " + std::to_string(v) + " is no room kind");
-        type = RoomType(uint8_t(v));
+        const uint8_t v = uint8_t(uint32_t(_r.ReadInt32()) & 0xFF);
+        if (v > uint8_t(RoomType::Sink)) _r.Fail("room type " + std::to_string(v) + " is no room kind");
+        type = RoomType(v);
     }
     void Shop(ShopType& shop) {
         int32_t v = _r.ReadInt32();

@@ -31,13 +31,14 @@ void PlaceSpecialTiles(std::span<const SpecialTileGroup> groups, const RoomServi
     for (const SpecialTileGroup& group : groups) {
         auto properties = std::make_shared<SpecialTileProperties>(group.Properties, services);
         for (const SpecialTilePlacement& tile : group.Tiles) {
-            if (tile.Column < 0 || tile.Column >= SpecialTileColumns || tile.Row < 0 || tile.Row >= SpecialTileRows)
+            const int64_t cell = SpecialTileCell(tile);
+            if (cell < 0 || cell >= SpecialTileCount)
                 throw std::out_of_range("special tile placed outside the room's 21 x 15 tiles");
             auto object = std::make_unique<SpecialTileObject>();
             object->SetStartTile(tile.StartTile);
             object->SetObjectPlace(tile.ObjectX, tile.ObjectY);
             object->SetProperties(properties);
-            grid[size_t(tile.Row * SpecialTileColumns + tile.Column)] = std::move(object);
+            grid[size_t(cell)] = std::move(object);
         }
     }
 }

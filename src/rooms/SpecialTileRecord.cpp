@@ -142,8 +142,8 @@ SpecialTileGroup ReadGroup(BinaryReader& reader, const SpecialTileTables& tables
     for (SpecialTilePlacement& tile : group.Tiles) {
         tile.Column = reader.ReadInt32();
         tile.Row = reader.ReadInt32();
-        CheckRange(reader, "column", tile.Column, 0, SpecialTileColumns - 1);
-        CheckRange(reader, "row", tile.Row, 0, SpecialTileRows - 1);
+        // Only the cell index counts: column 22 of row 0 is column 1 of row 1.
+        CheckRange(reader, "cell", SpecialTileCell(tile), 0, SpecialTileCount - 1);
         ReadSpecialTileObject(reader, group.Properties, tile);
     }
     return group;

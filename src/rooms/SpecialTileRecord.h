@@ -69,7 +69,7 @@ struct SpecialTileRecord {
 
 // One tile of a placed object: its place in the room (tiles) and its object record.
 struct SpecialTilePlacement {
-    int32_t Column = 0, Row = 0;  // 0-20, 0-14
+    int32_t Column = 0, Row = 0;  // meant as 0-20 and 0-14; only the cell they make must be in the room
     int32_t StartTile = 0;        // tileset index of this tile's first frame
     int32_t ObjectX = 0, ObjectY = 0;  // this tile's place inside its object
 
@@ -96,6 +96,11 @@ constexpr size_t SpecialTileRecordSize = 130;
 constexpr size_t SpecialTileWeaponRecordSize = 170;
 // The widest tileset texture we accept, in 16-pixel tiles (4096 pixels).
 constexpr int32_t MaxTilesetTilesPerRow = 256;
+
+// The grid cell of a placement, row x 21 + column, without overflow: in the room when in 0 to 314.
+inline int64_t SpecialTileCell(const SpecialTilePlacement& tile) {
+    return int64_t(tile.Row) * SpecialTileColumns + tile.Column;
+}
 
 SpecialTileRecord ReadSpecialTileRecord(BinaryReader& reader, const SpecialTileTables& tables);
 void WriteSpecialTileRecord(BinaryWriter& writer, const SpecialTileRecord& record);

@@ -1,7 +1,5 @@
 #include "world/MapCatalog.h"
 
-#include <string>
-
 #include "world/CatalogContainer.h"
 
 namespace qv {
@@ -25,8 +23,11 @@ struct RecordWriter {
 MapCatalogRecords ReadMapCatalogRecords(BinaryReader& reader) {
     MapCatalogRecords records;
     for (size_t t = 0; t < records.size() && !reader.AtEnd(); ++t) {
-        if (reader.Remaining() < MapCatalogRecordSize)
-            reader.Fail("the level-generation record of tileset " + std::to_string(t) + " is cut short");
+        // A record cut short is dropped whole: its tileset, and every later one, keeps the defaults.
+        if (reader.Remaining() < MapCatalogRecordSize) {
+            reader.Skip(reader.Remaining());
+            break;
+        }
         RecordReader io{reader};
         VisitMapCatalogRecord(io, records[t]);
     }

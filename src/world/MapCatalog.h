@@ -3,8 +3,9 @@
 // reader and the writer.
 //
 // The one catalog of the game that may be incomplete on purpose: an absent file or empty data leaves every
-// tileset at the defaults, and data that ends exactly between two records leaves the later tilesets at the
-// defaults. Data that ends inside a record is damaged: a CatalogError naming the file, as for every catalog.
+// tileset at the defaults, and where the data ends, before or inside a record, that tileset and every later one
+// keep the defaults (the bytes of a record cut short are dropped). Bytes after the eighth record are damage: a
+// CatalogError naming the file, as for every catalog.
 #pragma once
 
 #include <array>
@@ -55,8 +56,8 @@ template <class IO> void VisitMapCatalogRecord(IO& io, MapCatalogRecord& r) {
     io.Boolean(r.RandomizeStack);
 }
 
-// The eight records from the reader's position, the defaults for those past the end of the data. Throws
-// FormatError when the data ends inside a record.
+// The eight records from the reader's position, the defaults for those the data does not hold whole; reads to
+// the end of the data or to the end of the eighth record.
 MapCatalogRecords ReadMapCatalogRecords(BinaryReader& reader);
 // The decompressed data of the given records, in order (fewer than eight make a partial catalog).
 std::vector<uint8_t> WriteMapCatalogData(std::span<const MapCatalogRecord> records);

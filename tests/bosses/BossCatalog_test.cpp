@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "BossFixtures.h"
 #include "bosses/BossCatalog.h"
 #include "bosses/BossRecordIO.h"
+#include "enemies/EnemyCatalog.h"
+#include "platform/FileSystem.h"
 #include "world/CatalogContainer.h"
 
 namespace qv {
 namespace {
 
+namespace fs = std::filesystem;
 using test::MakeAnimation;
 using test::MakeCollider;
 using test::MakePart;
@@ -108,6 +114,19 @@ TEST(BossCatalogFile, ZoningPresentBytesAndEmptyRows) {
     EXPECT_EQ(catalog[0].ZoningRectangles()[0], std::vector<Rectangle>(3));
 }
 
+TEST(BossCatalogFile, ATimelineWhoseListsDifferInLengthLoadsAsStored) {
+    auto boss = SampleBoss();
+    using T = BossSequenceItemType;
+    boss->FireSequences()[2][0] = BossSequence({0, 4, 9}, {T::Start});
+    boss->FireSequences()[5][0] = BossSequence({}, {T::Start, T::Stop});
+    const std::vector<uint8_t> data = Data({boss.get()});
+    BossCatalog catalog;
+    LoadData(catalog, data);
+    EXPECT_EQ(catalog[0].FireSequences()[2][0].Frames(), (std::vector<int32_t>{0, 4, 9}));
+    EXPECT_EQ(catalog[0].FireSequences()[5][0].Types(), (std::vector<T>{T::Start, T::Stop}));
+    EXPECT_EQ(Data({&catalog[0]}), data);
+}
+
 TEST(BossCatalogFile, EmptyCatalogAndOutOfRangeIds) {
     BossCatalog catalog;
     LoadData(catalog, Data({}));
@@ -116,10 +135,61 @@ TEST(BossCatalogFile, EmptyCatalogAndOutOfRangeIds) {
     EXPECT_THROW(catalog[-1], std::out_of_range);
 }
 
-TEST(BossCatalogFile, LoadingTwiceIsAnError) {
+// Every load replaces the whole catalog; a live copy keeps nothing of the templates it came from.
+TEST(BossCatalogFile, LoadingAgainReplacesTheCatalog) {
+    auto a = SampleBoss(), b = SampleBoss();
     BossCatalog catalog;
+    LoadData(catalog, Data({a.get(), b.get()}));
+    auto live = catalog[1].Copy();
+    LoadData(catalog, Data({a.get()}));
+    EXPECT_EQ(catalog.Count(), 1);
+    EXPECT_THROW(catalog[1], std::out_of_range);
     LoadData(catalog, Data({}));
-    EXPECT_THROW(LoadData(catalog, Data({})), std::logic_error);
+    EXPECT_EQ(catalog.Count(), 0);
+    EXPECT_EQ(live->CatalogID(), 1);
+    EXPECT_EQ(live->Name(), "sample");
+    live->Parts()[0]->UpdateTransformations({}, 0);
+}
+
+// A file of any number of bosses loads; an id it lacks is no boss.
+TEST(BossCatalogFile, AFileOfAnyCountLoads) {
+    auto boss = SampleBoss();
+    const fs::path folder = fs::temp_directory_path() / ("qv-bosses-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (size_t count : {size_t(0), size_t(1), size_t(7), size_t(9)}) {
+        const std::vector<const Boss*> bosses(count, boss.get());
+        ASSERT_TRUE(WriteFileAtomic(folder / BossCatalog::FileName, WriteBossCatalog(bosses)));
+        BossCatalog catalog(folder);
+        catalog.Load();
+        EXPECT_EQ(catalog.Count(), int32_t(count));
+        EXPECT_EQ(EnemyCatalog("").CopyBoss(int32_t(count)), nullptr);
+    }
+    fs::remove_all(folder);
+}
+
+// A boolean byte is false when 0 and true otherwise, as in every file of the game; it is written back as 1.
+TEST(BossCatalogFile, AnyNonZeroBooleanByteReadsTrueAndIsWrittenAsOne) {
+    Boss boss;
+    boss.SetSettings(Boss::Settings{});
+    boss.InitIds();
+    std::vector<uint8_t> data = Data({&boss});
+    // The two smash resistances follow the name (one length byte, empty), three int32s, the icon and the
+    // eight int32 and float fields before them.
+    const size_t smashResist = 4 + 1 + 4 + 4 + 16 + 4 * 7;
+    ASSERT_EQ(data[smashResist], 0);
+    ASSERT_EQ(data[smashResist + 1], 0);
+    for (uint8_t byte : {uint8_t(1), uint8_t(0x3E), uint8_t(0xFF)}) {
+        data[smashResist] = byte;
+        BossCatalog catalog;
+        LoadData(catalog, data);
+        EXPECT_TRUE(catalog[0].GetSettings().SmashResist) << int(byte);
+        EXPECT_FALSE(catalog[0].GetSettings().AltSmashResist) << int(byte);
+        const std::vector<uint8_t> again = Data({&catalog[0]});
+        EXPECT_EQ(again[smashResist], 1) << int(byte);
+        std::vector<uint8_t> expected = data;
+        expected[smashResist] = 1;
+        EXPECT_EQ(again, expected) << int(byte);
+    }
 }
 
 TEST(BossCatalogFile, DamagedFilesAreCatalogErrors) {
@@ -197,7 +267,7 @@ TEST(BossModel, PositionAndLife) {
 TEST(BossCatalogFile, TheGameContentHoldsSevenBosses) {
     BossCatalog catalog(QV_CONTENT_DIR);
     catalog.Load();
-    ASSERT_EQ(catalog.Count(), BossCatalog::GameBossCount);
+    ASSERT_EQ(catalog.Count(), 7);
     for (int32_t id = 0; id < catalog.Count(); ++id) {
         const Boss& b = catalog[id];
         EXPECT_EQ(b.CatalogID(), id);

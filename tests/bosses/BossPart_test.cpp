@@ -108,6 +108,22 @@ TEST(BossSequenceTable, AnEarlyEndFiresAPendingSingleFrameAndRestarts) {
     EXPECT_EQ(BossSequence().FirstFrameType(), T::SingleFrame);
 }
 
+// An item is a frame and a kind; what the longer list holds beyond the shorter is no item.
+TEST(BossSequenceTable, ListsOfDifferentLengthsPlayOnlyTheirPairs) {
+    using T = BossSequenceItemType;
+    EXPECT_EQ(RunTimeline(BossSequence({0, 10}, {T::Start}), 20, 24), std::vector<bool>(24, true))
+        << "the frame without a kind stops nothing";
+    EXPECT_EQ(RunTimeline(BossSequence({4}, {T::Stop, T::Start}), 20, 24), std::vector<bool>(24, false))
+        << "the kind without a frame starts nothing";
+    for (const BossSequence& none : {BossSequence({3, 6}, {}), BossSequence({}, {T::Start})}) {
+        EXPECT_FALSE(none.HasActiveFrames());
+        EXPECT_EQ(none.FirstFrameType(), T::SingleFrame);
+        BossSequence played = none.Copy();
+        played.SetFrame(0);
+        EXPECT_FALSE(played.Update(0.05f, 20, true));
+    }
+}
+
 class CountingSound : public IBossSoundOutput {
 public:
     int Plays = 0, Stops = 0;

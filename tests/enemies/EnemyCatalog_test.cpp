@@ -120,7 +120,7 @@ TEST(EnemyCatalogTest, RefusesRecordsThatWouldIndexOutOfTheirTables) {
         std::function<void(EnemyRecord&)> damage;
     } cases[] = {
         {"no Idle frames", [](EnemyRecord& r) { r.Animations = std::make_shared<EnemyFrames>(); }},
-        {"texture", [](EnemyRecord& r) { r.TextureId = 15; }},
+        {"negative texture", [](EnemyRecord& r) { r.TextureId = -1; }},
         {"game-over pose", [](EnemyRecord& r) { r.GameoverAnimation = EnemyAnimationState(40); }},
         {"game-over pose without frames", [](EnemyRecord& r) { r.GameoverAnimation = EnemyAnimationState::Smashed; }},
         {"activation", [](EnemyRecord& r) { r.ActivationAnimation = EnemyAnimationState(-1); }},
@@ -144,6 +144,19 @@ TEST(EnemyCatalogTest, RefusesRecordsThatWouldIndexOutOfTheirTables) {
     none.ActivationAnimation = EnemyAnimationState::None;  // no activation is fine
     EnemyCatalog catalog("");
     EXPECT_NO_THROW(catalog.SetGroups(OneSmall(none)));
+}
+
+// The texture number is looked up where it is drawn: any number the common family lacks is accepted here.
+TEST(EnemyCatalogTest, ATextureNumberBeyondTheCommonFamilyLoads) {
+    for (int32_t id : {15, 1000, INT32_MAX}) {
+        EnemyRecord r = WithIdle(32);
+        r.TextureId = id;
+        EnemyCatalog catalog("");
+        const std::vector<uint8_t> file = WriteEnemyCatalog(OneSmall(r));
+        ReadCatalog(file, EnemyCatalogFileName, [&](BinaryReader& rd) { catalog.Load(rd); });
+        ASSERT_TRUE(catalog.Template(EnemySize::Small, 0)) << id;
+        EXPECT_EQ(catalog.Template(EnemySize::Small, 0)->TextureId, id);
+    }
 }
 
 TEST(EnemyCatalogTest, AbsurdCountsFailBeforeAllocating) {

@@ -432,6 +432,17 @@ TEST_F(EnemyEffectsDrawing, TheGlowLiesUnderTheSpriteAndTheTranquilizedMarksFlan
     EXPECT_EQ(calm[3].Origin, textures.EnemyTranquilizedCenter());
 }
 
+// The catalog takes any texture number: one the common family lacks loads nothing and draws no sprite.
+TEST_F(EnemyEffectsDrawing, ATextureNumberBeyondTheCommonFamilyIsNoTexture) {
+    for (int32_t id : {TextureManager::CommonsCount, INT32_MAX}) {
+        EnemyRecord r = Drawable();
+        r.TextureId = id;
+        auto e = rig.Make(r, {100, 50});
+        EXPECT_NO_THROW(e->LoadAssets()) << id;
+        EXPECT_TRUE(Drawn([&](SpriteBatch& b) { e->Draw(b, {72, 15}); }).empty()) << id;
+    }
+}
+
 TEST_F(EnemyEffectsDrawing, AWarpLevelShowsASecondWarningMarkWhereTheAimedShotComesBackIn) {
     const TextureManager& textures = TextureManager::Instance();
     auto marks = [&](Enemy& e) { return Drawn([&](SpriteBatch& b) { e.DrawWarning(b, {72, 15}); }); };

@@ -122,9 +122,6 @@ TEST(BulletCatalog, EveryCrossReferenceIsCheckedAtLoad) {
         std::function<void(BulletModel&)> spoil;
     };
     const Case cases[] = {
-        {"WallContactParticle", [](BulletModel& m) { m.Properties.WallContactParticle = 172; }},
-        {"TrailParticle", [](BulletModel& m) { m.Properties.TrailParticle = 500; }},
-        {"MuzzleFlash", [](BulletModel& m) { m.Actions = {BulletAction{}}; m.Actions[0].RefValues.MuzzleFlash = 172; }},
         {"TextureId", [](BulletModel& m) { m.Properties.TextureId = 15; }},
         {"TextureId", [](BulletModel& m) { m.Properties.TextureId = -1; }},
         {"ReboundSound", [](BulletModel& m) { m.Properties.ReboundSound = SoundEvent::Count; }},
@@ -163,20 +160,26 @@ TEST(BulletCatalog, EveryCrossReferenceIsCheckedAtLoad) {
     }
 }
 
-TEST(BulletCatalog, IdsInsideTheirTablesAndNoneAreAccepted) {
+// Particle ids are looked up only when a particle starts (an id outside the particle catalog shows nothing).
+TEST(BulletCatalog, IdsInsideTheirTablesAndNoneAndAnyParticleIdAreAccepted) {
     std::vector<BulletModel> models = {Valid("a"), Valid("b")};
     BulletProperties& p = models[1].Properties;
     p.WallContactParticle = 171;
     p.AirContactParticle = -1;
+    p.TrailParticle = 172;
+    p.ExplosionParticle = INT32_MAX;
     p.TextureId = 14;
     p.Clustering = 2;
     p.ClusterBulletId = 1;  // splits into itself when it ends: bounded, it does not end at birth
     models[1].Actions = {BulletAction{}, BulletAction{}};
     models[1].Actions[1].GoToAction = 0;
     models[1].Actions[0].GoToAction = -1;
+    models[1].Actions[0].RefValues.MuzzleFlash = 500;
     BulletCatalog catalog("");
-    EXPECT_NO_THROW(catalog.SetModels(models));
+    EXPECT_NO_THROW(ReadCatalog(WriteBulletCatalog(models), BulletCatalogFileName,
+                                [&](BinaryReader& r) { catalog.Load(r); }));
     EXPECT_EQ(catalog.Count(), 2);
+    EXPECT_EQ(catalog[1].Properties.ExplosionParticle, INT32_MAX);
 }
 
 TEST(BulletCatalog, CarriedEnemiesAreCheckedOnceTheEnemiesAreKnown) {

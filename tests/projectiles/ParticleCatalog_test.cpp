@@ -1,5 +1,5 @@
-// The particle catalog: its writer and reader agree, damaged data is refused whole and named, the game's file
-// holds every id, and the built content loads.
+// The particle catalog: its writer and reader agree, damaged data is refused whole and named, a file of any
+// count loads with its missing ids as no particle, and the built content loads.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -81,13 +81,19 @@ TEST(ParticleCatalogFile, DamagedDataIsRefusedAndTheTableKept) {
         EXPECT_THROW(catalog.Load(reader), FormatError) << c.name;
         EXPECT_EQ(catalog.Count(), 1) << c.name << ": the table was replaced";
     }
-    // A destroy particle beyond the table.
+}
+
+// Ids are looked up where they are used: a destroy particle beyond the table is kept as stored.
+TEST(ParticleCatalogFile, ADestroyParticleBeyondTheTableLoads) {
     std::vector<ParticleModel> models = Sample();
     models[2].DestroyParticle = 3;
-    const std::vector<uint8_t> bytes = WriteParticleCatalogData(models);
-    BinaryReader reader(bytes, "Content/ParticleCatalog");
     ParticleCatalog catalog;
-    EXPECT_THROW(catalog.Load(reader), FormatError);
+    LoadModels(catalog, models);
+    ASSERT_EQ(catalog.Count(), 3);
+    EXPECT_EQ(catalog[2].DestroyParticle, 3);
+    EXPECT_EQ(catalog.Find(3), nullptr);
+    EXPECT_EQ(catalog.Find(-1), nullptr);
+    EXPECT_EQ(catalog.Find(2), &catalog[2]);
 }
 
 class ParticleCatalogGameFile : public ::testing::Test {
@@ -101,19 +107,31 @@ protected:
     fs::path _folder;
 };
 
-TEST_F(ParticleCatalogGameFile, TheGamesFileMustHoldEveryIdAndAShortOneIsNamed) {
+// The file may hold any number of models; an id of the game it lacks is no particle.
+TEST_F(ParticleCatalogGameFile, AFileOfAnyCountLoadsAndTheIdsItLacksAreNoParticle) {
+    for (size_t count : {size_t(ParticleTypeCount), size_t(ParticleTypeCount) + 3, size_t(ParticleTypeCount) - 1,
+                         size_t(0)}) {
+        std::vector<ParticleModel> all(count, Model(2, 0.1f, true));
+        ASSERT_TRUE(WriteFileAtomic(_folder / ParticleCatalog::FileName, WriteParticleCatalog(all)));
+        ParticleCatalog catalog(_folder);
+        catalog.Load();
+        EXPECT_EQ(catalog.Count(), int32_t(count));
+        const bool holds = int32_t(ParticleType::RobbleSmoke) < int32_t(count);
+        EXPECT_EQ(catalog.PlannedTTL(ParticleType::RobbleSmoke), holds ? 0.2f : 0.0f) << count;
+    }
+}
+
+TEST_F(ParticleCatalogGameFile, ADamagedFileIsNamedAndTheLoadedTableStays) {
     std::vector<ParticleModel> all(size_t(ParticleTypeCount), Model(2, 0.1f, true));
     ASSERT_TRUE(WriteFileAtomic(_folder / ParticleCatalog::FileName, WriteParticleCatalog(all)));
     ParticleCatalog catalog(_folder);
     catalog.Load();
-    EXPECT_EQ(catalog.Count(), ParticleTypeCount);
-    EXPECT_FLOAT_EQ(catalog.PlannedTTL(ParticleType::FuryCooldown), 0.2f);
-
-    all.pop_back();
-    ASSERT_TRUE(WriteFileAtomic(_folder / ParticleCatalog::FileName, WriteParticleCatalog(all)));
+    std::vector<uint8_t> cut = WriteParticleCatalogData(all);
+    cut.pop_back();
+    ASSERT_TRUE(WriteFileAtomic(_folder / ParticleCatalog::FileName, WriteCatalog(cut)));
     try {
         catalog.Load();
-        FAIL() << "a catalog short of ids loaded";
+        FAIL() << "a catalog cut inside its last record loaded";
     } catch (const CatalogError& e) {
         const std::string message = e.what();
         EXPECT_NE(message.find("Content/ParticleCatalog"), std::string::npos) << message;

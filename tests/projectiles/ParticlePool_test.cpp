@@ -83,14 +83,30 @@ TEST(ParticleRing, AnEndingParticleLeavesItsDestroyParticleWhichRunsInTheSameSte
     EXPECT_EQ(rig.Sounds, (std::vector<SoundEvent>{SoundEvent(5)}));
 }
 
-TEST(ParticleRing, CleanEmptiesThePoolAndAnUnknownIdIsAnError) {
+TEST(ParticleRing, CleanEmptiesThePoolAndAnIdOutsideTheCatalogStartsNothing) {
     PoolRig rig(Models());
     AddAt(*rig.Pool, Loop, 1);
     rig.Pool->Clean();
     EXPECT_EQ(rig.Pool->ActiveCount(), 0);
-    EXPECT_THROW(AddAt(*rig.Pool, 4, 0), std::out_of_range);
-    EXPECT_THROW(AddAt(*rig.Pool, -1, 0), std::out_of_range);
+    for (int32_t id : {4, -1, INT32_MAX}) {
+        Particle& none = AddAt(*rig.Pool, id, 0);
+        EXPECT_EQ(none.Model, nullptr) << id;
+        none.CropSides(0, 336);  // what a caller may do with the particle it gets
+    }
     EXPECT_EQ(rig.Pool->ActiveCount(), 0);
+}
+
+// The catalog does not check the destroy ids its models name: one outside the table leaves nothing.
+TEST(ParticleRing, ADestroyParticleOutsideTheCatalogLeavesNothingButTheSound) {
+    std::vector<ParticleModel> models = Models();
+    models[Leaves].DestroyParticle = 4;
+    PoolRig rig(models);
+    AddAt(*rig.Pool, Leaves, 2);
+    AddAt(*rig.Pool, Loop, 3);
+    rig.Pool->Update(Step, nullptr);
+    ASSERT_EQ(rig.Pool->ActiveCount(), 1);
+    EXPECT_EQ(rig.Pool->Live(0).Position.X, 3);
+    EXPECT_EQ(rig.Sounds, (std::vector<SoundEvent>{SoundEvent(5)}));
 }
 
 TEST(ParticleLife, AutoTTLStretchesTheAnimationToTheRequestedLifeAndEndsAfterTheLastFrame) {

@@ -121,6 +121,18 @@ TEST_F(RoomDrawing, ASpecialTileGoesOverItsCellsTileBeforeTheNextColumn) {
     EXPECT_EQ(tiles[3].Source, source(7)) << "the next column comes after";
 }
 
+TEST_F(RoomDrawing, EveryNegativeTileIsAnEmptyCell) {
+    RoomRecord record = RecordOf(RoomType::Normal, 0);
+    record.Tiles[0] = -2;
+    record.Tiles[1] = INT16_MIN;
+    record.Tiles[2] = 7;
+    auto room = Make(record);
+    const Texture2D& tileset = TextureOf(0, TextureType::Tileset);
+    auto tiles = On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), tileset);
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0].Position, Vector2(72 + 32, 15));
+}
+
 TEST_F(RoomDrawing, TheSinkMetersRiseTwelvePixelsAsTheSinkFills) {
     auto room = Make(RecordOf(RoomType::Sink, 0));
     Access::SetSinkMeterFrame(*room, 1);

@@ -146,16 +146,14 @@ TEST(RoomRecord, TheReaderRefusesWhatTheGameCouldNotUse) {
         {"door past the right edge", [](RoomRecord& r) { r.NorthDoor = {19, 0}; }},
         {"door outside the room", [](RoomRecord& r) { r.WestDoor = {0, 15}; }},
         {"collider value that is no type", [](RoomRecord& r) { r.Collisions[100] = ColliderType(5); }},
-        {"tile below -1", [](RoomRecord& r) { r.Tiles[3] = -2; }},
         {"room type Count", [](RoomRecord& r) { r.Type = RoomType::Count; }},
         {"room type Empty", [](RoomRecord& r) { r.Type = RoomType::Empty; }},
         {"shop type 3", [](RoomRecord& r) { r.Shop = ShopType(3); }},
         {"texture 8", [](RoomRecord& r) { r.TextureId = 8; }},
         {"chest past the room's edge", [](RoomRecord& r) { r.ChestX = 19; }},
         {"challenge room without a chest", [](RoomRecord& r) { r.ChestX = -1; }},
-        {"special tile in column 21", [](RoomRecord& r) { r.SpecialTiles[0].Tiles[0].Column = 21; }},
-        {"special tile in row 15", [](RoomRecord& r) { r.SpecialTiles[1].Tiles[1].Row = 15; }},
-        {"special tile in row -1", [](RoomRecord& r) { r.SpecialTiles[1].Tiles[0].Row = -1; }},
+        {"special tile past the last cell", [](RoomRecord& r) { r.SpecialTiles[0].Tiles[0].Row = 15; }},
+        {"special tile before the first cell", [](RoomRecord& r) { r.SpecialTiles[1].Tiles[0].Row = -1; }},
     };
     for (const Case& c : cases) {
         RoomRecord r = FullRecord();
@@ -166,12 +164,35 @@ TEST(RoomRecord, TheReaderRefusesWhatTheGameCouldNotUse) {
     }
 }
 
-TEST(RoomRecord, ATypeThatOnlyFitsAByteWhenCutIsRefusedNotWrapped) {
-    std::vector<uint8_t> bytes = Bytes(RoomRecord{});
-    const int32_t wrapsToNormal = 256;
-    std::memcpy(bytes.data() + 1947, &wrapsToNormal, 4);
-    BinaryReader reader(bytes, "Content/RoomCatalog");
-    EXPECT_THROW(ReadRoomRecord(reader, AnyIds), FormatError);
+// The kind is a byte kept from an int32: the high bits never count, the low byte must still name a kind.
+TEST(RoomRecord, TheTypeKeepsTheLowByteOfItsInt32) {
+    const struct {
+        int32_t stored;
+        bool read;
+        RoomType type;
+    } cases[] = {
+        {256, true, RoomType::Normal},           {0x7FFFFF03, true, RoomType::Boss},
+        {int32_t(0xFFFFFF0A), true, RoomType::Sink}, {int32_t(0x8000000B), false, {}},
+        {-1, false, {}},                         {0x1FF, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = Bytes(RoomRecord{});
+        std::memcpy(bytes.data() + 1947, &c.stored, 4);
+        BinaryReader reader(bytes, "Content/RoomCatalog");
+        if (!c.read) {
+            EXPECT_THROW(ReadRoomRecord(reader, AnyIds), FormatError) << c.stored;
+            continue;
+        }
+        EXPECT_EQ(ReadRoomRecord(reader, AnyIds).Type, c.type) << c.stored;
+    }
+}
+
+// A tile below -1 is as empty as -1: it reads as stored and the room draws nothing there.
+TEST(RoomRecord, AnyNegativeTileIsKept) {
+    RoomRecord r;
+    r.Tiles[0] = -2;
+    r.Tiles[5] = INT16_MIN;
+    EXPECT_EQ(ReadBack(Bytes(r)), r);
 }
 
 TEST(RoomRecord, EqualTimesAreInOrder) {

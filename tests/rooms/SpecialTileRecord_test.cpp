@@ -121,6 +121,25 @@ TEST(SpecialTileRecordTest, PlacingGivesEachGroupOneSharedInstance) {
     EXPECT_EQ(s.Emitters.Created[0].second.Type, HitSourceType::SpecialTile);
 }
 
+// Only the cell index row x 21 + column places a tile: a column outside 0-20 lands on a neighbouring row.
+TEST(SpecialTileRecordTest, AColumnOutsideTheRowPlacesTheTileByItsCellIndex) {
+    const struct {
+        int32_t column, row, cell;
+    } cases[] = {{22, 0, 22}, {-1, 1, 20}, {-20, 14, 274}, {314, 0, 314}};
+    for (const auto& c : cases) {
+        TestServices s;
+        SpecialTileGroup group{PlainRecord(), {{c.column, c.row, 7, 0, 0}}};
+        std::vector<uint8_t> bytes = GroupBytes({group});
+        BinaryReader reader(bytes, "room.bin");
+        SpecialTileGrid grid;
+        ReadSpecialTiles(reader, s.Services, grid);
+        for (int32_t cell = 0; cell < SpecialTileCount; ++cell)
+            EXPECT_EQ(bool(grid[size_t(cell)]), cell == c.cell) << c.column << ", " << c.row << ": cell " << cell;
+        ASSERT_TRUE(grid[size_t(c.cell)]);
+        EXPECT_EQ(grid[size_t(c.cell)]->StartTile(), 7);
+    }
+}
+
 TEST(SpecialTileRecordTest, ABadRecordIsALoadErrorNamingTheFile) {
     using Change = std::function<void(SpecialTileGroup&)>;
     const std::pair<const char*, Change> cases[] = {
@@ -140,8 +159,9 @@ TEST(SpecialTileRecordTest, ABadRecordIsALoadErrorNamingTheFile) {
         {"turret with negative idle frames", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponIdleFrames = -3; }},
         {"sound past the table", [](auto& g) { g.Properties.AttackSound = SoundEvent::Count; }},
         {"negative sound", [](auto& g) { g.Properties.MaintainSound = SoundEvent(-1); }},
-        {"column 21", [](auto& g) { g.Tiles[0].Column = 21; }},
-        {"row -1", [](auto& g) { g.Tiles[0].Row = -1; }},
+        {"past the last cell", [](auto& g) { g.Tiles[0].Column = 21, g.Tiles[0].Row = 14; }},
+        {"before the first cell", [](auto& g) { g.Tiles[0].Column = 3, g.Tiles[0].Row = -1; }},
+        {"a cell index that overflows 32 bits", [](auto& g) { g.Tiles[0].Column = 20, g.Tiles[0].Row = INT32_MAX / 21 + 1; }},
         {"tile outside its object", [](auto& g) { g.Tiles[1].ObjectX = 2; }},
         {"negative start tile", [](auto& g) { g.Tiles[0].StartTile = -5; }},
     };

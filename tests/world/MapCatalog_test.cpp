@@ -1,6 +1,6 @@
 // The level-generation catalog: its pinned record layout, the defaults it may leave in place (no file, no
-// data, data ending between records) and the damage it must refuse by name (a record cut short, data past the
-// eighth record, a broken container), keeping the parameters it had.
+// data, data ending between or inside records) and the damage it must refuse by name (data past the eighth
+// record, a broken container), keeping the parameters it had.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,8 +89,14 @@ TEST_F(MapCatalogTest, WholeCatalogRoundTrips) {
 
 TEST_F(MapCatalogTest, AbsentEmptyOrPartialCatalogsLeaveTheMissingTilesetsAtTheDefaults) {
     const MapCatalogRecords sample = Sample();
-    MapCatalogRecords firstThree;
+    MapCatalogRecords firstThree, firstSeven;
     std::copy(sample.begin(), sample.begin() + 3, firstThree.begin());
+    std::copy(sample.begin(), sample.begin() + 7, firstSeven.begin());
+    // The bytes of a record cut short are those of the full record, so a partial read would show.
+    std::vector<uint8_t> cutInRecord = WriteMapCatalogData(std::span(sample).first(4));
+    cutInRecord.resize(3 * MapCatalogRecordSize + 20);
+    std::vector<uint8_t> cutInLast = WriteMapCatalogData(sample);
+    cutInLast.pop_back();
     struct Case {
         const char* name;
         std::optional<std::vector<uint8_t>> file;  // none: no file at all
@@ -99,6 +105,8 @@ TEST_F(MapCatalogTest, AbsentEmptyOrPartialCatalogsLeaveTheMissingTilesetsAtTheD
         {"no file", std::nullopt, MapCatalogRecords{}},
         {"empty data", WriteCatalog({}), MapCatalogRecords{}},
         {"three whole records", WriteCatalog(WriteMapCatalogData(std::span(sample).first(3))), firstThree},
+        {"three records and 20 bytes of the fourth", WriteCatalog(cutInRecord), firstThree},
+        {"seven records and 36 bytes of the eighth", WriteCatalog(cutInLast), firstSeven},
     };
     for (const Case& c : cases) {
         WriteFile(WriteMapCatalog(Sample()));
@@ -121,8 +129,6 @@ TEST_F(MapCatalogTest, AnyNonZeroStackByteReadsAsTrue) {
 TEST_F(MapCatalogTest, DamagedCatalogsAreRefusedByNameAndKeepWhatWasLoaded) {
     const MapCatalogRecords sample = Sample();
     const std::vector<uint8_t> good = WriteMapCatalog(sample);
-    std::vector<uint8_t> cutInRecord = WriteMapCatalogData(std::span(sample).first(3));
-    cutInRecord.resize(cutInRecord.size() + 20, 0);  // 20 bytes of tileset 3's record
     std::vector<uint8_t> trailing = WriteMapCatalogData(Sample());
     trailing.push_back(1);
     std::vector<uint8_t> absurd(size_t(1) << 20, 0x3F);  // far more data than eight records
@@ -130,7 +136,6 @@ TEST_F(MapCatalogTest, DamagedCatalogsAreRefusedByNameAndKeepWhatWasLoaded) {
         const char* name;
         std::vector<uint8_t> file;
     } cases[] = {
-        {"data ends inside tileset 3's record", WriteCatalog(cutInRecord)},
         {"a byte after the eighth record", WriteCatalog(trailing)},
         {"a megabyte of data", WriteCatalog(absurd)},
         {"gzip stream cut short", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},
