@@ -20,7 +20,7 @@ constexpr float StickThreshold = 0.8f;
 // Panels for a world manager built without any: each closes at once and no message ever shows.
 class ClosedPanels final : public HubPanelsSeam {
 public:
-    void ResetSkillUI(const PanelInputs&) override {}
+    void ResetSkillUI() override {}
     void ResetLogsUI(const PanelInputs&) override {}
     void ResetRootUI(const PanelInputs&) override {}
     bool UpdateSkillUI(float, const PanelInputs&) override { return true; }
@@ -180,7 +180,7 @@ void WorldManager::UpdateHubInteractions() {
     HubPanelsSeam& panels = *_links.Panels;
     if (at->IsTouchingSkillStone()) {
         _showingSkills = true;
-        panels.ResetSkillUI(inputs);
+        panels.ResetSkillUI();
         _mustReleaseAction = _mustReleaseSelectButton = true;
         _links.Sound->Play(SoundEvent::SkillTreeOpen);
         CancelGameplayInput(true);

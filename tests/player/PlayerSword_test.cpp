@@ -397,7 +397,7 @@ TEST_F(Sword, SmashDashWindows) {
         }
         EXPECT_EQ(P->IsSmashDashing(), c.Expected) << c.Name;
         if (c.Expected) {
-            EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerAttackDragonPunch), 1) << c.Name;
+            EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerAttackRisingStrike), 1) << c.Name;
             EXPECT_FLOAT_EQ(P->CurrentSmashAnticipation(), 0) << c.Name;  // no wind-up, no strike
         }
     }

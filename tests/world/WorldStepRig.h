@@ -564,7 +564,7 @@ public:
     int PlayerIndex() const override { return 0; }
     bool IsConnected() const override { return true; }
     bool IsPriorityGamepadConnected() const override { return GamepadConnected; }
-    bool IsDualJoycon() override { return false; }
+    bool HasBackButton() override { return false; }
     InputHandlerTypes HandlerPriority() const override { return Priority; }
     std::optional<Point> PointerPosition() const override { return std::nullopt; }
     bool DetectKeyboardPress(Keys&, MouseButton&, KeyboardMappingType&) override { return false; }
