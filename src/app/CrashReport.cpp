@@ -27,6 +27,10 @@
 #ifndef QV_CRASH_REPORT_ENDPOINT
 #define QV_CRASH_REPORT_ENDPOINT ""
 #endif
+// Likewise the page where players ask for help, e.g. -DQV_PROJECT_PAGE="\"https://...\"".
+#ifndef QV_PROJECT_PAGE
+#define QV_PROJECT_PAGE ""
+#endif
 
 namespace qv {
 
@@ -136,20 +140,24 @@ CrashCause CrashReport::Classify(const EscapedError& error) {
     return CrashCause::None;
 }
 
-std::string_view CrashReport::BoxText(CrashCause cause, bool isMac) {
+std::string_view CrashReport::ProjectPage() { return QV_PROJECT_PAGE; }
+
+std::string CrashReport::BoxText(CrashCause cause, bool isMac, std::string_view page) {
+    const std::string where = page.empty() ? "" : ", feel free to drop by " + std::string(page) + ".";
     switch (cause) {
         case CrashCause::None: return {};
         case CrashCause::CorruptedFiles:
             return "It looks like some files are corrupted... Let's assume this is bad luck and try reinstalling the game "
-                   "(or removing the files in your save folder). :( If it happens again, feel free to drop by the Steam "
-                   "forum.";
+                   "(or removing the files in your save folder). :(" +
+                   (where.empty() ? "" : " If it happens again" + where);
         case CrashCause::SoundDriver:
             return "Your sound driver is not compatible (or another software is blocking audio). Try updating it and "
-                   "verify that the audio output is well configured (and connected). In case of doubt, feel free to drop "
-                   "by the Steam forum.";
+                   "verify that the audio output is well configured (and connected)." +
+                   (where.empty() ? "" : " In case of doubt" + where);
         case CrashCause::GraphicsDriver:
             return "Your graphics driver is not compatible. Try updating it and verify that it meets the OpenGL 3.0 "
-                   "requirement. In case of doubt, feel free to drop by the Steam forum.";
+                   "requirement." +
+                   (where.empty() ? "" : " In case of doubt" + where);
         case CrashCause::InstallLocation:
             if (isMac)
                 return "Your are running the game from your Downloads folder, please install it correctly elsewhere for "

@@ -51,8 +51,11 @@ public:
     // By the kind of the error, or else of its inner error (a loading task's failure arrives wrapped).
     static CrashCause Classify(const EscapedError& error);
     // The box's text. A forbidden install location is the macOS Downloads folder only on macOS; elsewhere the
-    // same error means the game cannot write where it must, which the storage text says.
-    static std::string_view BoxText(CrashCause cause, bool isMac);
+    // same error means the game cannot write where it must, which the storage text says. The texts send players
+    // to the project's page when the build names one.
+    static std::string BoxText(CrashCause cause, bool isMac, std::string_view page = ProjectPage());
+    // Where players ask for help: the build setting QV_PROJECT_PAGE, empty by default (the texts name none then).
+    static std::string_view ProjectPage();
 
     // One "crash.log" record: nine items (seven without an inner error), each line ending with one line break.
     static std::string LogRecord(const EscapedError& error, std::string_view date, std::string_view osName,

@@ -33,13 +33,13 @@ const char* StoreHelper::PresenceText(int32_t id) {
 }
 
 StoreReturn StoreHelper::Init() {
-    _steamworksReady = false;
+    _storeReady = false;
     try {
         if (!_client || !_client->SelfTest() || !_client->Init()) return StoreReturn::StoreNotAvailable;
     } catch (const std::exception&) {
         return StoreReturn::StoreNotAvailable;
     }
-    _steamworksReady = true;
+    _storeReady = true;
     _client->SetHandlers({
         .StatsReceived = [this](const StoreStatsReceived& c) { OnUserStatsReceived(c); },
         .StatsStored = [this](const StoreStatsStored& c) { OnUserStatsStored(c); },
@@ -53,7 +53,7 @@ StoreReturn StoreHelper::Init() {
 }
 
 void StoreHelper::Update(float gameTime) {
-    if (!_steamworksReady) return;
+    if (!_storeReady) return;
     _currentCallbackTime += gameTime;
     if (_currentCallbackTime > _callbackTime) {
         _currentCallbackTime -= _callbackTime;
@@ -106,7 +106,7 @@ void StoreHelper::RetryRequestStats() {
 }
 
 void StoreHelper::OnUserStatsReceived(const StoreStatsReceived& callback) {
-    if (!_steamworksReady || callback.GameId != m_GameID) return;
+    if (!_storeReady || callback.GameId != m_GameID) return;
     if (callback.Result != StoreResultOk) {
         RetryRequestStats();
         return;
@@ -132,7 +132,7 @@ void StoreHelper::OnUserStatsStored(const StoreStatsStored& callback) {
 void StoreHelper::OnAchievementStored(const StoreAchievementStored&) {}
 
 void StoreHelper::SetAchievement(Achievement id) {
-    if (!_steamworksReady || !IsAchievement(id)) return;
+    if (!_storeReady || !IsAchievement(id)) return;
     Achievement_t& record = m_Achievements[size_t(id)];
     if (record.m_bAchieved) return;
     record.m_bAchieved = true;
@@ -141,12 +141,12 @@ void StoreHelper::SetAchievement(Achievement id) {
 }
 
 void StoreHelper::SetRichPresence(int32_t id) {
-    if (!_steamworksReady) return;
+    if (!_storeReady) return;
     if (const char* text = PresenceText(id)) _client->SetRichPresence(PresenceKey, text);
 }
 
 void StoreHelper::Dispose() {
-    if (_steamworksReady) _client->Shutdown();
+    if (_storeReady) _client->Shutdown();
 }
 
 }  // namespace qv

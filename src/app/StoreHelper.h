@@ -23,7 +23,7 @@ public:
     static constexpr float _callbackTime = 0.5f;
     static constexpr float _retrySendStatsTime = 10.0f;
     static constexpr float _retryRequestStatsTime = 5.0f;
-    static constexpr const char* PresenceKey = "steam_display";
+    static constexpr const char* PresenceKey = "status";
 
     struct Achievement_t {
         Achievement m_eAchievementID = Achievement::QV_ACHIEVEMENT_1;
@@ -41,7 +41,7 @@ public:
     void SetRichPresence(int32_t id);
     void Dispose();
 
-    bool IsReady() const { return _steamworksReady; }
+    bool IsReady() const { return _storeReady; }
     static std::string AchievementName(Achievement id);       // "QV_ACHIEVEMENT_7"
     static const char* PresenceText(int32_t id);              // "#InHub"; null outside 0 to 8
 
@@ -55,7 +55,7 @@ private:
 
     std::unique_ptr<IStoreClient> _client;
     std::function<void(Achievement)> _onStoreUnlocked;
-    bool _steamworksReady = false;
+    bool _storeReady = false;
     uint64_t m_GameID = 0;
     float _currentCallbackTime = 0;
     bool _shouldRequestStats = false;

@@ -189,7 +189,6 @@ void Drop::StepAnimation() {
     const FrameList& background = atlas.DropBackgroundFrames()[kind][size_t(_animationState)];
     if (size_t(_currentBackgroundFrame) >= background.size()) {
         _currentBackgroundFrame = 0;
-        const DropAnimationState before = _animationState;
         switch (_animationState) {
             case DropAnimationState::Appear:
                 _animationState = DropAnimationState::Idle;
@@ -219,7 +218,6 @@ void Drop::StepAnimation() {
                 break;
             default: break;
         }
-        if (_animationState != before) _currentIconFrame = 0;
     }
 
     if (IsWeapon()) {
@@ -351,11 +349,14 @@ void Drop::RestoreShopState(int32_t currentRotation, const std::optional<std::ve
                                CheckedRotation(mod3Rotation)};
     const bool missing = std::any_of(_weaponModShopRotations.begin(), _weaponModShopRotations.end(),
                                      [](const auto& r) { return !r.has_value(); });
-    // Runs saved before the mod rotations were kept: the weapon keeps the mods it was saved with, and the
-    // other entries are rolled for the rotation's weapons.
+    // Runs saved before the mod rotations were kept: the weapon's mods are rolled afresh, as when it was made,
+    // and the other entries for the rotation's weapons. An entry that is no weapon has no mods to roll.
     if (IsWeapon() && _shopRotation && missing && (*_shopRotation)[1] >= WeaponDropIndex &&
-        (*_shopRotation)[2] >= WeaponDropIndex)
+        (*_shopRotation)[2] >= WeaponDropIndex) {
+        const bool fullyModded = _state == DropState::NotDropped || _priceType == DropPriceType::HP;
+        for (int slot = 0; slot < 3; ++slot) _weaponMods[size_t(slot)] = RollMod(Weapon(), slot, fullyModded);
         BuildModRotations((*_shopRotation)[1], (*_shopRotation)[2]);
+    }
 }
 
 // Entry 0 holds the current mods; entry 1 the first reroll's, keeping a free slot; entry 2 the second's, fully

@@ -89,6 +89,7 @@ public:
     int MoneyFrameState() const { return _moneyFrameState; }
     int TooltipFrame() const { return _currentTooltipFrame; }
     int BackgroundFrame() const { return _currentBackgroundFrame; }
+    int IconFrame() const { return _currentIconFrame; }
     bool IsWeapon() const { return _type >= WeaponDropIndex; }
     int32_t Price() const;  // in the offer's currency, bets included
 

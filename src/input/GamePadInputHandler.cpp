@@ -242,7 +242,7 @@ bool GamePadInputHandler::DetectGamepadPress(GamePadButton& button) {
     const GamePadState& ref = _previousRebindGamePadState;
     auto fresh = [](ButtonState now, ButtonState before) { return Down(now) && !Down(before); };
     auto freshTrigger = [](float now, float before) { return now > TriggerThreshold && before <= TriggerThreshold; };
-    // Start comes last and is never bound: it only ends a capture, so a player with a pad alone can give up.
+    // Start is never reported: the pause button cannot be taken by an action.
     const std::pair<bool, GamePadButton> order[] = {
         {fresh(state.Buttons.A, ref.Buttons.A), GamePadButton::A},
         {fresh(state.Buttons.B, ref.Buttons.B), GamePadButton::B},
@@ -259,7 +259,6 @@ bool GamePadInputHandler::DetectGamepadPress(GamePadButton& button) {
         {fresh(state.DPad.Right, ref.DPad.Right), GamePadButton::Right},
         {freshTrigger(state.Triggers.Right, ref.Triggers.Right), GamePadButton::RT},
         {freshTrigger(state.Triggers.Left, ref.Triggers.Left), GamePadButton::LT},
-        {fresh(state.Buttons.Start, ref.Buttons.Start), GamePadButton::Start},
     };
     bool found = false;
     for (auto [pressed, b] : order) {
@@ -287,7 +286,7 @@ void GamePadInputHandler::UpdateMapping() {
 
 // ---- Rumble ----
 
-bool GamePadInputHandler::IsDualJoycon() { return _services.Devices.GetCapabilities(_playerIndex).HasBackButton; }
+bool GamePadInputHandler::HasBackButton() { return _services.Devices.GetCapabilities(_playerIndex).HasBackButton; }
 
 void GamePadInputHandler::Vibrate(float force, float time) {
     if (!_services.Preferences.Vibration()) return;

@@ -31,7 +31,7 @@ public:
     int PlayerIndex() const override { return _playerIndex; }
     bool IsConnected() const override { return _isConnected; }
     bool IsPriorityGamepadConnected() const override { return _isConnected; }
-    bool IsDualJoycon() override;
+    bool HasBackButton() override;
     InputHandlerTypes HandlerPriority() const override { return InputHandlerTypes::GamePad; }
     std::optional<Point> PointerPosition() const override { return std::nullopt; }
     bool DetectKeyboardPress(Keys& key, MouseButton& mouseButton, KeyboardMappingType& type) override;

@@ -24,7 +24,7 @@ public:
     int PlayerIndex() const override { return _gamepadPriority; }
     bool IsConnected() const override { return true; }
     bool IsPriorityGamepadConnected() const override { return PriorityPad().IsConnected(); }
-    bool IsDualJoycon() override { return PriorityPad().IsDualJoycon(); }
+    bool HasBackButton() override { return PriorityPad().HasBackButton(); }
     InputHandlerTypes HandlerPriority() const override { return _handlerPriority; }
     std::optional<Point> PointerPosition() const override;
     bool DetectKeyboardPress(Keys& key, MouseButton& mouseButton, KeyboardMappingType& type) override;

@@ -31,7 +31,7 @@ public:
     virtual int PlayerIndex() const = 0;                         // the gamepad slot the device stands for
     virtual bool IsConnected() const = 0;
     virtual bool IsPriorityGamepadConnected() const = 0;
-    virtual bool IsDualJoycon() = 0;
+    virtual bool HasBackButton() = 0;                            // a capability of the priority pad; nothing asks yet
     virtual InputHandlerTypes HandlerPriority() const = 0;
     virtual std::optional<Point> PointerPosition() const = 0;  // canvas pixels (480x270), none without a pointer
     // Rebinding: one key or mouse button (or pad button) newly pressed since the last detection or clear.

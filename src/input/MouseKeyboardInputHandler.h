@@ -26,7 +26,7 @@ public:
     int PlayerIndex() const override { return 0; }
     bool IsConnected() const override { return true; }
     bool IsPriorityGamepadConnected() const override { return true; }
-    bool IsDualJoycon() override { return true; }
+    bool HasBackButton() override { return true; }
     InputHandlerTypes HandlerPriority() const override { return InputHandlerTypes::MouseKeyboard; }
     std::optional<Point> PointerPosition() const override { return _previousMouseState.Position(); }
     bool DetectKeyboardPress(Keys& key, MouseButton& mouseButton, KeyboardMappingType& type) override;

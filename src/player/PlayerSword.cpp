@@ -149,8 +149,8 @@ void Player::StartSmashDash() {
     _currentSmashDashCooldown = cooldown;
     if (_services.State->HasRisingStrike())
         _currentSmashDashCooldown += cooldown * GameSettings::RisingStrikeCooldownModifier;
-    if (_services.State->HasFasterDragon()) _currentSmashDashCooldown -= cooldown * GameSettings::FasterDragonBonus;
-    _services.Sound->Play(SoundEvent::PlayerAttackDragonPunch);
+    if (_services.State->HasSwiftStrike()) _currentSmashDashCooldown -= cooldown * GameSettings::SwiftStrikeBonus;
+    _services.Sound->Play(SoundEvent::PlayerAttackRisingStrike);
     if (_services.Combat) {
         _services.Combat->Freeze(PlayerFreeze::Short);
         _services.Combat->Shake(PlayerShake::Small, _dashDirection);

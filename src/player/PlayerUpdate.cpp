@@ -185,7 +185,7 @@ void Player::RechargeSmashDash(float gameTime) {
         _services.Particles->AddFollowingPlayer(player_particles::SmashDashCooldown);
     } else if (_currentSmashDashCooldown <= 0) {
         _services.Particles->AddCommon({player_particles::SmashDashCooldown2, _position});
-        _services.Sound->Play(SoundEvent::PlayerDragonPunchRecharged);
+        _services.Sound->Play(SoundEvent::PlayerRisingStrikeRecharged);
     }
 }
 

@@ -489,17 +489,20 @@ void SettingsManager::Update(float gameTime) {
 void SettingsManager::BuildResolutionCatalogue(const std::optional<GraphicsAdapter>& adapter) {
     const GraphicsAdapter display = adapter ? *adapter : GraphicsAdapter::DefaultAdapter();
     const UserPreferences& p = *_links.Preferences;
-    // Every distinct size the display offers, whatever its refresh rates or formats.
+    // A size is listed when its width or its height is new to the list: a size repeated for other refresh rates
+    // or formats is listed once, and so is any size whose width and height both occur already.
     std::vector<std::pair<int32_t, int32_t>> sizes;
+    auto known = [&sizes](auto part, int32_t value) {
+        return std::any_of(sizes.begin(), sizes.end(), [&](const auto& s) { return part(s) == value; });
+    };
+    auto width = [](const std::pair<int32_t, int32_t>& s) { return s.first; };
+    auto height = [](const std::pair<int32_t, int32_t>& s) { return s.second; };
     for (const DisplayMode& mode : display.SupportedDisplayModes()) {
         if (mode.Width <= 0 || mode.Height <= 0) continue;
-        const std::pair<int32_t, int32_t> size{mode.Width, mode.Height};
-        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+        if (!known(width, mode.Width) || !known(height, mode.Height)) sizes.emplace_back(mode.Width, mode.Height);
     }
     if (sizes.empty()) sizes.emplace_back(p.ResolutionWidth(), p.ResolutionHeight());
-    std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second < b.second : a.first < b.first;
-    });
+    std::stable_sort(sizes.begin(), sizes.end());  // by width, then height
     _compatibleXResolution.clear();
     _compatibleYResolution.clear();
     _compatibleResolutionName.clear();
@@ -579,11 +582,6 @@ void SettingsManager::UpdateCapture() {
     KeyboardMappingType type = KeyboardMappingType::Keyboard;
     if (device->DetectGamepadPress(button)) {
         _isWaitingForRemapInput = false;
-        // Start is never bound: it leaves a capture, so a player with only a pad can always give up.
-        if (button == GamePadButton::Start) {
-            Play(SoundEvent::UIGoBack);
-            return;
-        }
         *GamepadBinding(_selectedOption) = GamepadMapping(button);
         _links.Input->SetChangedGamepadMapping();
         Play(SoundEvent::UISelect);

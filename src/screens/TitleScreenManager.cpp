@@ -229,7 +229,6 @@ void TitleScreenManager::UpdateMainMenu(float gameTime) {
     Advance(_currentSpaceFrameTime, _currentSpaceFrame, gameTime, _spaceFrameTime, int(_spaceRectangles.size()));
     Advance(_currentLaserFrameTime, _currentLaserFrame, gameTime, _laserFrameTime, int(_laserRectangles.size()));
     for (float& phase : _currentRockAmplitudes) phase = std::fmod(phase + gameTime * _rockAmplitudeSpeed, TwoPi);
-    if (_isDifficult || _isOutdated) _currentPromptTime += gameTime;
     if (_inCredits && !_inOptions && !_isOutdated && !_isDifficult) _links.Credits->Update(gameTime);
 }
 
@@ -293,7 +292,6 @@ void TitleScreenManager::StartGame() {
 void TitleScreenManager::AcceptDifficultyNotice() {
     _isDifficult = false;
     _links.State->SetHasReadDifficultyNotice();
-    _currentPromptTime = 0;  // the outdated-save prompt, when open, only now comes into view
     if (!_isOutdated) StartGame();
 }
 
@@ -331,7 +329,6 @@ void TitleScreenManager::ActOnSelectedEntry() {
                 _isOutdated = state.IsOutdated();
                 _isDifficult = !state.HasReadDifficultyNotice();
                 _isOutdatedSelectHighlighted = _isOutdatedCancelHighlighted = false;
-                _currentPromptTime = 0;
                 Play(SoundEvent::UISelect);
             } else {
                 StartGame();
@@ -379,9 +376,8 @@ void TitleScreenManager::InputSelect(bool fromMouseClick) {
         SetMusicCredits(0.5f);
         Play(SoundEvent::UIGoBack);
     } else if (_isDifficult) {
-        if (CanAnswerPrompt() && (!fromMouseClick || _isOutdatedSelectHighlighted)) AcceptDifficultyNotice();
+        if (!fromMouseClick || _isOutdatedSelectHighlighted) AcceptDifficultyNotice();
     } else if (_isOutdated) {
-        if (!CanAnswerPrompt()) return;
         if (!fromMouseClick || _isOutdatedSelectHighlighted) ConfirmOutdated();
         else if (_isOutdatedCancelHighlighted) CancelOutdated();
     } else if (!ReportHiddenInput(HiddenSelect)) {
@@ -407,9 +403,9 @@ void TitleScreenManager::InputCancel() {
         SetMusicCredits(0.5f);
         Play(SoundEvent::UIGoBack);
     } else if (_isDifficult) {
-        if (CanAnswerPrompt()) AcceptDifficultyNotice();
+        AcceptDifficultyNotice();
     } else if (_isOutdated) {
-        if (CanAnswerPrompt()) CancelOutdated();
+        CancelOutdated();
     } else {
         ReportHiddenInput(HiddenCancel);
     }

@@ -78,8 +78,6 @@ public:
     static constexpr float _laserFrameTime = 0.04f;
     static constexpr float _rockAmplitudeSpeed = 1.5707964f;
     static constexpr float _entryAnimationTime = 0.05f;
-    // A prompt answers only presses made once it has been seen: two quick confirms must not wipe progress.
-    static constexpr float _promptAnswerDelay = 0.3f;
     static constexpr Color _engagementShadowColor{38, 79, 110, 255};
     static constexpr Color _highlightColor{31, 24, 51, 255};
     static constexpr Color _selectedColor{255, 173, 59, 255};
@@ -148,7 +146,6 @@ private:
     void RaiseLoadingFailure();
     bool IsPlainMenu() const;
     bool IsOverlayOpen() const { return _inOptions || _inCredits || _isOutdated || _isDifficult; }
-    bool CanAnswerPrompt() const { return _currentPromptTime >= _promptAnswerDelay; }
     bool ReportHiddenInput(int input);
     void AcceptDifficultyNotice();
     void ConfirmOutdated();
@@ -196,7 +193,6 @@ private:
     bool _isOutdatedSelectHighlighted = false;
     bool _isOutdatedCancelHighlighted = false;
     bool _isDifficult = false;
-    float _currentPromptTime = 0;  // how long the prompt now answering has been shown
     float _currentMusicMenu = 0, _targetMusicMenu = 0, _musicMenuSpeed = 0;
     float _currentMusicExit = 0, _targetMusicExit = 0, _musicExitSpeed = 0;
     float _currentMusicCredits = 0, _targetMusicCredits = 0, _musicCreditsSpeed = 0;

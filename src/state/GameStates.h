@@ -245,7 +245,7 @@ public:
     QV_UPGRADE_QUERY(Empowerment) QV_UPGRADE_QUERY(BulletBending) QV_UPGRADE_QUERY(GenerousAltar)
     QV_UPGRADE_QUERY(BitingHarder) QV_UPGRADE_QUERY(HeavyHitter) QV_UPGRADE_QUERY(HighConfidence)
     QV_UPGRADE_QUERY(InstantMod) QV_UPGRADE_QUERY(BloodFavor) QV_UPGRADE_QUERY(TopPredator)
-    QV_UPGRADE_QUERY(LastStand) QV_UPGRADE_QUERY(Rolling) QV_UPGRADE_QUERY(FasterDragon)
+    QV_UPGRADE_QUERY(LastStand) QV_UPGRADE_QUERY(Rolling) QV_UPGRADE_QUERY(SwiftStrike)
     QV_UPGRADE_QUERY(LargerSmash) QV_UPGRADE_QUERY(RisingStrike) QV_UPGRADE_QUERY(SecondWind)
     QV_UPGRADE_QUERY(GlassCannnon) QV_UPGRADE_QUERY(AbsorbingSmash) QV_UPGRADE_QUERY(Gamble)
     QV_UPGRADE_QUERY(Transmute) QV_UPGRADE_QUERY(Vampire) QV_UPGRADE_QUERY(TradeOff)

@@ -41,7 +41,7 @@ enum class UpgradeType : uint64_t {
     TopPredator = 1ull << 29,
     LastStand = 1ull << 30,
     Rolling = 1ull << 31,
-    FasterDragon = 1ull << 32,
+    SwiftStrike = 1ull << 32,
     LargerSmash = 1ull << 33,
     RisingStrike = 1ull << 34,
     SecondWind = 1ull << 35,

@@ -122,10 +122,8 @@ void DialogManager::Pop(DialogConversation dialog) {
     _services.Play(SoundEvent::DialogueBoxAppear);
 }
 
-void DialogManager::Hide() {
-    ReleaseGreedIfOpen();
-    _currentFrame = -1;
-}
+// Silent and without effects: the next room entered sets the greed encounter afresh.
+void DialogManager::Hide() { _currentFrame = -1; }
 
 void DialogManager::Disappear() {
     _currentFrame = _visibleFrame + 1;

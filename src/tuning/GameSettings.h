@@ -128,7 +128,7 @@ public:
     static inline int32_t BloodFavorMax = 10;
     static inline float TopPredatorBonus = 0.5f;
     static inline float LastStandBonus = 0.5f;
-    static inline float FasterDragonBonus = 0.5f;
+    static inline float SwiftStrikeBonus = 0.5f;
     static inline float RisingStrikeCooldownModifier = 0.5f;
     static inline float SecondWindHP = 0.34f;
     static inline float GlassCanonHPMalus = 0.5f;

@@ -107,7 +107,7 @@ constexpr std::array<StaticKey, GameSettings::StaticKeyCount> StaticKeys = {{
     QV_KEY(BloodFavorMax),
     QV_KEY(TopPredatorBonus),
     QV_KEY(LastStandBonus),
-    QV_KEY(FasterDragonBonus),
+    QV_KEY(SwiftStrikeBonus),
     QV_KEY(RisingStrikeCooldownModifier),
     QV_KEY(SecondWindHP),
     QV_KEY(GlassCanonHPMalus),

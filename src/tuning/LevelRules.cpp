@@ -24,7 +24,7 @@ constexpr std::array<SkillGate, 9> SkillGates = {{
     {UpgradeType::BulletBending, &TuningRunView::HasLethalClub},
     {UpgradeType::HeavyHitter, &TuningRunView::HasLethalClub},
     {UpgradeType::Rolling, &TuningRunView::HasBet},
-    {UpgradeType::FasterDragon, &TuningRunView::HasSmashDash},
+    {UpgradeType::SwiftStrike, &TuningRunView::HasSmashDash},
     {UpgradeType::RisingStrike, &TuningRunView::HasSmashDash},
 }};
 

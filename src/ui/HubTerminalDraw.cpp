@@ -420,9 +420,9 @@ void UIManager::DrawStatsPage(SpriteBatch& sb, int x) {
                 break;
             case 2:
             case 3: {
-                // The count and its skull end the row together.
+                // The count ends the column; its skull follows it, past the column.
                 const int value = i == 2 ? s.TotalEnemies() : s.TotalJudges();
-                valueStart -= intWidth(value) + 1 + icons[5].Width;
+                valueStart -= intWidth(value);
                 drawInt(value, valueStart, y);
                 icon(5, valueStart + intWidth(value) + 1, y);
                 break;

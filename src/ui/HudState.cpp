@@ -127,6 +127,7 @@ void UIManager::SetMapSelection(int x, int y, bool fromAppear) {
     _currentMapSelectFrame = fromAppear ? 2 : 1;
     _currentMapSelectFrameTime = 0;
     _currentMapTeleportFrame = -1;
+    _currentMapTeleportFrameTime = 0;
 }
 
 // ---- The step -------------------------------------------------------------------------------------------------

@@ -34,7 +34,7 @@ constexpr std::array<MessageTexts, size_t(MessageUIType::Count)> Texts{{
     {DialogsString::Message_Truth2, DialogsString::Message_Truth_YES, true, DialogsString::Message_Truth_NO},
     {DialogsString::Message_Truth_ChoiceA, DialogsString::Message_StelaContinue, false, {}},
     {DialogsString::Message_Truth_ChoiceB, DialogsString::Message_StelaContinue, false, {}},
-    {DialogsString::Message_StelaContinue, DialogsString::Message_StelaContinue, false, {}},
+    {DialogsString::Message_StelaContinue, DialogsString::Messsage_StelaUnderstand, false, {}},
     {DialogsString::Message_Stela1, DialogsString::Message_StelaContinue, false, {}},
     {DialogsString::Message_Stela2, DialogsString::Message_StelaContinue, false, {}},
     {DialogsString::Message_Stela3, DialogsString::Message_StelaContinue, false, {}},

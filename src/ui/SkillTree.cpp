@@ -40,15 +40,8 @@ Rectangle NodeBox(Point p) {
 
 }  // namespace
 
-void UIManager::ResetSkillUI(bool up, bool down, bool left, bool right, bool select, bool selectFromMouse) {
-    _currentSkillUnlockCooldown = _skillUnlockCooldown;
-    _prevHubUIUp = up;
-    _preHubUIDown = down;
-    _prevHubUILeft = left;
-    _prevHubUIRight = right;
-    _prevHubUISelect = select;
-    _prevHubUISelectFromMouse = selectFromMouse;
-}
+// The selection, the flashes and the inputs of the last opening stay as they were.
+void UIManager::ResetSkillUI() { _currentSkillUnlockCooldown = _skillUnlockCooldown; }
 
 void UIManager::SetSelectedSkill(int skill) {
     skill = std::clamp(skill, int(A::Trunk), A::SlotCount - 1);

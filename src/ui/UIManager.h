@@ -439,7 +439,7 @@ public:
     // ---- Skill tree (the hub's skill stone): model and step in SkillTree.cpp, drawing in SkillTreeDraw.cpp ----
     // Opening: arms the select cool-down and takes the held inputs as the previous ones, so nothing held while
     // the tree opens acts; the selection and the flashes stay as they were.
-    void ResetSkillUI(bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
+    void ResetSkillUI();
     // One step of the open tree; true when a click on the back prompt asks to close it.
     bool UpdateSkillUI(float gameTime, bool up, bool down, bool left, bool right, bool select, bool selectFromMouse);
     void SetSelectedSkill(int skill);  // -1 (the trunk) to 28

@@ -11,9 +11,7 @@ UIManager& Interface() { return UIManager::Instance(); }
 
 class GamePanels final : public HubPanelsSeam {
 public:
-    void ResetSkillUI(const PanelInputs& h) override {
-        Interface().ResetSkillUI(h.Up, h.Down, h.Left, h.Right, h.Select, h.SelectFromMouse);
-    }
+    void ResetSkillUI() override { Interface().ResetSkillUI(); }
     void ResetLogsUI(const PanelInputs& h) override {
         Interface().ResetLogsUI(h.Up, h.Down, h.Left, h.Right, h.Select, h.SelectFromMouse);
     }

@@ -25,9 +25,10 @@ struct PanelInputs {
 class HubPanelsSeam {
 public:
     virtual ~HubPanelsSeam() = default;
-    // The skill tree, the roots panel and the terminal. Reset gets the inputs already held, so that they do not
-    // act on the panel just opened; Update returns true when the panel is to close.
-    virtual void ResetSkillUI(const PanelInputs& held) = 0;
+    // The skill tree, the roots panel and the terminal. The roots panel and the terminal get the inputs already
+    // held, so that they do not act on the panel just opened; the skill tree keeps those of its last opening and
+    // only arms its cool-down. Update returns true when the panel is to close.
+    virtual void ResetSkillUI() = 0;
     virtual void ResetLogsUI(const PanelInputs& held) = 0;
     virtual void ResetRootUI(const PanelInputs& held) = 0;
     virtual bool UpdateSkillUI(float gameTime, const PanelInputs& inputs) = 0;

@@ -156,7 +156,7 @@ void WorldManager::UpdateHubInteractions() {
     HubPanelsSeam& panels = *_links.Panels;
     if (at->IsTouchingSkillStone()) {
         _showingSkills = true;
-        panels.ResetSkillUI(inputs);
+        panels.ResetSkillUI();
         _mustReleaseAction = _mustReleaseSelectButton = true;
         _links.Sound->Play(SoundEvent::SkillTreeOpen);
         CancelGameplayInput(true);

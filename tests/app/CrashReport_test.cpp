@@ -141,6 +141,15 @@ TEST(CrashReport, KnownCausesComeFromTheErrorsTypeOrItsInnerErrors) {
 
 TEST(CrashReport, BoxTexts) {
     EXPECT_TRUE(CrashReport::BoxText(CrashCause::None, false).empty());
+    // The help line names the project's page when the build has one, and is left out when it has none.
+    for (const CrashCause cause : {CrashCause::CorruptedFiles, CrashCause::SoundDriver, CrashCause::GraphicsDriver}) {
+        const std::string bare = CrashReport::BoxText(cause, false, "");
+        EXPECT_EQ(bare.find("drop by"), std::string::npos) << bare;
+        EXPECT_TRUE(bare.ends_with(".") || bare.ends_with(":(")) << bare;
+        const std::string named = CrashReport::BoxText(cause, false, "https://example.org/help");
+        EXPECT_TRUE(named.starts_with(bare)) << named;
+        EXPECT_TRUE(named.ends_with(", feel free to drop by https://example.org/help.")) << named;
+    }
     EXPECT_TRUE(CrashReport::BoxText(CrashCause::CorruptedFiles, false).starts_with("It looks like some files are corrupted..."));
     // The Downloads folder is a macOS matter; elsewhere a refused write is a storage problem.
     EXPECT_TRUE(CrashReport::BoxText(CrashCause::InstallLocation, true).find("Downloads folder") != std::string_view::npos);

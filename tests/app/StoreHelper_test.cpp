@@ -119,9 +119,9 @@ TEST_F(StoreLayer, PresenceValuesUnderOneKey) {
     ASSERT_EQ(Store->Init(), StoreReturn::Ok);
     for (int id = -1; id <= 9; ++id) Store->SetRichPresence(id);
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"steam_display", "#InMainMenu"}, {"steam_display", "#InHub"},    {"steam_display", "#InWorld1"},
-        {"steam_display", "#InWorld2"},   {"steam_display", "#InWorld3"}, {"steam_display", "#InWorld4"},
-        {"steam_display", "#InWorld5"},   {"steam_display", "#InWorld6"}, {"steam_display", "#InTutorial"},
+        {"status", "#InMainMenu"}, {"status", "#InHub"},    {"status", "#InWorld1"},
+        {"status", "#InWorld2"},   {"status", "#InWorld3"}, {"status", "#InWorld4"},
+        {"status", "#InWorld5"},   {"status", "#InWorld6"}, {"status", "#InTutorial"},
     };
     EXPECT_EQ(Client->Presence, expected);
 }

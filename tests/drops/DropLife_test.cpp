@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "DropFakes.h"
+#include "gfx/TextureManager.h"
 #include "rooms/RoomFixtures.h"
 
 namespace qv::test {
@@ -195,6 +196,21 @@ TEST(DropShop, ThePriceTagShowsOnceTheAppearAnimationIsOverAndGrowsInThreeFrames
     EXPECT_EQ(states.back(), 3);
 }
 
+// A change of animation does not restart the icon: the frame runs on, wrapped to the new list's length.
+TEST(DropAnimation, TheIconRunsOnAcrossAStateChange) {
+    LifeRig rig;
+    auto drop = rig.Make(DropItemType::Plus1HP, DropState::Dropped);
+    const size_t idle = TextureManager::Instance().DropFrames()[0][size_t(DropAnimationState::Idle)]->size();
+    ASSERT_GT(idle, 1u);
+    int steps = 0;
+    while (drop->AnimationState() == DropAnimationState::Appear && steps++ < 100) {
+        EXPECT_EQ(drop->IconFrame(), 0) << "the appearing icon has no frames";
+        drop->Update(0.08f, rig.Room, rig.None);
+    }
+    ASSERT_EQ(drop->AnimationState(), DropAnimationState::Idle);
+    EXPECT_EQ(drop->IconFrame(), 1) << "the step that ends the appearing also moves the icon on";
+}
+
 TEST(DropTouchFlag, ReadingAModMarksItKnownButASlotItemMarksNothing) {
     LifeRig rig;
     auto mod = rig.Make(DropItemType::PiercingMod, DropState::Dropped);
@@ -209,42 +225,49 @@ TEST(DropTouchFlag, ReadingAModMarksItKnownButASlotItemMarksNothing) {
     EXPECT_FALSE(rig.States().HasReadWeaponMod(PlayerWeaponMod::FreeSlot));
 }
 
-TEST(DropRestore, AnOldWeaponOfferKeepsItsSavedModsAndGetsNewRotations) {
-    LifeRig rig;
-    for (int mod = int(PlayerWeaponMod::Bleeding); mod < int(PlayerWeaponMod::Count); ++mod)
-        rig.States().SetReadWeaponMod(PlayerWeaponMod(mod));  // every mod may come with a weapon
-    const int32_t weapon = WeaponDropIndex + int32_t(DropWeaponType::MachineGun);
-    auto offer = rig.Make(weapon, DropState::Purchaseable);
-    const std::vector<int32_t> rotation{weapon, WeaponDropIndex + int32_t(DropWeaponType::MiniGun),
-                                        WeaponDropIndex + int32_t(DropWeaponType::DoubleMinigun)};
-    offer->RestoreShopState(1, rotation, 1, PlayerWeaponMod::Piercing, PlayerWeaponMod::FreeSlot,
-                            PlayerWeaponMod::None, std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_EQ(offer->CurrentShopRotation(), 1);
-    EXPECT_EQ(offer->PriceModifier(), 1);
-    EXPECT_EQ(offer->WeaponMod1(), PlayerWeaponMod::Piercing);
-    EXPECT_EQ(offer->WeaponMod2(), PlayerWeaponMod::FreeSlot);
-    EXPECT_EQ(offer->WeaponMod3(), PlayerWeaponMod::None);
-    const std::array<PlayerWeaponMod, 3> saved{PlayerWeaponMod::Piercing, PlayerWeaponMod::FreeSlot,
-                                               PlayerWeaponMod::None};
-    std::array<std::vector<PlayerWeaponMod>, 3> entries;  // by rotation entry, the three slots
-    for (int slot = 0; slot < 3; ++slot) {
-        const auto& r = offer->WeaponModShopRotation(slot);
-        ASSERT_TRUE(r.has_value());
-        ASSERT_EQ(r->size(), 3u);
-        EXPECT_EQ((*r)[0], saved[size_t(slot)]);
-        for (size_t e = 0; e < 3; ++e) entries[e].push_back((*r)[e]);
-    }
-    const auto count = [](const std::vector<PlayerWeaponMod>& mods, PlayerWeaponMod m) {
-        return std::count(mods.begin(), mods.end(), m);
-    };
-    EXPECT_EQ(count(entries[1], PlayerWeaponMod::FreeSlot), 1);  // the first reroll keeps a free slot
-    EXPECT_EQ(count(entries[2], PlayerWeaponMod::FreeSlot), 0);  // the second comes fully modded
-    EXPECT_EQ(count(entries[2], PlayerWeaponMod::None), 0);
-    for (const auto& mods : entries)  // no mod twice on one weapon
-        for (PlayerWeaponMod m : mods) {
-            if (m == PlayerWeaponMod::None || m == PlayerWeaponMod::FreeSlot) continue;
-            EXPECT_EQ(count(mods, m), 1);
+// A one-slot machine gun rolled again: a money offer keeps its slot free, a cursed one comes with a mod.
+TEST(DropRestore, AnOldWeaponOfferRollsItsModsAgainAndGetsNewRotations) {
+    for (DropPriceType price : {DropPriceType::Money, DropPriceType::HP}) {
+        LifeRig rig;
+        for (int mod = int(PlayerWeaponMod::Bleeding); mod < int(PlayerWeaponMod::Count); ++mod)
+            rig.States().SetReadWeaponMod(PlayerWeaponMod(mod));  // every mod may come with a weapon
+        const int32_t weapon = WeaponDropIndex + int32_t(DropWeaponType::MachineGun);
+        auto offer = rig.Make(weapon, DropState::Purchaseable, price);
+        const std::vector<int32_t> rotation{weapon, WeaponDropIndex + int32_t(DropWeaponType::MiniGun),
+                                            WeaponDropIndex + int32_t(DropWeaponType::DoubleMinigun)};
+        offer->RestoreShopState(1, rotation, 1, PlayerWeaponMod::Piercing, PlayerWeaponMod::FreeSlot,
+                                PlayerWeaponMod::Stunning, std::nullopt, std::nullopt, std::nullopt);
+        const char* name = price == DropPriceType::Money ? "money offer" : "cursed offer";
+        EXPECT_EQ(offer->CurrentShopRotation(), 1) << name;
+        EXPECT_EQ(offer->PriceModifier(), 1) << name;
+        const std::array<PlayerWeaponMod, 3> mods{offer->WeaponMod1(), offer->WeaponMod2(), offer->WeaponMod3()};
+        if (price == DropPriceType::Money) {
+            EXPECT_EQ(mods[0], PlayerWeaponMod::FreeSlot) << name;
+        } else {
+            EXPECT_GE(mods[0], PlayerWeaponMod::Bleeding) << name;
         }
+        EXPECT_EQ(mods[1], PlayerWeaponMod::None) << name << ": one slot only";
+        EXPECT_EQ(mods[2], PlayerWeaponMod::None) << name << ": one slot only";
+        std::array<std::vector<PlayerWeaponMod>, 3> entries;  // by rotation entry, the three slots
+        for (int slot = 0; slot < 3; ++slot) {
+            const auto& r = offer->WeaponModShopRotation(slot);
+            ASSERT_TRUE(r.has_value()) << name;
+            ASSERT_EQ(r->size(), 3u) << name;
+            EXPECT_EQ((*r)[0], mods[size_t(slot)]) << name;
+            for (size_t e = 0; e < 3; ++e) entries[e].push_back((*r)[e]);
+        }
+        const auto count = [](const std::vector<PlayerWeaponMod>& m, PlayerWeaponMod k) {
+            return std::count(m.begin(), m.end(), k);
+        };
+        EXPECT_EQ(count(entries[1], PlayerWeaponMod::FreeSlot), 1) << name << ": the first reroll keeps a free slot";
+        EXPECT_EQ(count(entries[2], PlayerWeaponMod::FreeSlot), 0) << name << ": the second comes fully modded";
+        EXPECT_EQ(count(entries[2], PlayerWeaponMod::None), 0) << name;
+        for (const auto& m : entries)  // no mod twice on one weapon
+            for (PlayerWeaponMod k : m) {
+                if (k == PlayerWeaponMod::None || k == PlayerWeaponMod::FreeSlot) continue;
+                EXPECT_EQ(count(m, k), 1) << name;
+            }
+    }
 }
 
 TEST(DropRestore, SavedValuesOutOfRangeAreLeftOut) {

@@ -66,7 +66,7 @@ protected:
                 Tileset = GameStates::Instance().Tileset();
                 Hub = DrawScene(false);
                 GameStates::Instance().SetPlayerSkillPoints(5);
-                UIManager::Instance().ResetSkillUI(false, false, false, false, false, false);
+                UIManager::Instance().ResetSkillUI();
                 UIManager::Instance().SetSelectedSkill(0);
                 Now = Phase::Opened, PhaseFrames = 0;
                 return;

@@ -252,7 +252,7 @@ TEST_F(PadTest, RebindDetection) {
     };
     const Step steps[] = {
         {[](GamePadState& s) { s.Buttons.A = s.Buttons.B = Down; }, true, GamePadButton::A},
-        {[](GamePadState& s) { s = ConnectedPad(); s.Buttons.Start = Down; }, true, GamePadButton::Start},
+        {[](GamePadState& s) { s = ConnectedPad(); s.Buttons.Start = Down; }, false, GamePadButton::A},  // never bound
         {[](GamePadState& s) { s = ConnectedPad(); s.Triggers.Right = 0.1f; }, false, GamePadButton::A},
         {[](GamePadState& s) { s.Triggers.Right = 0.5f; }, true, GamePadButton::RT},
         {[](GamePadState& s) { s.Triggers.Right = 0.9f; }, false, GamePadButton::A},

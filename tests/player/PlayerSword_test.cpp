@@ -397,7 +397,7 @@ TEST_F(Sword, SmashDashWindows) {
         }
         EXPECT_EQ(P->IsSmashDashing(), c.Expected) << c.Name;
         if (c.Expected) {
-            EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerAttackDragonPunch), 1) << c.Name;
+            EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerAttackRisingStrike), 1) << c.Name;
             EXPECT_FLOAT_EQ(P->CurrentSmashAnticipation(), 0) << c.Name;  // no wind-up, no strike
         }
     }
@@ -414,9 +414,9 @@ TEST_F(Sword, SmashDashCooldownFollowsTheUpgrades) {
     } cases[] = {
         {"no upgrade", {}, base},
         {"Rising Strike", {UpgradeType::RisingStrike}, base * (1 + GameSettings::RisingStrikeCooldownModifier)},
-        {"Faster Dragon", {UpgradeType::FasterDragon}, base * (1 - GameSettings::FasterDragonBonus)},
-        {"both", {UpgradeType::RisingStrike, UpgradeType::FasterDragon},
-         base * (1 + GameSettings::RisingStrikeCooldownModifier - GameSettings::FasterDragonBonus)},
+        {"Swift Strike", {UpgradeType::SwiftStrike}, base * (1 - GameSettings::SwiftStrikeBonus)},
+        {"both", {UpgradeType::RisingStrike, UpgradeType::SwiftStrike},
+         base * (1 + GameSettings::RisingStrikeCooldownModifier - GameSettings::SwiftStrikeBonus)},
     };
     for (const auto& c : cases) {
         Build(ColliderGrid{}, {40, 100}, PlayerState::Falling);
@@ -441,12 +441,12 @@ TEST_F(Sword, SmashDashRechargeEndsWithItsMarkAndSound) {
     EXPECT_EQ(Rig.Particles.Following, std::vector<int32_t>{glow});
     EXPECT_EQ(Rig.Particles.Count(mark), 0);
     PlayerProbe::RechargeSmashDash(*P, 0.3f);
-    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerDragonPunchRecharged), 0);
+    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerRisingStrikeRecharged), 0);
     PlayerProbe::RechargeSmashDash(*P, 0.3f);
     EXPECT_EQ(Rig.Particles.Count(mark), 1);
-    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerDragonPunchRecharged), 1);
+    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerRisingStrikeRecharged), 1);
     PlayerProbe::RechargeSmashDash(*P, 0.3f);
-    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerDragonPunchRecharged), 1) << "once per recharge";
+    EXPECT_EQ(Rig.Sound.Count(SoundEvent::PlayerRisingStrikeRecharged), 1) << "once per recharge";
 }
 
 TEST_F(Sword, ADashPressedEarlyInAWindUpWithoutSmashDashIsDropped) {

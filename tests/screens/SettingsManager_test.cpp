@@ -307,9 +307,12 @@ TEST(SettingsResolution, Catalogue) {
         std::vector<std::string> Expected;
         int Selected;  // with the preference at 1280×720
     } cases[] = {
-        {"every distinct size, by height then width",
+        {"a size whose width and height both occur already is left out, the rest by width then height",
          {{1280, 720}, {1366, 768}, {1280, 768}},
-         {"1280x720", "1280x768", "1366x768"}, 0},
+         {"1280x720", "1366x768"}, 0},
+        {"a new width or a new height is enough", {{1920, 1080}, {1280, 720}, {1920, 720}, {1280, 1080}, {1920, 1200}},
+         {"1280x720", "1920x1080", "1920x1200"}, 0},
+        {"the width orders first", {{1600, 720}, {1366, 768}}, {"1366x768", "1600x720"}, 0},
         {"a size repeated for other refresh rates is listed once",
          {{1920, 1080}, {1920, 1080}, {1280, 720}},
          {"1280x720", "1920x1080"}, 0},
@@ -398,16 +401,16 @@ TEST_F(Capture, EscapeCancels) {
     EXPECT_FALSE(o.Rig.Input.HasUpdatedKeyboardMapping());
 }
 
-TEST_F(Capture, StartCancelsForAPadPlayerAndBIsBound) {
+// Start is no button an action can take: the capture waits on, and the next button is bound.
+TEST_F(Capture, StartIsPassedOverAndTheNextButtonIsBound) {
     o.Rig.Devices.Pad(0).Buttons.Start = ButtonState::Pressed;
     Step();
-    EXPECT_FALSE(o.Screen->IsWaitingForRemapInput());
+    EXPECT_TRUE(o.Screen->IsWaitingForRemapInput());
     EXPECT_EQ(o.Rig.Input.JumpButton.Button(), GamePadButton::A);
-    EXPECT_EQ(o.Count(SoundEvent::UIGoBack), 1);
-    o.Rig.Devices.Pad(0).Buttons.Start = ButtonState::Released;
-    o.Go("s");
+    EXPECT_EQ(o.Count(SoundEvent::UIGoBack), 0);
     o.Rig.Devices.Pad(0).Buttons.B = ButtonState::Pressed;
     Step();
+    EXPECT_FALSE(o.Screen->IsWaitingForRemapInput());
     EXPECT_EQ(o.Rig.Input.JumpButton.Button(), GamePadButton::B);
 }
 

@@ -23,7 +23,6 @@ using Entry = TitleScreenManager::MainMenuInput;
 using TitleState = TitleScreenManager::TitleScreenState;
 
 constexpr float Step = 1.0f / 60.0f;
-constexpr int PromptDelaySteps = 19;  // just over 0.3 s
 
 struct FakeIntro final : ISlideshow {
     int Resets = 0, Prepared = 0, Loads = 0, Updates = 0, Proceeds = 0;

@@ -162,17 +162,11 @@ void OpenBothPrompts(TitleRig& rig) {
 TEST(TitleScreen, StartAfreshKeepsTheOldProgressInTheBackup) {
     TitleRig rig;
     OpenBothPrompts(rig);
-    rig->InputSelect(false);
-    EXPECT_TRUE(rig->IsDifficultOpen()) << "a press before the notice was seen for 0.3 s is not an answer";
-    rig.Run(PromptDelaySteps);
-    rig->InputSelect(false);
+    rig->InputSelect(false);  // answered in the step that opened it
     EXPECT_FALSE(rig->IsDifficultOpen());
     EXPECT_TRUE(rig.State->HasReadDifficultyNotice());
     ASSERT_TRUE(rig->IsOutdatedOpen()) << "the first confirm only closes the notice";
-    rig->InputSelect(false);
-    EXPECT_TRUE(rig->IsOutdatedOpen()) << "the outdated prompt has only just come into view";
     EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.bak")));
-    rig.Run(PromptDelaySteps);
     rig->InputSelect(false);
     EXPECT_FALSE(rig->IsOutdatedOpen());
 
@@ -191,10 +185,8 @@ TEST(TitleScreen, StartAfreshKeepsTheOldProgressInTheBackup) {
 TEST(TitleScreen, KeepingTheProgressRewritesItInTheCurrentFormat) {
     TitleRig rig;
     OpenBothPrompts(rig);
-    rig.Run(PromptDelaySteps);
     rig->InputCancel();  // accepts the notice
     ASSERT_TRUE(rig->IsOutdatedOpen());
-    rig.Run(PromptDelaySteps);
     rig->InputSelect(true);  // a click on neither button
     EXPECT_TRUE(rig->IsOutdatedOpen());
     rig->InputCancel();
@@ -252,9 +244,7 @@ TEST(TitleScreen, SlideshowLoadFailureEndsTheNextStep) {
     TitleRig rig;
     rig.Intro.FailLoad = true;
     rig.Engage();
-    rig.Run(PromptDelaySteps);
     rig->InputSelect(false);  // difficulty notice of a first game
-    rig.Run(PromptDelaySteps);
     rig->InputSelect(false);
     ASSERT_EQ(rig->RequestedState(), TitleState::Introduction);
     try {
@@ -309,6 +299,21 @@ TEST(TitleScreen, MusicLayersMoveAtTheirRates) {
     rig->InputCancel();  // the stand-in options screen closes on back
     EXPECT_FALSE(rig->InOptions());
     EXPECT_GT(StepsToReach(rig, [&] { return rig->MusicMenu(); }, 0.2f), 0);
+}
+
+// A layer asked back to the value it still has stays there: credits opened and closed within one step leave the
+// Credits layer where it rests.
+TEST(TitleScreen, AMusicLayerAskedForItsOwnValueStays) {
+    TitleRig rig;
+    rig->Reset();
+    rig->InputUp();
+    rig->InputUp();  // Credits
+    ASSERT_GT(StepsToReach(rig, [&] { return rig->MusicCredits(); }, 0.5f), 0);
+    rig->InputSelect(false);
+    rig->InputCancel();
+    ASSERT_FALSE(rig->InCredits());
+    rig.Run(400);
+    EXPECT_EQ(rig->MusicCredits(), 0.5f);
 }
 
 // The player's device delivers the menu inputs: fresh presses only, and nothing while the window is in the

@@ -175,8 +175,9 @@ TEST(DialogBox, ReachingATriggerLineFiresItsEventOnce) {
     }
 }
 
-// Closing, hiding or replacing a greed conversation frees the encounter; other conversations never do.
-TEST(DialogBox, EveryWayOutOfAGreedTalkReleasesTheEncounter) {
+// Closing or replacing a greed conversation frees the encounter; hiding it does not, and other conversations
+// never do.
+TEST(DialogBox, ClosingOrReplacingAGreedTalkReleasesTheEncounter) {
     struct Case {
         const char* Name;
         C Conversation;
@@ -185,8 +186,8 @@ TEST(DialogBox, EveryWayOutOfAGreedTalkReleasesTheEncounter) {
     };
     const Case cases[] = {
         {"closed", C::MerchantFight, [](DialogRig& r) { r.ReadToEnd(); }, 1},
-        {"hidden", C::MerchantFight, [](DialogRig& r) { r.Box.Hide(); }, 1},
-        {"hidden while opening", C::MerchantRevelation, [](DialogRig& r) { r.Box.Hide(); }, 1},
+        {"hidden", C::MerchantFight, [](DialogRig& r) { r.Box.Hide(); }, 0},
+        {"hidden while opening", C::MerchantRevelation, [](DialogRig& r) { r.Box.Hide(); }, 0},
         {"replaced", C::MerchantComeback, [](DialogRig& r) { r.Box.Pop(C::TutorialBossDoor); }, 1},
         {"other closed", C::HubComeAgain, [](DialogRig& r) { r.ReadToEnd(); }, 0},
         {"other hidden", C::MerchantRandom2, [](DialogRig& r) { r.Box.Hide(); }, 0},

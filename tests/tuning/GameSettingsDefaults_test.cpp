@@ -117,7 +117,7 @@ const DefaultRow<float> FloatDefaults[] = {
     {"BloodFavorDamageModifier", &GameSettings::BloodFavorDamageModifier, 0.05f},
     {"TopPredatorBonus", &GameSettings::TopPredatorBonus, 0.5f},
     {"LastStandBonus", &GameSettings::LastStandBonus, 0.5f},
-    {"FasterDragonBonus", &GameSettings::FasterDragonBonus, 0.5f},
+    {"SwiftStrikeBonus", &GameSettings::SwiftStrikeBonus, 0.5f},
     {"RisingStrikeCooldownModifier", &GameSettings::RisingStrikeCooldownModifier, 0.5f},
     {"SecondWindHP", &GameSettings::SecondWindHP, 0.34f},
     {"GlassCanonHPMalus", &GameSettings::GlassCanonHPMalus, 0.5f},

@@ -179,7 +179,7 @@ TEST_F(LevelRules, OffersNeverRepeat) {
     RandomizerSource source(seeded);
     settings.BindServices(&run, &source);
     const U gated = U::UltraCombo | U::BitingHarder | U::TwiceTheRage | U::Empowerment | U::BulletBending |
-                    U::HeavyHitter | U::Rolling | U::FasterDragon | U::RisingStrike;
+                    U::HeavyHitter | U::Rolling | U::SwiftStrike | U::RisingStrike;
     for (int i = 0; i < 3000; ++i) {
         run.maxHP = 2 + seeded.Next(20);
         run.hp = 1 + seeded.Next(run.maxHP);

@@ -377,3 +377,19 @@ TEST(HubTerminalDraw, BestiaryGridPortraitsAndPlaceholders) {
     EXPECT_EQ(CountSource(sprites, rig.Atlas().FrameRectangles()[6]), 4);
     EXPECT_EQ(CountSource(sprites, rig.Atlas().FrameRectangles()[3]), 5);
 }
+
+// The enemy and judge counts end at the column where every other number ends; their skulls follow them.
+TEST(HubTerminalDraw, StatisticsCountsEndTheColumnAndTheirSkullsFollow) {
+    TerminalRig rig;
+    rig.OpenPage(3);
+    rig.Idle(0.1f);
+    ASSERT_EQ(rig.Hud->LogsState(), LogsUIState::Stats);
+    const Rectangle skull = rig.Atlas().StatIcons()[5];
+    std::vector<Point> skulls;
+    for (const SpriteRecord& s : rig.DrawLogs())
+        if (s.Source == skull) skulls.emplace_back(int(s.Position.X), int(s.Position.Y));
+    for (const int row : {2, 3}) {
+        const Point expected(373 + 1, 95 + 16 * row + 3);
+        EXPECT_NE(std::find(skulls.begin(), skulls.end(), expected), skulls.end()) << "row " << row + 1;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "HudFixture.h"
 #include "gfx/InterfaceAtlas.h"
@@ -422,6 +423,40 @@ TEST_F(MapPanelTest, TutorialHidesTheMiniMapUntilItsLesson) {
     world.Lesson = false;
     Tileset(0);
     EXPECT_FALSE(draw().empty()) << "the gate holds in the tutorial only";
+}
+
+// A mod title is wrapped in the width it is measured in, the width left beside its icon: a title that fits the
+// margin but not beside the icon takes the two lines it was given room for, and stays left of the frame.
+TEST_F(MapPanelTest, AModTitleWrapsBesideItsIconAndStaysLeftOfTheFrame) {
+    MapTestLevel level(1, 1);
+    level.Put(0, 0, MapRoomState::Visited);
+    const int margin = 138 - 16, icon = rig.Atlas().WeaponModBorders()[0].Width;
+    std::string title = "WIDE";
+    while (rig.Width(title + " WIDE") <= margin) title += " WIDE";
+    ASSERT_GT(rig.Width(title), margin - icon) << "the title must not fit beside the icon";
+    StringTables tables(size_t(StringType::Count));
+    tables[size_t(StringType::WEAPONS)] = StringTable(size_t(WeaponsString::Count));
+    (*tables[size_t(StringType::WEAPONS)])[size_t(WeaponsString::WeaponSlot_FREE)] = title;
+    auto load = [](const StringTables& t) {
+        const std::vector<uint8_t> bytes = WriteStringTables(t);
+        BinaryReader reader(bytes, "mod texts");
+        Localization::Instance().Load(reader);
+    };
+    load(tables);
+    rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::FreeSlot, PlayerWeaponMod::None,
+                            PlayerWeaponMod::None);
+    Full(level, 0, 0);
+    const Color titleColor = rig.Atlas().DropTooltipColors()[3];
+    std::set<float> rows;
+    float right = 0;
+    for (const QueuedChar& c : HudRig::Chars())
+        if (c.Tint == titleColor && c.C != ' ' && c.Position.Y > 120 && c.Position.X < 160) {  // the left margin
+            rows.insert(c.Position.Y);
+            right = std::max(right, c.Position.X + float(rig.Width(std::string(1, c.C))));
+        }
+    load(StringTables(size_t(StringType::Count)));  // the other tests read no strings
+    EXPECT_EQ(rows.size(), 2u) << "as many lines as it was measured to take";
+    EXPECT_LE(right, 138.0f) << "the title runs into the map's frame";
 }
 
 }  // namespace

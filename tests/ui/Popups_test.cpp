@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "HudFixture.h"
 #include "app/Vector2Extensions.h"
+#include "gfx/Localization.h"
+#include "platform/BinaryIO.h"
 #include "tuning/GameSettings.h"
 
 using namespace qv;
@@ -267,6 +270,35 @@ TEST(MessagePopup, PayingTheSink) {
         RunMessage(rig, 1.2f);
         EXPECT_EQ(rig.Hud->CurrentMessage(), c.After) << c.What;
     }
+}
+
+// The coded stela's prompt says it was understood; a written stela's asks to go on.
+TEST(MessagePopup, StelaPromptTexts) {
+    const auto load = [](const std::map<DialogsString, std::string>& texts) {
+        StringTables tables(size_t(StringType::Count));
+        StringTable dialogs(size_t(DialogsString::Count));
+        for (const auto& [key, text] : texts) dialogs[size_t(key)] = text;
+        tables[size_t(StringType::DIALOGS)] = dialogs;
+        const std::vector<uint8_t> bytes = WriteStringTables(tables);
+        BinaryReader reader(bytes, "stela texts");
+        Localization::Instance().Load(reader);
+    };
+    load({{DialogsString::Message_StelaContinue, "ONWARD"}, {DialogsString::Messsage_StelaUnderstand, "GOTIT"}});
+    struct Case {
+        MessageUIType Type;
+        const char *Shown, *Hidden;
+    };
+    for (const Case c : {Case{MessageUIType::StellaCoded, "GOTIT", "ONWARD"}, Case{MessageUIType::Stella1, "ONWARD", "GOTIT"}}) {
+        HudRig rig;
+        rig.UseKeyboard();
+        rig.Hud->PopMessageUI(c.Type);
+        RunMessage(rig, 0.6f);
+        rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawMessageUI(sb); });
+        const std::string drawn = HudRig::CharText();
+        EXPECT_NE(drawn.find(c.Shown), std::string::npos) << int(c.Type) << ": " << drawn;
+        EXPECT_EQ(drawn.find(c.Hidden), std::string::npos) << int(c.Type) << ": " << drawn;
+    }
+    load({});  // the other tests read no strings
 }
 
 // The coded stela's columns wrap at 253 pixels, at their own speeds.

@@ -38,7 +38,7 @@ public:
         links.Random = &Random;
         links.Play = [this](SoundEvent evt) { Sounds.push_back(evt); };
         Hud = std::make_unique<UIManager>(links);
-        Tree().ResetSkillUI(false, false, false, false, false, false);
+        Tree().ResetSkillUI();
     }
     UIManager& Tree() { return *Hud; }
 
@@ -149,22 +149,34 @@ TEST(SkillTree, AMovingPointerSelectsButARestingOneNeverTakesTheSelectionBack) {
     EXPECT_EQ(rig.Tree().SelectedSkill(), 26);
 }
 
-TEST(SkillTree, OpeningWithSelectHeldDoesNotActAndArmsTheCooldown) {
+// An opening only arms the cool-down: the inputs stored at the last step stay, so a direction still held
+// from the last opening moves nothing, while one pressed since does.
+TEST(SkillTree, OpeningArmsTheCooldownAndKeepsTheLastInputs) {
     SkillTreeRig rig;
     rig.Points(5, 0);
     rig.Tree().SetSelectedSkill(0);
-    rig.Tree().ResetSkillUI(false, false, false, false, true, false);
+    rig.Tree().ResetSkillUI();
     EXPECT_FLOAT_EQ(rig.Tree().SkillUnlockCooldown(), 0.5f);
-    for (int i = 0; i < 40; ++i) rig.Step(false, false, false, false, true);  // still held since the opening
-    EXPECT_FALSE(rig.Owns(0));
+    for (int i = 0; i < 40; ++i) rig.Step(false, false, false, false, true);  // held from the first step on
+    EXPECT_FALSE(rig.Owns(0)) << "the first press fell within the cool-down";
     rig.Step();
-    rig.Tree().ResetSkillUI(false, false, false, false, false, false);
+    rig.Tree().ResetSkillUI();
     rig.Click();
     EXPECT_FALSE(rig.Owns(0)) << "within the cool-down of the opening";
     rig.Wait(0.5f);
     rig.Click();
     EXPECT_TRUE(rig.Owns(0));
     EXPECT_EQ(rig.Tree().SelectedSkill(), 0) << "the selection lives on between openings";
+
+    rig.Step(false, false, false, true);  // right held as the tree closes
+    const int held = rig.Tree().SelectedSkill();
+    rig.Tree().ResetSkillUI();
+    rig.Step(false, false, false, true);
+    EXPECT_EQ(rig.Tree().SelectedSkill(), held) << "still held since the last opening";
+    rig.Step();
+    rig.Tree().ResetSkillUI();
+    rig.Step(false, false, false, true);
+    EXPECT_NE(rig.Tree().SelectedSkill(), held) << "a new press moves";
 }
 
 // ---- Buying and switching ----------------------------------------------------------------------------------
@@ -464,7 +476,7 @@ TEST(SkillTreeDraw, TheSelectPromptWaitsForTheCooldownAndTheCompletionCountsOwne
     SkillTreeRig rig;
     rig.UseKeyboard();
     rig.Tree().SetSelectedSkill(0);
-    rig.Tree().ResetSkillUI(false, false, false, false, false, false);
+    rig.Tree().ResetSkillUI();
     rig.Step();
     const Rectangle selectGlyph = rig.Atlas().ButtonPrompts()[3][size_t(ActionPromptType::Select)];
     EXPECT_EQ(FindSource(rig.DrawTree(), selectGlyph), 0);
@@ -476,6 +488,10 @@ TEST(SkillTreeDraw, TheSelectPromptWaitsForTheCooldownAndTheCompletionCountsOwne
     for (int slot = 0; slot < A::SlotCount; ++slot) rig.Own({slot});
     rig.DrawTree();
     EXPECT_NE(SkillTreeRig::CharText().find("100%"), std::string::npos);
+    // A save may also own the skill outside the tree; it is no share of the tree (30 of 29 would read 103%).
+    rig.S().GiveSkill(SkillType::BloodRain);
+    rig.DrawTree();
+    EXPECT_NE(SkillTreeRig::CharText().find("100%"), std::string::npos) << SkillTreeRig::CharText();
 }
 
 TEST(SkillTreeDraw, TheSelectedClipFadesInOnTheSideAwayFromItsNode) {

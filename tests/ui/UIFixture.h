@@ -34,7 +34,7 @@ public:
     int PlayerIndex() const override { return 0; }
     bool IsConnected() const override { return true; }
     bool IsPriorityGamepadConnected() const override { return true; }
-    bool IsDualJoycon() override { return false; }
+    bool HasBackButton() override { return false; }
     InputHandlerTypes HandlerPriority() const override { return Priority; }
     std::optional<Point> PointerPosition() const override { return Pointer; }
     bool DetectKeyboardPress(Keys&, MouseButton&, KeyboardMappingType&) override { return false; }

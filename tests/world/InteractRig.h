@@ -22,7 +22,7 @@ namespace {
 // The panels: each call leaves a line; a test decides what the panels answer.
 class InteractPanels final : public HubPanelsSeam {
 public:
-    void ResetSkillUI(const PanelInputs&) override { Calls.push_back("ResetSkillUI"); }
+    void ResetSkillUI() override { Calls.push_back("ResetSkillUI"); }
     void ResetLogsUI(const PanelInputs&) override { Calls.push_back("ResetLogsUI"); }
     void ResetRootUI(const PanelInputs& held) override {
         Calls.push_back("ResetRootUI");

@@ -528,7 +528,7 @@ private:
 // Panels that close at once; no message ever shows.
 class ClosedPanels final : public HubPanelsSeam {
 public:
-    void ResetSkillUI(const PanelInputs&) override {}
+    void ResetSkillUI() override {}
     void ResetLogsUI(const PanelInputs&) override {}
     void ResetRootUI(const PanelInputs&) override {}
     bool UpdateSkillUI(float, const PanelInputs&) override { return true; }
@@ -605,7 +605,7 @@ public:
     int PlayerIndex() const override { return 0; }
     bool IsConnected() const override { return true; }
     bool IsPriorityGamepadConnected() const override { return GamepadConnected; }
-    bool IsDualJoycon() override { return false; }
+    bool HasBackButton() override { return false; }
     InputHandlerTypes HandlerPriority() const override { return Priority; }
     std::optional<Point> PointerPosition() const override { return std::nullopt; }
     bool DetectKeyboardPress(Keys&, MouseButton&, KeyboardMappingType&) override { return false; }
