@@ -84,12 +84,18 @@ std::string MessageOf(const std::exception& e) {
 }
 
 ErrorDescription Describe(const std::exception& e) {
+    const auto* system = dynamic_cast<const std::system_error*>(&e);
     return ErrorDescription{.TypeName = ThrownTypeName(e), .Message = MessageOf(e), .StackTrace = ThrowTrace::Of(e),
-                            .Kind = KindOf(e)};
+                            .Kind = KindOf(e), .Code = system ? system->code() : std::error_code()};
 }
 
 bool Either(const EscapedError& error, ErrorKind kind) {
     return error.Error.Kind == kind || (error.Inner && error.Inner->Kind == kind);
+}
+
+// The description (the error or its inner one) that is of `kind`; the error itself when neither is.
+const ErrorDescription& OfKind(const EscapedError& error, ErrorKind kind) {
+    return error.Error.Kind != kind && error.Inner && error.Inner->Kind == kind ? *error.Inner : error.Error;
 }
 
 // Trailing line breaks of a multi-line text, so that every line of the record ends with exactly one.
@@ -148,7 +154,8 @@ std::string CrashReport::BoxText(CrashCause cause, bool isMac, std::string_view 
         case CrashCause::None: return {};
         case CrashCause::CorruptedFiles:
             return "It looks like some files are corrupted... Let's assume this is bad luck and try reinstalling the game "
-                   "(or removing the files in your save folder). :(" +
+                   "(uninstall it and install it again; your save folder is not part of it: keep it, it holds your "
+                   "progress). :(" +
                    (where.empty() ? "" : " If it happens again" + where);
         case CrashCause::SoundDriver:
             return "Your sound driver is not compatible (or another software is blocking audio). Try updating it and "
@@ -168,6 +175,33 @@ std::string CrashReport::BoxText(CrashCause cause, bool isMac, std::string_view 
                    "write access.";
     }
     return {};
+}
+
+std::string CrashReport::BoxMessage(const EscapedError& error, CrashCause cause, bool isMac) {
+    std::string text(BoxText(cause, isMac));
+    if (cause == CrashCause::CorruptedFiles)
+        text += "\n\nDamaged: " + OfKind(error, ErrorKind::DamagedContent).Message;
+    else if (cause == CrashCause::Storage || (cause == CrashCause::InstallLocation && !isMac)) {
+        const ErrorKind kind = cause == CrashCause::Storage ? ErrorKind::WriteFailure : ErrorKind::AccessDenied;
+        const ErrorDescription& failure = OfKind(error, kind);
+        if (failure.Code) text = StorageText(failure.Code);
+    }
+    return text;
+}
+
+std::string CrashReport::StorageText(const std::error_code& failure) {
+    if (failure == std::errc::no_space_on_device || failure == std::error_code(EDQUOT, std::generic_category()))
+        return "Not enough storage: the disk is full. Please free some space to run the game correctly.";
+    if (failure == std::errc::read_only_file_system)
+        return "The game cannot write its files: the disk is read-only. Please make sure that the game's save folder "
+               "is on a disk it can write to.";
+    if (failure == std::errc::permission_denied || failure == std::errc::operation_not_permitted)
+        return "The game cannot write its files: it has no permission to write in its save folder. Please make sure "
+               "that the game has write access.";
+    // Anything else is the disk's own failure; its reason is named when it is not the plain one.
+    const std::string reason = failure == std::errc::io_error ? "" : " (" + failure.message() + ")";
+    return "The game cannot write its files: the disk answered with an input/output error" + reason +
+           ". Please check the disk and try again.";
 }
 
 std::string CrashReport::LogRecord(const EscapedError& error, std::string_view date, std::string_view osName,

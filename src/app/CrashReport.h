@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/HttpPost.h"
@@ -30,6 +31,7 @@ struct ErrorDescription {
     std::string Message;
     std::string StackTrace;  // where it was thrown, one frame per line; empty when that is not known
     ErrorKind Kind = ErrorKind::Other;
+    std::error_code Code;    // a system error's code; empty for any other error
 };
 
 struct EscapedError {
@@ -56,6 +58,12 @@ public:
     static std::string BoxText(CrashCause cause, bool isMac, std::string_view page = ProjectPage());
     // Where players ask for help: the build setting QV_PROJECT_PAGE, empty by default (the texts name none then).
     static std::string_view ProjectPage();
+    // The box as the player sees it: the cause's text, naming the damaged file or the failed write when the
+    // error says which (empty for None).
+    static std::string BoxMessage(const EscapedError& error, CrashCause cause, bool isMac);
+    // A failed write in the player's words: a full disk, a read-only disk, no permission, or any other
+    // input/output error, with what to do about it.
+    static std::string StorageText(const std::error_code& failure);
 
     // One "crash.log" record: nine items (seven without an inner error), each line ending with one line break.
     static std::string LogRecord(const EscapedError& error, std::string_view date, std::string_view osName,

@@ -73,6 +73,7 @@ void Program::SetUpScreens(QuillvaneGame& game) {
 }
 
 void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
+    CrashCause cause = CrashCause::None;
     Guarded([&] {
         const std::optional<EscapedError> escaped = EscapedError::From(error);
         if (!escaped) {
@@ -86,10 +87,10 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
                        stderr);
         });
         std::fflush(stderr);
-        const CrashCause cause = CrashReport::Classify(*escaped);
+        cause = CrashReport::Classify(*escaped);
         if (cause != CrashCause::None)
             Guarded([&] {
-                MessageBox::Show(CrashReport::BoxTitle, std::string(CrashReport::BoxText(cause, SystemHelper::IsMac())),
+                MessageBox::Show(CrashReport::BoxTitle, CrashReport::BoxMessage(*escaped, cause, SystemHelper::IsMac()),
                                  MessageBoxKind::Error);
             });
         ReportCrash(*escaped, cause != CrashCause::None);
@@ -97,9 +98,10 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
     Guarded([] {
         if (StopRumbleOnCrash) StopRumbleOnCrash();
     });
-    // The next start must not trip over a preference that caused this, but the player's settings are theirs:
-    // they are kept as "settings.ini.crashed" (the last crash's copy) rather than deleted.
-    Guarded([] { UserPreferences::Instance().SetAside(".crashed"); });
+    // Only the window and the graphics device read a preference that can make them fail (size, full screen,
+    // frame rate): then the next start must not trip over it again, and the settings are kept aside as
+    // "settings.ini.crashed" (the last such crash's copy) rather than deleted. Any other crash keeps them.
+    if (cause == CrashCause::GraphicsDriver) Guarded([] { UserPreferences::Instance().SetAside(".crashed"); });
     std::fflush(nullptr);
     // No static destructors: the loading thread may still run and the game's singletons may be half-built.
     std::_Exit(CrashExitCode);

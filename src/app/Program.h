@@ -25,7 +25,7 @@ public:
 
     // The one handler of escaped errors: prints the error on stderr, names a known cause in a message box,
     // writes "crash.log", posts the report, stops the rumble, moves "settings.ini" aside as
-    // "settings.ini.crashed" and ends the process with CrashExitCode.
+    // "settings.ini.crashed" when the window or graphics device failed, and ends the process with CrashExitCode.
     [[noreturn]] static void CurrentDomainOnUnhandledException(std::exception_ptr error);
     // Appends the "crash.log" record in the save folder and, when an endpoint is set, posts the report.
     static void ReportCrash(const EscapedError& error, bool compatibilityIssue);

@@ -8,6 +8,7 @@
 
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
+#include "platform/FileSystem.h"
 
 namespace qv {
 
@@ -24,7 +25,9 @@ SaveDirectoryHelper& SaveDirectoryHelper::Instance() {
 
 SaveDirectoryHelper::SaveDirectoryHelper(const std::filesystem::path& home, bool isMac, bool isWindows)
     : _saveDirectory(FolderFor(home, isMac, isWindows)) {
-    std::filesystem::create_directories(_saveDirectory);
+    std::error_code error;
+    if (!CreateFolder(_saveDirectory, error))
+        throw std::filesystem::filesystem_error("Cannot create the save folder", _saveDirectory, error);
 }
 
 std::filesystem::path SaveDirectoryHelper::FolderFor(const std::filesystem::path& home, bool isMac, bool isWindows) {

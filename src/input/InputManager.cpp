@@ -223,16 +223,33 @@ bool LoadMapFile(const std::filesystem::path& path, ReadFn&& read) {
     }
 }
 
+// A damaged key map is kept as "<file>.damaged" (replacing an older one), as the preferences keep theirs, and
+// the player's terminal says so: the defaults are written over it at the next save otherwise.
+void SetDamagedMapAside(const std::filesystem::path& path) {
+    std::filesystem::path aside = path;
+    aside += ".damaged";
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec)
+        std::fprintf(stderr, "Key map %s is damaged and could not be moved aside (%s); using the default keys\n",
+                     path.string().c_str(), ec.message().c_str());
+    else
+        std::fprintf(stderr, "Key map %s is damaged; kept as %s, using the default keys\n", path.string().c_str(),
+                     aside.string().c_str());
+}
+
 }  // namespace
 
 void InputManager::LoadGamepadMapping() {
     if (LoadMapFile(MapPath(_gamepadMappingFile), [this](auto bytes) { ReadGamepadMap(bytes); })) return;
+    SetDamagedMapAside(MapPath(_gamepadMappingFile));
     RestoreDefaultGamepadMapping();
     _hasUpdatedGamepadMapping = false;
 }
 
 void InputManager::LoadKeyboardMapping() {
     if (LoadMapFile(MapPath(_keyboardMappingFile), [this](auto bytes) { ReadKeyboardMap(bytes); })) return;
+    SetDamagedMapAside(MapPath(_keyboardMappingFile));
     RestoreDefaultKeyboardMapping();
     _hasUpdatedKeyboardMapping = false;
 }
@@ -246,7 +263,7 @@ bool InputManager::SaveMapping() {
 bool InputManager::WriteMap(const char* file, const std::vector<uint8_t>& bytes, bool& changedFlag) {
     if (!changedFlag) return true;
     std::error_code ec;
-    std::filesystem::create_directories(_saveFolder, ec);
+    CreateFolder(_saveFolder, ec);
     if (!ec && WriteFileAtomic(MapPath(file), bytes, ec)) {
         changedFlag = false;  // only once the file holds the mappings
         return true;

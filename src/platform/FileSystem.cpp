@@ -46,9 +46,10 @@ std::error_code SyncFile(int fd) {
     return ::fsync(fd) == 0 ? std::error_code() : LastError();
 }
 
-// Makes the rename itself durable. A file system that cannot sync folders at all answers EINVAL: there is
-// nothing more to wait for there. Any other failure means the rename may not survive a power cut.
-std::error_code SyncFolder(const std::filesystem::path& path) {
+// Makes a rename or a new entry in the folder holding `path` durable. A file system that cannot sync folders
+// at all answers EINVAL: there is nothing more to wait for there. Any other failure means the entry may not
+// survive a power cut.
+std::error_code SyncParentOf(const std::filesystem::path& path) {
     if (std::error_code e = Injected(AtomicWriteStep::SyncFolder)) return e;
     std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -73,6 +74,22 @@ std::error_code WriteTemporary(const std::filesystem::path& tmp, std::span<const
 }
 
 }  // namespace
+
+bool CreateFolder(const std::filesystem::path& folder, std::error_code& error) {
+    error.clear();
+    // The first folder of the path that is missing: its entry in its parent is the one to make durable.
+    std::filesystem::path firstMade;
+    for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::error_code ignored;
+        if (std::filesystem::exists(at, ignored)) break;
+        firstMade = at;
+        if (at == at.parent_path()) break;
+    }
+    // Also for a folder that is there: a file in its place is an error.
+    std::filesystem::create_directories(folder, error);
+    if (!error && !firstMade.empty()) error = SyncParentOf(firstMade);
+    return !error;
+}
 
 FileWriteError::FileWriteError(std::error_code code, const std::filesystem::path& path)
     : std::system_error(code, "Cannot write " + path.string()), _path(path) {}
@@ -119,7 +136,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
         ::unlink(tmp.c_str());
         return false;
     }
-    error = SyncFolder(path);
+    error = SyncParentOf(path);
     return !error;
 }
 

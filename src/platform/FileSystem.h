@@ -26,6 +26,11 @@ std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path&
 // The whole file; throws std::runtime_error naming the path when it cannot be read.
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
 
+// Creates the folder and its missing parents. When it made any, the folder that holds the first one made is
+// synced once, so that the new folder (and what is written into it next) survives a power cut. Returns false
+// with the operating system's error in `error`; an existing folder is left as it is.
+bool CreateFolder(const std::filesystem::path& folder, std::error_code& error);
+
 // Writes to "<path>.tmp" in the same folder, flushes it to disk, renames it over `path` and syncs the folder,
 // so that a crash leaves either the old file or the new one, never half of one. Returns false on any failure,
 // with the operating system's error of the step that failed in `error`; the old file is untouched then, unless

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "platform/DeviceErrors.h"
+#include "platform/DisplayProbe.h"
 
 namespace qv {
 
@@ -83,27 +85,26 @@ void SetBlend(BlendMode mode) {
 }  // namespace
 
 void StartVideoSystem() {
-    // A display that is named but busy or still starting may refuse a first connection: a few tries, half a
-    // second apart, before the player is told there is none.
-    constexpr int Attempts = 6;
+    // An X display that is named but slow (a loaded machine, a server still starting) is waited for before the
+    // window system starts, which would otherwise settle at once on a driver that shows nothing. A driver named
+    // on purpose, or a Wayland session (which SDL reaches on its own), is left to SDL.
+    constexpr std::chrono::seconds Patience(20);
     const auto named = [](const char* variable) { return std::getenv(variable) && *std::getenv(variable); };
-    const bool mayComeUp = named("DISPLAY") || named("WAYLAND_DISPLAY");
     const std::string display = named("DISPLAY") ? std::getenv("DISPLAY") : "not set";
-    for (int attempt = 1;; ++attempt) {
-        const bool first = SDL_WasInit(SDL_INIT_VIDEO) == 0;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const bool windowless = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-        if (!windowless || AskedFor(driver)) return;
-        const std::string name = driver;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (!first || !mayComeUp || attempt == Attempts)
-            throw NoSuitableGraphicsDeviceException("No display to open the window on: only the '" + name +
-                                                    "' video driver, which shows nothing, could start (DISPLAY is " +
-                                                    display + ")");
-        std::fprintf(stderr, "The display %s could not be reached; trying again\n", display.c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (named("DISPLAY") && !named("WAYLAND_DISPLAY") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        const DisplayProbe probe = WaitForXDisplay(display, Patience);
+        if (probe.Answer != DisplayAnswer::Accepts)
+            throw NoSuitableGraphicsDeviceException("The display " + display + " cannot be reached: " + probe.Reason);
     }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool windowless = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    if (!windowless || AskedFor(driver)) return;
+    const std::string name = driver;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw NoSuitableGraphicsDeviceException("No display to open the window on: only the '" + name +
+                                            "' video driver, which shows nothing, could start (DISPLAY is " + display +
+                                            ")");
 }
 
 GlBackend::GlBackend(const WindowSettings& settings) : _thread(std::this_thread::get_id()) {
@@ -442,19 +443,21 @@ void GlBackend::DrawSprites(const SpriteBatchState& state, std::span<const Sprit
 
 void GlBackend::FlushPending() {
     if (_pendingCount == 0) return;
+    // Taken before anything that can throw: a full count left standing would have the next sprite written past
+    // the end of the buffer. A failed flush drops its sprites, never the memory around them.
+    const size_t count = std::exchange(_pendingCount, 0);
     UseViewport();
     ApplyState(_pendingState, _pendingTexture);
-    StreamVertices();
-    glDrawElements(GL_TRIANGLES, GLsizei(_pendingCount / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    StreamVertices(count);
+    glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++_drawCalls;
-    _pendingCount = 0;
 }
 
 // Each draw gets fresh storage for its vertices (the old storage is orphaned and lives on until the draws
 // that read it are done), so writing never waits for the GPU; the driver recycles the small blocks.
-void GlBackend::StreamVertices() {
+void GlBackend::StreamVertices(size_t count) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VerticesPerDraw * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_pendingCount * sizeof(Vertex)), _pending.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(Vertex)), _pending.data());
 }
 
 std::vector<Color> GlBackend::ReadPixels(Rectangle area) {

@@ -78,7 +78,7 @@ private:
     void UseViewport();
     void ApplyState(const SpriteBatchState& state, uint32_t texture);
     void FlushPending();
-    void StreamVertices();
+    void StreamVertices(size_t count);  // the first `count` pending vertices
 
     std::thread::id _thread;
     SDL_Window* _window = nullptr;

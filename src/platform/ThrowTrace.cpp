@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace qv {
 
@@ -30,10 +31,16 @@ struct Record {
     std::array<void*, MaxFrames> Frames{};
 };
 
+using Destroy = void (*)(void*);
+
 struct Book {
     std::mutex Lock;
     std::array<Record, Records> Entries;
     size_t Next = 0;  // guarded by Lock
+    // The destructor of each thrown object still alive: the runtime calls ForgetThenDestroy in its place, so
+    // that a record dies with its object. Without that, a later error made at the same address (and never
+    // thrown) would be given the dead one's trace.
+    std::unordered_map<const void*, Destroy> Destroyers;  // guarded by Lock
 };
 
 Book& TheBook() {
@@ -50,6 +57,30 @@ void Remember(const void* object, const std::type_info* type) {
     std::lock_guard lock(book.Lock);
     book.Entries[book.Next] = record;
     book.Next = (book.Next + 1) % Records;
+}
+
+// Keeps the object's own destructor (none for a trivial type); false when it could not be kept.
+bool KeepDestroyer(const void* object, Destroy destroy) {
+    Book& book = TheBook();
+    std::lock_guard lock(book.Lock);
+    book.Destroyers[object] = destroy;  // may throw bad_alloc: the caller then passes the destructor on as it is
+    return true;
+}
+
+// Called by the runtime when the last reference to a thrown object goes: its record goes first.
+void ForgetThenDestroy(void* object) {
+    Destroy destroy = nullptr;
+    {
+        Book& book = TheBook();
+        std::lock_guard lock(book.Lock);
+        for (Record& r : book.Entries)
+            if (r.Object == object) r = Record{};
+        if (auto it = book.Destroyers.find(object); it != book.Destroyers.end()) {
+            destroy = it->second;
+            book.Destroyers.erase(it);
+        }
+    }
+    if (destroy) destroy(object);
 }
 
 std::string Demangled(const char* name) {
@@ -131,16 +162,18 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(
     if (!next) std::abort();  // linked statically against the runtime: nothing could throw at all
     // Nothing the recording does throws; should it ever, that throw must not come back here.
     thread_local bool recording = false;
+    void (*passed)(void*) = destroy;
     if (!recording) {
         recording = true;
         try {
+            if (qv::KeepDestroyer(object, destroy)) passed = qv::ForgetThenDestroy;
             qv::Remember(object, type);
         } catch (...) {
             // a trace is worth less than the error itself
         }
         recording = false;
     }
-    next(object, type, destroy);
+    next(object, type, passed);
     __builtin_unreachable();
 }
 }  // namespace __cxxabiv1

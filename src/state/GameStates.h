@@ -578,6 +578,9 @@ private:
     bool _hasRunState = false;  // L
     RunState _runState;         // L
     bool _isOutdated = false;   // T
+    // The bytes of an outdated file as it was read: the backup taken before starting afresh keeps them, so that
+    // a fault of the migration cannot lose the original.
+    std::vector<uint8_t> _outdatedOriginal;
     bool _hasPizzaCode = false; // T
     int32_t _pizzaCodeState = 0; // T
 };

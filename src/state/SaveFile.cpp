@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "platform/BinaryIO.h"
 #include "state/ProgressTypes.h"
 #include "state/UpgradeTypes.h"
+#include "tuning/GameSettings.h"
 
 namespace qv {
 
@@ -202,6 +204,21 @@ void CheckValues(BinaryReader& reader, const SaveImage& s) {
                 "world difficulty out of range");
 }
 
+// A time or damage figure that is not a number, infinite or negative counts as none: the statistic is lost,
+// the rest of the save stands.
+template <class Real> Real Plain(Real value) { return std::isfinite(value) && value > 0 ? value : Real(0); }
+
+// Numbers that read well but that the game could never have written: brought back into the range the game
+// keeps them in, so that no sum on them overflows or spreads a NaN. What cannot be mended this way (an
+// unknown enumeration or flag) was refused by CheckValues.
+void ClampValues(SaveImage& s) {
+    s.PlayerSkillPoints = std::clamp(s.PlayerSkillPoints, 0, GameSettings::MaxMoney);
+    s.StatsPlayTime = Plain(s.StatsPlayTime);
+    s.StatsTotalTime = Plain(s.StatsTotalTime);
+    for (float& damage : s.StatsDealtDamageHistory) damage = Plain(damage);
+    s.PostGameBestScore = std::max(s.PostGameBestScore, 0);
+}
+
 }  // namespace
 
 std::vector<uint8_t> WriteSaveImage(const SaveImage& image, int version) {
@@ -232,6 +249,7 @@ SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourc
     }
     // Anything after the last item belongs to a newer version and is ignored.
     CheckValues(reader, image);
+    ClampValues(image);
     if (image.HasRunState && image.Run.IsValid()) image.RunProblem = image.Run.Problem(isRoom);
     return image;
 }

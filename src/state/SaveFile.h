@@ -72,7 +72,8 @@ std::vector<uint8_t> WriteSaveImage(const SaveImage& image, int version);
 
 // Reads a whole file. Throws FormatError naming the source when it is cut short, holds an absurd count or a
 // value outside its type (an enumeration, a flag set, a difficulty), or a run snapshot whose record is
-// damaged. A snapshot whose values are merely out of range is kept with its RunProblem set.
+// damaged. A snapshot whose values are merely out of range is kept with its RunProblem set. Lifetime numbers
+// outside what the game keeps (skill points beyond the cap, a NaN or negative time) are clamped.
 SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourceName, const RoomIdCheck& isRoom);
 
 }  // namespace qv

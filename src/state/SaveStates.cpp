@@ -7,8 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/CrashReport.h"
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
 #include "state/GameStates.h"
 #include "state/SaveFile.h"
 #include "state/StorageWarning.h"
@@ -44,17 +46,25 @@ fs::path AsideName(const fs::path& file) {
     return aside;
 }
 
-// Moved rather than copied: the next save would otherwise replace it.
+// Moved rather than copied: the next save would otherwise replace it. The title then offers a new game, so the
+// player is told in a box where their progress went: without it, all of it would look lost.
 void KeepDamagedFile(const fs::path& file, const std::string& reason) {
     fs::path aside = AsideName(file);
     std::error_code ec;
     fs::rename(file, aside, ec);
-    if (ec)
+    std::string message;
+    if (ec) {
         std::fprintf(stderr, "Save file %s is damaged (%s) and could not be moved aside (%s); starting afresh\n",
                      file.string().c_str(), reason.c_str(), ec.message().c_str());
-    else
+        message = "Your save file " + file.string() + " cannot be read (" + reason +
+                  "), and it could not be set aside (" + ec.message() + "). The game starts afresh.";
+    } else {
         std::fprintf(stderr, "Save file %s is damaged (%s); kept as %s, starting afresh\n", file.string().c_str(),
                      reason.c_str(), aside.string().c_str());
+        message = "Your save file cannot be read (" + reason + "). It was set aside, not deleted: it is kept as " +
+                  aside.string() + ". The game starts afresh.";
+    }
+    MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
 }
 
 // Value i of a list goes to element i when the array has one; the rest of the array keeps its values.
@@ -157,20 +167,24 @@ SaveImage GameStates::CaptureSave() const {
 
 bool GameStates::SaveStates(bool saveRunState, bool backup) {
     _hasRunState = saveRunState && _runState.IsValid();
-    std::vector<uint8_t> bytes = WriteSaveImage(CaptureSave(), _fileFormatVersion);
+    std::vector<uint8_t> bytes = backup && !_outdatedOriginal.empty() ? _outdatedOriginal
+                                                                      : WriteSaveImage(CaptureSave(), _fileFormatVersion);
     fs::path folder = SaveFolderOf(_links);
     fs::path path = folder / _statesFile;
     if (backup) path += ".bak";
     // A full or read-only disk must not end the run: the previous file stays, the player is told, and the
     // next save point tries again.
     std::error_code error;
-    fs::create_directories(folder, error);
+    CreateFolder(folder, error);
     if (!error) WriteFileAtomic(path, bytes, error);
     if (error) {
         StorageWarning::Instance().Report(FileWriteError(error, path));
         return false;
     }
-    if (!backup) _isOutdated = false;
+    if (!backup) {
+        _isOutdated = false;
+        _outdatedOriginal.clear();  // the file now holds this version: there is no older one to keep
+    }
     return true;
 }
 
@@ -178,6 +192,7 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
 
 void GameStates::LoadStates() {
     fs::path path = SaveFolderOf(_links) / _statesFile;
+    _outdatedOriginal.clear();
     std::error_code ec;
     if (fs::exists(path, ec)) {
         try {
@@ -188,6 +203,7 @@ void GameStates::LoadStates() {
                 return catalogs->HasRoom(tileset, id);
             });
             ApplySave(image);
+            if (_isOutdated) _outdatedOriginal = std::move(*bytes);
         } catch (const FormatError& e) {
             KeepDamagedFile(path, e.what());
         }

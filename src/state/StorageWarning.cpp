@@ -22,8 +22,7 @@ void StorageWarning::Report(const FileWriteError& failure) {
         if (_hasShownBox) return;
         _hasShownBox = true;
     }
-    MessageBox::Show(CrashReport::BoxTitle, std::string(CrashReport::BoxText(CrashCause::Storage, false)),
-                     MessageBoxKind::Warning);
+    MessageBox::Show(CrashReport::BoxTitle, CrashReport::StorageText(failure.code()), MessageBoxKind::Warning);
 }
 
 bool StorageWarning::HasShownBox() const {

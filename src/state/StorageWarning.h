@@ -1,6 +1,7 @@
 // Tells the player that one of their files (preferences, save, key maps) could not be written: each failure
 // goes to stderr with the operating system's reason, and the first one of the session also in a message box
-// with the storage text. The game goes on: the previous file is still there and the next save tries again.
+// naming the failure (a full or read-only disk, no permission, an input/output error). The game goes on: the
+// previous file is still there and the next save tries again.
 #pragma once
 
 #include <mutex>

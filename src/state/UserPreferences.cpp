@@ -370,7 +370,7 @@ void UserPreferences::ClampResolution() {
 void UserPreferences::Save() {
     if (_hasChangedPreferences) {
         std::error_code error;
-        std::filesystem::create_directories(_saveFolder, error);
+        CreateFolder(_saveFolder, error);
         if (!error) WriteFileAtomic(FilePath(), ToText(), error);
         // Cleared only once written: a failed write leaves the change pending, so the next save tries again.
         if (error) StorageWarning::Instance().Report(FileWriteError(error, FilePath()));

@@ -42,6 +42,19 @@ template <class Outer, class Inner> EscapedError EscapedNested(Outer outer, Inne
     }
 }
 
+// A loading task's failure: `inner` carried by a plain runtime error, as the loader rethrows it.
+template <class Inner> std::exception_ptr LoadingFailure(Inner inner) {
+    try {
+        try {
+            throw inner;
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error("Loading exception"));
+        }
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
 std::filesystem::filesystem_error FileError(const char* what, std::errc code) {
     return std::filesystem::filesystem_error(what, std::make_error_code(code));
 }
@@ -287,7 +300,7 @@ TEST(CrashReport, EncodingKeepsOnlyUnreservedCharacters) {
     EXPECT_EQ(EncodeForm(fields), "a%20b=x%26y%3Dz&c=~._-Az09%2F%C3%A9");
 }
 
-TEST(CrashReportDeathTest, TheHandlerReportsKeepsTheSettingsAsideAndEndsTheProcessAsAFailure) {
+TEST(CrashReportDeathTest, TheHandlerReportsAndEndsTheProcessAsAFailure) {
     // Forked, so that the child shares this process's temporary home folder.
     GTEST_FLAG_SET(death_test_style, "fast");
     const std::filesystem::path settings = SaveDirectoryHelper::Instance().Path() / "settings.ini";
@@ -315,10 +328,11 @@ TEST(CrashReportDeathTest, TheHandlerReportsKeepsTheSettingsAsideAndEndsTheProce
         "#0 RaiseDamagedStringTable\\(\\)\\+0x[0-9a-f]+ .*\n#1 .*"
         "The crash log is [^\n]*crash.log\n"
         "box\\[Error\\]: It looks like some files are corrupted.*\n"
+        "Damaged: Content/Strings/EN.bin: truncated\n"
         "rumble stopped");
-    // The player's settings are kept, as the latest crash's copy; the next start begins with the defaults.
-    EXPECT_FALSE(std::filesystem::exists(settings));
-    EXPECT_EQ(ReadAll(crashed), "Language=3\n");
+    // A damaged content file has nothing to do with the player's settings: they stay where they are.
+    EXPECT_EQ(ReadAll(settings), "Language=3\n");
+    EXPECT_EQ(ReadAll(crashed), "Language=1\n");
     EXPECT_NE(ReadAll(CrashLog()).find("Message: Content/Strings/EN.bin: truncated\nStackTrace:\n#0 "), std::string::npos);
 
     // An escaped object that is not an error: no record, but a line on stderr and the process still ends as a failure.
@@ -326,4 +340,77 @@ TEST(CrashReportDeathTest, TheHandlerReportsKeepsTheSettingsAsideAndEndsTheProce
     EXPECT_EXIT(Program::CurrentDomainOnUnhandledException(std::make_exception_ptr(7)),
                 ::testing::ExitedWithCode(Program::CrashExitCode), "an error that is not an exception escaped");
     EXPECT_FALSE(std::filesystem::exists(CrashLog()));
+}
+
+// Only a crash the settings may have caused (the window or the graphics device) sets them aside; the next start
+// then begins with the defaults. Any other crash keeps them as they are.
+TEST(CrashReportDeathTest, OnlyAWindowOrGraphicsCrashSetsTheSettingsAside) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        const char* Name;
+        std::exception_ptr Error;
+        bool SetAside;
+    };
+    const Case cases[] = {
+        {"graphics device", std::make_exception_ptr(NoSuitableGraphicsDeviceException("Cannot open the window")), true},
+        {"graphics behind the loading task",
+         LoadingFailure(NoSuitableGraphicsDeviceException("no context")), true},
+        {"damaged content", std::make_exception_ptr(FormatError("Content/Rooms.bin: truncated")), false},
+        {"sound", std::make_exception_ptr(SoundError("Sound system couldn't be updated")), false},
+        {"full disk", std::make_exception_ptr(FileWriteError(std::make_error_code(std::errc::no_space_on_device), "/s")),
+         false},
+        {"unknown", std::make_exception_ptr(std::logic_error("index out of range")), false},
+    };
+    const std::filesystem::path settings = SaveDirectoryHelper::Instance().Path() / "settings.ini";
+    const std::filesystem::path crashed = SaveDirectoryHelper::Instance().Path() / "settings.ini.crashed";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(crashed);
+        std::ofstream(settings) << "Language=3\n";
+        EXPECT_EXIT(
+            {
+                MessageBox::SetRecorderForTests([](const std::string&, const std::string&, MessageBoxKind) {});
+                Program::CurrentDomainOnUnhandledException(c.Error);
+            },
+            ::testing::ExitedWithCode(Program::CrashExitCode), "");
+        EXPECT_EQ(std::filesystem::exists(settings), !c.SetAside);
+        EXPECT_EQ(std::filesystem::exists(crashed), c.SetAside);
+    }
+    std::filesystem::remove(settings);
+    std::filesystem::remove(crashed);
+}
+
+// The box names what is damaged and never tells the player to remove their save; a failed write is named for
+// what it is rather than always "Not enough storage".
+TEST(CrashReport, TheBoxNamesTheDamagedFileOrTheFailedWrite) {
+    struct Case {
+        const char* Name;
+        EscapedError Error;
+        std::vector<std::string> Says;
+    };
+    const Case cases[] = {
+        {"damaged file", Escaped(FormatError("Content/Rooms.bin: damaged gzip stream")),
+         {"reinstalling the game", "\n\nDamaged: Content/Rooms.bin: damaged gzip stream"}},
+        {"damaged file behind the loading task",
+         EscapedNested(std::runtime_error("Loading exception"), FormatError("Localizations/EN: truncated")),
+         {"Damaged: Localizations/EN: truncated"}},
+        {"full disk", Escaped(FileWriteError(std::make_error_code(std::errc::no_space_on_device), "/save/0.sav")),
+         {"the disk is full"}},
+        {"read-only disk", Escaped(FileError("rename", std::errc::read_only_file_system)), {"the disk is read-only"}},
+        {"refused write", Escaped(FileWriteError(std::make_error_code(std::errc::permission_denied), "/save/0.sav")),
+         {"no permission"}},
+        {"refused access elsewhere than macOS", Escaped(FileError("open", std::errc::permission_denied)),
+         {"no permission"}},
+        {"failing disk", Escaped(FileWriteError(std::make_error_code(std::errc::io_error), "/save/0.sav")),
+         {"input/output error"}},
+    };
+    for (const Case& c : cases) {
+        const std::string box = CrashReport::BoxMessage(c.Error, CrashReport::Classify(c.Error), false);
+        for (const std::string& part : c.Says) EXPECT_NE(box.find(part), std::string::npos) << c.Name << ": " << box;
+        for (const char* never : {"removing the files", "delete", "remove your save"})
+            EXPECT_EQ(box.find(never), std::string::npos) << c.Name << ": " << box;
+        // "Not enough storage" only where the disk is full.
+        EXPECT_EQ(box.find("Not enough storage") != std::string::npos, box.find("the disk is full") != std::string::npos)
+            << c.Name << ": " << box;
+    }
 }

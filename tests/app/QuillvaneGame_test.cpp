@@ -15,6 +15,7 @@
 #include "gfx/TextureManager.h"
 #include "gfx/TextRenderer.h"
 #include "audio/SoundHelper.h"
+#include "bosses/BossCatalog.h"
 #include "input/FakeInput.h"
 #include "platform/FileSystem.h"
 #include "platform/RecordingBackend.h"
@@ -110,7 +111,10 @@ protected:
         _game.SetScreens({&_title, &_world, nullptr, &_outro, nullptr});
         _game.SetSavePoint([this](bool runState, bool backup) { _saves.push_back({runState, backup}); });
     }
-    void TearDown() override { GraphicsAdapter::SetDefaultAdapter(std::nullopt); }
+    void TearDown() override {
+        GraphicsAdapter::SetDefaultAdapter(std::nullopt);
+        BossCatalog::Instance().ResetForTests();  // the next test's game loads it again
+    }
     // Runs until `done` holds after a frame (then one more frame ends the loop), or gives up after many frames.
     void RunUntil(std::function<bool()> done) {
         auto scenario = _game.AfterFrame;

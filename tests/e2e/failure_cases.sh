@@ -119,7 +119,7 @@ no-sound-device)
 
 damaged-content)
   # A damaged string table: the crash handler names corrupted files in a box, prints the error with its call
-  # stack, writes crash.log (one line break per line, ISO 8601 date) and keeps the settings aside.
+  # stack, writes crash.log (one line break per line, ISO 8601 date) and leaves the settings as they were.
   mkdir -p "$work/install/Content"
   cp "$game" "$work/install/quillvane"
   content=$(cd "$(dirname "$game")" && pwd)/Content
@@ -140,8 +140,8 @@ damaged-content)
   grep -Eq '^Date: [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$' "$crash" || fail "date not ISO 8601"
   ! grep -q '^$' "$crash" || fail "blank lines in crash.log"
   grep -q 'qv::Localization::Load' "$crash" || fail "no call stack in crash.log"
-  [ ! -e "$saves/settings.ini" ] || fail "settings.ini still in place"
-  [ "$(cat "$saves/settings.ini.crashed")" = "$(printf 'Language=EN\nTimer=True')" ] || fail "settings.ini.crashed"
+  [ "$(cat "$saves/settings.ini")" = "$(printf 'Language=EN\nTimer=True')" ] || fail "settings.ini was changed"
+  [ ! -e "$saves/settings.ini.crashed" ] || fail "settings.ini was set aside"
   ;;
 
 full-disk)

@@ -3,8 +3,8 @@
 # blinking text, a key brings the main menu whose labels are drawn in their colour, the preferences are
 # written, and the game exits with status 0 when its window is closed.
 #   run_game_test.sh <game> <close_window> [damaged-save]
-# With damaged-save the home folder starts with an unreadable "0.sav": the first key still brings the menu,
-# and the file is kept aside as "0.sav.damaged".
+# With damaged-save the home folder starts with an unreadable "0.sav": the first key reads it, a box titled
+# "Error" says where it was kept ("0.sav.damaged"), and once that box is closed the menu comes.
 set -euo pipefail
 game=$1; closer=$2; mode=${3:-}
 work=$(mktemp -d); pid=""
@@ -57,6 +57,20 @@ wait_for() {  # wait_for what timeout minimum count-args...
   fail "no $what after ${timeout}s (last count $n)"
 }
 
+# The game's message box, found by its title in the window tree (it carries no process id), closed as a window
+# manager would.
+close_box() {
+  local box=""
+  for _ in $(seq 300); do
+    box=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Error": .*/\1/p' | head -n 1)
+    [ -n "$box" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for its message box"
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no message box"
+  "$closer" "$box"
+}
+
 menu_text=FFAD3B        # the menu labels' colour at rest
 press_shadow=264F6E     # the shadow of the press-a-key text
 
@@ -72,6 +86,7 @@ wait_for "press-a-key text" 60 20 100x35 South "$press_shadow"
 shown=""
 for attempt in 1 2 3; do
   press Return
+  if [ "$mode" = damaged-save ] && [ "$attempt" = 1 ]; then close_box; fi
   deadline=$((SECONDS + 15))
   while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(count 30x35 SouthWest "$menu_text")" -ge 200 ] && { shown=yes; break; }

@@ -166,7 +166,13 @@ TEST_F(KeyMapFiles, DamagedFilesGiveThatFilesDefaults) {
         r.Manager.UpKey = KeyboardMapping(Keys::I);
         r.Manager.SetChangedKeyboardMapping();
         Put(r.Folder / "keyboard.map", c.keyboard);
+        ::testing::internal::CaptureStderr();
         r.Manager.LoadKeyboardMapping();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        // Kept aside whole, and said: the player's bindings are not silently thrown away.
+        EXPECT_FALSE(std::filesystem::exists(r.Folder / "keyboard.map")) << c.what;
+        EXPECT_EQ(ReadAllBytes(r.Folder / "keyboard.map.damaged"), c.keyboard) << c.what;
+        EXPECT_NE(said.find("kept as " + (r.Folder / "keyboard.map.damaged").string()), std::string::npos) << said;
         EXPECT_EQ(r.Manager.UpKey.Name, "W") << c.what << ": the records already read are dropped too";
         EXPECT_EQ(r.Manager.WriteKeyboardMap(), InputRig().Manager.WriteKeyboardMap()) << c.what;
         EXPECT_FALSE(r.Manager.HasUpdatedKeyboardMapping()) << c.what << ": the defaults are not written back";
@@ -183,6 +189,8 @@ TEST_F(KeyMapFiles, UnknownPadButtonGivesPadDefaultsOnly) {
         Put(r.Folder / "gamepad.map", pad);
         Put(r.Folder / "keyboard.map", KeyFileWith(0, 0, int32_t(Keys::I), 4));
         r.Manager.LoadMapping();
+        EXPECT_EQ(ReadAllBytes(r.Folder / "gamepad.map.damaged"), pad) << bad;
+        EXPECT_FALSE(std::filesystem::exists(r.Folder / "keyboard.map.damaged")) << bad;
         EXPECT_TRUE(r.Manager.JumpButton.Equals(GamePadButton::A)) << bad;
         EXPECT_TRUE(r.Manager.MapButton.Equals(GamePadButton::Back)) << bad;
         EXPECT_EQ(r.Manager.UpKey.Name, "I") << "the keyboard file loads on its own";

@@ -145,3 +145,34 @@ TEST_F(FileSystemTest, SimultaneousWritesOfOnePathNeverMixTheirBytes) {
     std::string result = Read(_dir / "shared.bin");
     EXPECT_TRUE(result == a || result == b) << "size " << result.size();
 }
+
+// A folder just made is an entry in its parent that a power cut can lose with everything written into it: the
+// parent is synced once, when something was made, and not for a folder that was already there.
+TEST_F(FileSystemTest, MakingAFolderSyncsItsParentOnce) {
+    struct Case {
+        const char* Name;
+        bool Exists;
+        bool SyncFails;
+        bool Succeeds;
+    };
+    const Case cases[] = {
+        {"made, synced", false, false, true},
+        {"made, the sync fails", false, true, false},
+        {"already there: nothing to sync", true, true, true},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = _dir / "save" / "folder";
+        fs::remove_all(_dir / "save");
+        if (c.Exists) fs::create_directories(folder);
+        if (c.SyncFails) SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::SyncFolder, std::errc::io_error});
+        std::error_code error;
+        const bool made = CreateFolder(folder, error);
+        SetAtomicWriteFaultForTests(std::nullopt);
+        EXPECT_EQ(made, c.Succeeds) << c.Name;
+        EXPECT_EQ(bool(error), !c.Succeeds) << c.Name;
+        EXPECT_TRUE(fs::is_directory(folder)) << c.Name;
+    }
+    std::error_code error;
+    EXPECT_FALSE(CreateFolder("/proc/no-folder-can-be-made-here", error));
+    EXPECT_TRUE(error);
+}

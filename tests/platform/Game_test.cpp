@@ -255,7 +255,7 @@ TEST(VideoSystem, AWindowlessDriverIsRefusedUnlessAskedFor) {
         const char* refusal;  // what the refusal names, nullptr: the layer starts
     } cases[] = {
         {nullptr, nullptr, "DISPLAY is not set"},
-        {":9999", nullptr, "DISPLAY is :9999"},  // named but never reachable: refused after its tries
+        {":9999", nullptr, "The display :9999 cannot be reached"},  // named, but no server there: refused at once
         {nullptr, "x11,offscreen", nullptr},
     };
     for (const Case& c : cases) {

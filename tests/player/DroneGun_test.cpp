@@ -210,12 +210,12 @@ TEST(DroneGun, EquippingBeforeTheWorldHoldsAPlayerKeepsTheStoredFury) {
     rig.State().SetPlayerFury(7);
     ASSERT_FLOAT_EQ(rig.State().PlayerFury(), 7);
     rig.Sword.Rig.State.World.CurrentPlayer = nullptr;
-    rig.TheGun->Equip(rig.State().PlayerWeapon(), false, false);
+    rig.TheGun->Equip(rig.State().PlayerWeapon(), false);
     EXPECT_FLOAT_EQ(rig.State().PlayerFury(), 7);
     // Above the new weapon's own threshold it is still cut down to it.
     rig.Sword.Rig.State.World.CurrentPlayer = &rig.Threshold;
     rig.State().SetPlayerAmmo(5);  // half a packet missing: the threshold is 5
-    rig.TheGun->Equip(rig.State().PlayerWeapon(), false, false);
+    rig.TheGun->Equip(rig.State().PlayerWeapon(), false);
     EXPECT_FLOAT_EQ(rig.State().PlayerFury(), 5);
 }
 

@@ -203,7 +203,7 @@ private:
     static void Plain() {
         GameStates& s = States();
         s.ResetUpgrades();
-        s.RemoveSkill(SkillType::SuperFury);
+        s.RemoveSkill(SkillType(~uint32_t(0)));  // every skill: a test that gives one must not hand it to the next
         s.SetPlayerSpecialProgress(0);
         s.SetPlayerHP(s.PlayerMaxHP());
     }

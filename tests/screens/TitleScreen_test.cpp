@@ -172,7 +172,7 @@ TEST(TitleScreen, StartAfreshKeepsTheOldProgressInTheBackup) {
 
     const SaveImage backup = ReadSaveImage(rig.Folder.Read("0.sav.bak"), "bak", nullptr);
     EXPECT_EQ(backup.PlayerSkillPoints, 42);
-    EXPECT_EQ(backup.Version, SaveFormatVersion);
+    EXPECT_EQ(backup.Version, 19) << "the backup is the old file as it was written";
     const SaveImage fresh = ReadSaveImage(rig.Folder.Read(), "sav", nullptr);
     EXPECT_EQ(fresh.PlayerSkillPoints, 0);
     EXPECT_FALSE(fresh.HasStartedGame);

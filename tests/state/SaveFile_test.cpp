@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
 #include "state/StorageWarning.h"
+#include "tuning/GameSettings.h"
 #include "support/MessageBoxes.h"
 #include "SaveFixtures.h"
 #include "StateFakes.h"
@@ -137,6 +139,52 @@ TEST(SaveFile, Version0RefundsTheOldSkillTree) {
     EXPECT_LT(s.SinkRequirement(), 120);
     EXPECT_EQ(s.AcquiredAchievements(), std::vector<uint8_t>(42, 0));
     EXPECT_FALSE(s.HasRunStateWithoutOption());
+}
+
+// Starting afresh from an outdated save keeps the file as it was: a fault of the migration must not be what
+// the backup holds. Once the new version is written, a later backup is of that version.
+TEST(SaveFile, TheBackupOfAnOutdatedSaveKeepsItsOriginalBytes) {
+    for (int version : {0, 8, 19}) {
+        SaveRig rig;
+        rig.Load(MakeFullImage(), version);
+        const std::vector<uint8_t> original = rig.Folder.Read();
+        ASSERT_TRUE(rig->IsOutdated());
+        ASSERT_TRUE(rig->SaveStates(false, true));
+        EXPECT_EQ(rig.Folder.Read("0.sav.bak"), original) << "version " << version;
+        ASSERT_TRUE(rig->SaveStates(false, false));
+        ASSERT_TRUE(rig->SaveStates(false, true));
+        EXPECT_EQ(rig.Folder.Read("0.sav.bak"), rig.Folder.Read()) << "version " << version;
+    }
+}
+
+// Numbers the game could never have written are brought back into range as the file is read; the rest stands.
+TEST(SaveFile, OutOfRangeNumbersAreClampedAtLoad) {
+    struct Case {
+        const char* What;
+        void (*Damage)(SaveImage&);
+        bool (*Holds)(const GameStates&);
+    };
+    const Case cases[] = {
+        {"skill points at the top", [](SaveImage& s) { s.PlayerSkillPoints = 0x7FFFFFFF; },
+         [](const GameStates& s) { return s.PlayerSkillPoints() == GameSettings::MaxMoney; }},
+        {"negative skill points", [](SaveImage& s) { s.PlayerSkillPoints = -3; },
+         [](const GameStates& s) { return s.PlayerSkillPoints() == 0; }},
+        {"a NaN play time", [](SaveImage& s) { s.StatsPlayTime = std::nan(""); },
+         [](const GameStates& s) { return s.StatsPlayTime() == 0.0; }},
+        {"an infinite total time", [](SaveImage& s) { s.StatsTotalTime = HUGE_VAL; },
+         [](const GameStates& s) { return s.StatsTotalTime() == 0.0; }},
+        {"a negative play time", [](SaveImage& s) { s.StatsPlayTime = -5.0; },
+         [](const GameStates& s) { return s.StatsPlayTime() == 0.0; }},
+    };
+    for (const Case& c : cases) {
+        SaveImage image = MakeFullImage(BestiaryEntries);
+        c.Damage(image);
+        SaveRig rig;
+        GameStates& s = rig.Load(image, SaveFormatVersion);
+        EXPECT_TRUE(c.Holds(s)) << c.What;
+        EXPECT_EQ(s.World5Difficulty(), -2) << c.What << ": the rest of the save is read";
+        EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged"))) << c.What;
+    }
 }
 
 TEST(SaveFile, OutdatedUpToVersion19) {
@@ -380,6 +428,22 @@ TEST(SaveFileDamage, EarlierDamagedFileIsNeverReplaced) {
     EXPECT_EQ(rig.Folder.Read("0.sav.damaged.1"), (std::vector<uint8_t>{29, 0}));
 }
 
+TEST(SaveFileDamage, ThePlayerIsToldWhereTheDamagedSaveWent) {
+    SaveRig rig;
+    qv::testing::ScopedBoxes boxes;
+    rig.Folder.Write({29, 0});
+    rig->LoadStates();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    const std::string& said = boxes.Shown[0].Message;
+    EXPECT_NE(said.find("kept as " + rig.Folder.File("0.sav.damaged").string()), std::string::npos) << said;
+    EXPECT_NE(said.find("not deleted"), std::string::npos) << said;
+    EXPECT_EQ(boxes.Shown[0].Kind, MessageBoxKind::Warning);
+
+    rig.Folder.Write(WriteSaveImage(MakeFullImage(BestiaryEntries), SaveFormatVersion));
+    rig->LoadStates();
+    EXPECT_EQ(boxes.Shown.size(), 1u) << "a save that reads says nothing";
+}
+
 TEST(SaveFileDamage, NoFileIsNotDamage) {
     SaveRig rig;
     rig->LoadStates();
@@ -441,10 +505,41 @@ TEST(SaveFileWrite, AFailedWriteIsToldOnceAndNeverEndsTheGame) {
     }
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Title, "Error");
-    EXPECT_EQ(boxes.Shown[0].Message,
-              "Not enough storage, please free some space to run the game correctly and make sure that the game has write "
-              "access.");
+    EXPECT_NE(boxes.Shown[0].Message.find("the disk is read-only"), std::string::npos) << boxes.Shown[0].Message;
     EXPECT_EQ(boxes.Shown[0].Kind, MessageBoxKind::Warning);
+}
+
+// The box names the failure the player has to mend: a full disk is not a refused write.
+TEST(SaveFileWrite, TheStorageBoxNamesTheFailure) {
+    struct Case {
+        std::errc Error;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {std::errc::no_space_on_device, "the disk is full"},
+        {std::errc::read_only_file_system, "the disk is read-only"},
+        {std::errc::permission_denied, "no permission"},
+        {std::errc::operation_not_permitted, "no permission"},
+        {std::errc::io_error, "input/output error"},
+        {std::errc::file_too_large, "input/output error (File too large)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Says);
+        StorageWarning::Instance().ResetForTests();
+        qv::testing::ScopedBoxes boxes;
+        SaveRig rig;
+        SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::Write, c.Error});
+        ::testing::internal::CaptureStderr();
+        rig->SaveStates(false, false);
+        ::testing::internal::GetCapturedStderr();
+        SetAtomicWriteFaultForTests(std::nullopt);
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_NE(boxes.Shown[0].Message.find(c.Says), std::string::npos) << boxes.Shown[0].Message;
+        EXPECT_EQ(boxes.Shown[0].Message.find("Not enough storage") == std::string::npos,
+                  c.Error != std::errc::no_space_on_device)
+            << boxes.Shown[0].Message;
+    }
+    StorageWarning::Instance().ResetForTests();
 }
 
 TEST(SaveFileWrite, MissingFolderIsCreated) {

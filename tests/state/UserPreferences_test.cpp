@@ -374,9 +374,7 @@ TEST_F(PreferencesTest, FailedWriteKeepsTheOldFileTellsThePlayerOnceAndKeepsTheC
                              "game goes on and the next save tries again\n";
     EXPECT_EQ(log, line + line);
     ASSERT_EQ(boxes.Shown.size(), 1u);
-    EXPECT_EQ(boxes.Shown[0].Message,
-              "Not enough storage, please free some space to run the game correctly and make sure that the game has write "
-              "access.");
+    EXPECT_NE(boxes.Shown[0].Message.find("the disk is full"), std::string::npos) << boxes.Shown[0].Message;
     EXPECT_EQ(std::count(_recorder.Calls.begin(), _recorder.Calls.end(), "maps"), 2);
     SetAtomicWriteFaultForTests(std::nullopt);
     prefs.Save();
