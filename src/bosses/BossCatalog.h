@@ -31,12 +31,6 @@ public:
     // N records from the reader's position; the table is replaced only once all of them have been read.
     void Load(BinaryReader& reader);
 
-    // Tests that build a second game in one process: empties the catalog, so that the next Load fills it again.
-    void ResetForTests() {
-        _catalog.clear();
-        _loaded = false;
-    }
-
     int32_t Count() const { return int32_t(_catalog.size()); }
     // The template; throws std::out_of_range for an id outside the catalog.
     const Boss& operator[](int32_t id) const;

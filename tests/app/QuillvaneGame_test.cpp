@@ -113,7 +113,6 @@ protected:
     }
     void TearDown() override {
         GraphicsAdapter::SetDefaultAdapter(std::nullopt);
-        BossCatalog::Instance().ResetForTests();  // the next test's game loads it again
     }
     // Runs until `done` holds after a frame (then one more frame ends the loop), or gives up after many frames.
     void RunUntil(std::function<bool()> done) {
