@@ -4,13 +4,11 @@
 // place on the screen. Needs a display (Xvfb in the test run) and xdotool.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
@@ -35,7 +33,6 @@ namespace qv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Picture;
 using test::Send;
 
@@ -81,7 +78,6 @@ Vector2 OnCanvas(Vector2 at) { return at + Vector2(float(QuillvaneGame::SceneX),
 
 class BloodRunGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0, RoomIndex = -1, Looks = 0;
     bool Focused = false, FoundFight = false, Hurt = false;
@@ -98,9 +94,7 @@ protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(180)) Exit();
+        if (test::StepRun::Frame() > 180 * test::StepsPerSecond) Exit();
         GameStates& states = GameStates::Instance();
         if (Now == Phase::Fighting && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
     }
@@ -194,7 +188,6 @@ private:
 using namespace qv;
 
 TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -205,7 +198,7 @@ TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
     BloodRunGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     test::SavePicture("QV_BLOOD_SCREENSHOT", game.Bleeding, ".bleeding");
     game.Steps.ShowIfAsked();

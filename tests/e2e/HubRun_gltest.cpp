@@ -6,13 +6,11 @@
 // xdotool.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -32,7 +30,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Changed;
 using test::Picture;
 using test::EngagingTitle;
@@ -45,7 +42,6 @@ constexpr float TerminalLeft = 300, TerminalRight = 320;  // standing here touch
 
 class HubGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     HubPhase Now = HubPhase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
     bool Focused = false;
@@ -59,9 +55,7 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(150)) Exit();
+        if (test::StepRun::Frame() > 150 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
@@ -236,7 +230,6 @@ private:
 }  // namespace
 
 TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -251,7 +244,7 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     game.Title = &title;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
     test::SavePicture("QV_HUB_SCREENSHOT", game.AtKeeper, ".keeper");
     test::SavePicture("QV_HUB_SCREENSHOT", game.Talking, ".talking");
     test::SavePicture("QV_HUB_SCREENSHOT", game.TerminalList, ".terminal");

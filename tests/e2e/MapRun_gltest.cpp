@@ -6,12 +6,10 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -31,7 +29,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
 using test::Picture;
 using test::Send;
@@ -40,7 +37,6 @@ enum class Phase { Arriving, Walking, Settling, Opening, Moving, Closing, Done }
 
 class MapGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0;
     bool Focused = false;
@@ -53,9 +49,7 @@ protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(120)) Exit();
+        if (test::StepRun::Frame() > 120 * test::StepsPerSecond) Exit();
         if (Now == Phase::Settling) EndTheFight();
     }
 
@@ -203,7 +197,6 @@ int SpawnCellPixels(const Picture& p, Rectangle area) { return Count(p, area, Sp
 }  // namespace
 
 TEST(MapRun, TheMiniMapShowsAndTheMapKeyOpensMovesAndClosesTheFullMap) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -215,7 +208,7 @@ TEST(MapRun, TheMiniMapShowsAndTheMapKeyOpensMovesAndClosesTheFullMap) {
     MapGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Opened, ".opened");

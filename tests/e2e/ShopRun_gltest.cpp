@@ -6,13 +6,11 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -32,7 +30,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
 using test::Changed;
 using test::Picture;
@@ -43,7 +40,6 @@ enum class Phase { Arriving, Shown, Touched, Buying, Done };
 
 class ShopGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
     bool Focused = false;
@@ -58,9 +54,7 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
+        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
@@ -173,7 +167,7 @@ void Play(ShopGame& game) {
     }
     game.SetScreens({first, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.WithOffer, ".offer");
     SaveForPeople(game.WithTooltip, ".tooltip");
@@ -196,7 +190,6 @@ TEST(ShopRun, AnOfferShowsItsPriceTagAndItsTooltipWhileThePlayerStandsAtIt) {
 
 // The keyboard and mouse become the player's device only with a key pressed on the title, as in the real game.
 TEST(ShopRun, TheSlashButtonBuysTheOffer) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     Start();
     ShopGame game;
     Play(game);

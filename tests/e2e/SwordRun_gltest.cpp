@@ -5,15 +5,13 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -30,7 +28,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 using test::NewGameTitle;
 using test::Changed;
@@ -41,7 +38,6 @@ enum class Phase { Arriving, Slash, Smash, Dash, Done };
 
 class SwordGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     int ShownFrames = 0;
     bool Focused = false;
     int PhaseFrames = 0;
@@ -66,9 +62,7 @@ protected:
         QuillvaneGame::Update(time);
         // The real title installs the player's device on the first press; this one stands in for it.
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
+        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
@@ -152,7 +146,6 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) { test::Sa
 }  // namespace
 
 TEST(SwordRun, ThePlayerSlashesSmashesAndDashesInTheFirstRoom) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -163,7 +156,7 @@ TEST(SwordRun, ThePlayerSlashesSmashesAndDashesInTheFirstRoom) {
     SwordGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Slashing, ".slash");
