@@ -1,8 +1,8 @@
-// The first world's boss in the real game, played with keys and the mouse sent through the test X server: a new
+// The first world's boss in the real game, played with keys and the mouse queued in the run's script: a new
 // run, a jump into the level's boss room (walking the level is another test's road), then the fight as a player
 // plays it: walk up to the boss's open weak spot with W A S D, aim the pointer at it, click to slash, press E while
 // it can be smashed. The scene is read back at the intro (the spelled name, then the bar), at the phase change
-// and during the outro, and each picture is checked for what it must show. Needs a display (Xvfb) and xdotool.
+// and during the outro, and each picture is checked for what it must show. A stepped run: needs a display (Xvfb).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -82,7 +82,7 @@ public:
     double FightSeconds = 0;
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0, Slashes = 0, Smashes = 0;
-    bool Focused = false, FoundBossRoom = false, SawBoss = false, Won = false, PlayerDied = false;
+    bool FoundBossRoom = false, SawBoss = false, Won = false, PlayerDied = false;
     float LowestLife = 1;
     Picture Letters, Bar, PhaseChange, PhaseBar, Outro, After;
 
@@ -96,10 +96,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++PhaseFrames;
@@ -132,18 +128,7 @@ private:
 
     // Without a window manager the focus may come late, and a pause taken meanwhile is closed with Escape.
     void Arrive(WorldManager& world) {
-        if (!IsActive()) {
-            if (PhaseFrames % 60 == 0) Send("true");
-            return;
-        }
-        if (!InputManager::Instance().PlayerDevice()) {
-            if (PhaseFrames % 60 == 0) Send("xdotool key x");
-            return;
-        }
-        if (world.IsPaused()) {
-            if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
-            return;
-        }
+        if (!test::ReadyToPlay(*this, world, PhaseFrames)) return;
         if (++ShownFrames < 30) return;
         Jump(world);
     }

@@ -1,6 +1,5 @@
-// The drone gun in the real game: world 1's spawn room, the fire button (the right mouse button) sent through the
-// test X server as a player presses it, and the scene read back while the shots fly. Needs a display (Xvfb in
-// the test run) and xdotool.
+// The drone gun in the real game: world 1's spawn room, the fire button (the right mouse button) pressed as a player
+// presses it, and the scene read back while the shots fly. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -36,7 +35,6 @@ using test::Send;
 class DroneGame : public QuillvaneGame {
 public:
     int ShownFrames = 0, Sent = 0;
-    bool Focused = false;
     int AmmoBefore = -1, AmmoAfter = -1, MostBullets = 0;
     Picture Before, Firing;
 
@@ -50,10 +48,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++ShownFrames;

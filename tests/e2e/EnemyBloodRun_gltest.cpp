@@ -1,10 +1,11 @@
 // A hurt enemy bleeds in the real game: a new run, a jump into one of the first world's fighting rooms, the
-// player's sword sent through the test X server at the nearest enemy until one is down to nine tenths of its life,
+// player's sword queued in the run's script at the nearest enemy until one is down to nine tenths of its life,
 // and the scene read back while the blood (sparks for a construct) it sheds is live: the drop must show at its
-// place on the screen. Needs a display (Xvfb in the test run) and xdotool.
+// place on the screen. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -80,7 +81,7 @@ class BloodRunGame : public QuillvaneGame {
 public:
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0, RoomIndex = -1, Looks = 0;
-    bool Focused = false, FoundFight = false, Hurt = false;
+    bool FoundFight = false, Hurt = false;
     Drop Seen;
     Picture Bleeding;
     test::Trail Steps;
@@ -101,10 +102,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         Player* player = Model();
         if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
@@ -202,6 +199,8 @@ TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
 
     test::SavePicture("QV_BLOOD_SCREENSHOT", game.Bleeding, ".bleeding");
     game.Steps.ShowIfAsked();
+    std::printf("bleeding picture %016llx at frame %lld\n", static_cast<unsigned long long>(game.Bleeding.Checksum()),
+                static_cast<long long>(test::StepRun::Frame()));
     ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies" << game.Steps.Text();
     ASSERT_TRUE(game.Hurt) << "no enemy bled while the sword struck" << game.Steps.Text();
     // The painted drop: red blood, or a pale yellow spark for a construct.

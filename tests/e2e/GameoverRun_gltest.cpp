@@ -1,6 +1,5 @@
 // The end of a run in the real game: a new run in world 1, enemy blows until the player falls, the end-of-run
-// statistics naming the enemy with its portrait, and the confirm key leading to the hub. Needs a display (Xvfb in
-// the test run) and xdotool for the key presses.
+// statistics naming the enemy with its portrait, and the confirm key leading to the hub. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -39,7 +38,6 @@ class GameoverGame : public QuillvaneGame {
 public:
     Phase Now = Phase::Playing;
     int PhaseFrames = 0, Blows = 0, Sent = 0;
-    bool Focused = false;
     HitSource LastHit;
     GameoverKiller Killer;
     std::string KillerName;
@@ -55,10 +53,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         ++PhaseFrames;
         switch (Now) {
             case Phase::Playing: return Play();

@@ -1,9 +1,8 @@
-// The hub in the real game, played with keys and the mouse sent through the test X server: a save that has
+// The hub in the real game, played with keys and the mouse queued in the run's script: a save that has
 // reached the hub starts there; the player walks to the keeper and talks to it with the action button (the
 // conversation box opens with its text), reads the conversation to its end, walks to the
 // terminal, opens it and its first page with the action and confirm keys and backs out of it, walks to the step
-// under the exit portal, jumps into the portal and arrives in world 1. Needs a display (Xvfb in the test run) and
-// xdotool.
+// under the exit portal, jumps into the portal and arrives in world 1. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -44,7 +43,6 @@ class HubGame : public QuillvaneGame {
 public:
     HubPhase Now = HubPhase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
-    bool Focused = false;
     bool UsedTerminal = false, ClosedTerminal = false, PageShown = false;
     bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
     bool ArrivedInWorld1 = false;
@@ -60,10 +58,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         if (Title && !Title->Engaged && Title->Updates % 30 == 29) Send("xdotool key Return");
         WorldManager& world = WorldManager::Instance();
         auto* level = dynamic_cast<LevelPlayer*>(world.Player());

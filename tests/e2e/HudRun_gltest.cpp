@@ -33,12 +33,8 @@ namespace {
 using test::NewGameTitle;
 using test::Picture;
 
-// Gives the window the focus (there is no window manager to give it): play pauses itself in an inactive window.
-void Focus() {
-    const std::string command = "(w=$(xdotool search --pid " + std::to_string(getpid()) +
-                                " --name '^Quillvane$' | tail -n 1); xdotool windowfocus $w) >/dev/null 2>&1 &";
-    std::system(command.c_str());
-}
+// Gives the window the focus: play pauses itself in an inactive window.
+void Focus() { test::Send("xdotool windowfocus $w"); }
 
 enum class Phase { Arriving, Hurt, Cashing, Choosing, Done };
 

@@ -1,7 +1,7 @@
 // The level maps in the real game: world 1's first room with the mini map in the HUD, a walk through a side door
-// into the next room (its fight, if any, ended at once), then the map key (Tab) sent through the test X server
+// into the next room (its fight, if any, ended at once), then the map key (Tab) queued in the run's script
 // opens the full map with both visited rooms, a step key moves its cursor back to the first room, and the map key
-// closes it again. Needs a display (Xvfb in the test run) and xdotool.
+// closes it again. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -39,7 +39,6 @@ class MapGame : public QuillvaneGame {
 public:
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0;
-    bool Focused = false;
     Point First{-1, -1}, Second{-1, -1}, OpenedOn{-1, -1}, MovedTo{-1, -1};
     DoorType Door = DoorType::None;
     bool OpenShowing = false, ClosedShowing = true;
@@ -55,10 +54,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++ShownFrames;

@@ -25,6 +25,9 @@ namespace {
 InputScript* running = nullptr;  // the script of the run being stepped
 int64_t lastFrame = -1;          // the last frame of the run that ended
 
+// Where the test X server's pointer starts (the middle of its 1920x1080 screen), over the window at its corner.
+constexpr Point StartingPointer{960, 540};
+
 // A loading task run off the game thread as the game runs it, and waited for before the step goes on.
 std::thread RunAndWait(std::function<void()> task) {
     std::thread worker(std::move(task));
@@ -151,6 +154,7 @@ void StepRun::Play(QuillvaneGame& game) {
     if (running) throw std::logic_error("one stepped run at a time");
     InputScript script;
     script.At(0, ScriptedEvent::Focus(true));
+    script.At(0, ScriptedEvent::Move(StartingPointer));
     Randomizer::Instance().Reseed(Seed);
     game.SetLoadingRunner(RunAndWait);
     TitleScreenManager::Instance().SetLoadingRunner([](std::function<void()> task) { RunAndWait(std::move(task)); });

@@ -35,7 +35,7 @@ public:
     static constexpr int32_t Seed = 46;  // of the game's random source, the same for every run
 
     // Plays `game` (built as the program builds it) stepped to its end: the seed set, the loading tasks of the game
-    // and the title waited for, the window focused at the first frame, then the script.
+    // and the title waited for, the window focused and the pointer over it at the first frame, then the script.
     static void Play(QuillvaneGame& game);
     static InputScript& Script();  // the running run's; throws when none runs
     static int64_t Frame();         // the frame being run; after a run, its last (-1 before any)

@@ -1,8 +1,8 @@
 // A world-one fight in the real game: a new run, a jump into one of the level's fighting rooms, and the fight won
-// by keys and the mouse sent through the test X server as a player presses them: the pointer put on the nearest
+// by keys and the mouse queued in the run's script as a player presses them: the pointer put on the nearest
 // enemy, the walk keys toward it, the slash button. The scene is read back while the enemies stand in the closed
 // room and again once the doors have opened. The player's life is kept topped up so that a bad run of hits
-// cannot end the run before the room does. Needs a display (Xvfb in the test run) and xdotool.
+// cannot end the run before the room does. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,7 +45,7 @@ class RoomClearGame : public QuillvaneGame {
 public:
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0, RoomIndex = -1, Tries = 0;
-    bool Focused = false, FoundFight = false, Won = false, LockedWithEnemies = false;
+    bool FoundFight = false, Won = false, LockedWithEnemies = false;
     int EnemiesAtStart = 0, KillsBefore = 0, Kills = 0, Dashes = 0;
     Picture Before, After;
     test::Trail Steps;
@@ -67,10 +67,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         Player* player = Model();
         if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;

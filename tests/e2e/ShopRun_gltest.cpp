@@ -1,7 +1,7 @@
 // A shop offer in the real game: a new run's first room gets a money offer beside the player from the game's
 // own drop factory, the offer shows with its price tag and, while the player stands at it, its tooltip; the slash
-// button sent through the test X server buys it, which takes the price from the money and heals the player.
-// Needs a display (Xvfb in the test run) and xdotool.
+// button queued in the run's script buys it, which takes the price from the money and heals the player.
+// A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -42,7 +42,6 @@ class ShopGame : public QuillvaneGame {
 public:
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
-    bool Focused = false;
     Picture Before, WithOffer, WithTooltip, AfterBuying;
     Drop* Offer = nullptr;
     int PendingBefore = 0, HPBefore = 0, PendingAfter = 0, HPAfter = 0, Price = 0;
@@ -59,10 +58,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         if (Title && !Title->Engaged && Title->Updates % 30 == 29) Send("xdotool key Return");
         WorldManager& world = WorldManager::Instance();
         auto* level = dynamic_cast<LevelPlayer*>(world.Player());

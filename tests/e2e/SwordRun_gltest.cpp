@@ -1,6 +1,4 @@
-// The sword in the real game: a new run's first room, the slash, smash and dash keys sent through the test X
-// server as a player presses them, and the scene read back while each effect is live. Needs a display (Xvfb in the
-// test run) and xdotool.
+// The sword in the real game: a new run's first room, the slash, smash and dash keys queued in the run's script as a player presses them, and the scene read back while each effect is live. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "RoadDrivers.h"
 #include "Rig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -39,7 +38,6 @@ enum class Phase { Arriving, Slash, Smash, Dash, Done };
 class SwordGame : public QuillvaneGame {
 public:
     int ShownFrames = 0;
-    bool Focused = false;
     int PhaseFrames = 0;
     std::string Action;  // what the current phase waits on, sent again when it is lost
     void Next(Phase p, std::string action = {}) {
@@ -68,10 +66,6 @@ protected:
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         // The window must hold the focus before the level shows: play pauses itself in an inactive window.
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         Player* player = Model();
         if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
@@ -83,18 +77,7 @@ protected:
         switch (Now) {
         case Phase::Arriving:
             // Without a window manager the focus may come late; a pause taken meanwhile is closed with Escape.
-            if (!IsActive()) {
-                if (PhaseFrames % 60 == 0) Send("true");
-                return;
-            }
-            if (!InputManager::Instance().PlayerDevice()) {
-                if (PhaseFrames % 60 == 0) Send("xdotool key x");
-                return;
-            }
-            if (world.IsPaused()) {
-                if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
-                return;
-            }
+            if (!test::ReadyToPlay(*this, world, PhaseFrames)) return;
             if (ShownFrames < 60) return;
             Before = DrawScene();
             Next(Phase::Slash, "xdotool mousedown 1; sleep 0.3; xdotool mouseup 1");

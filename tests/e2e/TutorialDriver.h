@@ -288,7 +288,8 @@ private:
 
     std::string JumpingRoom(const Seen& me) {
         if (!me.Ground) return {};
-        if (OnFloor(me) && me.At.X < 112) return me.At.X < 80 ? WalkTo(me, 92) : Jump(1, 0.45f, true);
+        // The jump onto the first ledge needs a run-up: flush against its side it only goes straight up.
+        if (OnFloor(me) && me.At.X < 112) return me.At.X < 80 || me.At.X > 98 ? WalkTo(me, 90) : Jump(1, 1.0f, true);
         if (Near(me.Feet, 128, 6)) return me.At.X > 140 ? WalkTo(me, 128) : Jump(1, 0.5f, false);
         if (Near(me.Feet, 96, 6) && me.At.X > 192) return "xdotool keydown s; " + Press("space") + "; xdotool keyup s";
         return Walk(1, 0.4f);

@@ -1,5 +1,5 @@
 // The whole road a new player takes, in the real game from a fresh home folder, with keys and the mouse sent
-// through the test X server: the title's menu and New Game, the tutorial to its end, world 1, a death there and the
+// queued in the run's script: the title's menu and New Game, the tutorial to its end, world 1, a death there and the
 // end-of-run statistics, the hub, its portal back to world 1, world 1's boss beaten, and the boss's portal into
 // world 2. The first room of each world is read back from the window and must show that world's room.
 //
@@ -7,7 +7,7 @@
 // world's own room change (the walk between them is the tutorial runs' road), and the tutorial is left the way its
 // portal leaves it; the player's death in world 1 comes from enemy blows dealt as an enemy deals them; world 1's
 // boss room is entered as the boss run enters it; and the tutorial and the boss fight are played with the game's
-// invulnerability assist on. Needs a display (Xvfb) and xdotool.
+// invulnerability assist on. A stepped run: needs a display (Xvfb).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -98,10 +98,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!_focused) {
-            _focused = true;
-            Send("true");
-        }
         ++_frames;
         ++_legFrames;
         // Each loss of life, with what dealt it, for the failure messages.

@@ -2,7 +2,7 @@
 // world: the run's starting world set before New Game), a jump into one of the level's fighting rooms, and the
 // scene read back once its doors have closed on the enemies and again a second later. Every live fighter must be
 // one of that world's, drawn from its own texture, moving or animating between the two pictures. The player's
-// life is kept topped up. Needs a display (Xvfb in the test run) and xdotool.
+// life is kept topped up. A stepped run: needs a display (Xvfb in the test run).
 //
 // With QV_WORLDENEMIES_HOME set, a case leaves a save there instead: the run is quit from the world's first room,
 // so that the real program started with that home folder continues the run in that world (Continue on the
