@@ -15,6 +15,7 @@
 #include "app/TransitionManager.h"
 #include "gfx/TextureManager.h"
 #include "platform/GlBackend.h"
+#include "projectiles/ParticleManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -73,9 +74,13 @@ private:
         if (withPlayer) {
             world.Draw(batch);
         } else {
+            // The room with what lives in it apart from the player, in the scene's order: the common particles
+            // come and go on their own (a sealed door's smoke puffs now and then), so both pictures hold them.
+            const Vector2 scene(SceneX, SceneY);
             batch.Begin();
-            world.Room()->Draw(batch, Vector2(SceneX, SceneY), true, true);
-            world.Room()->DrawOverlay(batch, Vector2(SceneX, SceneY));
+            world.Room()->Draw(batch, scene, true, true);
+            ParticleManager::Instance().CommonPool().Draw(batch, scene);
+            world.Room()->DrawOverlay(batch, scene);
             batch.End();
         }
         auto& gl = dynamic_cast<GlBackend&>(device.Backend());
