@@ -25,11 +25,11 @@ run: build
 
 test: test-unit test-asan
 
-# The display runs play the real game in real time through a test X server: on a loaded machine one may miss its
-# moment, so each gets three tries; every failed try's output stays in the log. The other tests get one.
+# The display runs play the real game stepped (one fixed step per frame, a script for the player's input), so a
+# loaded machine plays them as a quiet one does: one try each, and a failure is a fault to find.
 test-unit: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE gl
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl --repeat until-pass:3
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl
 
 # The sanitizer pass runs everything but the tests that need a GL context (the driver is not ours to check).
 test-asan: deps

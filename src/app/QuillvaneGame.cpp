@@ -384,7 +384,7 @@ void QuillvaneGame::StartLoad(std::function<void()> work, bool notifyWipe) {
     _hasThreadingException.store(false, std::memory_order_release);
     // At most one task runs at a time: a new one starts only after the wipe saw the last one end.
     if (_loadingThread.joinable()) _loadingThread.join();
-    _loadingThread = std::thread([this, work = std::move(work)] {
+    std::function<void()> task = [this, work = std::move(work)] {
         try {
             work();
             TransitionManager::Instance().NotifyLoadingEnd();
@@ -393,7 +393,8 @@ void QuillvaneGame::StartLoad(std::function<void()> work, bool notifyWipe) {
             _threadingExpcetion = std::current_exception();
             _hasThreadingException.store(true, std::memory_order_release);
         }
-    });
+    };
+    _loadingThread = _runLoading ? _runLoading(std::move(task)) : std::thread(std::move(task));
 }
 
 void QuillvaneGame::InitialLoad() {

@@ -60,6 +60,11 @@ public:
     void SetKeyboardSource(IInputDevices& devices) { _devices = &devices; }
     // What writes "0.sav" at the save points (the end of a level and every move to the next level).
     void SetSavePoint(std::function<void(bool saveRunState, bool backup)> save) { _saveStates = std::move(save); }
+    // Runs a loading task (the content, a level, the statistics, the ending) off the game thread; the default
+    // starts it and lets the steps go on meanwhile. A stepped run passes one that waits for the task, so that a
+    // load takes the same number of steps on any machine.
+    using LoadingRunner = std::function<std::thread(std::function<void()>)>;
+    void SetLoadingRunner(LoadingRunner runner) { _runLoading = std::move(runner); }
 
 protected:
     void Initialize() override;
@@ -106,6 +111,7 @@ private:
     std::exception_ptr _threadingExpcetion;  // guarded by _threadingLock
     std::mutex _threadingLock;
     std::thread _loadingThread;
+    LoadingRunner _runLoading;
 
     FrameClock _clock;
     IInputDevices* _devices;

@@ -9,7 +9,9 @@
 #include "platform/Clock.h"
 #include "platform/DeviceErrors.h"
 #include "platform/GlBackend.h"
+#include "platform/InputScript.h"
 #include "platform/RecordingBackend.h"
+#include "platform/SdlInputDevices.h"
 
 namespace qv {
 
@@ -45,9 +47,13 @@ public:
     virtual int RefreshRate() = 0;                   // Hz of the window's display; 0 when it does not say
 };
 
-// The real window over OpenGL.
+// The real window over OpenGL. Given a script, the run is stepped: the clock moves by exactly one step per frame
+// whatever the wall time, and the player's input is the script's alone (the window system's keys, pointer and
+// focus are dropped), so that the same script gives the same frames on any machine.
 class SdlHost final : public GameHost {
 public:
+    explicit SdlHost(InputScript* script = nullptr) : _script(script) {}
+
     std::unique_ptr<IGraphicsBackend> CreateBackend(const WindowSettings& settings) override {
         auto backend = std::make_unique<GlBackend>(settings);
         _backend = backend.get();
@@ -60,25 +66,55 @@ public:
         SDL_Event e;
         bool open = true;
         for (auto& listener : game._frameListeners) listener();
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) open = false;
-            if (e.type == SDL_WINDOWEVENT && e.window.windowID == _backend->WindowId()) {
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+        while (SDL_PollEvent(&e))
+            if (!_script || !IsPlayerInput(e)) Dispatch(game, e, focused, open);
+        if (_script) {
+            _now += std::max<int64_t>(1, ToTicks(game.TargetElapsedTime));
+            for (const ScriptedEvent& scripted : _script->Take()) {
+                if (scripted.What == ScriptedEvent::Kind::PointerMove) _pointer = scripted.Pointer;
+                e = ToSdlEvent(scripted, _backend->WindowId(), _pointer);
+                Dispatch(game, e, focused, open);
             }
-            for (auto& listener : game._listeners) listener(e);
         }
         return open;
     }
-    int64_t Now() override { return MonotonicNanos() - _start; }
-    void SleepUntil(int64_t deadline) override { qv::SleepUntil(_start + deadline); }
+    int64_t Now() override { return _script ? _now : MonotonicNanos() - _start; }
+    void SleepUntil(int64_t deadline) override {
+        if (_script) _now = std::max(_now, deadline);
+        else qv::SleepUntil(_start + deadline);
+    }
     bool VSyncInEffect() override { return _backend->VSyncInEffect(); }
     int RefreshRate() override { return _backend->RefreshRate(); }
 
 private:
+    void Dispatch(Game& game, const SDL_Event& e, bool& focused, bool& open) {
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.windowID == _backend->WindowId()) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+        }
+        for (auto& listener : game._listeners) listener(e);
+    }
+    static bool IsPlayerInput(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_TEXTEDITING:
+            case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+                return true;
+            case SDL_WINDOWEVENT:
+                return e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                       e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE ||
+                       e.window.event == SDL_WINDOWEVENT_TAKE_FOCUS;
+            default:
+                return false;
+        }
+    }
+
     GlBackend* _backend = nullptr;
     int64_t _start = 0;
+    InputScript* _script = nullptr;
+    int64_t _now = 0;  // a stepped run's clock
+    Point _pointer;    // where the script last put the pointer
 };
 
 // No window: the recording back end and a clock that moves only by the script's frame times and the
@@ -210,6 +246,8 @@ void Game::ApplyLiveSettings() {
 }
 
 void Game::Run() { RunOn(std::make_unique<SdlHost>()); }
+
+void Game::RunStepped(InputScript& script) { RunOn(std::make_unique<SdlHost>(&script)); }
 
 void Game::RunHeadless(std::span<const HeadlessFrame> frames, int backBufferWidth, int backBufferHeight) {
     HeadlessDisplay display;

@@ -3,6 +3,7 @@
 //   class MyGame : public Game { ... override Initialize/LoadContent/UnloadContent/Update/Draw ... };
 //   MyGame game;  game.Run();                         // a window over OpenGL until Exit or the window closes
 //   MyGame game;  game.RunHeadless({{1.0 / 60}, ...}); // the same life with no window, for tests
+//   MyGame game;  game.RunStepped(script);             // the window, one step per frame, the script's input
 //
 // Order of calls: Initialize (whose base version calls LoadContent), then per frame one or more Update and
 // one Draw, then UnloadContent. Everything runs on the thread that called Run.
@@ -24,6 +25,7 @@ union SDL_Event;
 
 namespace qv {
 
+class InputScript;
 class RecordingBackend;
 
 struct GameTime {
@@ -108,6 +110,9 @@ public:
     Game& operator=(const Game&) = delete;
 
     void Run();                                          // opens the window; returns after Exit or the window closes
+    // As Run, with a clock that moves by exactly TargetElapsedTime per frame whatever the wall time, and the
+    // script's events as the player's only input (InputScript.h): the same script gives the same frames anywhere.
+    void RunStepped(InputScript& script);
     void RunHeadless(std::span<const HeadlessFrame> frames, int backBufferWidth = 0, int backBufferHeight = 0);
     void RunHeadless(std::span<const HeadlessFrame> frames, const HeadlessDisplay& display);
     void RunHeadless(std::initializer_list<double> frameTimes);  // focused frames of these lengths

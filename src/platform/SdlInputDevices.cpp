@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/Game.h"
+#include "platform/InputScript.h"
 
 namespace qv {
 
@@ -119,6 +120,62 @@ Point WindowPointToPixels(Point point, Point windowSize, Point drawableSize) {
     return {scale(point.X, drawableSize.X, windowSize.X), scale(point.Y, drawableSize.Y, windowSize.Y)};
 }
 
+namespace {
+
+// The physical key that reads as `key` under the current layout; none when no key does.
+SDL_Scancode ScancodeOf(Keys key) {
+    for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc)
+        if (KeysFromSdl(SDL_GetKeyFromScancode(SDL_Scancode(sc)), sc) == key) return SDL_Scancode(sc);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+}  // namespace
+
+SDL_Event ToSdlEvent(const ScriptedEvent& e, uint32_t windowId, Point pointer) {
+    using Kind = ScriptedEvent::Kind;
+    SDL_Event s{};
+    switch (e.What) {
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            const bool down = e.What == Kind::KeyDown;
+            s.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            s.key.windowID = windowId;
+            s.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            s.key.keysym.scancode = ScancodeOf(e.Key);
+            s.key.keysym.sym = SDL_GetKeyFromScancode(s.key.keysym.scancode);
+            break;
+        }
+        case Kind::ButtonDown:
+        case Kind::ButtonUp: {
+            const bool down = e.What == Kind::ButtonDown;
+            s.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            s.button.windowID = windowId;
+            s.button.button = Uint8(e.Button);
+            s.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            s.button.clicks = 1;
+            s.button.x = pointer.X;
+            s.button.y = pointer.Y;
+            break;
+        }
+        case Kind::PointerMove:
+            s.type = SDL_MOUSEMOTION;
+            s.motion.windowID = windowId;
+            s.motion.x = e.Pointer.X;
+            s.motion.y = e.Pointer.Y;
+            break;
+        case Kind::FocusGained:
+        case Kind::FocusLost:
+        case Kind::Close:
+            s.type = SDL_WINDOWEVENT;
+            s.window.windowID = windowId;
+            s.window.event = e.What == Kind::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                             : e.What == Kind::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                         : SDL_WINDOWEVENT_CLOSE;
+            break;
+    }
+    return s;
+}
+
 SdlInputDevices& SdlInputDevices::Instance() {
     static SdlInputDevices instance;
     return instance;
@@ -146,11 +203,21 @@ void SdlInputDevices::NewFrame() {
 }
 
 void SdlInputDevices::HandleEvent(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN) {
-        if (e.key.keysym.scancode >= 0 && size_t(e.key.keysym.scancode) < _tappedKeys.size())
-            _tappedKeys.set(size_t(e.key.keysym.scancode));
-    } else if (e.type == SDL_MOUSEBUTTONDOWN) {
-        if (e.button.button >= 1 && e.button.button <= 5) _tappedButtons |= SDL_BUTTON(e.button.button);
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        const bool down = e.type == SDL_KEYDOWN;
+        if (e.key.keysym.scancode >= 0 && size_t(e.key.keysym.scancode) < _tappedKeys.size()) {
+            _heldKeys.set(size_t(e.key.keysym.scancode), down);
+            if (down) _tappedKeys.set(size_t(e.key.keysym.scancode));
+        }
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        if (e.button.button >= 1 && e.button.button <= 5) {
+            const uint32_t mask = SDL_BUTTON(e.button.button);
+            _heldButtons = e.type == SDL_MOUSEBUTTONDOWN ? _heldButtons | mask : _heldButtons & ~mask;
+            if (e.type == SDL_MOUSEBUTTONDOWN) _tappedButtons |= mask;
+        }
+        _pointer = {e.button.x, e.button.y};
+    } else if (e.type == SDL_MOUSEMOTION) {
+        _pointer = {e.motion.x, e.motion.y};
     } else if (e.type == SDL_MOUSEWHEEL) {
         int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         _wheel += e.wheel.y * flip * WheelNotch;
@@ -162,11 +229,8 @@ void SdlInputDevices::HandleEvent(const SDL_Event& e) {
 
 KeyboardState SdlInputDevices::GetKeyboardState() {
     KeyboardState state;
-    int count = 0;
-    const Uint8* down = SDL_GetKeyboardState(&count);
-    for (int sc = 0; sc < std::max(count, int(_tappedKeys.size())); ++sc) {
-        const bool held = sc < count && down[sc];
-        if (!held && !(size_t(sc) < _tappedKeys.size() && _tappedKeys[size_t(sc)])) continue;
+    for (int sc = 0; sc < int(_heldKeys.size()); ++sc) {
+        if (!_heldKeys[size_t(sc)] && !_tappedKeys[size_t(sc)]) continue;
         Keys key = KeysFromSdl(SDL_GetKeyFromScancode(SDL_Scancode(sc)), sc);
         if (key != Keys::None) state.SetKey(key, true);
     }
@@ -175,7 +239,9 @@ KeyboardState SdlInputDevices::GetKeyboardState() {
 
 MouseState SdlInputDevices::GetMouseState() {
     MouseState m;
-    Uint32 buttons = SDL_GetMouseState(&m.X, &m.Y) | _tappedButtons;
+    const uint32_t buttons = _heldButtons | _tappedButtons;
+    m.X = _pointer.X;
+    m.Y = _pointer.Y;
     // The system reports points; the canvas is placed in drawable pixels.
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     if (!window) window = SDL_GetMouseFocus();

@@ -3,6 +3,8 @@
 //   SdlInputDevices& devices = SdlInputDevices::Instance();
 //   devices.Attach(game);   // once, before Run: the wheel and controller plug-ins arrive as window events
 //
+// The keys, the buttons and the pointer are as the window events handled so far left them (not the system's own
+// state), so that the events of a scripted run (InputScript) are read exactly as a player's.
 // A key or mouse button pressed and released between two frames reads as down for the frame that follows: on a
 // slow machine a quick tap falls between two polls and would otherwise never be seen.
 //
@@ -22,6 +24,7 @@ struct _SDL_GameController;
 namespace qv {
 
 class Game;
+struct ScriptedEvent;
 
 // The window system's key (a layout-aware key code and its physical position) as one of ours; None for keys
 // we have no code for.
@@ -30,6 +33,10 @@ Keys KeysFromSdl(int32_t sdlKeycode, int32_t sdlScancode);
 // A position in the window system's points as a pixel of the window's drawable area, the unit the viewport
 // is measured in. A high-density screen gives the drawable more pixels than the window has points.
 Point WindowPointToPixels(Point point, Point windowSize, Point drawableSize);
+
+// The window system's event for a scripted one, as the window `windowId` would receive it from a player whose
+// pointer is at `pointer` (window points).
+SDL_Event ToSdlEvent(const ScriptedEvent& e, uint32_t windowId, Point pointer);
 
 class SdlInputDevices final : public IInputDevices {
 public:
@@ -66,8 +73,11 @@ private:
     std::array<Slot, MaxGamePads> _slots{};
     bool _started = false;
     int _wheel = 0, _horizontalWheel = 0;
+    std::bitset<512> _heldKeys;       // by scancode: down and not yet up
     std::bitset<512> _tappedKeys;     // by scancode: pressed since the frame began
-    uint32_t _tappedButtons = 0;      // the window system's button mask, likewise
+    uint32_t _heldButtons = 0;        // the window system's button mask: down and not yet up
+    uint32_t _tappedButtons = 0;      // likewise, pressed since the frame began
+    Point _pointer;                   // window points, as the last pointer event left it
 };
 
 }  // namespace qv

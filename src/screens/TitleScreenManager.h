@@ -85,6 +85,8 @@ public:
 
     static TitleScreenManager& Instance();
     explicit TitleScreenManager(TitleLinks links);
+    // Replaces the runner of the slideshow's loading task (TitleLinks::RunLoadingTask): a stepped run waits for it.
+    void SetLoadingRunner(std::function<void(std::function<void()>)> run) { _links.RunLoadingTask = std::move(run); }
     ~TitleScreenManager() override;
 
     // ITitleScreen

@@ -1,20 +1,18 @@
-// The first world's boss in the real game, played with keys and the mouse sent through the test X server: a new
+// The first world's boss in the real game, played with keys and the mouse queued in the run's script: a new
 // run, a jump into the level's boss room (walking the level is another test's road), then the fight as a player
 // plays it: walk up to the boss's open weak spot with W A S D, aim the pointer at it, click to slash, press E while
 // it can be smashed. The scene is read back at the intro (the spelled name, then the bar), at the phase change
-// and during the outro, and each picture is checked for what it must show. Needs a display (Xvfb) and xdotool.
+// and during the outro, and each picture is checked for what it must show. A stepped run: needs a display (Xvfb).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
@@ -38,7 +36,6 @@ namespace qv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Changed;
 using test::NewGameTitle;
 using test::Picture;
@@ -81,11 +78,11 @@ constexpr Rectangle BarBand{72 + 50, 10, 240, 24};
 
 class BossGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now(), FightStarted;
+    int64_t FightStarted = 0;
     double FightSeconds = 0;
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0, Slashes = 0, Smashes = 0;
-    bool Focused = false, FoundBossRoom = false, SawBoss = false, Won = false, PlayerDied = false;
+    bool FoundBossRoom = false, SawBoss = false, Won = false, PlayerDied = false;
     float LowestLife = 1;
     Picture Letters, Bar, PhaseChange, PhaseBar, Outro, After;
 
@@ -94,17 +91,11 @@ protected:
         QuillvaneGame::Update(time);
         // The real title installs the player's device on the first press; this one stands in for it.
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(FightLimitSeconds + 60)) Finish();
+        if (test::StepRun::Frame() > (FightLimitSeconds + 60) * test::StepsPerSecond) Finish();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++PhaseFrames;
@@ -137,18 +128,7 @@ private:
 
     // Without a window manager the focus may come late, and a pause taken meanwhile is closed with Escape.
     void Arrive(WorldManager& world) {
-        if (!IsActive()) {
-            if (PhaseFrames % 60 == 0) Send("true");
-            return;
-        }
-        if (!InputManager::Instance().PlayerDevice()) {
-            if (PhaseFrames % 60 == 0) Send("xdotool key x");
-            return;
-        }
-        if (world.IsPaused()) {
-            if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
-            return;
-        }
+        if (!test::ReadyToPlay(*this, world, PhaseFrames)) return;
         if (++ShownFrames < 30) return;
         Jump(world);
     }
@@ -168,11 +148,11 @@ private:
             // the run shows is the fight's own course to its end, not the bot's limits.
             GameStates::Instance().SetPlayerMaxHP(BotHP);
             GameStates::Instance().SetPlayerHP(BotHP);
-            FightStarted = Clock::now();
+            FightStarted = test::StepRun::Frame();
             Next(Phase::Fighting);
         }
         if (PhaseFrames > 900) {  // the checks say what was missing
-            FightStarted = Clock::now();
+            FightStarted = test::StepRun::Frame();
             Next(Phase::Fighting);
         }
     }
@@ -187,7 +167,7 @@ private:
         }
         if (boss && boss->IsExploding() && Outro.Width == 0) {
             Outro = DrawScene();
-            FightSeconds = std::chrono::duration<double>(Clock::now() - FightStarted).count();
+            FightSeconds = double(test::StepRun::Frame() - FightStarted) / test::StepsPerSecond;
             Release();
         }
         if (world.IsGameover() || (player && GameStates::Instance().PlayerHP() <= 0)) {
@@ -201,7 +181,7 @@ private:
             Finish();
             return;
         }
-        if (Clock::now() - FightStarted > std::chrono::seconds(FightLimitSeconds)) {
+        if (test::StepRun::Frame() - FightStarted > FightLimitSeconds * test::StepsPerSecond) {
             Finish();
             return;
         }
@@ -209,7 +189,7 @@ private:
     }
 
     void Play(const Boss& boss, const Player& player) {
-        Xdo(_fighter.Decide(boss, player));
+        Send(_fighter.Decide(boss, player));
         Slashes = _fighter.Slashes;
         Smashes = _fighter.Smashes;
         if (std::getenv("QV_BOSS_TRACE") && PhaseFrames % 60 == 0)
@@ -217,12 +197,11 @@ private:
                          _fighter.Keys.c_str(), GameStates::Instance().PlayerHP(), double(boss.Life()));
     }
 
-    void Release() { Xdo(test::BossFighter::ReleaseAll); }
-    void Xdo(const std::string& action) { _xdo.Run(action); }
+    void Release() { Send(test::BossFighter::ReleaseAll); }
+
 
     Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 
-    test::XdoWindow _xdo;
     test::BossFighter _fighter;
 };
 
@@ -233,7 +212,6 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) {
 }  // namespace
 
 TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -244,9 +222,8 @@ TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
     BossGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    const auto started = Clock::now();
-    game.Run();
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    test::StepRun::Play(game);
+    const double seconds = double(test::StepRun::Frame()) / test::StepsPerSecond;
 
     SaveForPeople(game.Letters, ".letters");
     SaveForPeople(game.Bar, ".bar");

@@ -7,13 +7,11 @@
 // without it there is nothing to hand over and the run is skipped. Needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -27,7 +25,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int TutorialTileset = 4;
 
 // What the run saw at each stage; the checks read it once the game has closed.
@@ -51,9 +48,7 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - _started > std::chrono::minutes(2)) Exit();
+        if (test::StepRun::Frame() > 120 * test::StepsPerSecond) Exit();
         WorldManager& world = WorldManager::Instance();
         GameStates& states = GameStates::Instance();
         const bool playing = CurrentScreen() == ScreenType::Gameplay && world.IsInitialised() &&
@@ -61,10 +56,10 @@ protected:
         switch (_stage) {
             case Stage::Tutorial:
                 if (!playing || states.Tileset() != TutorialTileset) return;
-                if (!Saw.TutorialShown) _since = Clock::now();
+                if (!Saw.TutorialShown) _since = test::StepRun::Frame();
                 Saw.TutorialShown = true;
                 // The player's arrival takes a little over 4 s; the music starts at its end.
-                if (Clock::now() - _since < std::chrono::seconds(6)) return;
+                if (test::StepRun::Frame() - _since < 6 * test::StepsPerSecond) return;
                 Saw.TitleCardGoneInTutorial = TransitionManager::Instance().LevelTitleState() != TransitionState::Appearing;
                 Saw.StartedAfterTutorial = states.HasStartedGame();
                 // Through the tutorial's portal.
@@ -74,9 +69,9 @@ protected:
                 return;
             case Stage::World:
                 if (!playing || states.Tileset() == TutorialTileset) return;
-                if (!Saw.WorldShown) _since = Clock::now();
+                if (!Saw.WorldShown) _since = test::StepRun::Frame();
                 Saw.WorldShown = true;
-                if (Clock::now() - _since < std::chrono::seconds(2)) return;
+                if (test::StepRun::Frame() - _since < 2 * test::StepsPerSecond) return;
                 Saw.WorldTileset = states.Tileset();
                 Saw.TitleCardGoneInWorld = TransitionManager::Instance().LevelTitleState() != TransitionState::Appearing;
                 Saw.StartedInWorld = states.HasStartedGame();
@@ -96,7 +91,7 @@ protected:
 private:
     enum class Stage { Tutorial, World, Quit };
     Stage _stage = Stage::Tutorial;
-    Clock::time_point _started = Clock::now(), _since;
+    int64_t _since = 0;
 };
 
 }  // namespace
@@ -115,7 +110,7 @@ TEST(ContinueRun, AFirstGameLeavesTheTutorialForWorldOneAndIsSavedWhenQuit) {
     test::NewGameTitle title;
     FirstGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.Run();
+    test::StepRun::Play(game);
 
     const Seen& saw = game.Saw;
     ASSERT_TRUE(saw.TutorialShown) << "New Game never showed the tutorial";

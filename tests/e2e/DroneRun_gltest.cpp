@@ -1,17 +1,14 @@
-// The drone gun in the real game: world 1's spawn room, the fire button (the right mouse button) sent through the
-// test X server as a player presses it, and the scene read back while the shots fly. Needs a display (Xvfb in
-// the test run) and xdotool.
+// The drone gun in the real game: world 1's spawn room, the fire button (the right mouse button) pressed as a player
+// presses it, and the scene read back while the shots fly. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -30,7 +27,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
 using test::Changed;
 using test::Picture;
@@ -38,9 +34,7 @@ using test::Send;
 
 class DroneGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     int ShownFrames = 0, Sent = 0;
-    bool Focused = false;
     int AmmoBefore = -1, AmmoAfter = -1, MostBullets = 0;
     Picture Before, Firing;
 
@@ -49,17 +43,11 @@ protected:
         QuillvaneGame::Update(time);
         // The real title installs the player's device on the first press; this one stands in for it.
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
+        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++ShownFrames;
@@ -102,7 +90,6 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) { test::Sa
 }  // namespace
 
 TEST(DroneRun, TheFireButtonShootsTheDroneGunInTheFirstRoom) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -113,7 +100,7 @@ TEST(DroneRun, TheFireButtonShootsTheDroneGunInTheFirstRoom) {
     DroneGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Firing, ".firing");

@@ -1,16 +1,15 @@
 // A hurt enemy bleeds in the real game: a new run, a jump into one of the first world's fighting rooms, the
-// player's sword sent through the test X server at the nearest enemy until one is down to nine tenths of its life,
+// player's sword queued in the run's script at the nearest enemy until one is down to nine tenths of its life,
 // and the scene read back while the blood (sparks for a construct) it sheds is live: the drop must show at its
-// place on the screen. Needs a display (Xvfb in the test run) and xdotool.
+// place on the screen. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
@@ -35,7 +34,6 @@ namespace qv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Picture;
 using test::Send;
 
@@ -81,10 +79,9 @@ Vector2 OnCanvas(Vector2 at) { return at + Vector2(float(QuillvaneGame::SceneX),
 
 class BloodRunGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0, RoomIndex = -1, Looks = 0;
-    bool Focused = false, FoundFight = false, Hurt = false;
+    bool FoundFight = false, Hurt = false;
     Drop Seen;
     Picture Bleeding;
     test::Trail Steps;
@@ -98,19 +95,13 @@ protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(180)) Exit();
+        if (test::StepRun::Frame() > 180 * test::StepsPerSecond) Exit();
         GameStates& states = GameStates::Instance();
         if (Now == Phase::Fighting && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         Player* player = Model();
         if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
@@ -194,7 +185,6 @@ private:
 using namespace qv;
 
 TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -205,10 +195,12 @@ TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
     BloodRunGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     test::SavePicture("QV_BLOOD_SCREENSHOT", game.Bleeding, ".bleeding");
     game.Steps.ShowIfAsked();
+    std::printf("bleeding picture %016llx at frame %lld\n", static_cast<unsigned long long>(game.Bleeding.Checksum()),
+                static_cast<long long>(test::StepRun::Frame()));
     ASSERT_TRUE(game.FoundFight) << "no normal room of the first world's level held enemies" << game.Steps.Text();
     ASSERT_TRUE(game.Hurt) << "no enemy bled while the sword struck" << game.Steps.Text();
     // The painted drop: red blood, or a pale yellow spark for a construct.

@@ -1,17 +1,14 @@
 // The end of a run in the real game: a new run in world 1, enemy blows until the player falls, the end-of-run
-// statistics naming the enemy with its portrait, and the confirm key leading to the hub. Needs a display (Xvfb in
-// the test run) and xdotool for the key presses.
+// statistics naming the enemy with its portrait, and the confirm key leading to the hub. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -31,7 +28,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
 using test::Picture;
 using test::Send;
@@ -40,10 +36,8 @@ enum class Phase { Playing, Dying, Statistics, Leaving, Hub, Done };
 
 class GameoverGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Playing;
     int PhaseFrames = 0, Blows = 0, Sent = 0;
-    bool Focused = false;
     HitSource LastHit;
     GameoverKiller Killer;
     std::string KillerName;
@@ -54,17 +48,11 @@ protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
+        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         ++PhaseFrames;
         switch (Now) {
             case Phase::Playing: return Play();
@@ -148,7 +136,6 @@ int Count(const Picture& p, Rectangle canvas, Rectangle area, Color c, bool matc
 }  // namespace
 
 TEST(GameoverRun, DeathInWorldOneShowsTheStatisticsAndConfirmLeadsToTheHub) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -160,7 +147,7 @@ TEST(GameoverRun, DeathInWorldOneShowsTheStatisticsAndConfirmLeadsToTheHub) {
     GameoverGame game;
     game.SetScreens({&title, &WorldManager::Instance(), &GameoverManager::Instance(), nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     test::SavePicture("QV_GAMEOVER_SCREENSHOT", game.Statistics, ".statistics");
     test::SavePicture("QV_GAMEOVER_SCREENSHOT", game.Hub, ".hub");

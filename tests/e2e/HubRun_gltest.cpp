@@ -1,18 +1,15 @@
-// The hub in the real game, played with keys and the mouse sent through the test X server: a save that has
+// The hub in the real game, played with keys and the mouse queued in the run's script: a save that has
 // reached the hub starts there; the player walks to the keeper and talks to it with the action button (the
 // conversation box opens with its text), reads the conversation to its end, walks to the
 // terminal, opens it and its first page with the action and confirm keys and backs out of it, walks to the step
-// under the exit portal, jumps into the portal and arrives in world 1. Needs a display (Xvfb in the test run) and
-// xdotool.
+// under the exit portal, jumps into the portal and arrives in world 1. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -32,7 +29,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Changed;
 using test::Picture;
 using test::EngagingTitle;
@@ -45,10 +41,8 @@ constexpr float TerminalLeft = 300, TerminalRight = 320;  // standing here touch
 
 class HubGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     HubPhase Now = HubPhase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
-    bool Focused = false;
     bool UsedTerminal = false, ClosedTerminal = false, PageShown = false;
     bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
     bool ArrivedInWorld1 = false;
@@ -59,17 +53,11 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(150)) Exit();
+        if (test::StepRun::Frame() > 150 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         if (Title && !Title->Engaged && Title->Updates % 30 == 29) Send("xdotool key Return");
         WorldManager& world = WorldManager::Instance();
         auto* level = dynamic_cast<LevelPlayer*>(world.Player());
@@ -236,7 +224,6 @@ private:
 }  // namespace
 
 TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -251,7 +238,7 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     game.Title = &title;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
     test::SavePicture("QV_HUB_SCREENSHOT", game.AtKeeper, ".keeper");
     test::SavePicture("QV_HUB_SCREENSHOT", game.Talking, ".talking");
     test::SavePicture("QV_HUB_SCREENSHOT", game.TerminalList, ".terminal");

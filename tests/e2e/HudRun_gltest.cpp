@@ -6,14 +6,12 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -33,22 +31,16 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
 using test::Picture;
 
-// Gives the window the focus (there is no window manager to give it): play pauses itself in an inactive window.
-void Focus() {
-    const std::string command = "(w=$(xdotool search --pid " + std::to_string(getpid()) +
-                                " --name '^Quillvane$' | tail -n 1); xdotool windowfocus $w) >/dev/null 2>&1 &";
-    std::system(command.c_str());
-}
+// Gives the window the focus: play pauses itself in an inactive window.
+void Focus() { test::Send("xdotool windowfocus $w"); }
 
 enum class Phase { Arriving, Hurt, Cashing, Choosing, Done };
 
 class HudGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, PausedFrames = 0;
     int HPBefore = 0, HPAfter = 0, MoneyBefore = 0, MoneyAfter = 0;
@@ -57,9 +49,7 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(60)) Exit();
+        if (test::StepRun::Frame() > 60 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
@@ -151,7 +141,6 @@ int Count(const Picture& p, Rectangle area, Color c) {
 }  // namespace
 
 TEST(HudRun, TheHudShowsAndFollowsDamageCoinsAndCombo) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -162,7 +151,7 @@ TEST(HudRun, TheHudShowsAndFollowsDamageCoinsAndCombo) {
     HudGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Hurt, ".hurt");

@@ -1,17 +1,15 @@
 // The level maps in the real game: world 1's first room with the mini map in the HUD, a walk through a side door
-// into the next room (its fight, if any, ended at once), then the map key (Tab) sent through the test X server
+// into the next room (its fight, if any, ended at once), then the map key (Tab) queued in the run's script
 // opens the full map with both visited rooms, a step key moves its cursor back to the first room, and the map key
-// closes it again. Needs a display (Xvfb in the test run) and xdotool.
+// closes it again. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -31,7 +29,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
 using test::Picture;
 using test::Send;
@@ -40,10 +37,8 @@ enum class Phase { Arriving, Walking, Settling, Opening, Moving, Closing, Done }
 
 class MapGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0;
-    bool Focused = false;
     Point First{-1, -1}, Second{-1, -1}, OpenedOn{-1, -1}, MovedTo{-1, -1};
     DoorType Door = DoorType::None;
     bool OpenShowing = false, ClosedShowing = true;
@@ -53,18 +48,12 @@ protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(120)) Exit();
+        if (test::StepRun::Frame() > 120 * test::StepsPerSecond) Exit();
         if (Now == Phase::Settling) EndTheFight();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
         ++ShownFrames;
@@ -203,7 +192,6 @@ int SpawnCellPixels(const Picture& p, Rectangle area) { return Count(p, area, Sp
 }  // namespace
 
 TEST(MapRun, TheMiniMapShowsAndTheMapKeyOpensMovesAndClosesTheFullMap) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -215,7 +203,7 @@ TEST(MapRun, TheMiniMapShowsAndTheMapKeyOpensMovesAndClosesTheFullMap) {
     MapGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Opened, ".opened");

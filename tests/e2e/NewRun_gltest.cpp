@@ -3,20 +3,19 @@
 // world 1's spawn room read back from the window. Needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <set>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
 #include "gfx/TextureManager.h"
 #include "platform/GlBackend.h"
+#include "projectiles/ParticleManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -28,7 +27,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 using test::NewGameTitle;
 using test::Picture;
@@ -39,8 +37,7 @@ uint32_t Packed(Color c) { return uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uin
 // the player, once the first room has been shown for a while.
 class WatchedGame : public QuillvaneGame {
 public:
-    std::optional<Clock::time_point> LoadStarted, LoadEnded;
-    Clock::time_point Started = Clock::now();
+    std::optional<int64_t> LoadStarted, LoadEnded;
     int ShownFrames = 0;
     Picture Window, Scene, RoomOnly;
 
@@ -48,11 +45,9 @@ protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
         WorldManager& world = WorldManager::Instance();
-        if (!LoadStarted && CurrentScreen() == ScreenType::Gameplay) LoadStarted = Clock::now();
-        if (LoadStarted && !LoadEnded && world.IsInitialised()) LoadEnded = Clock::now();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(60)) Exit();  // the checks below then say what is missing
+        if (!LoadStarted && CurrentScreen() == ScreenType::Gameplay) LoadStarted = test::StepRun::Frame();
+        if (LoadStarted && !LoadEnded && world.IsInitialised()) LoadEnded = test::StepRun::Frame();
+        if (test::StepRun::Frame() > 60 * test::StepsPerSecond) Exit();  // the checks below then say what is missing
     }
 
     void Draw(const GameTime& time) override {
@@ -79,9 +74,13 @@ private:
         if (withPlayer) {
             world.Draw(batch);
         } else {
+            // The room with what lives in it apart from the player, in the scene's order: the common particles
+            // come and go on their own (a sealed door's smoke puffs now and then), so both pictures hold them.
+            const Vector2 scene(SceneX, SceneY);
             batch.Begin();
-            world.Room()->Draw(batch, Vector2(SceneX, SceneY), true, true);
-            world.Room()->DrawOverlay(batch, Vector2(SceneX, SceneY));
+            world.Room()->Draw(batch, scene, true, true);
+            ParticleManager::Instance().CommonPool().Draw(batch, scene);
+            world.Room()->DrawOverlay(batch, scene);
             batch.End();
         }
         auto& gl = dynamic_cast<GlBackend&>(device.Backend());
@@ -113,11 +112,11 @@ TEST(NewRun, TheTitlesNewGameShowsWorldOnesSpawnRoomWithThePlayer) {
     WatchedGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     ASSERT_TRUE(game.LoadStarted && game.LoadEnded) << "the new run's level was never published";
-    const double loadMs = std::chrono::duration<double, std::milli>(*game.LoadEnded - *game.LoadStarted).count();
-    std::printf("level load of world 1, from the title's request to the level published: %.1f ms\n", loadMs);
+    std::printf("level load of world 1, from the title's request to the level published: %lld steps\n",
+                static_cast<long long>(*game.LoadEnded - *game.LoadStarted));
     ASSERT_GT(game.Window.Width, 0) << "no frame of the level was shown";
 
     WorldManager& world = WorldManager::Instance();

@@ -3,19 +3,12 @@
 // them all in turn.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <string>
 #include <utility>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "bosses/Boss.h"
@@ -36,40 +29,6 @@ namespace qv::test {
 constexpr float HubPortalLeft = 159, HubPortalRight = 175;
 constexpr float BossPortalLeft = 161, BossPortalRight = 175;
 
-// What a run did, with the seconds and frames since it began: its milestones (rooms, phases) and its last steps,
-// printed by its failure message, so that a run missing its goal on a slow machine says where it was and how fast
-// the game stepped.
-class Trail {
-public:
-    void Mark(int frame, const std::string& line) { Keep(_marks, 40, frame, line); }
-    void Add(int frame, const std::string& line) { Keep(_steps, 16, frame, line); }
-
-    std::string Text() const {
-        std::string text = "\nmilestones of the run:";
-        for (const std::string& line : _marks) text += "\n  " + line;
-        text += "\nits last steps:";
-        for (const std::string& line : _steps) text += "\n  " + line;
-        return text;
-    }
-
-    // For whoever times the runs: the trail on the standard output when QV_TRAIL is set, passed or not.
-    void ShowIfAsked() const {
-        if (std::getenv("QV_TRAIL")) std::printf("%s\n", Text().c_str());
-    }
-
-private:
-    void Keep(std::deque<std::string>& lines, size_t keep, int frame, const std::string& line) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
-        char stamp[48];
-        std::snprintf(stamp, sizeof stamp, "%7.1f s %6d f  ", seconds, frame);
-        if (lines.size() == keep) lines.pop_front();
-        lines.push_back(stamp + line);
-    }
-
-    std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
-    std::deque<std::string> _marks, _steps;
-};
-
 // A place as "x,y" in whole pixels, for a trail.
 inline std::string At(Vector2 p) {
     return std::to_string(int(std::lround(p.X))) + "," + std::to_string(int(std::lround(p.Y)));
@@ -88,38 +47,6 @@ inline Player* LevelModel() {
     LevelPlayer* level = LevelBody();
     return level ? &level->Model() : nullptr;
 }
-
-// The whole window as the player sees it.
-inline Picture ReadWindow(GraphicsDevice& device) {
-    auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-    const Rectangle viewport = device.ViewportBounds();
-    return {viewport.Width, viewport.Height, gl.ReadPixels(viewport)};
-}
-
-// Like the rig's Send, without moving the pointer: the window is looked up once and kept.
-class XdoWindow {
-public:
-    void Run(const std::string& action) {
-        if (_window.empty()) {
-            const std::string find =
-                "xdotool search --pid " + std::to_string(getpid()) + " --name '^Quillvane$' | tail -n 1";
-            if (FILE* pipe = popen(find.c_str(), "r")) {
-                char line[64] = {};
-                if (std::fgets(line, sizeof line, pipe)) _window = std::to_string(std::atol(line));
-                pclose(pipe);
-            }
-            if (_window.empty() || _window == "0") {
-                _window.clear();
-                return;
-            }
-        }
-        const std::string command = "(w=" + _window + "; " + action + ") >/dev/null 2>&1 &";
-        std::system(command.c_str());
-    }
-
-private:
-    std::string _window;
-};
 
 // A boss fought as a player fights it. One decision: which keys to hold, where the pointer goes, whether to click
 // or smash. The room is seen from the side: the player walks under the core along the floor, jumps toward it, and
@@ -178,8 +105,7 @@ private:
     int _smashTicks = 0, _jumpTicks = 0;
 };
 
-// Short taps along a floor toward a stretch [left, right] of it. One xdotool run holds the key for the tap: a second
-// process would start late on a loaded machine.
+// Short taps along a floor toward a stretch [left, right] of it.
 class FloorWalker {
 public:
     int LastTap = -1000;  // the frame of the last tap
@@ -287,7 +213,7 @@ private:
     int _still = 0;
 };
 
-// One blow at an enemy, as xdotool commands for the rig's Send: the pointer on it, a short walk toward it when it
+// One blow at an enemy, as presses for the rig's Send: the pointer on it, a short walk toward it when it
 // is far (a double jump while walking when the player is stuck), a full jump when it is well above (or near and the
 // player stuck), the slash button, and a dash at it when asked. Empty while the window's place on the screen is not
 // known yet.
@@ -321,22 +247,12 @@ inline std::string BlowLine(bool focused, Vector2 player, Vector2 enemy, const s
            std::to_string(LiveEnemyCount()) + ": " + (keys == std::string::npos ? "" : action.substr(keys + 2));
 }
 
-// A new player's home folder (no save, no settings), made HOME for the rest of the process; empty when it cannot
-// be made.
-inline std::filesystem::path FreshHome(const std::string& name) {
-    std::string folder = "/tmp/" + name + "-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) return {};
-    setenv("HOME", folder.c_str(), 1);
-    std::filesystem::create_directories(std::filesystem::path(folder) / ".quillvane");
-    return folder;
-}
-
 // Whether a run just shown can be played: the window has the focus, a device is engaged, the game is not paused.
 // Until then it nudges once a second (focus, a key to engage the keyboard, Escape to resume) and answers false.
 inline bool ReadyToPlay(const QuillvaneGame& game, const WorldManager& world, int frames) {
     const bool nudge = frames % 60 == 1;
     if (!game.IsActive()) {
-        if (nudge) Send("true");
+        if (nudge) Send("xdotool windowfocus $w");
         return false;
     }
     if (!InputManager::Instance().PlayerDevice()) {

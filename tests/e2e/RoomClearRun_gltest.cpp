@@ -1,17 +1,15 @@
 // A world-one fight in the real game: a new run, a jump into one of the level's fighting rooms, and the fight won
-// by keys and the mouse sent through the test X server as a player presses them: the pointer put on the nearest
+// by keys and the mouse queued in the run's script as a player presses them: the pointer put on the nearest
 // enemy, the walk keys toward it, the slash button. The scene is read back while the enemies stand in the closed
 // room and again once the doors have opened. The player's life is kept topped up so that a bad run of hits
-// cannot end the run before the room does. Needs a display (Xvfb in the test run) and xdotool.
+// cannot end the run before the room does. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
@@ -33,7 +31,6 @@ namespace qv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Changed;
 using test::NewGameTitle;
 using test::Picture;
@@ -46,10 +43,9 @@ constexpr int GiveUpFrames = 60 * 45;
 
 class RoomClearGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0, RoomIndex = -1, Tries = 0;
-    bool Focused = false, FoundFight = false, Won = false, LockedWithEnemies = false;
+    bool FoundFight = false, Won = false, LockedWithEnemies = false;
     int EnemiesAtStart = 0, KillsBefore = 0, Kills = 0, Dashes = 0;
     Picture Before, After;
     test::Trail Steps;
@@ -63,9 +59,7 @@ protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(240)) Exit();  // a loaded test machine plays slowly
+        if (test::StepRun::Frame() > 240 * test::StepsPerSecond) Exit();  // a loaded test machine plays slowly
         // The run is kept alive: this checks the room's fight, not the player's luck.
         GameStates& states = GameStates::Instance();
         if (Now == Phase::Fighting && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
@@ -73,10 +67,6 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         Player* player = Model();
         if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
@@ -167,7 +157,6 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) {
 using namespace qv;
 
 TEST(RoomClearRun, APlayerClearsAWorldOneRoomAndItsDoorsOpen) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -178,9 +167,8 @@ TEST(RoomClearRun, APlayerClearsAWorldOneRoomAndItsDoorsOpen) {
     RoomClearGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    const auto started = Clock::now();
-    game.Run();
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    test::StepRun::Play(game);
+    const double seconds = double(test::StepRun::Frame()) / test::StepsPerSecond;
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.After, ".after");

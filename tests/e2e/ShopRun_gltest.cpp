@@ -1,18 +1,16 @@
 // A shop offer in the real game: a new run's first room gets a money offer beside the player from the game's
 // own drop factory, the offer shows with its price tag and, while the player stands at it, its tooltip; the slash
-// button sent through the test X server buys it, which takes the price from the money and heals the player.
-// Needs a display (Xvfb in the test run) and xdotool.
+// button queued in the run's script buys it, which takes the price from the money and heals the player.
+// A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
@@ -32,7 +30,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::NewGameTitle;
 using test::Changed;
 using test::Picture;
@@ -43,10 +40,8 @@ enum class Phase { Arriving, Shown, Touched, Buying, Done };
 
 class ShopGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
-    bool Focused = false;
     Picture Before, WithOffer, WithTooltip, AfterBuying;
     Drop* Offer = nullptr;
     int PendingBefore = 0, HPBefore = 0, PendingAfter = 0, HPAfter = 0, Price = 0;
@@ -58,17 +53,11 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
+        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         if (Title && !Title->Engaged && Title->Updates % 30 == 29) Send("xdotool key Return");
         WorldManager& world = WorldManager::Instance();
         auto* level = dynamic_cast<LevelPlayer*>(world.Player());
@@ -173,7 +162,7 @@ void Play(ShopGame& game) {
     }
     game.SetScreens({first, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.WithOffer, ".offer");
     SaveForPeople(game.WithTooltip, ".tooltip");
@@ -196,7 +185,6 @@ TEST(ShopRun, AnOfferShowsItsPriceTagAndItsTooltipWhileThePlayerStandsAtIt) {
 
 // The keyboard and mouse become the player's device only with a key pressed on the title, as in the real game.
 TEST(ShopRun, TheSlashButtonBuysTheOffer) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     Start();
     ShopGame game;
     Play(game);

@@ -3,10 +3,8 @@
 // read back from the window's GPU. Needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -22,7 +20,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using A = SkillTreeAtlas;
 using test::NewGameTitle;
 using test::Picture;
@@ -31,7 +28,6 @@ enum class Phase { Arriving, Opened, Buying, Demo, Done };
 
 class SkillTreeGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, Tileset = -1;
     bool Closed = false;
@@ -40,9 +36,7 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(60)) Exit();
+        if (test::StepRun::Frame() > 60 * test::StepsPerSecond) Exit();
         // The hub's part while the tree is open: one step of the tree per frame, select pressed until slot 0 is
         // owned. The window's pointer may move under a slow first frame and take the selection elsewhere: the
         // slot is chosen again just before each press.
@@ -130,7 +124,7 @@ TEST(SkillTreeRun, TheTreeOpensOverTheHubAndARootIsBought) {
     SkillTreeGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Hub, ".hub");
     test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Tree, ".tree");

@@ -1,19 +1,16 @@
-// The sword in the real game: a new run's first room, the slash, smash and dash keys sent through the test X
-// server as a player presses them, and the scene read back while each effect is live. Needs a display (Xvfb in the
-// test run) and xdotool.
+// The sword in the real game: a new run's first room, the slash, smash and dash keys queued in the run's script as a player presses them, and the scene read back while each effect is live. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "RoadDrivers.h"
+#include "Rig.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -30,7 +27,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 using test::NewGameTitle;
 using test::Changed;
@@ -41,9 +37,7 @@ enum class Phase { Arriving, Slash, Smash, Dash, Done };
 
 class SwordGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     int ShownFrames = 0;
-    bool Focused = false;
     int PhaseFrames = 0;
     std::string Action;  // what the current phase waits on, sent again when it is lost
     void Next(Phase p, std::string action = {}) {
@@ -66,18 +60,12 @@ protected:
         QuillvaneGame::Update(time);
         // The real title installs the player's device on the first press; this one stands in for it.
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(90)) Exit();
+        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         // The window must hold the focus before the level shows: play pauses itself in an inactive window.
-        if (!Focused) {
-            Focused = true;
-            Send("true");
-        }
         WorldManager& world = WorldManager::Instance();
         Player* player = Model();
         if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
@@ -89,18 +77,7 @@ protected:
         switch (Now) {
         case Phase::Arriving:
             // Without a window manager the focus may come late; a pause taken meanwhile is closed with Escape.
-            if (!IsActive()) {
-                if (PhaseFrames % 60 == 0) Send("true");
-                return;
-            }
-            if (!InputManager::Instance().PlayerDevice()) {
-                if (PhaseFrames % 60 == 0) Send("xdotool key x");
-                return;
-            }
-            if (world.IsPaused()) {
-                if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
-                return;
-            }
+            if (!test::ReadyToPlay(*this, world, PhaseFrames)) return;
             if (ShownFrames < 60) return;
             Before = DrawScene();
             Next(Phase::Slash, "xdotool mousedown 1; sleep 0.3; xdotool mouseup 1");
@@ -152,7 +129,6 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) { test::Sa
 }  // namespace
 
 TEST(SwordRun, ThePlayerSlashesSmashesAndDashesInTheFirstRoom) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
@@ -163,7 +139,7 @@ TEST(SwordRun, ThePlayerSlashesSmashesAndDashesInTheFirstRoom) {
     SwordGame game;
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Slashing, ".slash");

@@ -1,23 +1,18 @@
-// The tutorial played as a player plays it, with keys and the mouse sent through xdotool: each room's way to its
+// The tutorial played as a player plays it, with keys and the mouse queued in the run's script: each room's way to its
 // exit door (walks, jumps, double jumps, the climb up a wall, the drop through a ledge, the dash over the spikes),
 // what each lesson asks (its conversation read, its enemies fought with the slash, the smash and the gun), the
 // altar's offer taken and the walk into the portal that ends the tutorial. The driver only reads the game (the
 // player's place, the script's state, the room, the enemies) to choose the keys; it never moves the player or
 // changes the script.
 //
-// One action at a time: a whole press (keys down, held, up) runs in one background shell, which marks its end in
-// a file; the next decision waits for that mark and a few frames, so that the step that follows has seen it. A
-// press lost on a loaded machine is simply decided again from what the game shows.
+// One action at a time: a whole press (keys down, held, up) is queued at once; the next decision waits until the
+// script has played it and a few frames more, so that the step that follows has seen it.
 #pragma once
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -42,12 +37,6 @@ public:
     struct Ledge {
         float Left, Right, Top;
     };
-
-    TutorialDriver() : _mark(std::filesystem::temp_directory_path() / ("qv-tutorial-" + std::to_string(getpid()))) {}
-    ~TutorialDriver() {
-        std::error_code ignored;
-        std::filesystem::remove(_mark, ignored);
-    }
 
     std::string Trail;   // each room with its frames, for a failure message
     int Actions = 0;     // the presses sent
@@ -121,21 +110,19 @@ public:
     }
 
     // Releases whatever a press left held.
-    void ReleaseAll() { _xdo.Run("xdotool keyup a d w s e space Shift_L; xdotool mouseup 1; xdotool mouseup 3"); }
+    void ReleaseAll() { Send("xdotool keyup a d w s e space Shift_L; xdotool mouseup 1; xdotool mouseup 3"); }
 
 private:
     using S = TutorialState;
-    using Clock = std::chrono::steady_clock;
 
     // ---- Presses --------------------------------------------------------------------------------------------
 
     bool Idle() {
-        if (!_busy) return ++_idleFrames > 3;
-        if (std::filesystem::exists(_mark) || Clock::now() - _sent > std::chrono::seconds(6)) {
-            _busy = false;
+        if (StepRun::Busy()) {
             _idleFrames = 0;
+            return false;
         }
-        return false;
+        return ++_idleFrames > 3;
     }
 
     void Run(const std::string& action) {
@@ -144,11 +131,7 @@ private:
             _recent[size_t(Actions) % _recent.size()] = "(" + std::to_string(int(model->Position().X)) + ", " +
                                                          std::to_string(int(model->Position().Y)) + ") " + action;
         }
-        std::error_code ignored;
-        std::filesystem::remove(_mark, ignored);
-        _xdo.Run(action + "; : > " + _mark.string());
-        _busy = true;
-        _sent = Clock::now();
+        Send(action);
         ++Actions;
     }
 
@@ -240,8 +223,7 @@ private:
     static bool Near(float a, float b, float tolerance = 4) { return std::fabs(a - b) <= tolerance; }
 
     // Toward x along a floor, in a press as long as the way. A short walk that turns back (the last one went past
-    // x) makes the shortest press shorter: on a loaded machine a key is let go late, and a fixed shortest press can
-    // swing across a narrow spot for ever.
+    // x) makes the shortest press shorter: a fixed shortest press can swing across a narrow spot for ever.
     std::string WalkTo(const Seen& me, float x) {
         const float dx = x - me.At.X;
         if (std::fabs(dx) < 40 && _lastWalk != 0 && (dx < 0) != (_lastWalk < 0))
@@ -306,7 +288,8 @@ private:
 
     std::string JumpingRoom(const Seen& me) {
         if (!me.Ground) return {};
-        if (OnFloor(me) && me.At.X < 112) return me.At.X < 80 ? WalkTo(me, 92) : Jump(1, 0.45f, true);
+        // The jump onto the first ledge needs a run-up: flush against its side it only goes straight up.
+        if (OnFloor(me) && me.At.X < 112) return me.At.X < 80 || me.At.X > 98 ? WalkTo(me, 90) : Jump(1, 1.0f, true);
         if (Near(me.Feet, 128, 6)) return me.At.X > 140 ? WalkTo(me, 128) : Jump(1, 0.5f, false);
         if (Near(me.Feet, 96, 6) && me.At.X > 192) return "xdotool keydown s; " + Press("space") + "; xdotool keyup s";
         return Walk(1, 0.4f);
@@ -380,11 +363,7 @@ private:
         return Jump(0, 0, true);
     }
 
-    std::filesystem::path _mark;
-    XdoWindow _xdo;
     std::array<std::string, 8> _recent;
-    bool _busy = false;
-    Clock::time_point _sent;
     Vector2 _lastAt, _dropFrom{-100, -100}, _walkFrom{-100, -100};
     TutorialState _state = TutorialState::ArrivalWaiting;
     std::string _states;

@@ -2,24 +2,20 @@
 // Game, the arrival and the greeting, then every room to its exit door as a player goes (the jumps and the ledge,
 // the climb up the shaft, the slash, the dash over the spikes, the smash, the gun, the altar's offer, the last
 // fight) and the portal into world 1, whose first room must be on screen. Nothing moves the player, changes rooms
-// or finishes the script but the keys sent; the game's invulnerability assist is on. Needs a display (Xvfb) and
-// xdotool.
+// or finishes the script but the keys pressed; the game's invulnerability assist is on. A stepped run: needs a
+// display (Xvfb).
 //
 // QV_TUTORIAL_SCREENSHOT=<prefix> keeps a picture of each room as it was entered.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "TutorialDriver.h"
 #include "app/Program.h"
@@ -44,13 +40,12 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Picture;
 using test::Send;
 
 constexpr int World1Tileset = 0;
-constexpr int RunLimitSeconds = 900;  // a guard: the rooms' frame limits fail first
-constexpr int RoomLimitFrames = 60 * 150;  // one room, its talks and its fight, on a slow machine
+constexpr int RunLimitFrames = 60 * 900;  // a guard: the rooms' frame limits fail first
+constexpr int RoomLimitFrames = 60 * 150;  // one room, its talks and its fight
 constexpr int TutorialRooms = 9;
 
 enum class Leg { Title, Arrival, Rooms, World1, Done };
@@ -69,17 +64,11 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - _started > std::chrono::seconds(RunLimitSeconds)) Fail("out of time");
+        if (++_frames > RunLimitFrames) Fail("out of steps");
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!_focused) {
-            _focused = true;
-            Send("true");
-        }
         ++_legFrames;
         const int hp = GameStates::Instance().PlayerHP();
         if (hp < _lastHP && CurrentScreen() == ScreenType::Gameplay)
@@ -129,16 +118,14 @@ private:
     }
 
     // The real title: a key engages the keyboard, the menu's first entry is New Game, its notice is confirmed and
-    // the opening slideshow skipped. A key lost on a loaded machine is sent again.
+    // the opening slideshow skipped.
     void OnTitle() {
         if (CurrentScreen() == ScreenType::Gameplay) {
             Next(Leg::Arrival);
             return;
         }
-        if (!IsActive()) {
-            if (_legFrames % 60 == 0) Send("true");
-        } else if (CurrentScreen() == ScreenType::Title && TransitionManager::Instance().IsShowingScene() &&
-                   _legFrames % 40 == 0)
+        if (CurrentScreen() == ScreenType::Title && TransitionManager::Instance().IsShowingScene() &&
+            _legFrames % 40 == 0)
             Send("xdotool keydown Return; sleep 0.25; xdotool keyup Return");
         if (_legFrames > 60 * 150) Fail("New Game never reached the tutorial");
     }
@@ -211,9 +198,8 @@ private:
         test::SavePicture("QV_TUTORIAL_SCREENSHOT", into, "." + name);
     }
 
-    Clock::time_point _started = Clock::now();
-    int _lastHP = 0, _legFrames = 0, _roomX = -1, _roomY = -1, _arrival = -1;
-    bool _focused = false, _shotPending = false;
+    int _lastHP = 0, _legFrames = 0, _roomX = -1, _roomY = -1, _arrival = -1, _frames = 0;
+    bool _shotPending = false;
 };
 
 int Colours(const Picture& p) {
@@ -236,7 +222,6 @@ int CommonestShare(const Picture& p) {
 }  // namespace
 
 TEST(TutorialRun, ANewPlayerPlaysEveryTutorialRoomWithKeysAndArrivesInWorldOne) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     const std::filesystem::path home = test::FreshHome("qv-tutorial");
     ASSERT_FALSE(home.empty()) << "no home folder could be made";
 
@@ -250,13 +235,11 @@ TEST(TutorialRun, ANewPlayerPlaysEveryTutorialRoomWithKeysAndArrivesInWorldOne) 
 
     TutorialGame game;
     Program::SetUpScreens(game);
-    const auto started = Clock::now();
-    game.Run();
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    test::StepRun::Play(game);
 
     test::SavePicture("QV_TUTORIAL_SCREENSHOT", game.LastSeen, ".failed");
-    std::printf("tutorial run: %.0f s, %d presses; %s%s\n", seconds, game.Driver.Actions, game.Trail.c_str(),
-                game.Driver.Trail.c_str());
+    std::printf("tutorial run: %d presses, world 1 checksum %016llx; %s%s\n", game.Driver.Actions,
+                static_cast<unsigned long long>(game.World1.Checksum()), game.Trail.c_str(), game.Driver.Trail.c_str());
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
 

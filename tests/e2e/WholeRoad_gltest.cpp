@@ -1,5 +1,5 @@
 // The whole road a new player takes, in the real game from a fresh home folder, with keys and the mouse sent
-// through the test X server: the title's menu and New Game, the tutorial to its end, world 1, a death there and the
+// queued in the run's script: the title's menu and New Game, the tutorial to its end, world 1, a death there and the
 // end-of-run statistics, the hub, its portal back to world 1, world 1's boss beaten, and the boss's portal into
 // world 2. The first room of each world is read back from the window and must show that world's room.
 //
@@ -7,22 +7,20 @@
 // world's own room change (the walk between them is the tutorial runs' road), and the tutorial is left the way its
 // portal leaves it; the player's death in world 1 comes from enemy blows dealt as an enemy deals them; world 1's
 // boss room is entered as the boss run enters it; and the tutorial and the boss fight are played with the game's
-// invulnerability assist on. Needs a display (Xvfb) and xdotool.
+// invulnerability assist on. A stepped run: needs a display (Xvfb).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/Program.h"
@@ -48,7 +46,6 @@ using namespace qv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Picture;
 using test::Send;
 
@@ -96,17 +93,11 @@ public:
 protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - _started > std::chrono::seconds(RoadLimitSeconds)) Fail("out of time");
+        if (test::StepRun::Frame() > RoadLimitSeconds * test::StepsPerSecond) Fail("out of time");
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (!_focused) {
-            _focused = true;
-            Send("true");
-        }
         ++_frames;
         ++_legFrames;
         // Each loss of life, with what dealt it, for the failure messages.
@@ -173,12 +164,12 @@ private:
             Trail += "the player at (" + std::to_string(int(model->Position().X)) + ", " +
                      std::to_string(int(model->Position().Y)) + "); ";
         if (Device()) LastSeen = test::ReadWindow(*Device());
-        _xdo.Run(test::BossFighter::ReleaseAll);
+        Send(test::BossFighter::ReleaseAll);
         Now = Leg::Done;
         Exit();
     }
     void Finish() {
-        _xdo.Run(test::BossFighter::ReleaseAll);
+        Send(test::BossFighter::ReleaseAll);
         Next(Leg::Done);
         Exit();
     }
@@ -231,13 +222,13 @@ private:
     // East through the first room's door with the key held, as a player walks out of it.
     void OnTutorialFirstDoor(WorldManager& world) {
         if (world.CurrentRoomX() == 1 && world.CurrentRoomY() == 3) {
-            _xdo.Run("xdotool keyup d");
+            Send("xdotool keyup d");
             _pathStep = 0;
             Next(Leg::TutorialRooms);
             return;
         }
         if (Talking()) return;
-        if (_legFrames % 60 == 1) _xdo.Run("xdotool keyup d; xdotool keydown d");
+        if (_legFrames % 60 == 1) Send("xdotool keyup d; xdotool keydown d");
         TimeOut(60 * 40, "never walked through the first room's door");
     }
 
@@ -348,7 +339,7 @@ private:
 
     void OnBossIntro(WorldManager& world) {
         if (WorldManagerProbe{world}.BossUITime() < 2.6f && _legFrames < 900) return;
-        _fightStarted = Clock::now();
+        _fightStarted = test::StepRun::Frame();
         Next(Leg::BossFight);
     }
 
@@ -361,21 +352,21 @@ private:
             return;
         }
         if (!boss) {
-            BossFightSeconds = std::chrono::duration<double>(Clock::now() - _fightStarted).count();
+            BossFightSeconds = double(test::StepRun::Frame() - _fightStarted) / test::StepsPerSecond;
             BossBeaten = true;
-            _xdo.Run(test::BossFighter::ReleaseAll);
+            Send(test::BossFighter::ReleaseAll);
             Next(Leg::BossPortal);
             return;
         }
-        if (Clock::now() - _fightStarted > std::chrono::seconds(BossFightLimitSeconds)) {
+        if (test::StepRun::Frame() - _fightStarted > BossFightLimitSeconds * test::StepsPerSecond) {
             Fail("the boss still stood, its life at " + std::to_string(boss->Life()));
             return;
         }
         if (boss->IsExploding()) {
-            _xdo.Run(test::BossFighter::ReleaseAll);
+            Send(test::BossFighter::ReleaseAll);
             return;
         }
-        if (player && _legFrames % 4 == 0) _xdo.Run(_fighter.Decide(*boss, *player));
+        if (player && _legFrames % 4 == 0) Send(_fighter.Decide(*boss, *player));
     }
 
     // The portal opens where the boss stood: under it, and a jump (and a second one in the air) into it.
@@ -420,10 +411,9 @@ private:
         return true;
     }
 
-    Clock::time_point _started = Clock::now(), _fightStarted;
+    int64_t _fightStarted = 0;
     int _lastHP = 0, _frames = 0, _legFrames = 0, _shownFrames = 0, _pathStep = 0, _arrivalFrame = -1;
     bool _focused = false;
-    test::XdoWindow _xdo;
     test::BossFighter _fighter;
     test::FloorWalker _walker;
 };
@@ -460,7 +450,6 @@ void ExpectFirstRoom(const RoomShot& shot, int tileset, RoomType type, const cha
 }  // namespace
 
 TEST(WholeRoad, ANewPlayerGoesFromTheTitleThroughTheTutorialAndTheHubToWorldTwo) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     // A fresh home: no save, no settings, as a new player starts.
     const std::filesystem::path home = test::FreshHome("qv-road");
     ASSERT_FALSE(home.empty()) << "no home folder could be made";
@@ -474,9 +463,8 @@ TEST(WholeRoad, ANewPlayerGoesFromTheTitleThroughTheTutorialAndTheHubToWorldTwo)
     // The screens as the program builds them.
     RoadGame game;
     Program::SetUpScreens(game);
-    const auto started = Clock::now();
-    game.Run();
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    test::StepRun::Play(game);
+    const double seconds = double(test::StepRun::Frame()) / test::StepsPerSecond;
 
     test::SavePicture("QV_ROAD_SCREENSHOT", game.Tutorial.Window, ".tutorial");
     test::SavePicture("QV_ROAD_SCREENSHOT", game.World1.Window, ".world1");

@@ -2,21 +2,19 @@
 // world: the run's starting world set before New Game), a jump into one of the level's fighting rooms, and the
 // scene read back once its doors have closed on the enemies and again a second later. Every live fighter must be
 // one of that world's, drawn from its own texture, moving or animating between the two pictures. The player's
-// life is kept topped up. Needs a display (Xvfb in the test run) and xdotool.
+// life is kept topped up. A stepped run: needs a display (Xvfb in the test run).
 //
 // With QV_WORLDENEMIES_HOME set, a case leaves a save there instead: the run is quit from the world's first room,
 // so that the real program started with that home folder continues the run in that world (Continue on the
 // title, then through a door into a fighting room). Run one case at a time for it (--gtest_filter=*world2).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 
-#include "NewGameRig.h"
+#include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
@@ -38,7 +36,6 @@ namespace qv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::Changed;
 using test::NewGameTitle;
 using test::Picture;
@@ -65,7 +62,6 @@ std::vector<Fighter> LiveFighters() {
 
 class WorldEnemiesGame : public QuillvaneGame {
 public:
-    Clock::time_point Started = Clock::now();
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0, Rooms = 0, Tileset = -1;
     bool QuitToSave = false, BackOnTitle = false;
@@ -76,9 +72,7 @@ protected:
     void Update(const GameTime& time) override {
         QuillvaneGame::Update(time);
         if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (TransitionManager::Instance().IsLoading() || CurrentScreen() == ScreenType::InitialLoading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Clock::now() - Started > std::chrono::seconds(180)) Exit();  // a loaded test machine plays slowly
+        if (test::StepRun::Frame() > 180 * test::StepsPerSecond) Exit();  // a loaded test machine plays slowly
         GameStates& states = GameStates::Instance();
         if (Now == Phase::Watching && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
         if (QuitToSave && Now == Phase::Done && CurrentScreen() == ScreenType::Title) {
@@ -156,7 +150,6 @@ class WorldEnemiesRun : public ::testing::TestWithParam<WorldCase> {};
 using namespace qv;
 
 TEST_P(WorldEnemiesRun, AWorldsRoomFillsWithItsOwnFighters) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     const WorldCase world = GetParam();
     const char* home = std::getenv("QV_WORLDENEMIES_HOME");
     const bool save = home && *home;
@@ -176,7 +169,7 @@ TEST_P(WorldEnemiesRun, AWorldsRoomFillsWithItsOwnFighters) {
     game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.QuitToSave = save;
     if (!save) game.SetSavePoint([](bool, bool) {});
-    game.Run();
+    test::StepRun::Play(game);
     if (save) {
         ASSERT_TRUE(game.BackOnTitle) << "the quit never reached the title";
         GameStates reread(GameStateLinks{.SaveFolder = [home] { return std::filesystem::path(home) / ".quillvane"; }});

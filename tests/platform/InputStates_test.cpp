@@ -1,6 +1,7 @@
 // The device snapshots: the window system's keys as ours, the menus' stick filter, keyboard levels.
 #include <gtest/gtest.h>
 
+#include "platform/InputScript.h"
 #include "platform/InputStates.h"
 #include "platform/SdlInputDevices.h"
 
@@ -76,6 +77,8 @@ TEST(SdlTaps, AKeyOrButtonTappedBetweenTwoFramesReadsDownForOneFrame) {
         SDL_Event click{};
         click.type = SDL_MOUSEBUTTONDOWN;
         click.button.button = SDL_BUTTON_LEFT;
+        SDL_Event unclick = click;
+        unclick.type = SDL_MOUSEBUTTONUP;
         SDL_Event odd = click;
         odd.button.button = 200;  // no such button: ignored, never a shift past the mask
 
@@ -84,6 +87,7 @@ TEST(SdlTaps, AKeyOrButtonTappedBetweenTwoFramesReadsDownForOneFrame) {
         devices.HandleEvent(down);
         devices.HandleEvent(up);
         devices.HandleEvent(click);
+        devices.HandleEvent(unclick);
         devices.HandleEvent(odd);
         // Every reader of the frame sees the tap, however many times it asks.
         for (int reads = 0; reads < 3; ++reads) {
@@ -94,6 +98,41 @@ TEST(SdlTaps, AKeyOrButtonTappedBetweenTwoFramesReadsDownForOneFrame) {
         devices.NewFrame();
         EXPECT_FALSE(devices.GetKeyboardState().IsKeyDown(Keys::Escape));
         EXPECT_EQ(devices.GetMouseState().LeftButton, ButtonState::Released);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A scripted run's input reaches the game only as events (the system's own key and pointer state never moves), so
+// the device reads what is held from the events it handled: a key held across frames, a button held, the pointer.
+TEST(SdlEvents, WhatIsHeldIsReadFromTheEventsHandled) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        SdlInputDevices devices;
+        auto handle = [&](const ScriptedEvent& e) { devices.HandleEvent(ToSdlEvent(e, 1, {120, 80})); };
+        for (Keys key : {Keys::A, Keys::D, Keys::Space, Keys::LeftShift, Keys::Enter, Keys::Escape, Keys::Tab, Keys::D1}) {
+            devices.NewFrame();
+            handle(ScriptedEvent::KeyEvent(key, true));
+            devices.NewFrame();
+            devices.NewFrame();
+            EXPECT_TRUE(devices.GetKeyboardState().IsKeyDown(key)) << KeysName(key) << " held frames after its press";
+            handle(ScriptedEvent::KeyEvent(key, false));
+            devices.NewFrame();
+            EXPECT_FALSE(devices.GetKeyboardState().IsKeyDown(key)) << KeysName(key) << " let go";
+        }
+
+        handle(ScriptedEvent::Move({300, 200}));
+        handle(ScriptedEvent::ButtonEvent(3, true));
+        devices.NewFrame();
+        MouseState m = devices.GetMouseState();
+        EXPECT_EQ(m.RightButton, ButtonState::Pressed) << "held after the frame of its press";
+        EXPECT_EQ(m.LeftButton, ButtonState::Released);
+        EXPECT_EQ(Point(m.X, m.Y), Point(120, 80)) << "a press carries the pointer's place";
+        handle(ScriptedEvent::Move({300, 200}));
+        EXPECT_EQ(Point(devices.GetMouseState().X, devices.GetMouseState().Y), Point(300, 200));
+        handle(ScriptedEvent::ButtonEvent(3, false));
+        devices.NewFrame();
+        EXPECT_EQ(devices.GetMouseState().RightButton, ButtonState::Released);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

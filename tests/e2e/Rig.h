@@ -1,0 +1,121 @@
+// What the end-to-end runs share. A run builds the real game as the program does and plays it in a stepped run
+// (Game::RunStepped): one fixed step per frame whatever the wall time, the loading tasks waited for, the random
+// source seeded, and the player's presses queued as an input script at frame numbers. So a run reaches each of
+// its milestones at the same frame on a loaded machine as on a quiet one, and its budgets count frames.
+//
+// Presses are written in xdotool's words ("xdotool keydown d; sleep 0.2; xdotool keyup d", "xdotool mousemove
+// --window $w 300 200; xdotool click 1"): a sleep is so many frames (1/60 s each), and each command is queued in
+// the script after the ones before it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Screens.h"
+#include "platform/InputScript.h"
+#include "platform/MathTypes.h"
+
+namespace qv {
+class GraphicsDevice;
+class QuillvaneGame;
+}  // namespace qv
+
+namespace qv::test {
+
+inline constexpr int StepsPerSecond = 60;
+
+// ---- The stepped run -----------------------------------------------------------------------------------------
+
+// The presses of a run. While a run is stepped (StepRun::Play), Send queues into its script.
+class StepRun {
+public:
+    static constexpr int32_t Seed = 46;  // of the game's random source, the same for every run
+
+    // Plays `game` (built as the program builds it) stepped to its end: the seed set, the loading tasks of the game
+    // and the title waited for, the window focused and the pointer over it at the first frame, then the script.
+    static void Play(QuillvaneGame& game);
+    static InputScript& Script();  // the running run's; throws when none runs
+    static int64_t Frame();         // the frame being run; after a run, its last (-1 before any)
+    static bool Busy();             // presses wait in the script
+};
+
+// Queues the presses `action` (in xdotool's words, above) from the next frame on, after what the script holds.
+void Send(const std::string& action);
+
+// The presses as scripted events from `start`: each with its frame. Throws on a word it does not know.
+struct TimedEvent {
+    int64_t Frame;
+    ScriptedEvent Event;
+};
+std::vector<TimedEvent> ParsePresses(const std::string& action, int64_t start);
+
+// ---- The title's doubles --------------------------------------------------------------------------------------
+
+// The title's part in a new game: after a few steps it closes the wipe and asks for the run.
+struct NewGameTitle : ITitleScreen {
+    int Updates = 0;
+    bool Requested = false;
+    void Load() override {}
+    void Update(float, bool) override;
+    void Draw(SpriteBatch&) override {}
+    bool ResquestNewGame() const override { return Requested; }
+    bool InOptions() const override { return false; }
+    void Reset() override { Requested = false; }
+};
+
+// The title's part for a player at the keys: the first key pressed on it engages the keyboard and the mouse as
+// the player's device (as the real title does), then it asks for the run.
+struct EngagingTitle : ITitleScreen {
+    bool Engaged = false, Requested = false;
+    int Updates = 0;
+    void Load() override {}
+    void Update(float, bool) override;
+    void Draw(SpriteBatch&) override {}
+    bool ResquestNewGame() const override { return Requested; }
+    bool InOptions() const override { return false; }
+    void Reset() override { Requested = false; }
+};
+
+// ---- The window's picture ------------------------------------------------------------------------------------
+
+struct Picture {
+    int Width = 0, Height = 0;
+    std::vector<Color> Pixels;  // rows top first
+    Color At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
+    uint64_t Checksum() const;  // of the colours, to compare two runs' pictures
+};
+
+// Pixels that differ between two pictures of the same size (0 when the sizes differ).
+int Changed(const Picture& a, const Picture& b);
+
+// The picture as a PPM at the path the environment variable names plus the suffix, for whoever wants to look.
+void SavePicture(const char* variable, const Picture& picture, const std::string& suffix);
+
+// The whole window as the player sees it.
+Picture ReadWindow(GraphicsDevice& device);
+
+// ---- Trails --------------------------------------------------------------------------------------------------
+
+// What a run did, with the frame of each line: its milestones (rooms, phases) and its last steps, printed by its
+// failure message, so that a run missing its goal says where it was.
+class Trail {
+public:
+    void Mark(int64_t frame, const std::string& line) { Keep(_marks, 40, frame, line); }
+    void Add(int64_t frame, const std::string& line) { Keep(_steps, 16, frame, line); }
+    std::string Text() const;
+    // For whoever compares runs: the trail on the standard output when QV_TRAIL is set, passed or not.
+    void ShowIfAsked() const;
+
+private:
+    static void Keep(std::deque<std::string>& lines, size_t keep, int64_t frame, const std::string& line);
+    std::deque<std::string> _marks, _steps;
+};
+
+// A new player's home folder (no save, no settings), made HOME for the rest of the process; empty when it cannot
+// be made.
+std::filesystem::path FreshHome(const std::string& name);
+
+}  // namespace qv::test
