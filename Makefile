@@ -2,12 +2,11 @@
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
 ASAN     ?= build-asan
-FUZZ     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 1800
 XVFB      = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
-.PHONY: all deps configure build run test test-unit test-asan fuzz bench soak clean
+.PHONY: all deps configure build run test test-unit test-asan asan-build fuzz bench soak clean
 
 all: build
 
@@ -32,18 +31,19 @@ test-unit: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl
 
 # The sanitizer pass runs everything but the tests that need a GL context (the driver is not ours to check).
-test-asan: deps
-	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON > /dev/null
-	@cmake --build $(ASAN) -j $(JOBS)
+# It is one clang build with the fuzzers' coverage hooks, so that `make fuzz` after it builds nothing again.
+test-asan: asan-build
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -LE gl
 
+asan-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_FUZZ=ON > /dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+
 # The catalog targets are seeded from the content the game ships, built in $(BUILD).
-fuzz: configure
+fuzz: asan-build configure
 	@cmake --build $(BUILD) -j $(JOBS) --target content
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON > /dev/null
-	@cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
-	@scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS) $(BUILD)/Content
+	@scripts/run-fuzzers $(ASAN) $(FUZZ_SECONDS) $(BUILD)/Content
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
@@ -53,4 +53,4 @@ soak: build
 	$(BUILD)/soak --seconds $(SOAK_SECONDS) --jobs $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN)
