@@ -412,9 +412,9 @@ TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
     EXPECT_EQ(_world.Loads, 3);
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Title, "Error");
+    // The box names what went wrong: here the disk is full.
     EXPECT_EQ(boxes.Shown[0].Message,
-              "Not enough storage, please free some space to run the game correctly and make sure that the game has write "
-              "access.");
+              "Not enough storage: the disk is full. Please free some space to run the game correctly.");
     std::ifstream in(save, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
 }
