@@ -394,6 +394,10 @@ TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
     }
     qv::testing::ScopedBoxes boxes;
     SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::Write, std::errc::no_space_on_device});
+    // Cleared however the run ends: a fault left behind would fail every later write in this process.
+    struct ClearFault {
+        ~ClearFault() { SetAtomicWriteFaultForTests(std::nullopt); }
+    } clearFault;
     UserPreferences::Instance().SetGameoverStats(false);
     _title.RequestAfter = 30;
     int deaths = 0;
@@ -407,7 +411,6 @@ TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
         }
     };
     RunUntil([this] { return _world.Loads == 3; });
-    SetAtomicWriteFaultForTests(std::nullopt);
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::Gameplay);
     EXPECT_EQ(_world.Loads, 3);
     ASSERT_EQ(boxes.Shown.size(), 1u);
