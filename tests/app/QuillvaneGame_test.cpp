@@ -394,6 +394,10 @@ TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
     }
     qv::testing::ScopedBoxes boxes;
     SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::Write, std::errc::no_space_on_device});
+    // Cleared however the run ends: a fault left behind would fail every later write in this process.
+    struct ClearFault {
+        ~ClearFault() { SetAtomicWriteFaultForTests(std::nullopt); }
+    } clearFault;
     UserPreferences::Instance().SetGameoverStats(false);
     _title.RequestAfter = 30;
     int deaths = 0;
@@ -407,14 +411,13 @@ TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
         }
     };
     RunUntil([this] { return _world.Loads == 3; });
-    SetAtomicWriteFaultForTests(std::nullopt);
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::Gameplay);
     EXPECT_EQ(_world.Loads, 3);
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Title, "Error");
+    // The box names what went wrong: here the disk is full.
     EXPECT_EQ(boxes.Shown[0].Message,
-              "Not enough storage, please free some space to run the game correctly and make sure that the game has write "
-              "access.");
+              "Not enough storage: the disk is full. Please free some space to run the game correctly.");
     std::ifstream in(save, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
 }

@@ -242,10 +242,11 @@ TEST(BossModel, InitIdsOrderAndTheStablePrioritySort) {
 }
 
 TEST(BossModel, ALiveCopySharesOnlyTheAttackLists) {
-    auto boss = SampleBoss();
+    auto boss = test::FromCatalog(*SampleBoss(), 1);
     auto copy = boss->Copy();
     EXPECT_EQ(copy->WeaponsById()[0]->AttachedBoss(), copy.get());
     EXPECT_EQ(copy->WeaponsById()[0]->Source.Type, HitSourceType::Boss);
+    EXPECT_EQ(copy->WeaponsById()[0]->Source.ID, 1);
     EXPECT_NE(copy->CollidersById()[0], boss->CollidersById()[0]);
     EXPECT_EQ(copy->AttackTable()[0].AnimationID, boss->AttackTable()[0].AnimationID);
     copy->SetHP(1);

@@ -128,9 +128,10 @@ inline std::unique_ptr<Boss> MakeFightBoss(FightWorld& world, int32_t hp = 10, i
         boss->SmashableSequences().push_back(a == Smashing ? BossSequence({1}, {BossSequenceItemType::Start})
                                                            : BossSequence());
     }
-    boss->SetWorld(&world);
     boss->InitIds();
-    return boss;
+    auto live = FromCatalog(*boss, 2);
+    live->SetWorld(&world);
+    return live;
 }
 
 }  // namespace qv::test

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "bosses/Boss.h"
+#include "bosses/BossCatalog.h"
+#include "platform/BinaryIO.h"
 
 namespace qv::test {
 
@@ -27,6 +29,17 @@ inline Animation MakeAnimation(const std::string& name, int32_t transition, int3
     a.Rotations().emplace_back(0, 0.0f);
     a.Rotations().emplace_back(maxFrame / 2, 1.0f);
     return a;
+}
+
+// A live boss as the game makes one: the template written into a catalog at `id`, read back, and copied. Only a
+// boss read from the catalog knows its id, and a boss without one hits as no source at all.
+inline std::unique_ptr<Boss> FromCatalog(const Boss& boss, int32_t id = 0) {
+    const std::vector<const Boss*> records(size_t(id) + 1, &boss);
+    const std::vector<uint8_t> data = WriteBossCatalogData(records);
+    BinaryReader reader(data, BossCatalog::FileName);
+    BossCatalog catalog;
+    catalog.Load(reader);
+    return catalog[id].Copy();
 }
 
 }  // namespace qv::test

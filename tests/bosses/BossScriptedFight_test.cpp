@@ -132,8 +132,9 @@ TEST_F(BossDrawing, WarningAndTargetOnlyForALivingBoss) {
 }
 
 TEST_F(BossDrawing, TheTargetMarkTakesInABossJustAcrossTheSeam) {
-    // The boss lies left of the player a little up, the aim points left a little down.
-    const Vector2 player = _boss->Position() + Vector2(20, 2);
+    // The boss lies left of the player a little up, the aim points left a little down. The mark measures from
+    // the boss's base position, which its drawn pose moves away from.
+    const Vector2 player = _boss->BasePosition() + Vector2(20, 2);
     EXPECT_EQ(Drawn([&](SpriteBatch& b) { _boss->DrawSpecialTarget(b, {}, {-1, 0.1f}, player); }).size(), 1u);
     EXPECT_TRUE(Drawn([&](SpriteBatch& b) { _boss->DrawSpecialTarget(b, {}, {-1, 1}, player); }).empty());
 }

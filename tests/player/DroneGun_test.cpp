@@ -145,14 +145,20 @@ TEST(DroneGun, ANewWeaponComesWithAFullMagazine) {
 }
 
 TEST(DroneGun, EveryBurstCostsOneUnitWhateverItsCycle) {
-    // A one-pass burst reports only its end, and a burst cooldown without a cycle reports plain shots: each
-    // must cost as much as a longer burst, or the gun fires for free.
-    for (int cycle : {0, 1, 2, 3}) {
-        GunRig rig(Gun({0.05f}, 6, 2, 10, 0.5f, cycle));
+    // A one-pass burst reports only its end, and a gun without bursts reports plain shots: each must cost as
+    // much as a longer burst, or the gun fires for free. (A burst pause without a cycle never reaches a gun:
+    // the emitter catalog refuses it.)
+    struct Case {
+        float Pause;
+        int Cycle;
+        int Fired;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{0.5f, 1, 1}, Case{0.5f, 2, 2}, Case{0.5f, 3, 3}}) {
+        GunRig rig(Gun({0.05f}, 6, 2, 10, c.Pause, c.Cycle));
         rig.Hold(true, 1);
         rig.Hold(false, 20);
-        EXPECT_EQ(rig.Fired(), std::max(cycle, 1)) << "cycle " << cycle;
-        EXPECT_EQ(rig.State().PlayerAmmo(), 5) << "cycle " << cycle;
+        EXPECT_EQ(rig.Fired(), c.Fired) << "cycle " << c.Cycle;
+        EXPECT_EQ(rig.State().PlayerAmmo(), 5) << "cycle " << c.Cycle;
     }
 }
 

@@ -111,8 +111,10 @@ TEST(BulletSources, IdsRunFromZeroAndTheLoadersChecksHold) {
         }
     };
     EXPECT_NE(tryFolder(R"({ "Models": [ { "Id": 1, "Name": "a" } ] })").find("id 0 is missing"), std::string::npos);
-    EXPECT_NE(tryFolder(R"({ "Models": [ { "Id": 0, "Name": "a", "TrailParticle": 300 } ] })").find("TrailParticle"),
+    EXPECT_NE(tryFolder(R"({ "Models": [ { "Id": 0, "Name": "a", "Clustering": 400 } ] })").find("Clustering"),
               std::string::npos);
+    // A particle id points into another family's catalog: the reference check names its file and line.
+    EXPECT_EQ(tryFolder(R"({ "Models": [ { "Id": 0, "Name": "a", "TrailParticle": 300 } ] })"), "");
     EXPECT_NE(tryFolder(R"({ "Models": [ { "Id": 0, "Name": "a" }, { "Id": 1, "Name": "a" } ] })").find("named a"),
               std::string::npos);
     EXPECT_EQ(tryFolder(R"({ "Models": [ { "Id": 0, "Name": "a" } ] })"), "");

@@ -60,7 +60,11 @@ TEST_F(SpecialTileStepTest, ProblemsNameTheSourceFile) {
         R"({"Properties": {"ObjectWidth": 1, "ObjectHeight": 1, "FrameCount": 1, "TilesPerRow": 8, "ChargeSound": "event:/Nope"}, "Objects": []})",
         R"({"Properties": {"ObjectWidth": 1, "ObjectHeight": 1, "FrameCount": 1, "TilesPerRow": 8, "BaseHP": "lots"}, "Objects": []})",
         R"({"Properties": {"ObjectWidth": 0, "ObjectHeight": 1, "FrameCount": 1, "TilesPerRow": 8}, "Objects": []})",
+        // Cells that the game would still place, by their index, at the start of the next row or the end of the
+        // one before: an object across the room's edge.
         R"({"Properties": {"ObjectWidth": 2, "ObjectHeight": 1, "FrameCount": 1, "TilesPerRow": 8}, "Objects": [{"Column": 20, "Row": 0, "StartTile": 0}]})",
+        R"({"Properties": {"ObjectWidth": 1, "ObjectHeight": 1, "FrameCount": 1, "TilesPerRow": 8}, "Objects": [{"Column": -1, "Row": 3, "StartTile": 0}]})",
+        R"({"Properties": {"ObjectWidth": 1, "ObjectHeight": 2, "FrameCount": 1, "TilesPerRow": 8}, "Objects": [{"Column": 0, "Row": 14, "StartTile": 0}]})",
         R"({"Properties": {"ObjectWidth": 1, "ObjectHeight": 1, "FrameCount": 1, "TilesPerRow": 8}})",
     };
     for (const char* source : sources) {

@@ -110,6 +110,18 @@ void CheckReadsBack(const SpecialTileGroup& group, const std::string& file) {
     ReadSpecialTileGroups(reader, UncheckedCatalogs);
 }
 
+// The game places a tile by its cell index alone, so a tile past the end of its row would show at the start of
+// the next one: an object split across the room's edge is an authoring mistake, refused here.
+void CheckInsideTheRoom(int64_t column, int64_t row, const SpecialTileRecord& p, const std::string& where) {
+    const int64_t right = column + p.ObjectWidth - 1, bottom = row + p.ObjectHeight - 1;
+    if (column < 0 || row < 0 || right >= SpecialTileColumns || bottom >= SpecialTileRows)
+        throw std::runtime_error(where + ": its cells from column " + std::to_string(column) + ", row " +
+                                 std::to_string(row) + " to column " + std::to_string(right) + ", row " +
+                                 std::to_string(bottom) + " leave the room (columns 0 to " +
+                                 std::to_string(SpecialTileColumns - 1) + ", rows 0 to " +
+                                 std::to_string(SpecialTileRows - 1) + ")");
+}
+
 SpecialTileGroup ReadGroup(const nlohmann::json& source, const std::string& file) {
     for (const auto& [key, value] : source.items())
         if (key != "Properties" && key != "Objects") throw std::runtime_error(file + ": unknown key \"" + key + "\"");
@@ -119,10 +131,12 @@ SpecialTileGroup ReadGroup(const nlohmann::json& source, const std::string& file
     CheckReadsBack(p, file);  // before its size is used to lay out the tiles
     if (!source.contains("Objects") || !source["Objects"].is_array())
         throw std::runtime_error(file + ": \"Objects\" is not a list");
-    for (const auto& object : source["Objects"]) {
-        std::string where = file + ": an object";
+    for (size_t i = 0; i < source["Objects"].size(); ++i) {
+        const auto& object = source["Objects"][i];
+        std::string where = file + ": object " + std::to_string(i);
         int32_t column = IntegerOf(object, "Column", where), row = IntegerOf(object, "Row", where),
                 start = IntegerOf(object, "StartTile", where);
+        CheckInsideTheRoom(column, row, p, where);
         for (int32_t y = 0; y < p.ObjectHeight; ++y)
             for (int32_t x = 0; x < p.ObjectWidth; ++x)
                 group.Tiles.push_back({column + x, row + y, start + x + y * p.TilesPerRow, x, y});
