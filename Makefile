@@ -2,6 +2,7 @@
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
 ASAN     ?= build-asan
+FUZZ     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 1800
 XVFB      = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
@@ -31,19 +32,20 @@ test-unit: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl
 
 # The sanitizer pass runs everything but the tests that need a GL context (the driver is not ours to check).
-# It is one clang build with the fuzzers' coverage hooks, so that `make fuzz` after it builds nothing again.
 test-asan: asan-build
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -LE gl
 
 asan-build: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_FUZZ=ON > /dev/null
+	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
 # The catalog targets are seeded from the content the game ships, built in $(BUILD).
-fuzz: asan-build configure
+fuzz: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target content
-	@scripts/run-fuzzers $(ASAN) $(FUZZ_SECONDS) $(BUILD)/Content
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
+	@scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS) $(BUILD)/Content
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
@@ -53,4 +55,4 @@ soak: build
 	$(BUILD)/soak --seconds $(SOAK_SECONDS) --jobs $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)
