@@ -96,15 +96,24 @@ void StartVideoSystem() {
         if (probe.Answer != DisplayAnswer::Accepts)
             throw NoSuitableGraphicsDeviceException("The display " + display + " cannot be reached: " + probe.Reason);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool windowless = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-    if (!windowless || AskedFor(driver)) return;
-    const std::string name = driver;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw NoSuitableGraphicsDeviceException("No display to open the window on: only the '" + name +
-                                            "' video driver, which shows nothing, could start (DISPLAY is " + display +
-                                            ")");
+    // A server that took the connection may still turn the window system's first client away for a moment (seen
+    // under load): a few more tries, half a second apart, before the player is told there is none.
+    constexpr int Attempts = 6;
+    const bool mayComeUp = named("DISPLAY") || named("WAYLAND_DISPLAY");
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool windowless = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+        if (!windowless || AskedFor(driver)) return;
+        const std::string name = driver;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!mayComeUp || attempt == Attempts)
+            throw NoSuitableGraphicsDeviceException("No display to open the window on: only the '" + name +
+                                                    "' video driver, which shows nothing, could start (DISPLAY is " +
+                                                    display + ")");
+        std::fprintf(stderr, "The display %s turned the window away; trying again\n", display.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
 }
 
 GlBackend::GlBackend(const WindowSettings& settings) : _thread(std::this_thread::get_id()) {
