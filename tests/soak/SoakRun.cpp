@@ -327,7 +327,7 @@ private:
             _roomKey = roomKey;
             ++_outcome.RoomsEntered;
             _unclearedSeconds = _clearedSeconds = 0;
-            _fought = _lootChecked = _lootThrown = false;
+            _fought = _lootChecked = false;
         }
         if (room) CheckLoot(*room, world);
         if (room && !room->IsRoomCleared()) {
@@ -350,19 +350,18 @@ private:
     }
 
     // A boss's or a mini-boss's death throws the room's loot: when the fight of this visit ends, no drop still
-    // waits to be thrown. A boss throws it as it falls, before its outro and so before the fight's end.
+    // waits to be thrown.
     void CheckLoot(const Room& room, const WorldManager& world) {
         const bool boss = room.Type() == RoomType::Boss;
         if (!boss && room.Type() != RoomType::MiniBoss) return;
         if (!world.HasFinishedBattle()) {
             _fought = _fought || !room.IsRoomCleared();
-            _lootThrown = WaitingLoot(room) == 0;
             return;
         }
         if (!_fought || _lootChecked) return;
         _lootChecked = true;
         const int waiting = WaitingLoot(room);
-        if (boss ? !_lootThrown : waiting != 0)
+        if (waiting != 0)
             Fail(SoakOutcome::Kind::Failure, std::string(boss ? "a boss" : "a mini-boss") + " died and " +
                                                  std::to_string(waiting) + " of its room's drops were never thrown");
     }
@@ -382,7 +381,7 @@ private:
     bool _wasPlaying = false;
     int _levels = 0;
     int _roomKey = -1;
-    bool _fought = false, _lootChecked = false, _lootThrown = false;  // the current room's boss or mini-boss fight
+    bool _fought = false, _lootChecked = false;  // the current room's boss or mini-boss fight
     double _unclearedSeconds = 0, _clearedSeconds = 0, _offPlaySeconds = 0, _hubSeconds = 0, _deadEndSeconds = 0;
 };
 
