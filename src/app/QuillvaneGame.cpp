@@ -42,7 +42,8 @@ QuillvaneGame::QuillvaneGame() : _devices(&SdlInputDevices::Instance()) {
     IsMouseVisible = false;  // the game draws its own pointer
     InactiveSleepTime = 0;
     BMFont::UseUserPreferences();
-    // An open conversation types its line again in the new language; a box not built yet has nothing to redo.
+    // An open conversation types its line again in the new language; before the first conversation there is no box
+    // and nothing to redo.
     Localization::SetLanguageChangedHandler([] {
         if (DialogManager* box = DialogManager::Existing()) box->ChangeLanguage();
     });

@@ -91,7 +91,7 @@ public:
     HitSource GetHitSource() { return {HitSourceType::Boss, _catalogId, this}; }
     int32_t Money() const override { return _money; }
     float Fury() const { return 0; }
-    void ReactToExplosion() override {}
+    void ReactToExplosion() override {}  // an explosion wakes dormant enemies; a boss is never dormant
     Vector2 Position() const override { return _drawingPosition; }
     void SetPosition(Vector2 v) override { _drawingPosition = v; _position = v - _animationTranslation; }
     Vector2 PreviousPosition() const { return _previousPosition; }
@@ -166,7 +166,7 @@ public:
     bool HasExploded() const override { return _hasExploded; }
     bool IsDisposed() const override { return _hp <= 0 && _currentAnimation < 0; }
     bool IsVulnerable() const;
-    bool IsHiding() const override { return false; }
+    bool IsHiding() const override { return false; }  // a boss has no hiding move
     bool CantBeTouched() const { return false; }
     bool HasBeenSmashedWhileExploding() const { return false; }
     const std::vector<BossCollider*>& BossColliders() const { return _collidersById; }

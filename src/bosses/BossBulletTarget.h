@@ -20,7 +20,7 @@ public:
     bool IsAlive() const override;
     bool IsVulnerable() const override;
     bool IsBoss() const override { return true; }
-    bool HasBeenSmashedWhileExploding() const override { return false; }
+    bool HasBeenSmashedWhileExploding() const override { return false; }  // a boss is never smashed into a blast
     Vector2 Position() const override;
     Vector2 PreviousPosition() const override;
     RectangleCollider HitCollider() const override;  // a boss has none: raises, as Boss::HitCollider does

@@ -22,7 +22,7 @@ public:
     bool IsVulnerable() const override { return _boss->IsVulnerable(); }
     bool IsExploding() const override { return _boss->IsExploding(); }
     bool IsBoss() const override { return true; }
-    bool CantBeTouched() const override { return false; }
+    bool CantBeTouched() const override { return false; }  // its body never hurts: only its attack circles do
     TargetFamily Family() const override { return TargetFamily(int32_t(_boss->Family())); }
     Vector2 Position() const override { return _boss->Position(); }
     RectangleCollider HitCollider() const override { return _boss->HitCollider(); }
@@ -43,6 +43,7 @@ public:
                                  float energyTransfer) override {
         return TargetSmashResult(int32_t(_boss->HitBySmash(smashDirection, snappedTargetPosition, smashId, energyTransfer)));
     }
+    // A boss does not brace for a smash being wound up (enemies delay their attack; a boss keeps its timeline).
     void CheckSmashAnticipationDelay(float, uint32_t) override {}
 
 private:

@@ -19,7 +19,8 @@ namespace qv {
 class BinaryReader;
 class BinaryWriter;
 
-// Whether a catalog id names a room of a tileset. Empty until the room catalog exists: every id passes.
+// Whether a catalog id names a room of a tileset. The game reads saves against its room catalog; an empty check
+// (a reader with no catalog at hand) lets every id pass.
 using RoomIdCheck = std::function<bool(int32_t tileset, int32_t roomId)>;
 
 template <typename T>
