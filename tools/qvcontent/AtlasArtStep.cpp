@@ -12,17 +12,23 @@
 
 namespace qv::tools {
 
+std::vector<AtlasSheet> GameAtlasSheets(const std::filesystem::path& contentRoot) {
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    AddSourceArt(sheets, contentRoot);
+    const std::vector<BossSource> bosses = LoadBossSources(contentRoot);
+    AddBossArt(sheets, bosses);
+    AddGameoverArt(sheets, LoadEnemySources(contentRoot), bosses);
+    AddSkillTreeArt(sheets);
+    return sheets;
+}
+
 namespace {
 
 void Build(const ContentStepContext& ctx) {
-    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
-    AddSourceArt(sheets, ctx.Source);
-    const std::vector<BossSource> bosses = LoadBossSources(ctx.Source);
-    AddBossArt(sheets, bosses);
-    AddGameoverArt(sheets, LoadEnemySources(ctx.Source), bosses);
-    AddSkillTreeArt(sheets);
+    const std::vector<AtlasSheet> sheets = GameAtlasSheets(ctx.Source);
+    const ArtBook art = LoadArtBook(ctx.Source);
     for (const AtlasSheet& sheet : sheets) {
-        std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet));
+        std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet, art));
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);
     }
 }

@@ -818,8 +818,16 @@ std::vector<AtlasSheet> BuildAtlasSheets() {
     return sheets;
 }
 
-Image PaintAtlasSheet(const AtlasSheet& sheet) {
-    Image image = PaintPlaceholderSheet(sheet.Width, sheet.Height, sheet.Sprites);
+Image PaintAtlasSheet(const AtlasSheet& sheet) { return PaintAtlasSheet(sheet, ArtBook()); }
+
+Image PaintAtlasSheet(const AtlasSheet& sheet, const ArtBook& art) {
+    const std::string asset = sheet.Assets.empty() ? std::string() : sheet.Assets.front();
+    std::vector<PlaceholderSprite> boxes;
+    for (const PlaceholderSprite& s : sheet.Sprites)
+        if (!art.Find(asset, s.Name)) boxes.push_back(s);
+    Image image = PaintPlaceholderSheet(sheet.Width, sheet.Height, boxes);
+    for (const PlaceholderSprite& s : sheet.Sprites)
+        if (const SpritePainter* paint = art.Find(asset, s.Name)) (*paint)(image, s);
     for (const SlidePicture& slide : sheet.Slides) PaintSlide(image, slide);
     for (const auto& [r, c] : sheet.Lamps) image.Fill(r, c);
     for (size_t k = 0; k < sheet.WipeStrips.size(); ++k) PaintWipeStrip(image, sheet.WipeStrips[k], int(k));
@@ -829,6 +837,18 @@ Image PaintAtlasSheet(const AtlasSheet& sheet) {
     for (const auto& p : sheet.Pictures) p.Paint(image, p.Bounds);
     for (const Rectangle& r : sheet.WhitePixels) image.Fill(r, White);
     return image;
+}
+
+std::vector<std::string> MissingArt(const std::vector<AtlasSheet>& sheets, const ArtBook& art) {
+    std::vector<std::string> missing;
+    std::set<std::string> seen;
+    for (const AtlasSheet& sheet : sheets)
+        for (const PlaceholderSprite& s : sheet.Sprites) {
+            const std::string asset = sheet.Assets.empty() ? std::string() : sheet.Assets.front();
+            std::string line = asset + ": " + s.Name;
+            if (!art.Find(asset, s.Name) && seen.insert(line).second) missing.push_back(line);
+        }
+    return missing;
 }
 
 std::span<const int> EnemyArtTextures() { return EnemyCommons; }

@@ -10,11 +10,13 @@
 // the sheets; tests read the same list to check the written files.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "qvcontent/ArtBook.h"
 #include "qvcontent/Image.h"
 #include "qvcontent/PlaceholderPainter.h"
 #include "qvcontent/SlideArt.h"
@@ -51,7 +53,14 @@ struct AtlasSheet {
 
 // Every sheet, each with its final size.
 std::vector<AtlasSheet> BuildAtlasSheets();
+// Every sheet the atlas step paints: the tables' own, with the frames that the content sources add (particles,
+// enemies, bosses, game over, skill tree).
+std::vector<AtlasSheet> GameAtlasSheets(const std::filesystem::path& contentRoot);
 Image PaintAtlasSheet(const AtlasSheet& sheet);
+// The same, each rectangle the book has art for painted with it instead of its labelled box.
+Image PaintAtlasSheet(const AtlasSheet& sheet, const ArtBook& art);
+// "asset: sprite name" for every rectangle of the sheets that the book has no art for, each name once.
+std::vector<std::string> MissingArt(const std::vector<AtlasSheet>& sheets, const ArtBook& art);
 
 // The common textures whose sheets are set aside for enemies' frames.
 std::span<const int> EnemyArtTextures();
