@@ -34,6 +34,7 @@ ArtBook LoadArtBook(const std::filesystem::path& contentRoot) {
     ArtBook book;
     AddCharacterArt(book, contentRoot);
     AddPlaceArt(book, contentRoot);
+    AddEnemyArt(book, contentRoot);
     AddEffectArt(book, contentRoot);
     AddInterfaceArt(book, contentRoot);
     return book;

@@ -41,6 +41,7 @@ ArtBook LoadArtBook(const std::filesystem::path& contentRoot);
 // Each family adds its own painters (one file each, so the families grow apart).
 void AddCharacterArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddPlaceArt(ArtBook& book, const std::filesystem::path& contentRoot);
+void AddEnemyArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddEffectArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddInterfaceArt(ArtBook& book, const std::filesystem::path& contentRoot);
 

@@ -1,0 +1,7 @@
+#include "qvcontent/ArtBook.h"
+
+namespace qv::tools {
+
+void AddEnemyArt(ArtBook&, const std::filesystem::path&) {}
+
+}  // namespace qv::tools
