@@ -40,7 +40,7 @@ MapCatalogRecord ParseTileset(const json& source, const std::string& where) {
             record.RandomizeStack = value.get<bool>();
             continue;
         }
-        auto field = std::find_if(Chances.begin(), Chances.end(), [&](const auto& c) { return name == c.first; });
+        auto field = std::find_if(Chances.begin(), Chances.end(), [&name = name](const auto& c) { return name == c.first; });
         if (field == Chances.end()) throw std::runtime_error(at + ": not a level-generation parameter");
         if (!value.is_number()) throw std::runtime_error(at + ": expected a number from 0 to 1");
         const double chance = value.get<double>();

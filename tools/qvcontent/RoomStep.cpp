@@ -93,7 +93,7 @@ public:
     void OnlyKeys(const json& object, const std::string& at, std::initializer_list<const char*> keys) const {
         if (!object.is_object()) Fail(at, "must be an object");
         for (const auto& [key, value] : object.items())
-            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+            if (std::none_of(keys.begin(), keys.end(), [&key = key](const char* k) { return key == k; }))
                 Fail(at + "/" + key, "unknown key \"" + key + "\"");
     }
 
