@@ -106,7 +106,8 @@ TEST(EnemyArt, EveryPictureIsAShapeInsideItsRectangle) {
         // A teleporter's first forming frame is mostly air; everything else is a body of some size.
         EXPECT_GE(opaque, r.Width * r.Height / 40) << what;
         EXPECT_GE(clear, r.Width * r.Height / 4) << what;
-        EXPECT_GE(colours.size(), 3u) << what;
+        // The white hit flash is a silhouette in its outline; everything else is shaded.
+        EXPECT_GE(colours.size(), s.Sprite.Name.ends_with(" hit") ? 2u : 3u) << what;
     }
 }
 

@@ -122,6 +122,7 @@ struct Look {
     bool Horns = false;
     bool FourLegs = false;
     bool Antenna = false;
+    bool Armed = true;  // it shoots; one that bites or rams has jaws instead of a gun
     float Aspect = 1;
 };
 
@@ -142,6 +143,7 @@ Look LookOf(const EnemySource& enemy, const ArtSource& art, const WorldPalette& 
     look.FourLegs = enemy.Record.AttackType == AIAttackType::AttackOnContact || next(3) == 0;
     look.Antenna = look.Family == EnemyFamily::Construct && next(2) == 0;
     look.Aspect = 0.85f + 0.1f * float(next(4));
+    look.Armed = enemy.Record.AttackType == AIAttackType::FiringOnSight || enemy.Record.AttackType == AIAttackType::FiringRandomly;
     return look;
 }
 
@@ -285,14 +287,28 @@ void Markings(const Frame& f, float cx, float cy, float rx, float ry) {
 }
 
 // Side on through a turn, the body looks narrower.
+// Jaws at the front that open as it gets ready and snap wide on the bite.
+void Jaws(const Frame& f, float x, float y, float size) {
+    const float open = (0.3f + f.P.Light * 0.7f + f.P.Recoil * 0.3f) * size;
+    f.C.Triangle({x - size * 0.3f, y - size * 0.4f}, {x + size, y - open * 0.6f}, {x - size * 0.3f, y}, Ink::Light);
+    f.C.Triangle({x - size * 0.3f, y + f.U}, {x + size * 0.9f, y + open * 0.6f + f.U}, {x - size * 0.3f, y + size * 0.4f}, Ink::Shadow);
+    for (float k : {0.2f, 0.6f}) {
+        f.C.Set(int(x + size * k), int(y - open * 0.6f * k + 1), Ink::White);
+        f.C.Set(int(x + size * k), int(y + open * 0.6f * k), Ink::White);
+    }
+}
+
+// Shooters kick back on the shot; biters and rammers lunge forward on the attack.
+float Shift(const Frame& f) { return (f.L.Armed ? -f.P.Recoil : 1.5f * f.P.Recoil) * f.U; }
+
 float TurnWidth(const Pose& p) { return p.Move == Motion::Turn ? 0.6f + 0.3f * std::fabs(p.Facing) : 1.0f; }
 
 void DrawWalker(const Frame& f) {
     const PlanSizes& s = f.L.Plan;
     const float rx = s.BodyW * f.U * f.L.Aspect * TurnWidth(f.P), ry = s.BodyH * f.U;
     const float leg = s.Legs * f.U;
-    const float cx = f.Mid - f.P.Recoil * f.U;
-    const float cy = f.Ground - leg - ry * 0.55f + (f.P.Crouch + f.P.Bob) * f.U;
+    const float cx = f.Mid + Shift(f);
+    const float cy = f.Ground - leg - ry * 0.8f + (f.P.Crouch + f.P.Bob) * f.U;
     const int legs = f.L.FourLegs ? 4 : 2;
     for (int i = 0; i < legs; ++i) {
         const float hip = cx + (float(i) - float(legs - 1) / 2) * rx * (legs == 2 ? 0.8f : 0.55f);
@@ -310,7 +326,8 @@ void DrawWalker(const Frame& f) {
     if (f.L.Antenna) Antenna(f, cx - rx * 0.3f, cy - ry);
     if (f.P.Move == Motion::Turn) return Eyes(f, cx + rx * 0.45f * f.P.Facing, cy - ry * 0.2f, 1.5f * f.U);
     Eyes(f, cx + rx * 0.45f, cy - ry * 0.25f, 1.5f * f.U);
-    if (f.L.Family == EnemyFamily::Construct) Gun(f, cx + rx * 0.5f, cy + ry * 0.3f, rx * 0.5f + 5 * f.U);
+    if (!f.L.Armed) Jaws(f, cx + rx * 0.7f, cy + ry * 0.3f, 4 * f.U);
+    else if (f.L.Family == EnemyFamily::Construct) Gun(f, cx + rx * 0.5f, cy + ry * 0.3f, rx * 0.5f + 3 * f.U);
     else {
         // A mouth that spits: it opens with the charge and gapes on the shot.
         const float open = (f.P.Light > 0 ? 1.0f : 0.3f) * f.U + f.P.Recoil * 0.5f * f.U;
@@ -322,14 +339,15 @@ void DrawWalker(const Frame& f) {
 void DrawFlyer(const Frame& f) {
     const PlanSizes& s = f.L.Plan;
     const float rx = s.BodyW * f.U * f.L.Aspect * TurnWidth(f.P), ry = s.BodyH * f.U;
-    const float cx = f.Mid - f.P.Recoil * f.U, cy = f.Mid + (f.P.Bob * 2 + f.P.Crouch * 0.5f) * f.U;
+    const float cx = f.Mid + Shift(f), cy = f.Mid + (f.P.Bob * 2 + f.P.Crouch * 0.5f) * f.U;
     // Wings beat with the frames: up, level, down, level; idle beats slower and shallower than flight.
     const float beat = f.P.Move == Motion::Walk ? std::cos(2 * Pi * f.P.T) : std::cos(2 * Pi * f.P.T) * 0.6f;
     const float wing = s.Wing * f.U;
     const InkPoint root{cx - rx * 0.2f, cy - ry * 0.3f};
     const bool rotor = f.L.Family == EnemyFamily::Construct;
     if (rotor) {
-        const float half = (0.3f + 0.7f * std::fabs(beat)) * wing;
+        // The rotor's blades spin: their seen length steps round every frame.
+        const float half = (0.3f + 0.35f * float(f.P.Frame % 3)) * wing;
         f.C.Line({root.X, cy - ry}, {root.X, cy - ry - 2 * f.U}, Ink::Shadow);
         f.C.Line({root.X - half, cy - ry - 2 * f.U}, {root.X + half, cy - ry - 2 * f.U}, Ink::AccentDark, std::max(1, int(f.U)));
     } else {
@@ -342,7 +360,8 @@ void DrawFlyer(const Frame& f) {
                      {root.X - wing * 0.8f, root.Y - wing * beat * 0.7f + 2 * f.U}, Ink::Light);
     if (f.L.Horns) Horns(f, cx, cy - ry, rx);
     Eyes(f, cx + rx * 0.4f, cy - ry * 0.15f, 1.5f * f.U);
-    Gun(f, cx + rx * 0.3f, cy + ry * 0.75f, rx * 0.6f + 4 * f.U, 0.35f);
+    if (f.L.Armed) Gun(f, cx + rx * 0.3f, cy + ry * 0.75f, rx * 0.4f + 3 * f.U, 0.35f);
+    else Jaws(f, cx + rx * 0.7f, cy + ry * 0.3f, 4 * f.U);
 }
 
 void DrawExploder(const Frame& f) {
@@ -380,7 +399,8 @@ void DrawExploder(const Frame& f) {
 
 void DrawWallCrawler(const Frame& f) {
     const PlanSizes& s = f.L.Plan;
-    const float rx = s.BodyW * f.U * f.L.Aspect * TurnWidth(f.P), ry = s.BodyH * f.U;
+    // The shell breathes at rest: it rises and settles a pixel.
+    const float rx = s.BodyW * f.U * f.L.Aspect * TurnWidth(f.P), ry = (s.BodyH - f.P.Bob * 0.5f) * f.U;
     const float cx = f.Mid - f.P.Recoil * 0.5f * f.U;
     const float base = f.Ground - 2.5f * f.U + f.P.Crouch * 0.5f * f.U;
     const int pairs = int(s.Legs);
@@ -466,7 +486,8 @@ void DrawTurret(const Frame& f) {
         // A watching eye on a stalk, the pupil its gun.
         f.C.Line({cx, hy}, {cx + f.U, hy - ry * 1.4f}, Ink::Shadow, std::max(2, int(f.U * 1.5f)));
         f.C.FlatEllipse(cx + f.U, hy - ry * 1.6f, rx * 0.7f, rx * 0.7f, Ink::Eye);
-        f.C.FlatEllipse(cx + f.U + rx * 0.25f - f.P.Recoil * 0.5f * f.U, hy - ry * 1.6f, rx * 0.3f, rx * 0.35f,
+        const float look = (aim + 0.35f) * 2 * rx;
+        f.C.FlatEllipse(cx + f.U + rx * 0.25f - f.P.Recoil * 0.5f * f.U, hy - ry * 1.6f + look, rx * 0.3f, rx * 0.35f,
                         f.P.Flash ? Ink::Hot : f.P.Light > 0 ? Ink::Glow : Ink::Pupil);
         if (f.L.Horns) Horns(f, cx + f.U, hy - ry * 1.6f - rx * 0.6f, rx * 0.7f);
         if (f.P.Muzzle) Gun(f, cx + f.U + rx * 0.7f, hy - ry * 1.6f, 0);
@@ -495,7 +516,7 @@ void DrawMiniBoss(const Frame& f) {
     // The second weapon: a pod on each side that glows, kicks back and flashes on its own poses.
     for (float side : {-1.0f, 1.0f}) {
         const float kick = f.P.Alt ? f.P.Recoil * f.U : 0;
-        const float px = cx + side * (rx + s.Pod * 0.4f * f.U) - kick * side, py = cy + ry * 0.35f;
+        const float px = cx + side * rx * 0.85f - kick * side, py = cy + ry * 0.35f;
         f.C.Ellipse(px, py, s.Pod * f.U, s.Pod * 0.8f * f.U, Ramp::Accent);
         const float light = f.P.Alt ? f.P.Light : 0;
         if (light > 0 || f.P.Flash) f.C.FlatEllipse(px + side * s.Pod * 0.5f * f.U, py, f.U * (1 + light), f.U * (1 + light),
@@ -638,7 +659,7 @@ void PaintMark(Image& image, const PlaceholderSprite& sprite, const ArtSource& a
     EnemyCanvas canvas(r.Width, r.Height);
     const int frame = std::max(sprite.Frame, 0);
     const float scale = frame < 5 ? 0.3f + 0.2f * float(frame) : 0.9f + 0.1f * std::sin(2 * Pi * float(frame - 5) / 8);
-    const float cx = float(r.Width) / 2, cy = float(r.Height) / 2, h = float(std::min(r.Width, r.Height)) * 0.42f * scale;
+    const float cx = float(r.Width) / 2, cy = float(r.Height) / 2, h = float(std::min(r.Width, r.Height)) * 0.36f * scale;
     // Two fangs side by side, points down.
     for (float side : {-1.0f, 1.0f})
         canvas.Triangle({cx + side * h * 0.1f, cy - h}, {cx + side * h, cy - h}, {cx + side * h * 0.5f, cy + h}, Ink::Body);
