@@ -684,8 +684,10 @@ EnemyKind EnemyKindOf(const EnemySource& enemy) {
 }
 
 void AddEnemyArt(ArtBook& book, const std::filesystem::path& contentRoot) {
-    auto art = std::make_shared<const ArtSource>(LoadArtSource(contentRoot));
     auto enemies = std::make_shared<const std::vector<EnemySource>>(LoadEnemySources(contentRoot));
+    // A content folder without enemies needs no colours for them (its sheets keep their boxes).
+    if (enemies->empty() && !std::filesystem::exists(contentRoot / "art" / "enemies" / "enemies.json")) return;
+    auto art = std::make_shared<const ArtSource>(LoadArtSource(contentRoot));
     const std::string bestiary = "common_" + std::to_string(TextureManager::BestiaryTextureId) + ":";
     for (const EnemySource& e : *enemies) {
         const auto world = art->Palettes.find(e.Record.TextureId);
