@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unistd.h>
+
+#include "platform/FileSystem.h"
 
 #include "gfx/TextureManager.h"
 #include "qvcontent/AtlasSheets.h"
@@ -225,6 +228,46 @@ TEST(EnemyArt, TheSameSourcesPaintTheSameBytes) {
         (*again.Find(s.Asset, sprite.Name))(b, sprite);
         ASSERT_TRUE(Same(a, b)) << s.Asset << ": " << s.Sprite.Name;
     }
+}
+
+TEST(EnemyArt, AFaultyColourSourceStopsTheBuildNamingItsFile) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("qv-enemyart-" + std::to_string(::getpid())) / "content";
+    fs::remove_all(root.parent_path());
+    fs::create_directories(root / "art" / "enemies");
+    fs::copy(ContentRoot / "enemies", root / "enemies");
+    std::string good;
+    {
+        const std::vector<uint8_t> bytes = ReadAllBytes(ContentRoot / "art" / "enemies" / "enemies.json");
+        good.assign(bytes.begin(), bytes.end());
+    }
+    auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* fault;
+        std::string text;
+    } cases[] = {{"a colour that is no #rrggbb", replaced("\"#1b1a2b\"", "\"#1b1a2\"")},
+                 {"a ramp of two colours", replaced("[\"#4f6d7a\", \"#7fa7b3\", \"#c4e0e5\"]", "[\"#4f6d7a\", \"#7fa7b3\"]")},
+                 {"a world without colours", replaced("\"10\": {", "\"11\": {")},
+                 {"a plan without its kind", replaced("\"Turret\":", "\"Tower\":")},
+                 {"no JSON at all", "{"}};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.text.empty()) << c.fault << ": the sample no longer holds the text the case changes";
+        ASSERT_TRUE(WriteFileAtomic(root / "art" / "enemies" / "enemies.json", c.text));
+        try {
+            ArtBook book;
+            AddEnemyArt(book, root);
+            ADD_FAILURE() << c.fault << " was taken";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.find("enemies.json") != std::string::npos || message.find("art/enemies") != std::string::npos)
+                << c.fault << ": " << message;
+        }
+    }
+    fs::remove_all(root.parent_path());
 }
 
 }  // namespace
