@@ -327,7 +327,11 @@ void DrawWalker(const Frame& f) {
     if (f.P.Move == Motion::Turn) return Eyes(f, cx + rx * 0.45f * f.P.Facing, cy - ry * 0.2f, 1.5f * f.U);
     Eyes(f, cx + rx * 0.45f, cy - ry * 0.25f, 1.5f * f.U);
     if (!f.L.Armed) Jaws(f, cx + rx * 0.7f, cy + ry * 0.3f, 4 * f.U);
-    else if (f.L.Family == EnemyFamily::Construct) Gun(f, cx + rx * 0.6f, cy + ry * 0.3f, rx * 0.4f + 2 * f.U);
+    else if (f.L.Family == EnemyFamily::Construct) {
+        // A cannon on its back, over the eyes: it reads as a gun, not a snout.
+        f.C.Box(cx - rx * 0.3f, cy - ry - f.U, rx * 0.6f, 2 * f.U, Ink::Shadow);
+        Gun(f, cx, cy - ry - 0.5f * f.U, rx + 2 * f.U);
+    }
     else {
         // A mouth that spits: it opens with the charge and gapes on the shot.
         const float open = (f.P.Light > 0 ? 1.0f : 0.3f) * f.U + f.P.Recoil * 0.5f * f.U;
