@@ -646,11 +646,14 @@ void PaintStun(Image& image, const PlaceholderSprite& sprite, const ArtSource& a
         const float a = 2 * Pi * (t + float(k) / 3);
         const float x = float(r.Width) / 2 + std::cos(a) * float(r.Width) * 0.36f;
         const float y = float(r.Height) / 2 + std::sin(a) * float(r.Height) * 0.2f;
-        const float size = std::sin(a) > 0 ? 3.0f : 2.0f;
+        const float size = std::sin(a) > 0 ? 4.0f : 3.0f;
         const Ink ink = std::sin(a) > 0 ? Ink::Light : Ink::Body;
         canvas.Line({x - size, y}, {x + size, y}, ink);
         canvas.Line({x, y - size}, {x, y + size}, ink);
-        canvas.FlatEllipse(x, y, size * 0.45f, size * 0.45f, ink == Ink::Light ? Ink::White : Ink::Light);
+        const float d = size * 0.5f;
+        canvas.Line({x - d, y - d}, {x + d, y + d}, Ink::Shadow);
+        canvas.Line({x - d, y + d}, {x + d, y - d}, Ink::Shadow);
+        canvas.FlatEllipse(x, y, 1, 1, ink == Ink::Light ? Ink::White : Ink::Light);
     }
     canvas.AddOutline();
     const WorldPalette stars{art.MarkOutline, {}, {}, {}, {}, {{art.Star[0], art.Star[1], art.Star[2]}}, {}};
