@@ -11,7 +11,7 @@ Ink Shade(Ramp ramp, float light) {
     constexpr Ink inks[4][3] = {{Ink::Shadow, Ink::Body, Ink::Light},
                                 {Ink::AccentDark, Ink::Accent, Ink::Accent},
                                 {Ink::Hot, Ink::Glow, Ink::White},
-                                {Ink::AccentDark, Ink::Hot, Ink::Glow}};
+                                {Ink::AccentDark, Ink::Hot, Ink::White}};
     const int step = light > 0.35f ? 2 : light < -0.45f ? 0 : 1;
     return inks[size_t(ramp)][size_t(step)];
 }
