@@ -259,6 +259,10 @@ std::vector<EnemySource> LoadEnemySources(const std::filesystem::path& contentRo
     return sources;
 }
 
+const char* EnemyAnimationName(EnemyAnimationState state) {
+    return size_t(state) < AnimationNames.size() ? AnimationNames[size_t(state)] : "";
+}
+
 EnemyGroups EnemyGroupsOf(const std::vector<EnemySource>& sources) {
     EnemyGroups groups;
     for (const EnemySource& s : sources) groups[size_t(s.Group)].push_back(s.Record);

@@ -35,6 +35,9 @@ struct EnemySource {
     EnemyRecord Record;
 };
 
+// The animation's name as the sources and the frames' names give it ("Walking", "AltWallFiring", ...).
+const char* EnemyAnimationName(EnemyAnimationState state);
+
 // Every file of the folder, laid out, in group and id order, and checked.
 std::vector<EnemySource> LoadEnemySources(const std::filesystem::path& contentRoot);
 EnemyGroups EnemyGroupsOf(const std::vector<EnemySource>& sources);
