@@ -1,7 +1,385 @@
+// The effects' pictures: bullets (hand-drawn grids in content/art/effects/bullets.json), the particles that have
+// no look of their own (a look and colour each in particles.json), the glow and drowsy motes around modded
+// enemies, the hit burst around the player, and the blood drops, skill points and their HUD icons
+// (colours in feedback.json).
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "drops/MoneyManager.h"
+#include "gfx/InterfaceAtlas.h"
+#include "gfx/WorldAtlas.h"
+#include "projectiles/BulletSprites.h"
 #include "qvcontent/ArtBook.h"
+#include "qvcontent/EffectPaint.h"
+#include "qvcontent/Json.h"
+#include "qvcontent/ParticleStep.h"
+#include "ui/UIManager.h"
 
 namespace qv::tools {
 
-void AddEffectArt(ArtBook&, const std::filesystem::path&) {}
+namespace {
+
+using namespace effect_paint;
+using nlohmann::json;
+
+constexpr float Pi = 3.1415927f;
+
+Color ReadColor(const json& value, const std::string& where) {
+    if (!value.is_array() || value.size() < 3 || value.size() > 4)
+        throw std::runtime_error(where + ": a colour is [r, g, b] or [r, g, b, a]");
+    std::array<int, 4> c{0, 0, 0, 255};
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_number_integer() || value[i].get<int>() < 0 || value[i].get<int>() > 255)
+            throw std::runtime_error(where + ": colour channels are whole numbers 0 to 255");
+        c[i] = value[i].get<int>();
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+const json& Member(const json& object, const char* key, const std::string& where) {
+    if (!object.is_object() || !object.contains(key)) throw std::runtime_error(where + ": \"" + key + "\" is missing");
+    return object[key];
+}
+
+// ---- Bullets: one grid of palette letters per frame -------------------------------------------------------
+
+using Grid = std::vector<std::string>;
+
+struct BulletArt {
+    std::vector<Grid> Frames;
+};
+
+void CheckBulletArt(const std::string& name, const BulletArt& art, const std::map<char, Color>& palette,
+                    const std::string& where) {
+    const auto sprite = std::find_if(BulletSprites.begin(), BulletSprites.end(),
+                                     [&](const BulletSprite& s) { return s.Name == name; });
+    if (sprite == BulletSprites.end()) throw std::runtime_error(where + ": \"" + name + "\" is no bullet's sprite");
+    const size_t frames = size_t(std::max(sprite->FrameCount, 1));
+    if (art.Frames.size() != frames)
+        throw std::runtime_error(where + ": \"" + name + "\" has " + std::to_string(frames) + " frames");
+    for (const Grid& g : art.Frames) {
+        if (int(g.size()) != sprite->FirstFrame.Height)
+            throw std::runtime_error(where + ": \"" + name + "\" is " + std::to_string(sprite->FirstFrame.Height) +
+                                     " rows high");
+        for (const std::string& row : g) {
+            if (int(row.size()) != sprite->FirstFrame.Width)
+                throw std::runtime_error(where + ": \"" + name + "\" rows are " +
+                                         std::to_string(sprite->FirstFrame.Width) + " wide");
+            for (char c : row)
+                if (c != '.' && !palette.contains(c))
+                    throw std::runtime_error(where + ": \"" + name + "\" uses '" + std::string(1, c) +
+                                             "', which the palette lacks");
+        }
+    }
+}
+
+void AddBullets(ArtBook& book, const std::filesystem::path& file) {
+    const json source = LoadJson(file);
+    const std::string where = file.string();
+    std::map<char, Color> palette;
+    for (const auto& [key, value] : Member(source, "Palette", where).items()) {
+        if (key.size() != 1 || key == ".") throw std::runtime_error(where + ": palette keys are single letters");
+        palette[key[0]] = ReadColor(value, where + ": Palette." + key);
+    }
+    for (const auto& [name, frames] : Member(source, "Bullets", where).items()) {
+        BulletArt art;
+        if (!frames.is_array()) throw std::runtime_error(where + ": \"" + name + "\" is a list of frames");
+        for (const json& grid : frames) {
+            if (!grid.is_array()) throw std::runtime_error(where + ": \"" + name + "\" frames are lists of rows");
+            Grid g;
+            for (const json& row : grid) {
+                if (!row.is_string()) throw std::runtime_error(where + ": \"" + name + "\" rows are strings");
+                g.push_back(row.get<std::string>());
+            }
+            art.Frames.push_back(std::move(g));
+        }
+        CheckBulletArt(name, art, palette, where);
+        book.Add(name, [art, palette, name](Image& image, const PlaceholderSprite& sprite) {
+            const Grid& g = art.Frames[size_t(std::max(sprite.Frame, 0)) % art.Frames.size()];
+            if (int(g.size()) != sprite.Bounds.Height || int(g[0].size()) != sprite.Bounds.Width)
+                throw std::runtime_error("effect art: \"" + name + "\" is drawn for another cell size");
+            for (int y = 0; y < sprite.Bounds.Height; ++y)
+                for (int x = 0; x < sprite.Bounds.Width; ++x)
+                    if (char c = g[size_t(y)][size_t(x)]; c != '.')
+                        image.Set(sprite.Bounds.X + x, sprite.Bounds.Y + y, palette.at(c));
+        });
+    }
+}
+
+// ---- Particles without a look of their own -----------------------------------------------------------------
+
+void AddParticles(ArtBook& book, const std::filesystem::path& file, const std::filesystem::path& contentRoot) {
+    const json source = LoadJson(file);
+    const std::string where = file.string();
+    std::map<std::string, int> frames;
+    for (const ParticleSource& p : LoadParticleSources(contentRoot))
+        frames[p.Name] = p.Model.Frames.empty() ? 1 : int(p.Model.Frames[0].size());
+    const std::string sheet = "common_" + std::to_string(ParticleArtTexture) + ":";
+    for (const auto& [name, entry] : Member(source, "Particles", where).items()) {
+        const std::string at = where + ": " + name;
+        if (!frames.contains(name)) throw std::runtime_error(at + ": no particle has this name");
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string())
+            throw std::runtime_error(at + ": expected [look, colour]");
+        const std::string look = entry[0].get<std::string>();
+        if (!IsLook(look)) throw std::runtime_error(at + ": no look \"" + look + "\"");
+        const Color color = ReadColor(entry[1], at);
+        const int count = frames[name];
+        const uint32_t seed = NameSeed(name);
+        book.Add(sheet + name, [=](Image& image, const PlaceholderSprite& sprite) {
+            PaintLook(image, sprite.Bounds, look, color, std::max(sprite.Frame, 0), count, seed);
+        });
+    }
+}
+
+// ---- Feedback around enemies and the player ----------------------------------------------------------------
+
+float Through(const PlaceholderSprite& s, int frames) {
+    return frames > 1 ? float(std::clamp(s.Frame, 0, frames - 1)) / float(frames - 1) : 0.0f;
+}
+
+// Under a modded enemy: a soft aura, brightest just inside its rim, breathing with the frames.
+SpritePainter Glow(Color color, int frames) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const float t = Through(s, frames), half = float(std::min(r.Width, r.Height)) / 2;
+        const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2;
+        const float rim = half * (0.78f + 0.14f * t);
+        for (int y = r.Y; y < r.Bottom(); ++y)
+            for (int x = r.X; x < r.Right(); ++x) {
+                const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                if (d > rim + 1) continue;
+                const float inner = std::pow(d / rim, 2.0f) * (0.35f + 0.2f * t);
+                const float a = std::abs(d - rim) < 1 ? 0.75f : inner;
+                Blend(image, r, x, y, WithAlpha(color, a));
+            }
+    };
+}
+
+// Beside a tranquilized enemy (left or right): drowsy bubbles rising and drifting, each popping at the top.
+SpritePainter Drowsy(Color color, int frames, bool right) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const float t = frames > 0 ? float(std::max(s.Frame, 0)) / float(frames) : 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float rise = std::fmod(t + float(k) / 3, 1.0f);
+            const float y = float(r.Bottom()) - 3 - rise * float(r.Height - 6);
+            const float sway = std::sin((rise + 0.3f * float(k)) * 2 * Pi) * float(r.Width) * 0.18f;
+            const float x = float(r.X) + float(r.Width) * (right ? 0.4f : 0.6f) + (right ? sway : -sway);
+            const float size = 1.0f + 1.6f * rise;
+            const Color c = WithAlpha(color, rise > 0.85f ? 0.5f : 1.0f);
+            Disc(image, r, x, y, size + 0.6f, size - 0.6f, c);
+            Blend(image, r, int(x - size * 0.4f), int(y - size * 0.5f), Color(255, 255, 255));
+        }
+    };
+}
+
+// Around the player when struck: a white star, then a broken ring that widens and frays: the cell is large so
+// the game can centre it on the player, but the burst stays small and the rest of it clear.
+SpritePainter HitBurst(Color color, int frames, bool shield) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const Vector2 centre = WorldAtlas().HitParticleRotationCenter();
+        const float cx = float(r.X) + centre.X, cy = float(r.Y) + std::min(centre.Y, float(r.Height) / 2);
+        const float t = Through(s, frames);
+        const int f = std::max(s.Frame, 0);
+        const float radius = 9 + 30 * t, thick = std::max(1.0f, 3.5f * (1 - t));
+        const int segments = shield ? 6 : 8;
+        for (int y = int(cy - radius - 10); y <= int(cy + radius + 10); ++y)
+            for (int x = int(cx - radius - 10); x <= int(cx + radius + 10); ++x) {
+                const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                const float a = std::atan2(dy, dx) + Pi;
+                // A shield's ring is a hexagon, a wound's a circle; both break into arcs as they fade.
+                const float sector = std::fmod(a * float(segments) / (2 * Pi), 1.0f);
+                float d = std::sqrt(dx * dx + dy * dy);
+                if (shield) d *= std::cos(Pi / 6) / std::cos((sector - 0.5f) * Pi / 3);
+                if (d > radius || d < radius - thick) continue;
+                if (t > 0.3f && std::abs(sector - 0.5f) > 0.5f - 0.25f * t) continue;
+                Blend(image, r, x, y, WithAlpha(d > radius - 1 ? Color(255, 255, 255) : color, 1 - 0.55f * t));
+            }
+        // Short rays out from the ring, turned a little each frame.
+        const float reach = 6 * (1 - t) + 2;
+        for (int k = 0; k < segments; ++k) {
+            const float a = 2 * Pi * (float(k) + 0.5f) / float(segments) + 0.08f * float(f);
+            Line(image, r, cx + std::cos(a) * (radius + 2), cy + std::sin(a) * (radius + 2),
+                 cx + std::cos(a) * (radius + 2 + reach), cy + std::sin(a) * (radius + 2 + reach),
+                 WithAlpha(color, 1 - 0.6f * t));
+        }
+        if (f == 0) {
+            Disc(image, r, cx, cy, 6, 0, WithAlpha(Color(255, 255, 255), 0.9f));
+            Disc(image, r, cx, cy, 8, 6, WithAlpha(color, 0.9f));
+        }
+    };
+}
+
+// ---- Blood (the game's money), skill points and their icons ------------------------------------------------
+
+// A drop: round below, pointed above; `squash` narrows it as it turns.
+void PaintDrop(Image& image, const Rectangle& clip, float cx, float cy, float radius, float squash, Color fill,
+               float glint) {
+    const Color dark = Mix(fill, Ink, 0.45f);
+    for (int y = clip.Y; y < clip.Bottom(); ++y)
+        for (int x = clip.X; x < clip.Right(); ++x) {
+            const float dx = (float(x) + 0.5f - cx) / std::max(squash, 0.2f), dy = float(y) + 0.5f - cy;
+            const bool round = dx * dx + dy * dy <= radius * radius;
+            const float up = -dy - radius * 0.3f;  // above the ball: a cone to the tip
+            const bool tip = up > 0 && up < radius * 1.5f && std::abs(dx) <= radius * (1 - up / (radius * 1.5f));
+            if (!round && !tip) continue;
+            const bool shade = dx > radius * 0.35f || dy > radius * 0.55f;
+            image.Set(x, y, shade ? dark : fill);
+        }
+    const float gx = cx + (glint - 0.5f) * radius * squash, gy = cy - radius * 0.35f;
+    Blend(image, clip, int(std::floor(gx)), int(std::floor(gy)), Color(255, 255, 255));
+    if (radius >= 3) Blend(image, clip, int(std::floor(gx)), int(std::floor(gy)) + 1, WithAlpha(Color(255, 255, 255), 0.5f));
+    OutlineShape(image, clip);
+}
+
+// A skill point: a cut gem turning (its width follows the turn), a glint running over the facets.
+void PaintGem(Image& image, const Rectangle& clip, float cx, float cy, float size, float turn, Color fill) {
+    const float width = std::max(1.0f, size * std::abs(std::cos(turn)));
+    const Color light = Mix(fill, Color(255, 255, 255), 0.55f), dark = Mix(fill, Ink, 0.4f);
+    for (int y = clip.Y; y < clip.Bottom(); ++y)
+        for (int x = clip.X; x < clip.Right(); ++x) {
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+            if (std::abs(dx) / width + std::abs(dy) / size > 1) continue;
+            const bool lit = (dx < 0) == (std::sin(turn) >= 0);
+            image.Set(x, y, dy < -size * 0.35f ? light : lit ? fill : dark);
+        }
+    Blend(image, clip, int(cx), int(cy - size * 0.5f), Color(255, 255, 255));
+    OutlineShape(image, clip);
+}
+
+// Two round lobes over a point.
+void PaintHeart(Image& image, const Rectangle& clip, float cx, float cy, float size, Color fill) {
+    const Color dark = Mix(fill, Ink, 0.45f);
+    const float lobe = size * 0.47f, top = cy - size * 0.25f;
+    for (int y = clip.Y; y < clip.Bottom(); ++y)
+        for (int x = clip.X; x < clip.Right(); ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            auto inLobe = [&](float lx) { return (px - lx) * (px - lx) + (py - top) * (py - top) <= lobe * lobe; };
+            const bool lobes = inLobe(cx - size * 0.5f) || inLobe(cx + size * 0.5f);
+            const float down = py - top;  // below the lobes' centres: narrowing to the point
+            const bool point = down >= 0 && std::abs(px - cx) <= size * 0.97f * (1 - down / (size * 1.15f));
+            if (!lobes && !point) continue;
+            image.Set(x, y, px - cx > size * 0.3f || down > size * 0.55f ? dark : fill);
+        }
+    Blend(image, clip, int(cx - size * 0.5f), int(top - 1), Color(255, 255, 255));
+    OutlineShape(image, clip);
+}
+
+struct Feedback {
+    Color Glow, Drowsy, Hit, ShieldHit, Blood, SkillPoint, Heart, Empty;
+};
+
+Feedback LoadFeedback(const std::filesystem::path& file) {
+    const json source = LoadJson(file);
+    const std::string where = file.string();
+    auto color = [&](const char* key) { return ReadColor(Member(source, key, where), where + ": " + key); };
+    return {color("Glow"),  color("Drowsy"),     color("Hit"),   color("ShieldHit"),
+            color("Blood"), color("SkillPoint"), color("Heart"), color("Empty")};
+}
+
+// Pick-ups: an empty drop, drops of three sizes (worth more, larger and darker), and the skill point; each
+// wobbles through its frames, the glint sliding across.
+SpritePainter PickUp(const Feedback& look, int value, int frames) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const float phase = 2 * Pi * float(std::max(s.Frame, 0)) / float(std::max(frames, 1));
+        const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2 + 1;
+        if (value >= MoneyManager::MaxMoneyValue) {
+            PaintGem(image, r, cx, cy - 1, float(std::min(r.Width, r.Height)) * 0.4f, phase / 2, look.SkillPoint);
+            return;
+        }
+        const float radius = value == 0 ? 3.5f : 2.5f + float(value);
+        const Color fill = value == 0 ? look.Empty : Mix(look.Blood, Ink, 0.12f * float(value - 1));
+        PaintDrop(image, r, cx, cy + 1, radius, 1 - 0.2f * std::abs(std::sin(phase)), fill, 0.5f + 0.4f * std::sin(phase));
+    };
+}
+
+// The HUD's and shop's money icons, by the table's index: blood, skill points, the refused price's blink
+// (white, pale, dark), then the same for a price paid in health, a heart.
+SpritePainter MoneyIcon(const Feedback& look) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const int index = std::max(s.Frame, 0);
+        const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2;
+        if (index == 1 || index == 6) {
+            PaintGem(image, r, cx, cy, float(std::min(r.Width, r.Height)) / 2 - 1, 0.6f, look.SkillPoint);
+            return;
+        }
+        const int blink = index % 5;  // 0 plain, 2..4 the refusal's blink
+        const std::array<Color, 5> shades{Color(0, 0, 0), Color(0, 0, 0), Color(255, 255, 255),
+                                          Color(255, 170, 170), Color(110, 20, 30)};
+        if (index >= 5) {
+            const Color fill = blink >= 2 ? shades[size_t(blink)] : look.Heart;
+            PaintHeart(image, r, cx, cy + 0.5f, float(std::min(r.Width, r.Height)) / 2 - 1, fill);
+        } else {
+            const Color fill = blink >= 2 ? shades[size_t(blink)] : look.Blood;
+            PaintDrop(image, r, cx, cy + 1.5f, float(std::min(r.Width, r.Height)) / 2 - 2, 1, fill, 0.3f);
+        }
+    };
+}
+
+// A price's digits and icon forming: a point of light that opens into the shape.
+SpritePainter Forming(const Feedback& look) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const int f = std::max(s.Frame, 0);
+        const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2;
+        const bool digit = r.Width < InterfaceAtlas().MoneyAppear()[1][0].Width;
+        if (digit) {
+            const float reach = 0.5f + 1.5f * float(f);
+            Line(image, r, cx, cy - reach, cx, cy + reach, Color(255, 255, 255));
+            if (f > 0) Line(image, r, cx - 1, cy, cx + 1, cy, WithAlpha(look.Blood, 0.9f));
+            return;
+        }
+        if (f == 0) {
+            PaintLook(image, r, "twinkle", Color(255, 255, 255), 1, 3, 0);
+            return;
+        }
+        PaintDrop(image, r, cx, cy + 1.5f, 1.2f + 1.0f * float(f), 1, Mix(Color(255, 255, 255), look.Blood, 0.5f * float(f)), 0.3f);
+    };
+}
+
+// Sparkles running over the money counter as blood (first row) or skill points (second) are cashed in.
+SpritePainter CashSparkle(const Feedback& look) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const bool skill = s.Bounds.X >= UIManager::_cashInAnimation[1][0].X &&
+                           s.Bounds.Y == UIManager::_cashInAnimation[1][0].Y;
+        PaintLook(image, s.Bounds, "twinkle", skill ? look.SkillPoint : Mix(look.Blood, Color(255, 255, 255), 0.35f),
+                  std::max(s.Frame, 0), int(UIManager::_cashInAnimation[0].size()), 7);
+    };
+}
+
+void AddFeedback(ArtBook& book, const std::filesystem::path& file) {
+    const Feedback look = LoadFeedback(file);
+    const WorldAtlas world;
+    const std::array<const char*, 5> glows{"GLOW S", "GLOW M", "GLOW L", "", "GLOW BOSS"};
+    for (size_t g = 0; g < glows.size(); ++g)
+        if (const FrameList* frames = world.EnemyGlowRectangles()[g])
+            book.Add(std::string("common_6:") + glows[g], Glow(look.Glow, int(frames->size())));
+    const int drowsy = int(world.EnemyTranquilizedRectangles()[0].size());
+    book.Add("common_6:TRANQ L", Drowsy(look.Drowsy, drowsy, false));
+    book.Add("common_6:TRANQ R", Drowsy(look.Drowsy, drowsy, true));
+    book.Add("common_0:HIT", HitBurst(look.Hit, WorldAtlas::HitParticleFrameCount, false));
+    book.Add("common_0:HIT WIDE", HitBurst(look.ShieldHit, WorldAtlas::HitParticleFrameCount, true));
+    for (int value = 0; value <= MoneyManager::MaxMoneyValue; ++value)
+        book.Add("common_0:BLOOD " + std::to_string(value),
+                 PickUp(look, value, int(MoneyManager::GetFrame(value).size())));
+    book.Add("common_0:COIN", MoneyIcon(look));
+    book.Add("common_0:COIN IN", Forming(look));
+    book.Add("common_0:CASH", CashSparkle(look));
+}
+
+}  // namespace
+
+void AddEffectArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    const std::filesystem::path folder = contentRoot / "art" / "effects";
+    if (!std::filesystem::is_directory(folder)) return;  // a content folder without effects' art
+    AddBullets(book, folder / "bullets.json");
+    AddParticles(book, folder / "particles.json", contentRoot);
+    AddFeedback(book, folder / "feedback.json");
+}
 
 }  // namespace qv::tools
