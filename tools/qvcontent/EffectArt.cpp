@@ -57,7 +57,8 @@ void CheckBulletArt(const std::string& name, const BulletArt& art, const std::ma
     if (sprite == BulletSprites.end()) throw std::runtime_error(where + ": \"" + name + "\" is no bullet's sprite");
     const size_t frames = size_t(std::max(sprite->FrameCount, 1));
     if (art.Frames.size() != frames)
-        throw std::runtime_error(where + ": \"" + name + "\" has " + std::to_string(frames) + " frames");
+        throw std::runtime_error(where + ": \"" + name + "\" has " + std::to_string(art.Frames.size()) +
+                                 " frames; its sprite has " + std::to_string(frames));
     for (const Grid& g : art.Frames) {
         if (int(g.size()) != sprite->FirstFrame.Height)
             throw std::runtime_error(where + ": \"" + name + "\" is " + std::to_string(sprite->FirstFrame.Height) +
@@ -243,7 +244,7 @@ void PaintGem(Image& image, const Rectangle& clip, float cx, float cy, float siz
         for (int x = clip.X; x < clip.Right(); ++x) {
             const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
             if (std::abs(dx) / width + std::abs(dy) / size > 1) continue;
-            const bool lit = (dx < 0) == (std::sin(turn) >= 0);
+            const bool lit = (dx < 0) == (std::cos(turn) >= 0);  // the lit facet swaps as it turns past edge-on
             image.Set(x, y, dy < -size * 0.35f ? light : lit ? fill : dark);
         }
     Blend(image, clip, int(cx), int(cy - size * 0.5f), Color(255, 255, 255));

@@ -87,11 +87,12 @@ void Cone(const Frame& f) {
 void Twinkle(const Frame& f) {
     const float grow = std::sin(3.1415927f * (float(f.Index) + 0.5f) / float(std::max(f.Count, 1)));
     const float len = std::max(1.0f, f.Half() * 0.95f * grow);
+    f.Disc_(f.Cx(), f.Cy(), std::max(1.5f, len * 0.5f), 0, WithAlpha(f.C, 0.3f));  // soft glow under the star
     f.Line_(f.Cx() - len, f.Cy(), f.Cx() + len, f.Cy(), f.C);
     f.Line_(f.Cx(), f.Cy() - len, f.Cx(), f.Cy() + len, f.C);
     const float d = len * 0.45f;
-    f.Line_(f.Cx() - d, f.Cy() - d, f.Cx() + d, f.Cy() + d, WithAlpha(f.C, 0.5f));
-    f.Line_(f.Cx() - d, f.Cy() + d, f.Cx() + d, f.Cy() - d, WithAlpha(f.C, 0.5f));
+    f.Line_(f.Cx() - d, f.Cy() - d, f.Cx() + d, f.Cy() + d, WithAlpha(Darker(f.C, 0.3f), 0.6f));
+    f.Line_(f.Cx() - d, f.Cy() + d, f.Cx() + d, f.Cy() - d, WithAlpha(Darker(f.C, 0.3f), 0.6f));
     f.Disc_(f.Cx(), f.Cy(), std::max(0.8f, len * 0.3f), 0, Hot);
     // Two motes circling the star.
     for (int k = 0; k < 2; ++k) {
@@ -193,10 +194,12 @@ void Square(const Frame& f) {
 
 void Beam(const Frame& f) {
     // Across the short side: white core, coloured halo, narrowing to nothing; broken into dashes as it fades.
-    const float width = f.Half() * (1 - 0.8f * f.T);
     const int length = f.Wide() ? f.R.Width : f.R.Height;
     for (int s = 0; s < length; ++s) {
         if (f.T > 0.4f && Noise(f.Seed, f.Index, s / 3) < f.T - 0.3f) continue;
+        // Rounded off toward both ends.
+        const float u = (float(s) + 0.5f) / float(length) * 2 - 1;
+        const float width = f.Half() * 0.7f * (1 - 0.8f * f.T) * std::sqrt(std::max(0.0f, 1 - u * u * u * u));
         for (int o = -int(width); o <= int(width); ++o) {
             const float k = std::abs(float(o)) / std::max(width, 1.0f);
             const Color c = k < 0.35f ? Hot : WithAlpha(f.C, 1 - 0.6f * k);
@@ -245,7 +248,8 @@ void Flash(const Frame& f) {
 
 void Trail(const Frame& f) {
     const float rad = std::max(0.8f, f.Half() * (0.75f - 0.45f * f.T));
-    f.Disc_(f.Cx(), f.Cy(), rad, 0, WithAlpha(f.C, 0.85f - 0.6f * f.T));
+    f.Disc_(f.Cx(), f.Cy(), rad, std::max(0.0f, rad - 1), WithAlpha(Darker(f.C, 0.3f), 0.7f - 0.5f * f.T));
+    f.Disc_(f.Cx(), f.Cy(), std::max(0.0f, rad - 1), 0, WithAlpha(f.C, 0.85f - 0.6f * f.T));
     f.Disc_(f.Cx(), f.Cy(), std::max(0.6f, rad * 0.45f), 0, WithAlpha(Lighter(f.C, 0.6f), 1 - 0.6f * f.T));
 }
 
@@ -331,7 +335,8 @@ void Debris(const Frame& f) {
         for (int j = 0; j < s; ++j)
             for (int i = 0; i < s; ++i) {
                 const bool lit = (f.Index + k) % 2 ? j == 0 : i == 0;
-                f.Dot(float(x + i), float(y + j), lit && s > 1 ? Lighter(f.C, 0.45f) : f.C);
+                const bool light = s > 1 ? lit : k % 2 == 1;  // single-pixel chunks: every other one catches the light
+                f.Dot(float(x + i), float(y + j), light ? Lighter(f.C, 0.45f) : Darker(f.C, 0.15f));
             }
     }
     f.Outline();
