@@ -25,8 +25,10 @@ const fs::path Content = QV_SOURCE_DIR "/content";
 // The effects' own pictures: bullets wherever they lie, the whole glow and particle sheet, and the named
 // feedback pictures among the player's frames and HUD on common 0.
 bool IsEffect(const std::string& asset, const std::string& name) {
-    static const std::set<std::string> onCommon0{"HIT",     "HIT WIDE", "BLOOD 0", "BLOOD 1", "BLOOD 2",
-                                                 "BLOOD 3", "BLOOD 4",  "COIN",    "COIN IN", "CASH"};
+    static const std::set<std::string> onCommon0{
+        "HIT",     "HIT WIDE", "BLOOD 0",  "BLOOD 1",        "BLOOD 2",  "BLOOD 3",    "BLOOD 4", "COIN",
+        "COIN IN", "CASH",     "WARNING",  "TARGET",         "SPAWNER",  "SPAWNER CHARGE", "BEAM OUT", "BEAM OUT V",
+        "BEAM IN", "BEAM IN V", "TELEPORT"};
     for (const BulletSprite& b : BulletSprites)
         if (b.Name == name) return true;
     return asset == "common_6" || (asset == "common_0" && onCommon0.contains(name));

@@ -1,7 +1,8 @@
 // The effects' pictures: bullets (hand-drawn grids in content/art/effects/bullets.json), the particles that have
 // no look of their own (a look and colour each in particles.json), the glow and drowsy motes around modded
 // enemies, the hit burst around the player, and the blood drops, skill points and their HUD icons
-// (colours in feedback.json).
+// (colours in feedback.json), the warning over an enemy about to strike, the aim's target, enemies' spawns and
+// the beams and bolt of the passage from room to room.
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "qvcontent/Json.h"
 #include "qvcontent/ParticleStep.h"
 #include "ui/UIManager.h"
+#include "world/RoomTransitionManager.h"
 
 namespace qv::tools {
 
@@ -270,15 +272,15 @@ void PaintHeart(Image& image, const Rectangle& clip, float cx, float cy, float s
 }
 
 struct Feedback {
-    Color Glow, Drowsy, Hit, ShieldHit, Blood, SkillPoint, Heart, Empty;
+    Color Glow, Drowsy, Hit, ShieldHit, Blood, SkillPoint, Heart, Empty, Warning, Target, Spawner, Beam;
 };
 
 Feedback LoadFeedback(const std::filesystem::path& file) {
     const json source = LoadJson(file);
     const std::string where = file.string();
     auto color = [&](const char* key) { return ReadColor(Member(source, key, where), where + ": " + key); };
-    return {color("Glow"),  color("Drowsy"),     color("Hit"),   color("ShieldHit"),
-            color("Blood"), color("SkillPoint"), color("Heart"), color("Empty")};
+    return {color("Glow"),  color("Drowsy"),     color("Hit"),   color("ShieldHit"), color("Blood"), color("SkillPoint"),
+            color("Heart"), color("Empty"),      color("Warning"), color("Target"),  color("Spawner"), color("Beam")};
 }
 
 // Pick-ups: an empty drop, drops of three sizes (worth more, larger and darker), and the skill point; each
@@ -353,6 +355,107 @@ SpritePainter CashSparkle(const Feedback& look) {
     };
 }
 
+// ---- Warnings, aim, spawns and the room-to-room passage --------------------------------------------------------
+
+// Over an enemy about to strike: a bright diamond with a bang in it, popping in and then beating.
+SpritePainter Warning(Color color, int frames) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const int f = std::clamp(s.Frame, 0, frames - 1);
+        const float size = f == 0 ? 3.5f : f == 1 ? 7.5f : 6.5f + float(f % 2);  // overshoots, then beats
+        const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2;
+        const Color fill = f % 2 ? Mix(color, Color(255, 255, 255), 0.3f) : color;
+        for (int y = r.Y; y < r.Bottom(); ++y)
+            for (int x = r.X; x < r.Right(); ++x)
+                if (std::abs(float(x) + 0.5f - cx) + std::abs(float(y) + 0.5f - cy) <= size) image.Set(x, y, fill);
+        if (size > 5) {
+            const int bx = int(cx) - 1, top = int(cy - size * 0.55f);
+            image.Fill(Rectangle::Intersect({bx, top, 2, int(size * 0.7f)}, r), Color(255, 255, 255));
+            image.Fill(Rectangle::Intersect({bx, int(cy + size * 0.35f), 2, 2}, r), Color(255, 255, 255));
+        }
+        OutlineShape(image, r);
+    };
+}
+
+// Round the enemy the player aims at: four corner brackets closing in, a dot at the heart once locked.
+SpritePainter Target(Color color, int frames) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const float t = Through(s, frames);
+        const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
+        const int d = int(float(std::min(r.Width, r.Height)) * (0.44f - 0.2f * t)), arm = 5;
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                const int x = cx + sx * d - (sx > 0 ? 2 : 0), y = cy + sy * d - (sy > 0 ? 2 : 0);
+                image.Fill(Rectangle::Intersect({sx > 0 ? x - arm + 2 : x, y, arm, 2}, r), color);
+                image.Fill(Rectangle::Intersect({x, sy > 0 ? y - arm + 2 : y, 2, arm}, r), color);
+            }
+        if (t > 0.5f) image.Fill(Rectangle::Intersect({cx - 1, cy - 1, 2, 2}, r), Color(255, 255, 255));
+        OutlineShape(image, r);
+    };
+}
+
+// Where an enemy is about to appear: motes wheeling round a beating core, a loop.
+SpritePainter SpawnerCharge(Color color, int frames) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const float turn = float(std::max(s.Frame, 0)) / float(std::max(frames, 1));
+        const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2;
+        const float half = float(std::min(r.Width, r.Height)) / 2;
+        for (int k = 0; k < 6; ++k) {
+            const float a = 2 * Pi * (float(k) / 6 + turn / 6);
+            Disc(image, r, cx + std::cos(a) * half * 0.7f, cy + std::sin(a) * half * 0.7f, 1.3f, 0, color);
+        }
+        Disc(image, r, cx, cy, half * (0.25f + 0.08f * float(s.Frame % 2)), 0, WithAlpha(color, 0.7f));
+        Disc(image, r, cx, cy, half * 0.12f, 0, Color(255, 255, 255));
+    };
+}
+
+// The enemy arriving: the ring of the spawn opens, flares and is gone.
+SpritePainter SpawnerBurst(Color color, int frames) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const int f = std::max(s.Frame, 0);
+        PaintLook(image, s.Bounds, "ring", color, f, frames, 5);
+        if (f >= frames / 3) PaintLook(image, s.Bounds, "spark", Mix(color, Color(255, 255, 255), 0.5f), f - frames / 3,
+                                       frames - frames / 3, 6);
+    };
+}
+
+// Through a door: a bar of light across it (up and down for the north and south doors) that thins as the
+// player leaves and swells as they arrive.
+SpritePainter DoorBeam(Color color, int frames, bool vertical, bool arriving) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const int band = r.Height / 3;
+        const Rectangle bar = vertical ? Rectangle(r.X + (r.Width - band) / 2, r.Y, band, r.Height)
+                                       : Rectangle(r.X, r.Y + (r.Height - band) / 2, r.Width, band);
+        const int f = std::clamp(s.Frame, 0, frames - 1);
+        PaintLook(image, bar, "beam", color, arriving ? frames - 1 - f : f, frames, 3);
+    };
+}
+
+// The teleport's bolt from the top of the screen: a jagged white core in a coloured halo, forking less and
+// fading through its frames.
+SpritePainter TeleportBolt(Color color, int frames) {
+    return [=](Image& image, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        const int f = std::clamp(s.Frame, 0, frames - 1);
+        const float t = Through(s, frames);
+        const float width = float(r.Width) * 0.18f * (1 - 0.75f * t) + 1;
+        const uint32_t seed = NameSeed("TELEPORT");
+        float x = float(r.X) + float(r.Width) / 2;
+        for (int y = r.Y; y < r.Bottom(); y += 8) {
+            const float nx = float(r.X) + float(r.Width) / 2 + (Noise(seed, f, y) - 0.5f) * float(r.Width) * 0.4f;
+            for (int w = int(-width); w <= int(width); ++w) {
+                const float k = std::abs(float(w)) / std::max(width, 1.0f);
+                const Color c = k < 0.4f ? Color(255, 255, 255) : WithAlpha(color, (1 - 0.5f * k) * (1 - 0.5f * t));
+                Line(image, r, x + float(w), float(y), nx + float(w), float(y + 8), c);
+            }
+            x = nx;
+        }
+    };
+}
+
 void AddFeedback(ArtBook& book, const std::filesystem::path& file) {
     const Feedback look = LoadFeedback(file);
     const WorldAtlas world;
@@ -371,6 +474,16 @@ void AddFeedback(ArtBook& book, const std::filesystem::path& file) {
     book.Add("common_0:COIN", MoneyIcon(look));
     book.Add("common_0:COIN IN", Forming(look));
     book.Add("common_0:CASH", CashSparkle(look));
+    book.Add("common_0:WARNING", Warning(look.Warning, WorldAtlas::WarningFrameCount));
+    book.Add("common_0:TARGET", Target(look.Target, WorldAtlas::TargetFrameCount));
+    book.Add("common_0:SPAWNER", SpawnerBurst(look.Spawner, WorldAtlas::SpawnerFramesCount));
+    book.Add("common_0:SPAWNER CHARGE", SpawnerCharge(look.Spawner, WorldAtlas::SpawnerChargeFramesCount));
+    const int beamFrames = RoomTransitionManager::_beamFrames;
+    book.Add("common_0:BEAM OUT", DoorBeam(look.Beam, beamFrames, false, false));
+    book.Add("common_0:BEAM OUT V", DoorBeam(look.Beam, beamFrames, true, false));
+    book.Add("common_0:BEAM IN", DoorBeam(look.Beam, beamFrames, false, true));
+    book.Add("common_0:BEAM IN V", DoorBeam(look.Beam, beamFrames, true, true));
+    book.Add("common_0:TELEPORT", TeleportBolt(look.Beam, RoomTransitionManager::_teleportFrames));
 }
 
 }  // namespace
