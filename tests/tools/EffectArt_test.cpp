@@ -127,7 +127,7 @@ TEST(EffectArt, TheHitBurstIsSmallAndMostlyClear) {
                 for (int x = 0; x < p.Picture.Width(); ++x) {
                     if (p.Picture.At(x, y).A == 0) continue;
                     ++painted;
-                    farOut += (x - cx) * (x - cx) + (y - cy) * (y - cy) > 56 * 56;
+                    farOut += (x - cx) * (x - cx) + (y - cy) * (y - cy) > 40 * 40;
                 }
             EXPECT_LT(painted, p.Cell.Width * p.Cell.Height / 10) << p.Where << " covers too much";
             EXPECT_EQ(farOut, 0) << p.Where << " reaches far from the player";

@@ -187,7 +187,7 @@ SpritePainter HitBurst(Color color, int frames, bool shield) {
         const float cx = float(r.X) + centre.X, cy = float(r.Y) + std::min(centre.Y, float(r.Height) / 2);
         const float t = Through(s, frames);
         const int f = std::max(s.Frame, 0);
-        const float radius = 9 + 30 * t, thick = std::max(1.0f, 3.5f * (1 - t));
+        const float radius = 8 + 22 * t, thick = std::max(1.0f, 3.5f * (1 - t));
         const int segments = shield ? 6 : 8;
         for (int y = int(cy - radius - 10); y <= int(cy + radius + 10); ++y)
             for (int x = int(cx - radius - 10); x <= int(cx + radius + 10); ++x) {
