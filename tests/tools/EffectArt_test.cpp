@@ -165,6 +165,14 @@ TEST(EffectArt, EveryLookPaintsEachFrameInsideItsRectangle) {
     EXPECT_THROW(effect_paint::PaintLook(image, {0, 0, 8, 8}, "sparkle", Color(), 0, 1, 0), std::invalid_argument);
 }
 
+// Variations are seeded by FNV-1a of a name, so every machine paints the same bytes (a library hash may differ
+// between builds); the reference values are FNV-1a's own.
+TEST(EffectArt, SeedsAreFnv1aOfTheName) {
+    EXPECT_EQ(effect_paint::NameSeed(""), 0x811c9dc5u);
+    EXPECT_EQ(effect_paint::NameSeed("a"), 0xe40c292cu);
+    EXPECT_EQ(effect_paint::NameSeed("foobar"), 0xbf9cf968u);
+}
+
 // A copy of the content sources whose effects' files a case may change.
 struct EffectSourceCopy {
     fs::path Root;

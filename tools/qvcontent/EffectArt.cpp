@@ -3,6 +3,8 @@
 // enemies, the hit burst around the player, and the blood drops, skill points and their HUD icons
 // (colours in feedback.json), the warning over an enemy about to strike, the aim's target, enemies' spawns and
 // the beams and bolt of the passage from room to room.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <stdexcept>

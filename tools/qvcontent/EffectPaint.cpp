@@ -20,7 +20,7 @@ Color Darker(Color c, float k) { return Mix(c, Color(c.R / 4, c.G / 4, c.B / 6, 
 
 // One frame of a look: where, what colour, how far through the motion (0 first frame, 1 last).
 struct Frame {
-    Image& Image_;
+    Image& Canvas;
     const Rectangle& R;
     Color C;
     float T;
@@ -32,10 +32,10 @@ struct Frame {
     float Half() const { return float(std::min(R.Width, R.Height)) / 2; }
     float Long() const { return float(std::max(R.Width, R.Height)) / 2; }
     bool Wide() const { return R.Width >= R.Height; }
-    void Dot(float x, float y, Color c) const { Blend(Image_, R, int(std::floor(x)), int(std::floor(y)), c); }
-    void Disc_(float x, float y, float radius, float inner, Color c) const { Disc(Image_, R, x, y, radius, inner, c); }
-    void Line_(float x0, float y0, float x1, float y1, Color c) const { Line(Image_, R, x0, y0, x1, y1, c); }
-    void Outline() const { OutlineShape(Image_, R); }
+    void Dot(float x, float y, Color c) const { Blend(Canvas, R, int(std::floor(x)), int(std::floor(y)), c); }
+    void Circle(float x, float y, float radius, float inner, Color c) const { Disc(Canvas, R, x, y, radius, inner, c); }
+    void Stroke(float x0, float y0, float x1, float y1, Color c) const { Line(Canvas, R, x0, y0, x1, y1, c); }
+    void Outline() const { OutlineShape(Canvas, R); }
 };
 
 void Spark(const Frame& f) {
@@ -45,11 +45,11 @@ void Spark(const Frame& f) {
     for (int k = 0; k < rays; ++k) {
         const float a = turn + Tau * float(k) / float(rays);
         const float l = len * (k % 2 ? 0.6f : 1.0f);
-        f.Line_(f.Cx() + std::cos(a) * l * 0.3f, f.Cy() + std::sin(a) * l * 0.3f, f.Cx() + std::cos(a) * l,
+        f.Stroke(f.Cx() + std::cos(a) * l * 0.3f, f.Cy() + std::sin(a) * l * 0.3f, f.Cx() + std::cos(a) * l,
                 f.Cy() + std::sin(a) * l, WithAlpha(f.C, 1 - 0.5f * f.T));
     }
-    f.Disc_(f.Cx(), f.Cy(), std::max(1.0f, f.Half() * 0.35f * (1 - f.T)), 0, Lighter(f.C, 0.5f));
-    f.Disc_(f.Cx(), f.Cy(), std::max(0.8f, f.Half() * 0.18f * (1 - f.T)), 0, Hot);
+    f.Circle(f.Cx(), f.Cy(), std::max(1.0f, f.Half() * 0.35f * (1 - f.T)), 0, Lighter(f.C, 0.5f));
+    f.Circle(f.Cx(), f.Cy(), std::max(0.8f, f.Half() * 0.18f * (1 - f.T)), 0, Hot);
 }
 
 void Bolt(const Frame& f) {
@@ -63,12 +63,12 @@ void Bolt(const Frame& f) {
         for (int s = 0; s < steps; ++s) {
             a += (Noise(f.Seed, f.Index * 7 + s, k + 11) - 0.5f) * 1.6f;
             const float nx = x + std::cos(a) * step, ny = y + std::sin(a) * step;
-            f.Line_(x, y, nx, ny, s == 0 ? Hot : WithAlpha(f.C, 1 - 0.4f * f.T));
+            f.Stroke(x, y, nx, ny, s == 0 ? Hot : WithAlpha(f.C, 1 - 0.4f * f.T));
             x = nx;
             y = ny;
         }
     }
-    if (f.T < 0.7f) f.Disc_(f.Cx(), f.Cy(), std::max(1.0f, f.Half() * 0.3f * (1 - f.T)), 0, Lighter(f.C, 0.6f));
+    if (f.T < 0.7f) f.Circle(f.Cx(), f.Cy(), std::max(1.0f, f.Half() * 0.3f * (1 - f.T)), 0, Lighter(f.C, 0.6f));
 }
 
 void Cone(const Frame& f) {
@@ -79,21 +79,21 @@ void Cone(const Frame& f) {
         const float from = float(f.R.X) + float(f.R.Width) * (0.05f + 0.45f * f.T);
         const float to = float(f.R.X) + float(f.R.Width) * (0.45f + 0.5f * f.T);
         const float y0 = f.Cy() + spread * float(f.R.Height) * 0.2f, y1 = f.Cy() + spread * float(f.R.Height) * 0.9f;
-        f.Line_(from, y0, to, y1, WithAlpha(k == streaks / 2 ? Lighter(f.C, 0.6f) : f.C, 1 - 0.6f * f.T));
-        f.Disc_(to, y1, std::max(0.8f, f.Half() * 0.18f * (1 - 0.5f * f.T)), 0, WithAlpha(f.C, 0.8f - 0.5f * f.T));
+        f.Stroke(from, y0, to, y1, WithAlpha(k == streaks / 2 ? Lighter(f.C, 0.6f) : f.C, 1 - 0.6f * f.T));
+        f.Circle(to, y1, std::max(0.8f, f.Half() * 0.18f * (1 - 0.5f * f.T)), 0, WithAlpha(f.C, 0.8f - 0.5f * f.T));
     }
 }
 
 void Twinkle(const Frame& f) {
     const float grow = std::sin(3.1415927f * (float(f.Index) + 0.5f) / float(std::max(f.Count, 1)));
     const float len = std::max(1.0f, f.Half() * 0.95f * grow);
-    f.Disc_(f.Cx(), f.Cy(), std::max(1.5f, len * 0.5f), 0, WithAlpha(f.C, 0.3f));  // soft glow under the star
-    f.Line_(f.Cx() - len, f.Cy(), f.Cx() + len, f.Cy(), f.C);
-    f.Line_(f.Cx(), f.Cy() - len, f.Cx(), f.Cy() + len, f.C);
+    f.Circle(f.Cx(), f.Cy(), std::max(1.5f, len * 0.5f), 0, WithAlpha(f.C, 0.3f));  // soft glow under the star
+    f.Stroke(f.Cx() - len, f.Cy(), f.Cx() + len, f.Cy(), f.C);
+    f.Stroke(f.Cx(), f.Cy() - len, f.Cx(), f.Cy() + len, f.C);
     const float d = len * 0.45f;
-    f.Line_(f.Cx() - d, f.Cy() - d, f.Cx() + d, f.Cy() + d, WithAlpha(Darker(f.C, 0.3f), 0.6f));
-    f.Line_(f.Cx() - d, f.Cy() + d, f.Cx() + d, f.Cy() - d, WithAlpha(Darker(f.C, 0.3f), 0.6f));
-    f.Disc_(f.Cx(), f.Cy(), std::max(0.8f, len * 0.3f), 0, Hot);
+    f.Stroke(f.Cx() - d, f.Cy() - d, f.Cx() + d, f.Cy() + d, WithAlpha(Darker(f.C, 0.3f), 0.6f));
+    f.Stroke(f.Cx() - d, f.Cy() + d, f.Cx() + d, f.Cy() - d, WithAlpha(Darker(f.C, 0.3f), 0.6f));
+    f.Circle(f.Cx(), f.Cy(), std::max(0.8f, len * 0.3f), 0, Hot);
     // Two motes circling the star.
     for (int k = 0; k < 2; ++k) {
         const float a = Tau * (f.T * 0.5f + 0.5f * float(k) + Noise(f.Seed, k, 3));
@@ -140,20 +140,20 @@ void Arc(const Frame& f) {
             f.Dot(float(x), float(y), edge < 1.2f ? Lighter(f.C, 0.8f) : WithAlpha(f.C, 1 - 0.4f * f.T));
         }
     for (int k = -1; k <= 1; ++k)
-        f.Line_(float(f.R.X), cy + float(k) * f.Half() * 0.5f, cx + radius * (0.4f - 0.3f * f.T),
+        f.Stroke(float(f.R.X), cy + float(k) * f.Half() * 0.5f, cx + radius * (0.4f - 0.3f * f.T),
                 cy + float(k) * f.Half() * 0.5f, WithAlpha(f.C, 0.5f * (1 - f.T)));
     if (f.T < 0.5f) f.Outline();
 }
 
 void Splatter(const Frame& f) {
     const Color dark = Darker(f.C, 0.5f);
-    if (f.T < 0.3f) f.Disc_(f.Cx(), f.Cy(), f.Half() * (0.45f - f.T), 0, f.C);
+    if (f.T < 0.3f) f.Circle(f.Cx(), f.Cy(), f.Half() * (0.45f - f.T), 0, f.C);
     for (int k = 0; k < 7; ++k) {
         const float a = Tau * (float(k) / 7 + 0.3f * Noise(f.Seed, k, 1));
         const float d = f.Half() * (0.2f + 0.75f * f.T) * (0.6f + 0.4f * Noise(f.Seed, k, 2));
         const float x = f.Cx() + std::cos(a) * d, y = f.Cy() + std::sin(a) * d + f.Half() * 0.4f * f.T * f.T;
         const float size = std::max(0.7f, f.Half() * 0.16f * (1.3f - f.T) * (k % 3 == 0 ? 1.5f : 1.0f));
-        f.Disc_(x, y, size, 0, k % 2 ? f.C : dark);
+        f.Circle(x, y, size, 0, k % 2 ? f.C : dark);
     }
     f.Outline();
 }
@@ -164,12 +164,12 @@ void Charge(const Frame& f) {
         const float a = Tau * (float(k) / 8 + 0.15f * f.T + 0.1f * Noise(f.Seed, k, 5));
         const float d = f.Half() * (0.95f - 0.7f * f.T) * (0.7f + 0.3f * Noise(f.Seed, k, 6));
         const float x = f.Cx() + std::cos(a) * d, y = f.Cy() + std::sin(a) * d;
-        f.Line_(x, y, x - std::cos(a) * 1.5f, y - std::sin(a) * 1.5f, f.C);
+        f.Stroke(x, y, x - std::cos(a) * 1.5f, y - std::sin(a) * 1.5f, f.C);
     }
     const float core = std::max(1.0f, f.Half() * (0.15f + 0.3f * f.T));
-    f.Disc_(f.Cx(), f.Cy(), core + 1.2f, core, WithAlpha(f.C, 0.6f));
-    f.Disc_(f.Cx(), f.Cy(), core, 0, Lighter(f.C, 0.6f));
-    f.Disc_(f.Cx(), f.Cy(), core * 0.5f, 0, Hot);
+    f.Circle(f.Cx(), f.Cy(), core + 1.2f, core, WithAlpha(f.C, 0.6f));
+    f.Circle(f.Cx(), f.Cy(), core, 0, Lighter(f.C, 0.6f));
+    f.Circle(f.Cx(), f.Cy(), core * 0.5f, 0, Hot);
 }
 
 void Square(const Frame& f) {
@@ -189,7 +189,7 @@ void Square(const Frame& f) {
             f.Dot(float(sq.Right() - 1), float(y), c);
         }
     }
-    f.Disc_(f.Cx(), f.Cy(), std::max(0.8f, f.Half() * 0.2f * (1 - f.T)), 0, Hot);
+    f.Circle(f.Cx(), f.Cy(), std::max(0.8f, f.Half() * 0.2f * (1 - f.T)), 0, Hot);
 }
 
 void Beam(const Frame& f) {
@@ -218,18 +218,18 @@ void Fan(const Frame& f) {
         const float across = f.Half() * (0.2f + 0.6f * Noise(f.Seed, k, 8)) * (k < 3 ? -1.0f : 1.0f);
         const float x0 = f.Cx(), y0 = f.Cy();
         const float x1 = f.Wide() ? x0 + along : x0 + across, y1 = f.Wide() ? y0 + across : y0 + along;
-        f.Line_(x0 + (x1 - x0) * 0.5f * f.T, y0 + (y1 - y0) * 0.5f * f.T, x1, y1, WithAlpha(f.C, 1 - 0.5f * f.T));
+        f.Stroke(x0 + (x1 - x0) * 0.5f * f.T, y0 + (y1 - y0) * 0.5f * f.T, x1, y1, WithAlpha(f.C, 1 - 0.5f * f.T));
         f.Dot(x1, y1, Lighter(f.C, 0.7f));
     }
-    if (f.T < 0.5f) f.Disc_(f.Cx(), f.Cy(), f.Half() * 0.3f * (1 - 2 * f.T) + 0.8f, 0, Hot);
+    if (f.T < 0.5f) f.Circle(f.Cx(), f.Cy(), f.Half() * 0.3f * (1 - 2 * f.T) + 0.8f, 0, Hot);
 }
 
 void Ring(const Frame& f) {
     const float outer = f.Half() * (0.25f + 0.72f * f.T);
     const float thick = std::max(1.0f, f.Half() * 0.22f * (1 - f.T) + 0.6f);
-    f.Disc_(f.Cx(), f.Cy(), outer, outer - thick, WithAlpha(f.C, 1 - 0.45f * f.T));
-    f.Disc_(f.Cx(), f.Cy(), outer - thick, std::max(0.0f, outer - thick - 1), WithAlpha(Lighter(f.C, 0.6f), 0.8f - 0.6f * f.T));
-    if (f.T < 0.3f) f.Disc_(f.Cx(), f.Cy(), f.Half() * 0.25f * (1 - 3 * f.T) + 0.5f, 0, WithAlpha(Hot, 0.8f));
+    f.Circle(f.Cx(), f.Cy(), outer, outer - thick, WithAlpha(f.C, 1 - 0.45f * f.T));
+    f.Circle(f.Cx(), f.Cy(), outer - thick, std::max(0.0f, outer - thick - 1), WithAlpha(Lighter(f.C, 0.6f), 0.8f - 0.6f * f.T));
+    if (f.T < 0.3f) f.Circle(f.Cx(), f.Cy(), f.Half() * 0.25f * (1 - 3 * f.T) + 0.5f, 0, WithAlpha(Hot, 0.8f));
 }
 
 void Flash(const Frame& f) {
@@ -248,9 +248,9 @@ void Flash(const Frame& f) {
 
 void Trail(const Frame& f) {
     const float rad = std::max(0.8f, f.Half() * (0.75f - 0.45f * f.T));
-    f.Disc_(f.Cx(), f.Cy(), rad, std::max(0.0f, rad - 1), WithAlpha(Darker(f.C, 0.3f), 0.7f - 0.5f * f.T));
-    f.Disc_(f.Cx(), f.Cy(), std::max(0.0f, rad - 1), 0, WithAlpha(f.C, 0.85f - 0.6f * f.T));
-    f.Disc_(f.Cx(), f.Cy(), std::max(0.6f, rad * 0.45f), 0, WithAlpha(Lighter(f.C, 0.6f), 1 - 0.6f * f.T));
+    f.Circle(f.Cx(), f.Cy(), rad, std::max(0.0f, rad - 1), WithAlpha(Darker(f.C, 0.3f), 0.7f - 0.5f * f.T));
+    f.Circle(f.Cx(), f.Cy(), std::max(0.0f, rad - 1), 0, WithAlpha(f.C, 0.85f - 0.6f * f.T));
+    f.Circle(f.Cx(), f.Cy(), std::max(0.6f, rad * 0.45f), 0, WithAlpha(Lighter(f.C, 0.6f), 1 - 0.6f * f.T));
 }
 
 void Smoke(const Frame& f) {
@@ -261,10 +261,10 @@ void Smoke(const Frame& f) {
         const float d = f.Half() * 0.32f * (0.5f + f.T);
         const float rad = f.Half() * (0.3f + 0.28f * f.T) * (0.8f + 0.3f * Noise(f.Seed, k, 10));
         const float x = f.Cx() + std::cos(a) * d, y = f.Cy() + std::sin(a) * d * 0.8f - f.Half() * 0.15f * f.T;
-        f.Disc_(x, y, rad, 0, WithAlpha(rim, fade));
-        f.Disc_(x - 0.6f, y - 0.8f, std::max(0.5f, rad - 1.2f), 0, WithAlpha(f.C, fade));
+        f.Circle(x, y, rad, 0, WithAlpha(rim, fade));
+        f.Circle(x - 0.6f, y - 0.8f, std::max(0.5f, rad - 1.2f), 0, WithAlpha(f.C, fade));
     }
-    f.Disc_(f.Cx() - f.Half() * 0.15f, f.Cy() - f.Half() * 0.25f, f.Half() * (0.15f + 0.15f * f.T), 0,
+    f.Circle(f.Cx() - f.Half() * 0.15f, f.Cy() - f.Half() * 0.25f, f.Half() * (0.15f + 0.15f * f.T), 0,
             WithAlpha(Lighter(f.C, 0.35f), fade));
 }
 
@@ -277,16 +277,16 @@ void Puff(const Frame& f) {
         const float along = side * f.Long() * (0.2f + 0.55f * f.T);
         const float rad = f.Half() * (0.45f + 0.35f * f.T) * (side == 0 ? 1.0f : 0.8f);
         const float x = f.Wide() ? f.Cx() + along : f.Cx(), y = f.Wide() ? f.Cy() + f.Half() * 0.2f : f.Cy() + along;
-        f.Disc_(x, y, rad, f.T > 0.55f ? rad - 1.5f : 0, WithAlpha(Darker(f.C, 0.25f), fade));
-        f.Disc_(x - 0.5f, y - 0.7f, std::max(0.5f, rad - 1.3f), f.T > 0.55f ? rad - 2.2f : 0, WithAlpha(f.C, fade));
+        f.Circle(x, y, rad, f.T > 0.55f ? rad - 1.5f : 0, WithAlpha(Darker(f.C, 0.25f), fade));
+        f.Circle(x - 0.5f, y - 0.7f, std::max(0.5f, rad - 1.3f), f.T > 0.55f ? rad - 2.2f : 0, WithAlpha(f.C, fade));
     }
 }
 
 void Drop(const Frame& f) {
     const float y = f.Cy() - f.Half() * 0.35f + f.Half() * 0.75f * f.T;
     const float rad = std::max(1.0f, f.Half() * 0.45f);
-    f.Line_(f.Cx(), y - rad * 2.2f, f.Cx(), y, WithAlpha(f.C, 0.55f));
-    f.Disc_(f.Cx(), y, rad, 0, f.C);
+    f.Stroke(f.Cx(), y - rad * 2.2f, f.Cx(), y, WithAlpha(f.C, 0.55f));
+    f.Circle(f.Cx(), y, rad, 0, f.C);
     f.Dot(f.Cx() - rad * 0.4f, y - rad * 0.4f, Lighter(f.C, 0.6f));
     f.Outline();
 }
@@ -307,7 +307,7 @@ void Explosion(const Frame& f) {
             Color c = k < 0.35f && f.T < 0.6f ? Lighter(f.C, 0.8f) : k < 0.7f ? f.C : Darker(f.C, 0.3f + 0.5f * f.T);
             f.Dot(float(x), float(y), WithAlpha(c, 1 - 0.35f * f.T));
         }
-    if (f.T < 0.3f) f.Disc_(f.Cx(), f.Cy(), outer * 0.35f, 0, Hot);
+    if (f.T < 0.3f) f.Circle(f.Cx(), f.Cy(), outer * 0.35f, 0, Hot);
     f.Outline();
 }
 
@@ -317,10 +317,10 @@ void Shard(const Frame& f) {
         const float d0 = f.Half() * 0.6f * f.T, d1 = f.Half() * (0.35f + 0.6f * f.T);
         const float nx = -std::sin(a), ny = std::cos(a);
         for (int w = -1; w <= 1; ++w)
-            f.Line_(f.Cx() + std::cos(a) * d0 + nx * float(w), f.Cy() + std::sin(a) * d0 + ny * float(w),
+            f.Stroke(f.Cx() + std::cos(a) * d0 + nx * float(w), f.Cy() + std::sin(a) * d0 + ny * float(w),
                     f.Cx() + std::cos(a) * d1, f.Cy() + std::sin(a) * d1, w == -1 ? Lighter(f.C, 0.6f) : f.C);
     }
-    if (f.T < 0.5f) f.Disc_(f.Cx(), f.Cy(), f.Half() * (0.5f - f.T), 0, Hot);
+    if (f.T < 0.5f) f.Circle(f.Cx(), f.Cy(), f.Half() * (0.5f - f.T), 0, Hot);
     f.Outline();
 }
 
@@ -353,8 +353,8 @@ void Bubble(const Frame& f) {
         }
         return;
     }
-    f.Disc_(f.Cx(), y, rad, rad - 1.2f, f.C);
-    f.Disc_(f.Cx(), y, rad - 1.2f, 0, WithAlpha(f.C, 0.25f));
+    f.Circle(f.Cx(), y, rad, rad - 1.2f, f.C);
+    f.Circle(f.Cx(), y, rad - 1.2f, 0, WithAlpha(f.C, 0.25f));
     f.Dot(f.Cx() - rad * 0.4f, y - rad * 0.4f, Hot);
 }
 
@@ -364,7 +364,7 @@ void Streak(const Frame& f) {
     for (int k = 0; k < lines; ++k) {
         const float y = float(f.R.Y) + float(f.R.Height) * (float(k) + 1) / float(lines + 1);
         const float from = float(f.R.X) + float(f.R.Width) * (0.1f * float(k % 2) + 0.6f * f.T);
-        f.Line_(from, y, float(f.R.Right() - 1) - float(k % 2) * 2, y,
+        f.Stroke(from, y, float(f.R.Right() - 1) - float(k % 2) * 2, y,
                 WithAlpha(k == 1 ? Lighter(f.C, 0.6f) : f.C, 1 - 0.4f * f.T));
     }
 }
