@@ -26,9 +26,8 @@ const fs::path Content = QV_SOURCE_DIR "/content";
 // feedback pictures among the player's frames and HUD on common 0.
 bool IsEffect(const std::string& asset, const std::string& name) {
     static const std::set<std::string> onCommon0{
-        "HIT",     "HIT WIDE", "BLOOD 0",  "BLOOD 1",        "BLOOD 2",  "BLOOD 3",    "BLOOD 4", "COIN",
-        "COIN IN", "CASH",     "WARNING",  "TARGET",         "SPAWNER",  "SPAWNER CHARGE", "BEAM OUT", "BEAM OUT V",
-        "BEAM IN", "BEAM IN V", "TELEPORT"};
+        "HIT",     "HIT WIDE", "BLOOD 0", "BLOOD 1",        "BLOOD 2",  "BLOOD 3",    "BLOOD 4",  "WARNING",
+        "TARGET",  "SPAWNER",  "SPAWNER CHARGE", "BEAM OUT", "BEAM OUT V", "BEAM IN", "BEAM IN V", "TELEPORT"};
     for (const BulletSprite& b : BulletSprites)
         if (b.Name == name) return true;
     return asset == "common_6" || (asset == "common_0" && onCommon0.contains(name));
@@ -77,7 +76,7 @@ TEST(EffectArt, NoEffectIsLeftWithoutArt) {
     }
     // The family really is found on its sheets (a renamed sheet would make the check above vacuous).
     for (const char* expected : {"common_10: PlayerShot", "common_4: EnemyBomb", "common_6: GLOW S",
-                                 "common_6: Burning", "common_0: HIT", "common_0: BLOOD 4", "common_0: CASH"})
+                                 "common_6: Burning", "common_0: HIT", "common_0: BLOOD 4", "common_0: TELEPORT"})
         EXPECT_TRUE(Effects().contains(expected)) << expected;
 }
 

@@ -1,6 +1,6 @@
 // The effects' pictures: bullets (hand-drawn grids in content/art/effects/bullets.json), the particles that have
 // no look of their own (a look and colour each in particles.json), the glow and drowsy motes around modded
-// enemies, the hit burst around the player, and the blood drops, skill points and their HUD icons
+// enemies, the hit burst around the player, the blood drops (the money) and skill points thrown to be picked up
 // (colours in feedback.json), the warning over an enemy about to strike, the aim's target, enemies' spawns and
 // the beams and bolt of the passage from room to room.
 #include <algorithm>
@@ -10,14 +10,12 @@
 #include <stdexcept>
 
 #include "drops/MoneyManager.h"
-#include "gfx/InterfaceAtlas.h"
 #include "gfx/WorldAtlas.h"
 #include "projectiles/BulletSprites.h"
 #include "qvcontent/ArtBook.h"
 #include "qvcontent/EffectPaint.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/ParticleStep.h"
-#include "ui/UIManager.h"
 #include "world/RoomTransitionManager.h"
 
 namespace qv::tools {
@@ -218,7 +216,7 @@ SpritePainter HitBurst(Color color, int frames, bool shield) {
     };
 }
 
-// ---- Blood (the game's money), skill points and their icons ------------------------------------------------
+// ---- Blood (the game's money) and skill points, thrown to be picked up ------------------------------------------------
 
 // A drop: round below, pointed above; `squash` narrows it as it turns.
 void PaintDrop(Image& image, const Rectangle& clip, float cx, float cy, float radius, float squash, Color fill,
@@ -255,34 +253,16 @@ void PaintGem(Image& image, const Rectangle& clip, float cx, float cy, float siz
     OutlineShape(image, clip);
 }
 
-// Two round lobes over a point.
-void PaintHeart(Image& image, const Rectangle& clip, float cx, float cy, float size, Color fill) {
-    const Color dark = Mix(fill, Ink, 0.45f);
-    const float lobe = size * 0.47f, top = cy - size * 0.25f;
-    for (int y = clip.Y; y < clip.Bottom(); ++y)
-        for (int x = clip.X; x < clip.Right(); ++x) {
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            auto inLobe = [&](float lx) { return (px - lx) * (px - lx) + (py - top) * (py - top) <= lobe * lobe; };
-            const bool lobes = inLobe(cx - size * 0.5f) || inLobe(cx + size * 0.5f);
-            const float down = py - top;  // below the lobes' centres: narrowing to the point
-            const bool point = down >= 0 && std::abs(px - cx) <= size * 0.97f * (1 - down / (size * 1.15f));
-            if (!lobes && !point) continue;
-            image.Set(x, y, px - cx > size * 0.3f || down > size * 0.55f ? dark : fill);
-        }
-    Blend(image, clip, int(cx - size * 0.5f), int(top - 1), Color(255, 255, 255));
-    OutlineShape(image, clip);
-}
-
 struct Feedback {
-    Color Glow, Drowsy, Hit, ShieldHit, Blood, SkillPoint, Heart, Empty, Warning, Target, Spawner, Beam;
+    Color Glow, Drowsy, Hit, ShieldHit, Blood, SkillPoint, Empty, Warning, Target, Spawner, Beam;
 };
 
 Feedback LoadFeedback(const std::filesystem::path& file) {
     const json source = LoadJson(file);
     const std::string where = file.string();
     auto color = [&](const char* key) { return ReadColor(Member(source, key, where), where + ": " + key); };
-    return {color("Glow"),  color("Drowsy"),     color("Hit"),   color("ShieldHit"), color("Blood"), color("SkillPoint"),
-            color("Heart"), color("Empty"),      color("Warning"), color("Target"),  color("Spawner"), color("Beam")};
+    return {color("Glow"),  color("Drowsy"),  color("Hit"),    color("ShieldHit"), color("Blood"), color("SkillPoint"),
+            color("Empty"), color("Warning"), color("Target"), color("Spawner"),   color("Beam")};
 }
 
 // Pick-ups: an empty drop, drops of three sizes (worth more, larger and darker), and the skill point; each
@@ -299,61 +279,6 @@ SpritePainter PickUp(const Feedback& look, int value, int frames) {
         const float radius = value == 0 ? 3.5f : 2.5f + float(value);
         const Color fill = value == 0 ? look.Empty : Mix(look.Blood, Ink, 0.12f * float(value - 1));
         PaintDrop(image, r, cx, cy + 1, radius, 1 - 0.2f * std::abs(std::sin(phase)), fill, 0.5f + 0.4f * std::sin(phase));
-    };
-}
-
-// The HUD's and shop's money icons, by the table's index: blood, skill points, the refused price's blink
-// (white, pale, dark), then the same for a price paid in health, a heart.
-SpritePainter MoneyIcon(const Feedback& look) {
-    return [=](Image& image, const PlaceholderSprite& s) {
-        const Rectangle& r = s.Bounds;
-        const int index = std::max(s.Frame, 0);
-        const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2;
-        if (index == 1 || index == 6) {
-            PaintGem(image, r, cx, cy, float(std::min(r.Width, r.Height)) / 2 - 1, 0.6f, look.SkillPoint);
-            return;
-        }
-        const int blink = index % 5;  // 0 plain, 2..4 the refusal's blink
-        const std::array<Color, 5> shades{Color(0, 0, 0), Color(0, 0, 0), Color(255, 255, 255),
-                                          Color(255, 170, 170), Color(110, 20, 30)};
-        if (index >= 5) {
-            const Color fill = blink >= 2 ? shades[size_t(blink)] : look.Heart;
-            PaintHeart(image, r, cx, cy + 0.5f, float(std::min(r.Width, r.Height)) / 2 - 1, fill);
-        } else {
-            const Color fill = blink >= 2 ? shades[size_t(blink)] : look.Blood;
-            PaintDrop(image, r, cx, cy + 1.5f, float(std::min(r.Width, r.Height)) / 2 - 2, 1, fill, 0.3f);
-        }
-    };
-}
-
-// A price's digits and icon forming: a point of light that opens into the shape.
-SpritePainter Forming(const Feedback& look) {
-    return [=](Image& image, const PlaceholderSprite& s) {
-        const Rectangle& r = s.Bounds;
-        const int f = std::max(s.Frame, 0);
-        const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2;
-        const bool digit = r.Width < InterfaceAtlas().MoneyAppear()[1][0].Width;
-        if (digit) {
-            const float reach = 0.5f + 1.5f * float(f);
-            Line(image, r, cx, cy - reach, cx, cy + reach, Color(255, 255, 255));
-            if (f > 0) Line(image, r, cx - 1, cy, cx + 1, cy, WithAlpha(look.Blood, 0.9f));
-            return;
-        }
-        if (f == 0) {
-            PaintLook(image, r, "twinkle", Color(255, 255, 255), 1, 3, 0);
-            return;
-        }
-        PaintDrop(image, r, cx, cy + 1.5f, 1.2f + 1.0f * float(f), 1, Mix(Color(255, 255, 255), look.Blood, 0.5f * float(f)), 0.3f);
-    };
-}
-
-// Sparkles running over the money counter as blood (first row) or skill points (second) are cashed in.
-SpritePainter CashSparkle(const Feedback& look) {
-    return [=](Image& image, const PlaceholderSprite& s) {
-        const bool skill = s.Bounds.X >= UIManager::_cashInAnimation[1][0].X &&
-                           s.Bounds.Y == UIManager::_cashInAnimation[1][0].Y;
-        PaintLook(image, s.Bounds, "twinkle", skill ? look.SkillPoint : Mix(look.Blood, Color(255, 255, 255), 0.35f),
-                  std::max(s.Frame, 0), int(UIManager::_cashInAnimation[0].size()), 7);
     };
 }
 
@@ -473,9 +398,6 @@ void AddFeedback(ArtBook& book, const std::filesystem::path& file) {
     for (int value = 0; value <= MoneyManager::MaxMoneyValue; ++value)
         book.Add("common_0:BLOOD " + std::to_string(value),
                  PickUp(look, value, int(MoneyManager::GetFrame(value).size())));
-    book.Add("common_0:COIN", MoneyIcon(look));
-    book.Add("common_0:COIN IN", Forming(look));
-    book.Add("common_0:CASH", CashSparkle(look));
     book.Add("common_0:WARNING", Warning(look.Warning, WorldAtlas::WarningFrameCount));
     book.Add("common_0:TARGET", Target(look.Target, WorldAtlas::TargetFrameCount));
     book.Add("common_0:SPAWNER", SpawnerBurst(look.Spawner, WorldAtlas::SpawnerFramesCount));
