@@ -182,7 +182,12 @@ TEST(AtlasArt, RoomWipeEdgeThinsAwayFromItsFillAndBeamsAndBoltArePainted) {
     for (int y : {416, 464, 512, 560})
         for (int f = 0; f < 6; ++f) frames.emplace_back(1696 + 48 * f, y, 48, 48);
     for (int j = 0; j < 9; ++j) frames.emplace_back(400 + 64 * j, 1568, 64, 240);
-    for (const Rectangle& r : frames) EXPECT_LT(ClearPixels(common0, r), r.Width * r.Height / 2) << r.X << "," << r.Y;
+    // Each is light drawn in its frame: some of it painted, the rest clear to show the room behind.
+    for (const Rectangle& r : frames) {
+        const int clear = ClearPixels(common0, r);
+        EXPECT_LT(clear, r.Width * r.Height - 8) << r.X << "," << r.Y << " is nearly empty";
+        EXPECT_GT(clear, r.Width * r.Height / 4) << r.X << "," << r.Y << " covers its frame";
+    }
 }
 
 TEST(AtlasArt, SheetSideRoundsUpToSixtyFourAndKeepsTheMinimum) {

@@ -13,6 +13,7 @@
 #include "projectiles/ParticleType.h"
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/ContentStep.h"
+#include "qvcontent/EffectPaint.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/PlaceholderPainter.h"
 
@@ -21,8 +22,6 @@ namespace qv::tools {
 namespace {
 
 using nlohmann::json;
-
-constexpr float Pi = 3.14159265f;
 
 // --- Reading a source entry ------------------------------------------------------------------------------------
 
@@ -68,9 +67,6 @@ SoundEvent SoundByPath(const std::string& path, const std::string& where) {
         if (SoundEventPaths[i] == path) return SoundEvent(i);
     throw std::runtime_error(where + ": unknown sound event \"" + path + "\"");
 }
-
-constexpr std::array<const char*, 12> Looks{"puff", "smoke", "debris", "spark", "explosion", "ring",
-                                             "flash", "drop", "bubble", "trail", "streak", "shard"};
 
 struct Entry {
     ParticleSource Source;
@@ -135,9 +131,8 @@ Entry ReadEntry(const json& source, const std::string& file) {
             m.DestroySound = SoundByPath(value.get<std::string>(), at);
         } else if (key == "Look") {
             e.Source.Look = value.is_string() ? value.get<std::string>() : "";
-            if (std::find(Looks.begin(), Looks.end(), e.Source.Look) == Looks.end())
-                throw std::runtime_error(at + " is not one of puff, smoke, debris, spark, explosion, ring, flash, "
-                                         "drop, bubble, trail, streak, shard");
+            if (!effect_paint::IsLook(e.Source.Look))
+                throw std::runtime_error(at + " is not one of the effects' looks (see EffectPaint.h)");
         } else if (key == "Color") e.Source.Tint = ColorOf(value, at);
         else throw std::runtime_error(e.Where + ": unknown field \"" + key + "\"");
     }
@@ -170,143 +165,6 @@ void LayOut(std::vector<Entry>& entries) {
             x += width;
             rowHeight = std::max(rowHeight, e.Size.Y);
         }
-}
-
-// --- Painting --------------------------------------------------------------------------------------------------
-
-Color WithAlpha(Color c, float a) { return {c.R, c.G, c.B, int(std::lround(std::clamp(a, 0.0f, 1.0f) * 255))}; }
-Color Lighter(Color c, float k) {
-    return {int(c.R + (255 - c.R) * k), int(c.G + (255 - c.G) * k), int(c.B + (255 - c.B) * k), c.A};
-}
-
-// Filled disc (inner 0) or ring of the given thickness, centred in floating pixels, clipped to the frame.
-void Disc(Image& image, const Rectangle& r, float cx, float cy, float radius, float inner, Color c) {
-    for (int y = r.Y; y < r.Bottom(); ++y)
-        for (int x = r.X; x < r.Right(); ++x) {
-            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            if (d <= radius && d >= inner) image.Set(x, y, c);
-        }
-}
-
-void Line(Image& image, const Rectangle& r, float x0, float y0, float x1, float y1, Color c) {
-    const int steps = int(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
-    for (int i = 0; i <= steps; ++i) {
-        const float t = float(i) / float(steps);
-        const int x = int(std::floor(x0 + (x1 - x0) * t)), y = int(std::floor(y0 + (y1 - y0) * t));
-        if (x >= r.X && x < r.Right() && y >= r.Y && y < r.Bottom()) image.Set(x, y, c);
-    }
-}
-
-// Pseudo-random but fixed: the same frame always paints the same.
-float Hash(int a, int b) {
-    uint32_t h = uint32_t(a) * 2654435761u ^ uint32_t(b) * 40503u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return float(h % 1000) / 1000.0f;
-}
-
-void PaintFrame(Image& image, const Rectangle& r, const std::string& look, Color color, int frame, int frames,
-                int variant) {
-    const float t = frames > 1 ? float(frame) / float(frames - 1) : 0.0f;  // 0 at the start, 1 at the end
-    const float cx = float(r.X) + float(r.Width) / 2, cy = float(r.Y) + float(r.Height) / 2;
-    const float half = float(std::min(r.Width, r.Height)) / 2;
-    if (look == "puff") {
-        // Dust: a few round clouds swelling outward and thinning.
-        for (int k = 0; k < 3; ++k) {
-            const float ox = (float(k) - 1) * half * (0.3f + 0.5f * t);
-            const float rad = half * (0.35f + 0.35f * t) * (k == 1 ? 1.0f : 0.75f);
-            Disc(image, r, cx + ox, cy + half * 0.2f * float(k % 2), rad, t > 0.6f ? rad - 1.5f : 0,
-                 WithAlpha(color, 1 - 0.6f * t));
-        }
-    } else if (look == "smoke") {
-        // Smoke: grey rolling blobs that grow and fade, darker at the rim.
-        for (int k = 0; k < 4; ++k) {
-            const float a = 2 * Pi * (float(k) / 4 + 0.1f * float(variant));
-            const float rad = half * (0.3f + 0.3f * t);
-            Disc(image, r, cx + std::cos(a) * half * 0.35f * (0.5f + t), cy + std::sin(a) * half * 0.3f * (0.5f + t),
-                 rad, 0, WithAlpha(color, 0.9f - 0.6f * t));
-        }
-        Disc(image, r, cx, cy - half * 0.1f, half * (0.25f + 0.25f * t), 0, WithAlpha(Lighter(color, 0.3f), 0.9f - 0.6f * t));
-    } else if (look == "debris") {
-        // Debris: hard chunks flung apart, tumbling.
-        for (int k = 0; k < 4; ++k) {
-            const float a = 2 * Pi * Hash(k, variant);
-            const float d = half * (0.15f + 0.7f * t) * (0.6f + 0.4f * Hash(k + 7, variant));
-            const int s = std::max(1, int(half * 0.35f) - (k % 2));
-            const int x = int(cx + std::cos(a) * d) - s / 2, y = int(cy + std::sin(a) * d + half * 0.5f * t * t) - s / 2;
-            const Rectangle chunk(x, y, s, s);
-            image.Fill(Rectangle::Intersect(chunk, r), color);
-            if (s > 2) image.Fill(Rectangle::Intersect({x, y, s, 1}, r), Lighter(color, 0.5f));  // lit top edge
-        }
-    } else if (look == "spark") {
-        // Sparks: a bright star of rays that shrinks to a point.
-        const float len = half * (1 - 0.8f * t);
-        for (int k = 0; k < 4; ++k) {
-            const float a = Pi / 4 * float(k) + 0.3f * float(variant);
-            Line(image, r, cx - std::cos(a) * len, cy - std::sin(a) * len, cx + std::cos(a) * len,
-                 cy + std::sin(a) * len, k % 2 ? color : Lighter(color, 0.6f));
-        }
-        Disc(image, r, cx, cy, std::max(1.0f, half * 0.25f * (1 - t)), 0, Color(255, 255, 255));
-    } else if (look == "explosion") {
-        // Explosions: a white-hot core inside an orange ball, the ball opening into a ring of fire.
-        const float outer = half * (0.45f + 0.55f * t);
-        Disc(image, r, cx, cy, outer, t > 0.5f ? outer * (t - 0.3f) : 0, WithAlpha(color, 1 - 0.5f * t));
-        if (t < 0.7f) Disc(image, r, cx, cy, outer * 0.55f * (1 - t), 0, Lighter(color, 0.7f));
-    } else if (look == "ring") {
-        // Shock waves and novas: a thin ring widening.
-        const float outer = half * (0.2f + 0.8f * t);
-        Disc(image, r, cx, cy, outer, std::max(0.0f, outer - std::max(1.0f, half * 0.25f * (1 - t) + 1)),
-             WithAlpha(color, 1 - 0.5f * t));
-    } else if (look == "flash") {
-        // Muzzle flashes: a bright wedge pointing right (the angle turns it), dying quickly.
-        const float len = float(r.Width) * (1 - 0.5f * t), h = float(r.Height) / 2 * (1 - 0.6f * t);
-        for (int x = 0; x < int(len); ++x) {
-            const float hh = h * (1 - float(x) / len);
-            Line(image, r, float(r.X + x), cy - hh, float(r.X + x), cy + hh, x < int(len / 3) ? Color(255, 255, 255) : color);
-        }
-    } else if (look == "drop") {
-        // Drops: a falling blob with a tail.
-        const float y = cy - half * 0.4f + half * 0.8f * t;
-        Disc(image, r, cx, y, std::max(1.0f, half * 0.45f), 0, color);
-        Line(image, r, cx, y - half * 0.9f, cx, y, WithAlpha(color, 0.6f));
-    } else if (look == "bubble") {
-        // Bubbles: an outlined circle with a highlight, rising and popping on the last frame.
-        const float y = cy + half * 0.3f - half * 0.5f * t;
-        const float rad = std::max(1.5f, half * 0.6f);
-        if (frame == frames - 1 && frames > 1) {
-            for (int k = 0; k < 4; ++k) {
-                const float a = Pi / 2 * float(k) + Pi / 4;
-                image.Set(int(cx + std::cos(a) * rad), int(y + std::sin(a) * rad), color);
-            }
-        } else {
-            Disc(image, r, cx, y, rad, rad - 1.2f, color);
-            image.Set(int(cx - rad * 0.4f), int(y - rad * 0.4f), Color(255, 255, 255));
-        }
-    } else if (look == "trail") {
-        // Trails: a soft dot fading out.
-        Disc(image, r, cx, cy, std::max(1.0f, half * (0.8f - 0.5f * t)), 0, WithAlpha(color, 1 - 0.75f * t));
-    } else if (look == "streak") {
-        // Dashes and beams: horizontal speed lines thinning.
-        const int lines = 3;
-        for (int k = 0; k < lines; ++k) {
-            const float y = float(r.Y) + float(r.Height) * (float(k) + 1) / float(lines + 1);
-            const float from = float(r.X) + float(r.Width) * (0.1f * float(k) + 0.6f * t);
-            Line(image, r, from, y, float(r.Right() - 1), y, k == 1 ? Lighter(color, 0.5f) : color);
-        }
-    } else if (look == "shard") {
-        // Seal break: a burst of angular shards and a flash.
-        for (int k = 0; k < 6; ++k) {
-            const float a = 2 * Pi * float(k) / 6 + 0.4f * Hash(k, 3);
-            const float d0 = half * 0.6f * t, d1 = half * (0.35f + 0.65f * t);
-            Line(image, r, cx + std::cos(a) * d0, cy + std::sin(a) * d0, cx + std::cos(a) * d1,
-                 cy + std::sin(a) * d1, color);
-            Line(image, r, cx + std::cos(a) * d0 + 1, cy + std::sin(a) * d0, cx + std::cos(a) * d1 + 1,
-                 cy + std::sin(a) * d1, Lighter(color, 0.5f));
-        }
-        if (t < 0.5f) Disc(image, r, cx, cy, half * (0.5f - t), 0, Color(255, 255, 255));
-    }
 }
 
 }  // namespace
@@ -374,8 +232,9 @@ void AddParticleArt(std::vector<AtlasSheet>& sheets, const std::vector<ParticleS
                     continue;
                 }
                 sheet->Pictures.push_back({r, [look = p.Look, tint = p.Tint, f = int(f), n = int(frames[v].size()),
-                                               v = int(v)](Image& image, const Rectangle& at) {
-                                               PaintFrame(image, at, look, tint, f, n, v);
+                                               seed = effect_paint::NameSeed(p.Name) + uint32_t(v)](
+                                                  Image& image, const Rectangle& at) {
+                                               effect_paint::PaintLook(image, at, look, tint, f, n, seed);
                                            }});
             }
     }

@@ -10,8 +10,9 @@
 // centre), Speed [x, y], AutoTTL, RotationType ("Auto", "Ignore", "Random"), LoopFrame, MinDelay, MaxDelay,
 // FadeInTime, FadeOffTime, ScaleInTime, ScaleOffTime, Randomness [x, y], RotationRandomness, IsColliding,
 // ColliderRadius, DestroyParticle (a particle's name), DestroySound (an event path), Note (ignored).
-// Art: "Look" draws the frames as the effect they stand for (puff, smoke, debris, spark, explosion, ring,
-// flash, drop, bubble, trail, streak, shard) in "Color"; without a Look each frame is a labelled box.
+// Art: "Look" draws the frames as the effect they stand for (one of the looks in EffectPaint.h: puff, smoke,
+// spark, explosion, ring, flash, drop, ...) in "Color"; a particle without a Look is drawn by the effects' art
+// (content/art/effects/particles.json), by its name.
 //
 // The frames are laid out by the build on common texture ParticleArtTexture, in id order, variant strips
 // left to right in rows from ParticleArtTop down; the catalog records where they landed.

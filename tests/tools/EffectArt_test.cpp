@@ -1,0 +1,233 @@
+// The effects' art: every effect the game draws has a picture, each picture stays in its cell and is a shape
+// (not a box, not blank), animations move, the hit burst leaves the play field visible, and broken sources
+// stop the build naming what is wrong.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "projectiles/BulletSprites.h"
+#include "qvcontent/ArtBook.h"
+#include "qvcontent/AtlasSheets.h"
+#include "qvcontent/EffectPaint.h"
+
+namespace qv::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Content = QV_SOURCE_DIR "/content";
+
+// The effects' own pictures: bullets wherever they lie, the whole glow and particle sheet, and the named
+// feedback pictures among the player's frames and HUD on common 0.
+bool IsEffect(const std::string& asset, const std::string& name) {
+    static const std::set<std::string> onCommon0{
+        "HIT",     "HIT WIDE", "BLOOD 0", "BLOOD 1",        "BLOOD 2",  "BLOOD 3",    "BLOOD 4",  "WARNING",
+        "TARGET",  "SPAWNER",  "SPAWNER CHARGE", "BEAM OUT", "BEAM OUT V", "BEAM IN", "BEAM IN V", "TELEPORT"};
+    for (const BulletSprite& b : BulletSprites)
+        if (b.Name == name) return true;
+    return asset == "common_6" || (asset == "common_0" && onCommon0.contains(name));
+}
+
+struct Painted {
+    std::string Where;  // "asset: name frame"
+    Image Picture;      // the cell with a clear margin around it
+    Rectangle Cell;     // where the cell lies in the picture
+};
+
+constexpr int Margin = 3;
+
+// Each effect cell painted alone onto a clear picture a little larger than the cell.
+std::map<std::string, std::vector<Painted>> PaintEffects() {
+    const std::vector<AtlasSheet> sheets = GameAtlasSheets(Content);
+    const ArtBook art = LoadArtBook(Content);
+    std::map<std::string, std::vector<Painted>> byName;
+    for (const AtlasSheet& sheet : sheets) {
+        const std::string asset = sheet.Assets.empty() ? "" : sheet.Assets.front();
+        for (const PlaceholderSprite& s : sheet.Sprites) {
+            if (!IsEffect(asset, s.Name)) continue;
+            const SpritePainter* paint = art.Find(asset, s.Name);
+            if (!paint) continue;  // reported by the missing-art test
+            Image picture(s.Bounds.Width + 2 * Margin, s.Bounds.Height + 2 * Margin);
+            PlaceholderSprite moved = s;
+            moved.Bounds = {Margin, Margin, s.Bounds.Width, s.Bounds.Height};
+            (*paint)(picture, moved);
+            byName[asset + ": " + s.Name].push_back(
+                {asset + ": " + s.Name + " " + std::to_string(s.Frame), std::move(picture), moved.Bounds});
+        }
+    }
+    return byName;
+}
+
+const std::map<std::string, std::vector<Painted>>& Effects() {
+    static const auto effects = PaintEffects();
+    return effects;
+}
+
+TEST(EffectArt, NoEffectIsLeftWithoutArt) {
+    const std::vector<std::string> missing = MissingArt(GameAtlasSheets(Content), LoadArtBook(Content));
+    for (const std::string& line : missing) {
+        const size_t colon = line.find(": ");
+        EXPECT_FALSE(IsEffect(line.substr(0, colon), line.substr(colon + 2))) << line;
+    }
+    // The family really is found on its sheets (a renamed sheet would make the check above vacuous).
+    for (const char* expected : {"common_10: PlayerShot", "common_4: EnemyBomb", "common_6: GLOW S",
+                                 "common_6: Burning", "common_0: HIT", "common_0: BLOOD 4", "common_0: TELEPORT"})
+        EXPECT_TRUE(Effects().contains(expected)) << expected;
+}
+
+TEST(EffectArt, EachPictureIsAShapeInsideItsCell) {
+    for (const auto& [name, frames] : Effects()) {
+        std::set<uint32_t> colours;
+        for (const Painted& p : frames) {
+            int painted = 0, clear = 0;
+            for (int y = 0; y < p.Picture.Height(); ++y)
+                for (int x = 0; x < p.Picture.Width(); ++x) {
+                    const Color c = p.Picture.At(x, y);
+                    const bool inside = x >= p.Cell.X && y >= p.Cell.Y && x < p.Cell.Right() && y < p.Cell.Bottom();
+                    if (!inside) {
+                        ASSERT_EQ(c.A, 0) << p.Where << " paints outside its cell at " << x << "," << y;
+                        continue;
+                    }
+                    (c.A == 0 ? clear : painted) += 1;
+                    if (c.A > 0) colours.insert(c.PackedRGBA());
+                }
+            EXPECT_GT(painted, 0) << p.Where << " is blank";
+            // A laser's cell is one column across the beam: it is all beam. Everything else is a shape.
+            if (p.Cell.Width > 1) {
+                EXPECT_GT(clear, 0) << p.Where << " fills its whole cell";
+            }
+        }
+        EXPECT_GE(colours.size(), 3u) << name << " is flat";
+    }
+}
+
+TEST(EffectArt, AnimationsMoveFromFrameToFrame) {
+    for (const auto& [name, frames] : Effects())
+        for (size_t i = 1; i < frames.size(); ++i)
+            if (frames[i].Cell.Width == frames[i - 1].Cell.Width && frames[i].Cell.Height == frames[i - 1].Cell.Height) {
+                EXPECT_TRUE(frames[i].Picture.Pixels() != frames[i - 1].Picture.Pixels())
+                    << frames[i - 1].Where << " and the next frame are alike";
+            }
+}
+
+// The struck player's burst is drawn from a large cell centred on the player: it must leave the field visible.
+TEST(EffectArt, TheHitBurstIsSmallAndMostlyClear) {
+    for (const char* name : {"common_0: HIT", "common_0: HIT WIDE"}) {
+        ASSERT_TRUE(Effects().contains(name)) << name;
+        for (const Painted& p : Effects().at(name)) {
+            int painted = 0, farOut = 0;
+            const int cx = p.Cell.X + 72, cy = p.Cell.Y + std::min(72, p.Cell.Height / 2);
+            for (int y = 0; y < p.Picture.Height(); ++y)
+                for (int x = 0; x < p.Picture.Width(); ++x) {
+                    if (p.Picture.At(x, y).A == 0) continue;
+                    ++painted;
+                    farOut += (x - cx) * (x - cx) + (y - cy) * (y - cy) > 40 * 40;
+                }
+            EXPECT_LT(painted, p.Cell.Width * p.Cell.Height / 10) << p.Where << " covers too much";
+            EXPECT_EQ(farOut, 0) << p.Where << " reaches far from the player";
+        }
+    }
+}
+
+TEST(EffectArt, EveryLookPaintsEachFrameInsideItsRectangle) {
+    const char* looks[] = {"spark", "bolt",  "cone",  "twinkle", "flame", "arc",   "splatter", "charge",
+                           "square", "beam", "fan",   "ring",    "flash", "trail", "smoke",    "puff",
+                           "drop",  "explosion", "shard", "debris", "bubble", "streak"};
+    const Rectangle cells[] = {{4, 4, 16, 16}, {4, 4, 32, 12}, {4, 4, 12, 32}, {4, 4, 8, 8}};
+    for (const char* look : looks) {
+        ASSERT_TRUE(effect_paint::IsLook(look)) << look;
+        for (const Rectangle& r : cells) {
+            std::vector<uint8_t> previous;
+            for (int f = 0; f < 5; ++f) {
+                Image image(r.Right() + 4, r.Bottom() + 4);
+                effect_paint::PaintLook(image, r, look, Color(200, 120, 60), f, 5, 42);
+                int inside = 0;
+                for (int y = 0; y < image.Height(); ++y)
+                    for (int x = 0; x < image.Width(); ++x) {
+                        if (image.At(x, y).A == 0) continue;
+                        ASSERT_TRUE(x >= r.X && y >= r.Y && x < r.Right() && y < r.Bottom())
+                            << look << " frame " << f << " paints outside at " << x << "," << y;
+                        ++inside;
+                    }
+                EXPECT_GT(inside, 0) << look << " " << r.Width << "x" << r.Height << " frame " << f << " is blank";
+                EXPECT_NE(image.Pixels(), previous) << look << " frame " << f << " repeats the one before";
+                previous = image.Pixels();
+            }
+        }
+    }
+    Image image(8, 8);
+    EXPECT_THROW(effect_paint::PaintLook(image, {0, 0, 8, 8}, "sparkle", Color(), 0, 1, 0), std::invalid_argument);
+}
+
+// Variations are seeded by FNV-1a of a name, so every machine paints the same bytes (a library hash may differ
+// between builds); the reference values are FNV-1a's own.
+TEST(EffectArt, SeedsAreFnv1aOfTheName) {
+    EXPECT_EQ(effect_paint::NameSeed(""), 0x811c9dc5u);
+    EXPECT_EQ(effect_paint::NameSeed("a"), 0xe40c292cu);
+    EXPECT_EQ(effect_paint::NameSeed("foobar"), 0xbf9cf968u);
+}
+
+// A copy of the content sources whose effects' files a case may change.
+struct EffectSourceCopy {
+    fs::path Root;
+    EffectSourceCopy() {
+        std::string pattern = (fs::temp_directory_path() / "qv-effects-XXXXXX").string();
+        Root = ::mkdtemp(pattern.data());
+        fs::copy(Content / "particles", Root / "particles");
+        fs::create_directories(Root / "art");
+        fs::copy(Content / "art" / "effects", Root / "art" / "effects");
+    }
+    ~EffectSourceCopy() {
+        std::error_code ec;
+        fs::remove_all(Root, ec);
+    }
+    void Replace(const std::string& file, const std::string& pattern, const std::string& with) const {
+        const fs::path path = Root / "art" / "effects" / file;
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        const std::string changed = std::regex_replace(text.str(), std::regex(pattern), with,
+                                                       std::regex_constants::format_first_only);
+        ASSERT_NE(changed, text.str()) << pattern;
+        std::ofstream(path, std::ios::trunc) << changed;
+    }
+};
+
+TEST(EffectArt, BrokenSourcesNameTheirFault) {
+    struct Case {
+        const char* file;
+        const char* pattern;
+        const char* with;
+        const char* expected;
+    } cases[] = {
+        {"bullets.json", R"(\[".oooo.", "oywwyo")", R"([".ooooo.", "oywwyo")", "\"PlayerPellet\" rows are 6 wide"},
+        {"bullets.json", R"("oywwyo")", R"("oyZZyo")", "uses 'Z'"},
+        {"bullets.json", R"("PlayerSlug")", R"("PlayerSlog")", "\"PlayerSlog\" is no bullet's sprite"},
+        {"bullets.json", R"(\["P", "p", "x", "w", "w", "x", "p", "P"\])",
+         R"(["P", "p", "x", "w", "w", "x", "p", "P"], ["P", "p", "x", "w", "w", "x", "p", "P"])",
+         "\"EnemyLaser\" has 2 frames; its sprite has 1"},
+        {"bullets.json", R"("o": \[31, 24, 51\])", R"("o": [31, 24, 300])", "Palette.o"},
+        {"particles.json", R"("Burning")", R"("Burnin")", "Burnin: no particle has this name"},
+        {"particles.json", R"("flame")", R"("flames")", "no look \"flames\""},
+        {"feedback.json", R"("Hit")", R"("Hat")", "\"Hit\" is missing"},
+    };
+    for (const Case& c : cases) {
+        EffectSourceCopy copy;
+        copy.Replace(c.file, c.pattern, c.with);
+        try {
+            ArtBook book;
+            AddEffectArt(book, copy.Root);
+            ADD_FAILURE() << c.expected << ": accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::tools
