@@ -169,7 +169,7 @@ struct Place {
 
 class Search {
 public:
-    Search(const ReachGrid& grid, const ReachMoves& moves) : _grid(grid), _moves(moves) {
+    Search(ReachGrid grid, const ReachMoves& moves) : _grid(std::move(grid)), _moves(moves) {
         _seen.assign(size_t(ColliderGridWidth * ColliderGridHeight * (moves.JumpCells + 1) * 2), false);
         _reached.assign(size_t(ColliderGridWidth * ColliderGridHeight), false);
     }
@@ -185,7 +185,14 @@ public:
         }
     }
 
-    bool Reached(int c, int r) const { return _reached[size_t(r * ColliderGridWidth + c)]; }
+    // Whether a place the body reached, by its top-left cell, passes `test`.
+    template <class Test>
+    bool Any(Test test) const {
+        for (int r = 0; r < ColliderGridHeight; ++r)
+            for (int c = 0; c < ColliderGridWidth; ++c)
+                if (_reached[size_t(r * ColliderGridWidth + c)] && test(c, r)) return true;
+        return false;
+    }
 
 private:
     size_t Index(const Place& p) const {
@@ -218,7 +225,7 @@ private:
         if (_moves.DropThrough || !_grid.OnPlatformOnly(p.C, p.R)) Push({p.C, p.R + 1, 0, p.Air});
     }
 
-    const ReachGrid& _grid;
+    ReachGrid _grid;
     const ReachMoves& _moves;
     std::vector<bool> _seen, _reached;
     std::deque<Place> _open;
@@ -271,6 +278,12 @@ bool PresentAtEntry(const RoomRecord& room, const SpawnRef& s) {
 
 std::string TileText(Point p) { return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ")"; }
 
+bool InWall(const RoomRecord& room, Vector2 at) {
+    const int c = int(at.X) / Cell, r = int(at.Y) / Cell;
+    return c >= 0 && c < ColliderGridWidth && r >= 0 && r < ColliderGridHeight &&
+           IsSolid(room.Collisions[size_t(r * ColliderGridWidth + c)]);
+}
+
 ReachGrid GridOf(const RoomRecord& room, int tileset) {
     const bool wraps = tileset >= FirstWrappingTileset && tileset <= LastWrappingTileset;
     ColliderGrid cells = room.Collisions;
@@ -287,9 +300,8 @@ ReachGrid GridOf(const RoomRecord& room, int tileset) {
     return ReachGrid(cells, wraps || tileset == HubTileset, wraps);
 }
 
-Search SearchFrom(const ReachGrid& base, const DoorPlace& entrance, const DoorPlace* exit, const ReachMoves& moves,
-                  ReachGrid& grid) {
-    grid = base;
+// From the doors' entrance, with it open and `exit` if any; the other doors stay shut.
+Search SearchFrom(ReachGrid grid, const DoorPlace& entrance, const DoorPlace* exit, const ReachMoves& moves) {
     OpenDoor(grid, entrance);
     if (exit) OpenDoor(grid, *exit);
     Search search(grid, moves);
@@ -305,6 +317,24 @@ Search SearchFrom(const ReachGrid& base, const DoorPlace& entrance, const DoorPl
     }
     search.Run();
     return search;
+}
+
+// A fight is fought with the doors shut behind the player: each enemy within a slash of a place the player
+// reaches, and none on the player as it comes in.
+void FightErrors(const RoomRecord& room, const std::vector<SpawnRef>& spawns, const Search& search,
+                 const DoorPlace& entrance, const std::string& file, std::vector<std::string>& errors) {
+    const float reach = Player::_slashColliderDistance + Player::_slashColliderRadius + Cell / 2;
+    const Arrival arrival = ArrivalOf(entrance);
+    for (const SpawnRef& s : spawns) {
+        const Vector2 at = s.Spawn->Position;
+        if (!search.Any([&](int c, int r) { return std::hypot(float(c * Cell + Cell) - at.X, float(r * Cell + Cell) - at.Y) <= reach; }))
+            errors.push_back(file + ": " + SpawnName(s) + " cannot be reached from the " + entrance.Name + " door");
+        const float distance = DistanceToSegment(at, arrival);
+        if (PresentAtEntry(room, s) && distance < FirstSecondReach)
+            errors.push_back(file + ": " + SpawnName(s) + " is " + std::to_string(int(distance)) +
+                             " pixels from where the player comes in by the " + entrance.Name +
+                             " door: it would be on the player within its first second");
+    }
 }
 
 }  // namespace
@@ -362,43 +392,18 @@ std::vector<std::string> RoomReachErrors(const RoomRecord& room, int tileset, co
                                          const ReachMoves& moves) {
     std::vector<std::string> errors;
     const std::vector<SpawnRef> spawns = SpawnsOf(room);
-    for (const SpawnRef& s : spawns) {
-        const int c = int(s.Spawn->Position.X) / Cell, r = int(s.Spawn->Position.Y) / Cell;
-        if (c >= 0 && c < ColliderGridWidth && r >= 0 && r < ColliderGridHeight &&
-            IsSolid(room.Collisions[size_t(r * ColliderGridWidth + c)]))
-            errors.push_back(file + ": " + SpawnName(s) + " is inside a wall");
-    }
+    for (const SpawnRef& s : spawns)
+        if (InWall(room, s.Spawn->Position)) errors.push_back(file + ": " + SpawnName(s) + " is inside a wall");
     const std::vector<DoorPlace> doors = DoorsOf(room);
-    const ReachGrid base = GridOf(room, tileset);
-    ReachGrid grid = base;
+    const ReachGrid grid = GridOf(room, tileset);
     for (const DoorPlace& entrance : doors) {
         for (const DoorPlace& exit : doors) {
             if (exit.Side == entrance.Side) continue;
-            Search search = SearchFrom(base, entrance, &exit, moves, grid);
-            bool out = false;
-            for (int r = 0; r < ColliderGridHeight && !out; ++r)
-                for (int c = 0; c < ColliderGridWidth && !out; ++c) out = search.Reached(c, r) && InDoor(exit, c, r);
-            if (!out)
+            if (!SearchFrom(grid, entrance, &exit, moves).Any([&](int c, int r) { return InDoor(exit, c, r); }))
                 errors.push_back(file + ": the " + exit.Name + " door at tile " + TileText(exit.Tile) +
                                  " cannot be reached from the " + entrance.Name + " door");
         }
-        // A fight is fought with the doors shut behind the player.
-        Search search = SearchFrom(base, entrance, nullptr, moves, grid);
-        const float reach = Player::_slashColliderDistance + Player::_slashColliderRadius + Cell / 2;
-        const Arrival arrival = ArrivalOf(entrance);
-        for (const SpawnRef& s : spawns) {
-            bool hit = false;
-            for (int r = 0; r < ColliderGridHeight && !hit; ++r)
-                for (int c = 0; c < ColliderGridWidth && !hit; ++c)
-                    hit = search.Reached(c, r) &&
-                          std::hypot(float(c * Cell + Cell) - s.Spawn->Position.X, float(r * Cell + Cell) - s.Spawn->Position.Y) <= reach;
-            if (!hit) errors.push_back(file + ": " + SpawnName(s) + " cannot be reached from the " + entrance.Name + " door");
-            const float distance = DistanceToSegment(s.Spawn->Position, arrival);
-            if (PresentAtEntry(room, s) && distance < FirstSecondReach)
-                errors.push_back(file + ": " + SpawnName(s) + " is " + std::to_string(int(distance)) +
-                                 " pixels from where the player comes in by the " + entrance.Name +
-                                 " door: it would be on the player within its first second");
-        }
+        FightErrors(room, spawns, SearchFrom(grid, entrance, nullptr, moves), entrance, file, errors);
     }
     return errors;
 }
