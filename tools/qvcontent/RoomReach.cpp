@@ -70,7 +70,9 @@ public:
     bool Fits(int c, int r) const {
         return !IsSolid(At(c, r)) && !IsSolid(At(c + 1, r)) && !IsSolid(At(c, r + 1)) && !IsSolid(At(c + 1, r + 1));
     }
-    bool Stands(int c, int r) const { return At(c, r + 2) != ColliderType::Empty || At(c + 1, r + 2) != ColliderType::Empty; }
+    bool Stands(int c, int r) const {
+        return At(c, r + 2) != ColliderType::Empty || At(c + 1, r + 2) != ColliderType::Empty;
+    }
     bool OnPlatformOnly(int c, int r) const {
         ColliderType a = At(c, r + 2), b = At(c + 1, r + 2);
         return (IsPlatform(a) || IsPlatform(b)) && !IsSolid(a) && !IsSolid(b);
@@ -94,8 +96,10 @@ struct DoorPlace {
 
 std::vector<DoorPlace> DoorsOf(const RoomRecord& room) {
     std::vector<DoorPlace> doors;
-    for (DoorPlace d : {DoorPlace{DoorType::North, "North", room.NorthDoor}, DoorPlace{DoorType::South, "South", room.SouthDoor},
-                        DoorPlace{DoorType::East, "East", room.EastDoor}, DoorPlace{DoorType::West, "West", room.WestDoor}})
+    for (DoorPlace d : {DoorPlace{DoorType::North, "North", room.NorthDoor},
+                        DoorPlace{DoorType::South, "South", room.SouthDoor},
+                        DoorPlace{DoorType::East, "East", room.EastDoor},
+                        DoorPlace{DoorType::West, "West", room.WestDoor}})
         if (d.Tile != Point::Zero()) doors.push_back(d);
     return doors;
 }
@@ -143,11 +147,13 @@ struct Arrival {
 Arrival ArrivalOf(const DoorPlace& d) {
     const RectangleCollider body = Player::_bodyCollider;
     const float x = float(d.Tile.X * TileSize), y = float(d.Tile.Y * TileSize), along = float(3 * TileSize);
+    const float west = x + TileSize + body.X + body.Width, east = x - (body.Width + body.X);
+    const float north = y + TileSize + body.Y + body.Height, south = y - (body.Y + body.Height);
     switch (d.Side) {
-        case DoorType::West: return {{x + TileSize + body.X + body.Width, y}, {x + TileSize + body.X + body.Width, y + along}};
-        case DoorType::East: return {{x - (body.Width + body.X), y}, {x - (body.Width + body.X), y + along}};
-        case DoorType::North: return {{x, y + TileSize + body.Y + body.Height}, {x + along, y + TileSize + body.Y + body.Height}};
-        default: return {{x, y - (body.Y + body.Height)}, {x + along, y - (body.Y + body.Height)}};
+        case DoorType::West: return {{west, y}, {west, y + along}};
+        case DoorType::East: return {{east, y}, {east, y + along}};
+        case DoorType::North: return {{x, north}, {x + along, north}};
+        default: return {{x, south}, {x + along, south}};
     }
 }
 
@@ -261,7 +267,8 @@ std::vector<SpawnRef> SpawnsOf(const RoomRecord& room) {
 bool OpensBand(const RoomRecord& room, int wave) {
     const int start = wave / 3 * 3;
     auto has = [&](int w) {
-        return std::any_of(room.BaseWaves.begin(), room.BaseWaves.end(), [w](const SpawnSequence& s) { return s.Wave == w; });
+        return std::any_of(room.BaseWaves.begin(), room.BaseWaves.end(),
+                           [w](const SpawnSequence& s) { return s.Wave == w; });
     };
     int lowest = start;
     while (lowest < start + 3 && !has(lowest)) ++lowest;
@@ -327,7 +334,10 @@ void FightErrors(const RoomRecord& room, const std::vector<SpawnRef>& spawns, co
     const Arrival arrival = ArrivalOf(entrance);
     for (const SpawnRef& s : spawns) {
         const Vector2 at = s.Spawn->Position;
-        if (!search.Any([&](int c, int r) { return std::hypot(float(c * Cell + Cell) - at.X, float(r * Cell + Cell) - at.Y) <= reach; }))
+        const auto within = [&](int c, int r) {
+            return std::hypot(float(c * Cell + Cell) - at.X, float(r * Cell + Cell) - at.Y) <= reach;
+        };
+        if (!search.Any(within))
             errors.push_back(file + ": " + SpawnName(s) + " cannot be reached from the " + entrance.Name + " door");
         const float distance = DistanceToSegment(at, arrival);
         if (PresentAtEntry(room, s) && distance < FirstSecondReach)
