@@ -225,13 +225,19 @@ public:
     // Body, sprite and animation
     static constexpr int32_t _maxBonusFeedbackItems = 5;
     static constexpr float _frameDuration = 0.1f;
-    // Gravity, falling and swimming
+    // Gravity, falling and swimming (vertical accelerations, also read by the content build's reach check)
+    static constexpr float _jumpingGravityY = 600;
+    static constexpr float _fallingGravityY = 1000;
+    static constexpr float _wallSlidingGravityY = 200;
+    static constexpr float _airActionGravityY = 200;
     static constexpr float _maxFallingSpeed = 285;
     static constexpr float _floatSpeed = 64;
     static constexpr float _maxFloatVelocityTime = 1;
     static constexpr float _bubbleParticleTime = 0.16f;
     static constexpr float _bubbleSoundTime = 0.6f;
     // Walking, jumping and walls
+    static constexpr float _jumpForceY = -17000;
+    static constexpr float _wallJumpPushSpeed = 150;  // away from the wall, while the jump's direction is forced
     static constexpr float _walkingSpeed = 150;
     static constexpr float _climbingSpeed = 100;
     static constexpr float _walkParticleTime = 0.2f;
@@ -330,6 +336,8 @@ public:
     static constexpr int32_t _upgradeSpinningActivationFrame = 11;
     static constexpr float _updradeSpinningActivationTime = 1.2f;
     static constexpr float _upgradeSpinningFrameTime = 0.08f;
+
+    static constexpr RectangleCollider _bodyCollider{-5, -4, 10, 12};  // left -5 to +5, top -4 to bottom +8
 
     // Room geometry the life cycle clamps to.
     static constexpr float RoomWidth = 336;
@@ -476,7 +484,7 @@ private:
     Vector2 _position;
     Vector2 _previousPosition;
     Vector2 _rotationCenter{16, 16};
-    RectangleCollider _collider{-5, -4, 10, 12};  // left -5 to +5, top -4 to bottom +8
+    RectangleCollider _collider{_bodyCollider};
     std::array<BonusFeedbackItem, _maxBonusFeedbackItems> _bonusFeedbackItems{};
     int32_t _currentBonusFeedbackItems = 0;
     int32_t _currentFrame = 0;
@@ -491,10 +499,10 @@ private:
     PlayerState _previousAnimationState = PlayerState::OnGround;
 
     // Gravity, falling and swimming
-    Vector2 _jumpingGravity{0, 600};
-    Vector2 _fallingGravity{0, 1000};
-    Vector2 _wallSlidingGravity{0, 200};
-    Vector2 _airActionGravity{0, 200};  // air slash, smash wind-up, just after a dash
+    Vector2 _jumpingGravity{0, _jumpingGravityY};
+    Vector2 _fallingGravity{0, _fallingGravityY};
+    Vector2 _wallSlidingGravity{0, _wallSlidingGravityY};
+    Vector2 _airActionGravity{0, _airActionGravityY};  // air slash, smash wind-up, just after a dash
     Vector2 _speed;
     bool _hasDived = false;
     float _currentFloatVelocityTime = 0;
@@ -506,7 +514,7 @@ private:
     float _currentWalkParticleTime = 0;
     bool _walkParticleTickTock = false;
     // A jump adds it to its step's acceleration scaled by (1/60) / step time: 17000 / 60 px/s up at any step.
-    Vector2 _jumpForce{0, -17000};
+    Vector2 _jumpForce{0, _jumpForceY};
     float _jumpingDirection = 0;  // -1, 0 or 1
     bool _previousJumping = false;
     float _currentJumpSavingTime = 0;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr float ReferenceStep = 1.0f / 60.0f;
 constexpr float DropThroughInput = 0.45f;  // how far down the stick must be held to drop through a platform
-constexpr float WallJumpPushSpeed = 150;
 constexpr float SlashPushSpeed = 700;
 constexpr float HitBlinkStart = 0.3f;  // the hit pose; blinking starts after it
 constexpr int HitFeedbackFrames = 2;
@@ -417,7 +416,7 @@ void Player::WalkOnGround(float gameTime, const StepValues& step) {
     const bool onGround = _physicsState == PlayerState::OnGround;
     const bool canWalk = onGround && !step.BlockingMovement && _currentPoundSlashLandingTime <= 0;
     if (_currentForceJumpDirectionTime > 0 && !step.BlockingMovement) {
-        _position.X += WallJumpPushSpeed * _jumpingDirection * gameTime;
+        _position.X += _wallJumpPushSpeed * _jumpingDirection * gameTime;
         _orientation = _jumpingDirection > 0 ? SpriteEffects::None : SpriteEffects::FlipHorizontally;
     } else if (canWalk && input != 0) {
         const float speed = _currentSmashAnticipation > 0 ? _controlSpeed : _walkingSpeed;
@@ -438,7 +437,7 @@ void Player::ClingOrSteer(float gameTime, StepValues& step) {
     const float input = step.MoveDirection.X;
     if (_previousPhysicsState == PlayerState::WallSliding && _position.X == _wallSlideX) {
         const bool away = (input > 0 && _wallJumpDirection > 0) || (input < 0 && _wallJumpDirection < 0);
-        if (!away || step.BlockingMovement) _position.X += WallJumpPushSpeed * _wallJumpDirection * -1 * gameTime;
+        if (!away || step.BlockingMovement) _position.X += _wallJumpPushSpeed * _wallJumpDirection * -1 * gameTime;
         else _physicsState = PlayerState::Falling;  // let go
         return;
     }

@@ -1,18 +1,26 @@
 // Prints the topology of a generated level as ASCII, for people working on levels and the level catalog.
 //
 //   levelprint <tileset> <seed> [--size N] [--minibosses N] [--challenge] [--altshop] [--merchant] [--postgame]
-//              [--content DIR]
+//              [--content DIR] [--layouts]
+//
+// --layouts also assembles the level the game would play from that seed (its own draws, so its map may differ
+// from the one printed above it) and says how often each room layout is used in it: an ordinary layout repeats
+// only once every layout with the doors a cell needs has been used.
 //
 // The parameters come from DIR/MapCatalog (default: the Content folder beside this program); the seed restarts
 // the random source, so a seed and the same options always print the same level. The hub (1) and the tutorial
 // (4) print their fixed layouts.
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "platform/ContentManager.h"
+#include "projectiles/ParticleCatalog.h"
+#include "rooms/Room.h"
+#include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
 #include "world/MapGenerator.h"
 
@@ -79,10 +87,43 @@ void PrintFixed(const std::array<FixedLayoutRoom, N>& layout, int width, int hei
     PrintGrid(kinds, doors);
 }
 
+// How often each layout is used in the level the seed assembles, ordinary rooms first.
+void PrintLayouts(const std::filesystem::path& content, int tileset, int seed, int size, int miniBosses,
+                  bool merchant, bool postGame) {
+    BindGameRunView();
+    ParticleCatalog::Instance().Load();  // the rooms' particle ids are checked against it
+    Randomizer random(seed < 0 ? -seed : seed);
+    GameStates states;
+    if (merchant) states.SetHasFirstTalkedToMerchant();
+    states.SetIsPostGame(postGame);
+    RoomCatalog rooms(content);
+    rooms.Load();
+    MapGenerator generator(content, random, states, rooms);
+    generator.Load();
+    const auto level = generator.GenerateLevel(tileset, size, miniBosses);
+    std::map<std::pair<bool, int>, int> uses;  // (special, template id) -> rooms
+    int normalRooms = 0;
+    for (int x = 0; x < level.Width(); ++x)
+        for (int y = 0; y < level.Height(); ++y)
+            if (const Room* room = level.At(x, y).get()) {
+                const bool normal = room->Type() == RoomType::Normal;
+                ++uses[{!normal, room->Id()}];
+                normalRooms += normal ? 1 : 0;
+            }
+    int normalLayouts = 0;
+    for (const auto& slot : rooms.GetTilesetRooms(tileset))
+        if (slot && slot->Type() == RoomType::Normal) ++normalLayouts;
+    std::printf("\nlayouts of the assembled level: %d ordinary rooms from %d ordinary layouts\n", normalRooms,
+                normalLayouts);
+    for (const auto& [key, count] : uses)
+        std::printf("  %s room %02d: %d%s\n", key.first ? "special " : "ordinary", key.second, count,
+                    count > 1 ? " (repeated)" : "");
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: levelprint <tileset 0-7> <seed> [--size N] [--minibosses N] [--challenge] [--altshop]\n"
-                 "                  [--merchant] [--postgame] [--content DIR]\n");
+                 "                  [--merchant] [--postgame] [--content DIR] [--layouts]\n");
     return 2;
 }
 
@@ -91,7 +132,7 @@ int Run(int argc, char** argv) {
     const int tileset = std::atoi(argv[1]);
     const int seed = std::atoi(argv[2]);
     int size = 15, miniBosses = 1;
-    bool challenge = false, altShop = false, merchant = false, postGame = false;
+    bool challenge = false, altShop = false, merchant = false, postGame = false, layouts = false;
     std::filesystem::path content = ContentManager::TitleDirectory() / "Content";
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -103,6 +144,7 @@ int Run(int argc, char** argv) {
         else if (arg == "--altshop") altShop = true;
         else if (arg == "--merchant") merchant = true;
         else if (arg == "--postgame") postGame = true;
+        else if (arg == "--layouts") layouts = true;
         else return Usage();
     }
     if (tileset < 0 || tileset >= TilesetCount) return Usage();
@@ -131,6 +173,7 @@ int Run(int argc, char** argv) {
                 challenge ? ", challenge room" : "", altShop ? ", alternative shop" : "");
     PrintGrid(kinds, doors);
     std::printf("%s", Legend);
+    if (layouts) PrintLayouts(content, tileset, seed, size, miniBosses, merchant, postGame);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/FileSystem.h"
 #include "qvcontent/ContentStep.h"
+#include "qvcontent/RoomReach.h"
 #include "qvcontent/SourceLines.h"
 #include "rooms/Door.h"
 
@@ -512,6 +513,12 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
     }
     CheckFixedRooms(folder, groups, files);
     CheckGeneratedGroups(folder, groups);
+    // Every room must be playable from each of its doors with the player's own moves.
+    const ReachMoves moves = ReachMoves::OfPlayer();
+    for (int t = 0; t < TilesetCount; ++t)
+        for (size_t id = 0; id < groups[size_t(t)].size(); ++id)
+            if (auto error = RoomReachError(groups[size_t(t)][id], t, files[size_t(t)][id], moves))
+                throw std::runtime_error(*error);
     return groups;
 }
 

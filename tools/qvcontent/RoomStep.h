@@ -25,7 +25,8 @@
 //   "Shop": "Normal" | "Weapon" | "Cursed"   (default Normal)
 //   "DontExport": true               the level generator leaves the room out
 // A world folder needs, for every set of sides, a Normal room with at least those doors; world6 two Boss rooms.
-// Every rule broken names the file and the line.
+// Every rule broken names the file and the line. Once every room is read, each must also pass the reach check
+// (RoomReach.h): doors and fights within the player's moves, no enemy in a wall or at a door's entrance.
 #pragma once
 
 #include <filesystem>
