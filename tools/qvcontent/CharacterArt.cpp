@@ -1,7 +1,13 @@
+// The characters' art: the player and its drone, the people met between fights, and the bosses.
 #include "qvcontent/ArtBook.h"
+#include "qvcontent/CharacterCanvas.h"
 
 namespace qv::tools {
 
-void AddCharacterArt(ArtBook&, const std::filesystem::path&) {}
+void AddCharacterArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    AddPlayerArt(book, contentRoot);
+    AddNpcArt(book, contentRoot);
+    AddBossArt(book, contentRoot);
+}
 
 }  // namespace qv::tools
