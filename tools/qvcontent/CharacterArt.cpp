@@ -7,7 +7,7 @@ namespace qv::tools {
 void AddCharacterArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     AddPlayerArt(book, contentRoot);
     AddNpcArt(book, contentRoot);
-    AddBossArt(book, contentRoot);
+    AddBossPictures(book, contentRoot);
 }
 
 }  // namespace qv::tools

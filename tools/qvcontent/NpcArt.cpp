@@ -126,6 +126,5 @@ void AddNpcArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     book.AddExact(sheet + "TALK", [p](Image& image, const PlaceholderSprite& s) { p->Talk(image, s); });
 }
 
-void AddBossArt(ArtBook&, const std::filesystem::path&) {}
 
 }  // namespace qv::tools
