@@ -330,8 +330,9 @@ void PaintStun(Image& image, const PlaceholderSprite& s) {
         const float a = 2 * Pi * (float(std::max(s.Frame, 0)) / 11 + float(k) / 3);
         const Point at(int(cx + std::cos(a) * (cx - 5)), int(cy + std::sin(a) * (cy - 6)));
         const Color c = std::sin(a) < 0 ? Color(200, 170, 60) : Color(255, 240, 120);
-        figure.Fill({at.X - 1, at.Y, 3, 1}, c);
-        figure.Fill({at.X, at.Y - 1, 1, 3}, c);
+        figure.Fill({at.X - 2, at.Y, 5, 1}, c);
+        figure.Fill({at.X, at.Y - 2, 1, 5}, c);
+        figure.Fill({at.X - 1, at.Y - 1, 3, 3}, c);
         if (std::sin(a) >= 0) figure.Set(at.X, at.Y, Color(255, 255, 255));
     }
     OutlineFigure(figure);

@@ -5,6 +5,8 @@
 namespace qv::tools {
 
 void AddCharacterArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    // A content folder without the characters' sources (a test's small one) leaves their pictures as boxes.
+    if (!std::filesystem::exists(contentRoot / "art/characters")) return;
     AddPlayerArt(book, contentRoot);
     AddNpcArt(book, contentRoot);
     AddBossPictures(book, contentRoot);

@@ -179,7 +179,11 @@ Pose PoseOf(int animation, int f, int frames) {
     case 7: return OnWall(f, frames, 2);
     case 8: return Tucked(f, frames);
     case 9: return Pushing(f);
-    case 10: return Crouching(std::min(f, 3));
+    case 10: {  // down, then settled with the arms at rest
+        Pose p = Crouching(std::min(f, 3));
+        if (f >= 4) p.FrontHand = {18, 19}, p.BackHand = {14, 19};
+        return p;
+    }
     case 11: return Crouching(std::max(3 - f, 0));
     case 12: return Smashing(f, true);
     case 13: return Smashing(f, false);
@@ -254,6 +258,20 @@ public:
         const Rectangle& b = sprite.Bounds;
         const float scale = std::max(1.0f, std::floor(float(std::min(b.Width, b.Height)) / 16));
         Stamp(image, figure, b, Place({8, 8}, {float(b.X) + float(b.Width) / 2, float(b.Y) + float(b.Height) / 2}, 0, scale));
+    }
+
+    // A lock of the trail the hair leaves behind: a soft round tuft, thinning frame by frame. No outline: the
+    // tufts overlap into one ribbon.
+    void HairTuft(Image& image, const PlaceholderSprite& s, Color hair, Color shade) const {
+        const Rectangle& b = s.Bounds;
+        const float r = std::max(1.6f, float(std::min(b.Width, b.Height)) * 0.45f - float(std::max(s.Frame, 0)) * 0.6f);
+        Image figure(b.Width, b.Height);
+        const Vector2 c(float(b.Width) / 2, float(b.Height) / 2);
+        FillEllipse(figure, c, {r, r}, shade);
+        const float inner = std::max(r - 0.7f, 1.2f);
+        FillEllipse(figure, c - Vector2(0.5f, 0.5f), {inner, inner}, hair);
+        figure.Set(int(c.X) - 1, int(c.Y) - 1, Mix(hair, Color(255, 255, 255), 0.5f));
+        Stamp(image, figure, b, Place({0, 0}, {float(b.X), float(b.Y)}));
     }
 
 private:
@@ -338,6 +356,13 @@ void AddPlayerArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     for (const char* name : names)
         for (const char* look : {"", " HIT", " LIT"}) book.AddExact(std::string("common_0:") + name + look, body);
     // The drone's headings are frames; the bonus icon of the same name is a still picture of it.
+    // The hair's trail, and the hotter one while the smash-dash recharges.
+    book.AddExact("common_6:HairTrail", [painter](Image& image, const PlaceholderSprite& s) {
+        painter->HairTuft(image, s, Color(232, 96, 124), Color(176, 60, 92));
+    });
+    book.AddExact("common_6:SmashDashHairTrail", [painter](Image& image, const PlaceholderSprite& s) {
+        painter->HairTuft(image, s, Color(255, 184, 96), Color(214, 120, 48));
+    });
     book.AddExact("common_0:DRONE", [painter](Image& image, const PlaceholderSprite& s) {
         if (s.Frame < 0) painter->DroneIcon(image, s);
         else painter->Drone(image, s);
