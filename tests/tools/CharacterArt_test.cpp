@@ -25,7 +25,8 @@ std::set<std::string> FamilyLines() {
     std::set<std::string> lines;
     for (const char* name : PlayerNames)
         for (const char* look : {"", " HIT", " LIT"}) lines.insert(std::string("common_0: ") + name + look);
-    lines.insert("common_0: DRONE");
+    for (const char* name : {"DRONE", "DRONE RELOAD", "DRONE EMPTY", "PLAYER SPIN", "DRONE SPIN"})
+        lines.insert(std::string("common_0: ") + name);
     lines.insert("common_6: HairTrail");
     lines.insert("common_6: SmashDashHairTrail");
     for (const char* name : {"MERCHANT", "MERCHANT 2", "MERCHANT 3", "HUB NPC", "HUB NPC SLEEPING", "HELP NPC", "DRONE", "TALK"})
@@ -137,7 +138,7 @@ std::vector<Color> Pixels(const Image& image, const Rectangle& r) {
 // animation of the family has at least two different frames, and a hit flash differs from its picture.
 TEST(CharacterArt, FramesOfAMotionMove) {
     const std::set<std::string> everyFrame{"common_0: RUN", "common_0: AIR JUMP", "common_0: DRONE",
-                                           "common_0: CROUCH", "common_0: SWIM", "Doors/door_0: TALK",
+                                           "common_0: CROUCH", "common_0: SWIM", "common_0: PLAYER SPIN", "common_0: DRONE SPIN", "Doors/door_0: TALK",
                                            "Bosses/boss_0: STUN", "Bosses/boss_0: MARK"};
     for (const AtlasSheet& sheet : Art().Sheets) {
         const Painted p = PaintFamily(sheet);

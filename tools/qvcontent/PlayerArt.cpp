@@ -274,6 +274,70 @@ public:
         Stamp(image, figure, b, Place({0, 0}, {float(b.X), float(b.Y)}));
     }
 
+    // Ammunition climbing up from the drone (which sits 48 rows down) into a column that fills, then fades.
+    void Reload(Image& image, const PlaceholderSprite& s) const {
+        const int f = std::max(s.Frame, 0);
+        Image figure(16, 64);
+        const int top = 44 - f * 3;
+        for (int y = std::max(top, 8); y < 44; y += 4) figure.Fill({6, y, 4, 2}, f < 9 ? C('x') : C('D'));
+        figure.Fill({7, std::max(top, 8), 2, 1}, C('m'));  // the newest round, catching the light
+        const int spark = 44 - f * 4;
+        if (spark > 2) {
+            figure.Fill({5, spark - 2, 6, 3}, C('g'));
+            figure.Fill({7, spark - 1, 2, 1}, C('G'));
+        }
+        OutlineFigure(figure);
+        Stamp(image, figure, s.Bounds, Place({0, 0}, {float(s.Bounds.X), float(s.Bounds.Y)}));
+    }
+
+    // An empty click: a red cross that pops up above the drone and shrinks away.
+    void Empty(Image& image, const PlaceholderSprite& s) const {
+        const int f = std::max(s.Frame, 0);
+        Image figure(16, 16);
+        const int r = f < 2 ? 3 + f : std::max(1, 5 - (f - 2) * 2 / 3);
+        const Point c(8, 10 - std::min(f, 3));
+        const Color red(236, 56, 64);
+        DrawLine(figure, {c.X - r, c.Y - r}, {c.X + r - 1, c.Y + r - 1}, red, 2);
+        DrawLine(figure, {c.X + r - 1, c.Y - r}, {c.X - r, c.Y + r - 1}, red, 2);
+        figure.Fill({c.X - 1, c.Y - 1, 2, 2}, Color(255, 196, 196));
+        OutlineFigure(figure);
+        Stamp(image, figure, s.Bounds, Place({0, 0}, {float(s.Bounds.X), float(s.Bounds.Y)}));
+    }
+
+    // Curled up and turning into the altar, in a ring of light that closes in.
+    void PlayerSpin(Image& image, const PlaceholderSprite& s, int frames) const {
+        const int f = std::max(s.Frame, 0);
+        const float t = float(f) / float(std::max(frames - 1, 1));
+        Image ball = Figure(Tucked(0, 1), false, false);
+        const Rectangle& b = s.Bounds;
+        const Vector2 centre(float(b.X) + float(b.Width) / 2, float(b.Y) + float(b.Height) / 2);
+        Image ring(b.Width, b.Height);
+        const float radius = float(b.Width) / 2 - 2 - t * 10;
+        for (int i = 0; i < 24; i += 2) {
+            const float a = 2 * Pi * float(i) / 24 + t * 4 * Pi;
+            ring.Set(int(float(b.Width) / 2 + std::cos(a) * radius), int(float(b.Height) / 2 + std::sin(a) * radius), C('g'));
+        }
+        Stamp(image, ring, b, Place({0, 0}, {float(b.X), float(b.Y)}));
+        Stamp(image, ball, b, Place({16, 17}, centre, t * 6 * Pi, 1.0f - 0.4f * t));
+    }
+
+    // The drone turning on the spot over the altar, its eye sweeping round.
+    void DroneSpin(Image& image, const PlaceholderSprite& s, int frames) const {
+        const int f = std::max(s.Frame, 0);
+        const Rectangle& b = s.Bounds;
+        PlaceholderSprite heading = s;
+        heading.Frame = (f * 16 / std::max(frames, 1)) % 16;
+        Image figure(16, 16);
+        Drone(figure, {s.Name, {0, 0, 16, 16}, heading.Frame});
+        Stamp(image, figure, b, Place({8, 8}, {float(b.X) + float(b.Width) / 2, float(b.Y) + float(b.Height) / 2}));
+        const float a = 2 * Pi * float(f) / float(std::max(frames, 1));
+        for (int k = 0; k < 3; ++k) {
+            const float ak = a + float(k) * 2 * Pi / 3;
+            const int x = b.X + b.Width / 2 + int(std::cos(ak) * 14), y = b.Y + b.Height / 2 + int(std::sin(ak) * 7);
+            if (b.Contains(x, y)) image.Set(x, y, C('x'));
+        }
+    }
+
 private:
     struct Found {
         int Animation, Frame, Look;
@@ -356,6 +420,14 @@ void AddPlayerArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     for (const char* name : names)
         for (const char* look : {"", " HIT", " LIT"}) book.AddExact(std::string("common_0:") + name + look, body);
     // The drone's headings are frames; the bonus icon of the same name is a still picture of it.
+    book.AddExact("common_0:DRONE RELOAD", [painter](Image& image, const PlaceholderSprite& s) { painter->Reload(image, s); });
+    book.AddExact("common_0:DRONE EMPTY", [painter](Image& image, const PlaceholderSprite& s) { painter->Empty(image, s); });
+    book.AddExact("common_0:PLAYER SPIN", [painter](Image& image, const PlaceholderSprite& s) {
+        painter->PlayerSpin(image, s, player_frames::UpgradeSpinning.Count);
+    });
+    book.AddExact("common_0:DRONE SPIN", [painter](Image& image, const PlaceholderSprite& s) {
+        painter->DroneSpin(image, s, player_frames::UpgradeDroneSpinning.Count);
+    });
     // The hair's trail, and the hotter one while the smash-dash recharges.
     book.AddExact("common_6:HairTrail", [painter](Image& image, const PlaceholderSprite& s) {
         painter->HairTuft(image, s, Color(232, 96, 124), Color(176, 60, 92));
