@@ -37,9 +37,16 @@ std::set<std::string> FamilyLines() {
 
 bool OnBossSheet(const std::string& asset) { return asset.starts_with("Bosses/boss_"); }
 
+ArtBook CharactersOnly() {
+    ArtBook book;
+    AddCharacterArt(book, ContentRoot);
+    return book;
+}
+
 struct Fixture {
     std::vector<AtlasSheet> Sheets = GameAtlasSheets(ContentRoot);
-    ArtBook Book = LoadArtBook(ContentRoot);
+    ArtBook Book = LoadArtBook(ContentRoot);  // every family's, as the build paints
+    ArtBook Characters = CharactersOnly();    // this family's alone, whatever the others claim
 };
 
 const Fixture& Art() {
@@ -73,8 +80,10 @@ TEST(CharacterArt, EveryPictureOfTheFamilyIsClaimed) {
 // What the HUD shares common 0 with stays someone else's: a claim on "SLASH" must not catch "SLASHES".
 TEST(CharacterArt, NamesBesideThePlayersAreNotClaimed) {
     for (const char* name : {"SLASHES", "SMASH", "SWORD", "HIT", "HIT WIDE", "AMMO"})
-        EXPECT_EQ(Art().Book.Find("common_0", name), nullptr) << name;
-    for (const char* name : {"SLASH", "SMASH", "SLASH HIT"}) EXPECT_EQ(Art().Book.Find("common_3", name), nullptr) << name;
+        EXPECT_EQ(Art().Characters.Find("common_0", name), nullptr) << name;
+    for (const char* name : {"SLASH", "SMASH", "SLASH HIT"})
+        EXPECT_EQ(Art().Characters.Find("common_3", name), nullptr) << name;
+    EXPECT_EQ(Art().Characters.Find("common_2", "DRONE"), nullptr) << "the title screen's drone";
 }
 
 struct Painted {
@@ -87,7 +96,7 @@ Painted PaintFamily(const AtlasSheet& sheet) {
     Painted p{Image(sheet.Width, sheet.Height), {}};
     for (const PlaceholderSprite& s : sheet.Sprites)
         if (Mine(sheet, s)) {
-            const SpritePainter* paint = Art().Book.Find(AssetOf(sheet), s.Name);
+            const SpritePainter* paint = Art().Characters.Find(AssetOf(sheet), s.Name);
             if (!paint) continue;  // reported by the test above
             (*paint)(p.Sheet, s);
             p.Sprites.push_back(s);
