@@ -61,6 +61,38 @@ TEST(ArtBook, ASheetsOwnNameWinsOverThePlainOne) {
     }
 }
 
+// A whole-name claim leaves longer names that start with it to their own painters (or to nobody), and wins
+// over any prefix claim of its own name.
+TEST(ArtBook, AWholeNameClaimsOnlyThatName) {
+    int painted = 0;
+    ArtBook book;
+    book.AddExact("common_0:SLASH", Marks(painted, 1));
+    book.Add("SLASHES", Marks(painted, 2));
+    book.Add("common_0:SL", Marks(painted, 3));
+    book.AddExact("DOT", Marks(painted, 4));
+    book.Add("DO", Marks(painted, 5));
+    Image image(4, 4);
+    struct Case {
+        const char* asset;
+        const char* name;
+        int painter;
+    } cases[] = {{"common_0", "SLASH", 1}, {"common_0", "SLASHES", 3}, {"common_3", "SLASHES", 2},
+                 {"common_3", "SLASH", 0}, {"common_0", "SLASH HIT", 3}, {"common_9", "DOT", 4},
+                 {"common_9", "DOTS", 5}};
+    for (const Case& c : cases) {
+        painted = 0;
+        const SpritePainter* p = book.Find(c.asset, c.name);
+        if (c.painter == 0) {
+            EXPECT_EQ(p, nullptr) << c.asset << ":" << c.name;
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << c.asset << ":" << c.name;
+        (*p)(image, {c.name, {0, 0, 1, 1}, -1});
+        EXPECT_EQ(painted, c.painter) << c.asset << ":" << c.name;
+    }
+    EXPECT_THROW(book.AddExact("DOT", Marks(painted, 6)), std::invalid_argument);
+}
+
 TEST(ArtBook, TwoFamiliesClaimingOneNameIsAnError) {
     ArtBook book;
     book.Add("DOOR", [](Image&, const PlaceholderSprite&) {});

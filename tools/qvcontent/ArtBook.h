@@ -26,13 +26,17 @@ public:
     // pictures on different sheets; a qualified match wins over a plain one. An exact name is a prefix of
     // itself. Adding the same prefix twice throws (two families claiming one picture is a mistake to see).
     void Add(const std::string& prefix, SpritePainter painter);
+    // Claims only the whole name (plain or qualified), never a longer one that starts with it: for a name on a
+    // sheet where a longer name is someone else's picture ("SLASH" beside "SLASHES"). It wins over any prefix.
+    void AddExact(const std::string& name, SpritePainter painter);
     // nullptr when no prefix matches.
     const SpritePainter* Find(std::string_view asset, std::string_view spriteName) const;
-    size_t Count() const { return _painters.size(); }
+    size_t Count() const { return _painters.size() + _exact.size(); }
 
 private:
     const SpritePainter* Longest(std::string_view name, bool qualified) const;
     std::map<std::string, SpritePainter, std::less<>> _painters;
+    std::map<std::string, SpritePainter, std::less<>> _exact;
 };
 
 // Every family's painters; `contentRoot` is content/, where hand-drawn sources live.

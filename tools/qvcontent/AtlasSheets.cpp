@@ -276,6 +276,14 @@ void AddPlayer(SheetBuilder& b) {
     }
     const auto drone = player_frames::Drone.All();
     b.Frames("DRONE", FrameList(drone.begin(), drone.end()));
+    // Over the drone: its reload, then its empty click; the player and drone spinning into an altar.
+    const auto feedback = player_frames::DroneFeedback.All();
+    b.Frames("DRONE RELOAD", FrameList(feedback.begin(), feedback.begin() + 12));
+    b.Frames("DRONE EMPTY", FrameList(feedback.begin() + 12, feedback.end()));
+    const auto spin = player_frames::UpgradeSpinning.All();
+    b.Frames("PLAYER SPIN", FrameList(spin.begin(), spin.end()));
+    const auto droneSpin = player_frames::UpgradeDroneSpinning.All();
+    b.Frames("DRONE SPIN", FrameList(droneSpin.begin(), droneSpin.end()));
 }
 
 // The run HUD's pieces: health bar, ammunition, weapon column, money digits, combo meter, reload gauge, cursor and

@@ -1,7 +1,15 @@
+// The characters' art: the player and its drone, the people met between fights, and the bosses.
 #include "qvcontent/ArtBook.h"
+#include "qvcontent/CharacterCanvas.h"
 
 namespace qv::tools {
 
-void AddCharacterArt(ArtBook&, const std::filesystem::path&) {}
+void AddCharacterArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    // A content folder without the characters' sources (a test's small one) leaves their pictures as boxes.
+    if (!std::filesystem::exists(contentRoot / "art/characters")) return;
+    AddPlayerArt(book, contentRoot);
+    AddNpcArt(book, contentRoot);
+    AddBossPictures(book, contentRoot);
+}
 
 }  // namespace qv::tools

@@ -1,0 +1,183 @@
+// The characters' art as the content build paints it: every picture of the player, its drone, the people met
+// between fights and the bosses is claimed, painted inside its rectangle, shaped (not a box, not blank), and
+// the frames of a motion move.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "qvcontent/AtlasSheets.h"
+
+namespace qv::tools {
+namespace {
+
+const std::filesystem::path ContentRoot = QV_SOURCE_DIR "/content";
+
+constexpr const char* PlayerNames[] = {"STAND", "JUMP", "FALL", "RUN", "CLIMB UP", "CLIMB DOWN", "CLING",
+                                       "AIR JUMP", "PUSH", "CROUCH", "LAND", "SMASH UP", "SMASH DOWN", "SLASH",
+                                       "AIR SLASH", "RUN SLASH", "SWIM"};
+constexpr const char* BossNames[] = {"FORGE_WARDEN", "MIRE_MOTHER",  "BELL_TYRANT", "THORN_CHOIR",
+                                     "GLASS_REGENT", "HOLLOW_JUDGE", "GREED"};
+
+// "asset: name" of every picture the family owns.
+std::set<std::string> FamilyLines() {
+    std::set<std::string> lines;
+    for (const char* name : PlayerNames)
+        for (const char* look : {"", " HIT", " LIT"}) lines.insert(std::string("common_0: ") + name + look);
+    for (const char* name : {"DRONE", "DRONE RELOAD", "DRONE EMPTY", "PLAYER SPIN", "DRONE SPIN"})
+        lines.insert(std::string("common_0: ") + name);
+    lines.insert("common_6: HairTrail");
+    lines.insert("common_6: SmashDashHairTrail");
+    for (const char* name : {"MERCHANT", "MERCHANT 2", "MERCHANT 3", "HUB NPC", "HUB NPC SLEEPING", "HELP NPC", "DRONE", "TALK"})
+        lines.insert(std::string("Doors/door_0: ") + name);
+    for (const char* name : BossNames) lines.insert(std::string("common_14: ") + name);
+    return lines;
+}
+
+bool OnBossSheet(const std::string& asset) { return asset.starts_with("Bosses/boss_"); }
+
+ArtBook CharactersOnly() {
+    ArtBook book;
+    AddCharacterArt(book, ContentRoot);
+    return book;
+}
+
+struct Fixture {
+    std::vector<AtlasSheet> Sheets = GameAtlasSheets(ContentRoot);
+    ArtBook Book = LoadArtBook(ContentRoot);  // every family's, as the build paints
+    ArtBook Characters = CharactersOnly();    // this family's alone, whatever the others claim
+};
+
+const Fixture& Art() {
+    static const Fixture fixture;
+    return fixture;
+}
+
+std::string AssetOf(const AtlasSheet& s) { return s.Assets.empty() ? std::string() : s.Assets.front(); }
+
+bool Mine(const AtlasSheet& sheet, const PlaceholderSprite& s) {
+    const std::string asset = AssetOf(sheet);
+    return OnBossSheet(asset) || FamilyLines().contains(asset + ": " + s.Name);
+}
+
+TEST(CharacterArt, EveryPictureOfTheFamilyIsClaimed) {
+    std::set<std::string> present;
+    for (const AtlasSheet& sheet : Art().Sheets)
+        for (const PlaceholderSprite& s : sheet.Sprites) present.insert(AssetOf(sheet) + ": " + s.Name);
+    // The names must still be the tables' own, or this test would pass on nothing.
+    for (const std::string& line : FamilyLines()) EXPECT_TRUE(present.contains(line)) << line;
+    for (int boss = 0; boss < 7; ++boss)
+        EXPECT_TRUE(present.contains("Bosses/boss_" + std::to_string(boss) + ": body")) << boss;
+
+    const std::set<std::string> family = FamilyLines();
+    for (const std::string& line : MissingArt(Art().Sheets, Art().Book)) {
+        EXPECT_FALSE(family.contains(line)) << line;
+        EXPECT_FALSE(OnBossSheet(line)) << line;
+    }
+}
+
+// What the HUD shares common 0 with stays someone else's: a claim on "SLASH" must not catch "SLASHES".
+TEST(CharacterArt, NamesBesideThePlayersAreNotClaimed) {
+    for (const char* name : {"SLASHES", "SMASH", "SWORD", "HIT", "HIT WIDE", "AMMO"})
+        EXPECT_EQ(Art().Characters.Find("common_0", name), nullptr) << name;
+    for (const char* name : {"SLASH", "SMASH", "SLASH HIT"})
+        EXPECT_EQ(Art().Characters.Find("common_3", name), nullptr) << name;
+    EXPECT_EQ(Art().Characters.Find("common_2", "DRONE"), nullptr) << "the title screen's drone";
+}
+
+struct Painted {
+    Image Sheet;
+    std::vector<PlaceholderSprite> Sprites;
+};
+
+// The family's pictures of one sheet, each painted alone on a clear sheet.
+Painted PaintFamily(const AtlasSheet& sheet) {
+    Painted p{Image(sheet.Width, sheet.Height), {}};
+    for (const PlaceholderSprite& s : sheet.Sprites)
+        if (Mine(sheet, s)) {
+            const SpritePainter* paint = Art().Characters.Find(AssetOf(sheet), s.Name);
+            if (!paint) continue;  // reported by the test above
+            (*paint)(p.Sheet, s);
+            p.Sprites.push_back(s);
+        }
+    return p;
+}
+
+TEST(CharacterArt, PicturesStayInsideTheirRectanglesAndAreShaped) {
+    for (const AtlasSheet& sheet : Art().Sheets) {
+        const Painted p = PaintFamily(sheet);
+        if (p.Sprites.empty()) continue;
+        std::vector<bool> inside(size_t(sheet.Width) * size_t(sheet.Height), false);
+        for (const PlaceholderSprite& s : p.Sprites)
+            for (int y = std::max(s.Bounds.Y, 0); y < std::min(s.Bounds.Bottom(), sheet.Height); ++y)
+                for (int x = std::max(s.Bounds.X, 0); x < std::min(s.Bounds.Right(), sheet.Width); ++x)
+                    inside[size_t(y) * size_t(sheet.Width) + size_t(x)] = true;
+        int outside = 0;
+        for (int y = 0; y < sheet.Height; ++y)
+            for (int x = 0; x < sheet.Width; ++x)
+                outside += p.Sheet.At(x, y).A > 0 && !inside[size_t(y) * size_t(sheet.Width) + size_t(x)];
+        EXPECT_EQ(outside, 0) << AssetOf(sheet) << ": pixels painted outside every rectangle of the family";
+
+        for (const PlaceholderSprite& s : p.Sprites) {
+            int clear = 0, drawn = 0;
+            std::set<uint32_t> colours;
+            for (int y = s.Bounds.Y; y < s.Bounds.Bottom(); ++y)
+                for (int x = s.Bounds.X; x < s.Bounds.Right(); ++x) {
+                    const Color c = p.Sheet.At(x, y);
+                    if (c.A == 0) ++clear;
+                    else ++drawn, colours.insert(c.PackedRGBA());
+                }
+            const std::string what = AssetOf(sheet) + ": " + s.Name + " " + std::to_string(s.Frame);
+            EXPECT_GT(drawn, s.Bounds.Width * s.Bounds.Height / 40) << what << ": next to nothing drawn";
+            EXPECT_GT(clear, 0) << what << ": a solid box";
+            EXPECT_GE(colours.size(), 3u) << what << ": flat";
+        }
+    }
+}
+
+std::vector<Color> Pixels(const Image& image, const Rectangle& r) {
+    std::vector<Color> out;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x) out.push_back(image.At(x, y));
+    return out;
+}
+
+// Motions whose every frame is a different picture (running, turning, circling, ...); every other
+// animation of the family has at least two different frames, and a hit flash differs from its picture.
+TEST(CharacterArt, FramesOfAMotionMove) {
+    const std::set<std::string> everyFrame{"common_0: RUN", "common_0: AIR JUMP", "common_0: DRONE",
+                                           "common_0: CROUCH", "common_0: SWIM", "common_0: PLAYER SPIN", "common_0: DRONE SPIN", "Doors/door_0: TALK",
+                                           "Bosses/boss_0: STUN", "Bosses/boss_0: MARK"};
+    for (const AtlasSheet& sheet : Art().Sheets) {
+        const Painted p = PaintFamily(sheet);
+        std::map<std::string, std::vector<std::vector<Color>>> frames;
+        std::map<std::pair<std::string, int>, std::vector<Color>> byFrame;
+        for (const PlaceholderSprite& s : p.Sprites) {
+            const std::string line = AssetOf(sheet) + ": " + s.Name;
+            byFrame[{line, s.Frame}] = Pixels(p.Sheet, s.Bounds);
+            if (s.Frame >= 0) frames[line].push_back(byFrame[{line, s.Frame}]);
+        }
+        for (const auto& [line, list] : frames) {
+            if (list.size() < 2) continue;
+            std::set<std::vector<uint32_t>> distinct;
+            for (const auto& f : list) {
+                std::vector<uint32_t> packed;
+                for (Color c : f) packed.push_back(c.PackedRGBA());
+                distinct.insert(packed);
+            }
+            if (everyFrame.contains(line)) EXPECT_EQ(distinct.size(), list.size()) << line;
+            else EXPECT_GE(distinct.size(), 2u) << line;
+        }
+        for (const auto& [key, pixels] : byFrame) {
+            for (const char* flash : {" HIT", " HIT1", " HIT2", " LIT"}) {
+                auto it = byFrame.find({key.first + flash, key.second});
+                if (it == byFrame.end()) continue;
+                EXPECT_NE(it->second, pixels) << key.first << flash << " " << key.second;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::tools

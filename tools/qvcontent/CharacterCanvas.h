@@ -1,0 +1,49 @@
+// Tools the character painters share: a figure is put together on a small scratch picture (grids, limbs as
+// lines), outlined all round so it reads on any ground, then copied into its atlas rectangle mirrored,
+// turned or recoloured as the frame needs.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "qvcontent/ArtBook.h"
+#include "qvcontent/Image.h"
+#include "qvcontent/SpriteGrid.h"
+
+namespace qv::tools {
+
+constexpr Color Ink(27, 20, 40);  // every character's outline
+
+// A line `thickness` pixels wide (grown right and down), ends included.
+void DrawLine(Image& image, Point from, Point to, Color c, int thickness = 1);
+void FillEllipse(Image& image, Vector2 centre, Vector2 radii, Color c);
+// Every clear pixel beside (not across a corner) a drawn one becomes `c`.
+void OutlineFigure(Image& image, Color c = Ink);
+
+struct Placement {
+    Vector2 Pivot;       // the point of the scratch picture that lands on `To`
+    Vector2 To;          // in the atlas
+    float Turn = 0;      // radians, clockwise on screen
+    float Scale = 1;     // > 1 enlarges
+    bool FlipX = false;  // mirrored about the pivot
+    std::function<Color(Color)> Recolour;
+};
+inline Placement Place(Vector2 pivot, Vector2 to, float turn = 0, float scale = 1) {
+    Placement p;
+    p.Pivot = pivot, p.To = to, p.Turn = turn, p.Scale = scale;
+    return p;
+}
+// Copies the drawn pixels of `figure` into `image`, nearest pixel, only inside `clip`.
+void Stamp(Image& image, const Image& figure, const Rectangle& clip, const Placement& where);
+
+// A colour moved `amount` (0..1) of the way to `to`, keeping its alpha.
+Color Mix(Color from, Color to, float amount);
+// The two hit flashes every character shares: a pale flash, then a red one.
+Color HitFlash(Color c, int flash);
+
+// The painters of each kind of character (CharacterArt.cpp adds them all).
+void AddPlayerArt(ArtBook& book, const std::filesystem::path& contentRoot);
+void AddNpcArt(ArtBook& book, const std::filesystem::path& contentRoot);
+void AddBossPictures(ArtBook& book, const std::filesystem::path& contentRoot);
+
+}  // namespace qv::tools

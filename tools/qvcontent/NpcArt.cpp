@@ -1,0 +1,130 @@
+// The people met between fights: the merchants, the hub's keeper (awake and asleep), the helper that
+// teaches the way in, the merchant's lantern drone and the bubble that says one may talk. Hand-drawn in
+// content/art/characters/npcs.grid; idle frames breathe and blink.
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "qvcontent/CharacterCanvas.h"
+
+namespace qv::tools {
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+constexpr int Side = 48;
+constexpr int Floor = 44;  // the row under an NPC's feet, where the rooms stand them
+
+// Rows above `waist` move down by one: breathing out.
+void Breathe(Image& figure, int waist) {
+    for (int y = waist; y > 0; --y)
+        for (int x = 0; x < figure.Width(); ++x) figure.Set(x, y, figure.At(x, y - 1));
+    for (int x = 0; x < figure.Width(); ++x) figure.Set(x, 0, Color(0, 0, 0, 0));
+}
+
+class NpcPainter {
+public:
+    explicit NpcPainter(const std::filesystem::path& contentRoot)
+        : _grids(SpriteGridFile::Load(contentRoot / "art/characters/npcs.grid")) {
+        for (const char* name : {"merchant", "keeper", "helper", "lantern", "bubble"}) _grids.Grid(name);
+    }
+
+    // Six idle frames: a breath in the middle, a blink near the end.
+    void Standing(Image& image, const PlaceholderSprite& s, const char* grid, std::map<char, char> cloth) const {
+        const int f = std::max(s.Frame, 0);
+        GridLook look;
+        look.Swap = std::move(cloth);
+        if (f == 4) look.Swap['e'] = 'S';
+        Image figure = Figure(grid, look, 0);
+        if (f >= 2 && f <= 4) Breathe(figure, Waist(grid));
+        Place(image, s, figure);
+    }
+
+    // Asleep on the staff: eyes shut, a slow deep breath, and a bubble rising and growing as it goes.
+    void Sleeping(Image& image, const PlaceholderSprite& s) const {
+        const int f = std::max(s.Frame, 0);
+        GridLook look;
+        look.Swap['e'] = 'S';
+        Image figure = Figure("keeper", look, 0);
+        const int depth = f < 8 ? f / 3 : (15 - f) / 3;
+        for (int k = 0; k < std::min(depth, 2); ++k) Breathe(figure, Waist("keeper"));
+        const float rise = float(f) / 15;
+        const Vector2 at(12 - rise * 6, 16 - rise * 12);
+        FillEllipse(figure, at, {1.0f + rise * 2, 1.0f + rise * 2}, _grids.ColourOf('w'));
+        if (rise > 0.3f) figure.Set(int(at.X) - 1, int(at.Y) - 1, _grids.ColourOf('W'));
+        Place(image, s, figure);
+    }
+
+    // Hovers, its antenna light blinking.
+    void Helper(Image& image, const PlaceholderSprite& s) const {
+        const int f = std::max(s.Frame, 0);
+        GridLook look;
+        if (f % 3 == 2) look.Swap['x'] = 'y';
+        Image figure = Figure("helper", look, -int(std::lround(std::sin(2 * Pi * float(f) / 6) * 1.5f)) - 2);
+        Place(image, s, figure);
+    }
+
+    // The lantern bobs and its light flickers.
+    void Lantern(Image& image, const PlaceholderSprite& s) const {
+        const int f = std::max(s.Frame, 0);
+        Image figure(16, 32);
+        GridLook look;
+        if (f % 4 == 3) look.Swap['y'] = 't';
+        const int bob = int(std::lround(std::sin(2 * Pi * float(f) / 8) * 2));
+        _grids.Draw(figure, _grids.Grid("lantern"), {2, 8 + bob}, {0, 0, 16, 32}, look);
+        OutlineFigure(figure);
+        Stamp(image, figure, s.Bounds, qv::tools::Place({0, 0}, {float(s.Bounds.X), float(s.Bounds.Y)}));
+    }
+
+    // A speech bubble whose dots come one by one, then the last one hops.
+    void Talk(Image& image, const PlaceholderSprite& s) const {
+        const int f = std::max(s.Frame, 0);
+        Image figure(16, 16);
+        _grids.Draw(figure, _grids.Grid("bubble"), {1, 2}, {0, 0, 16, 16});
+        const int dots = std::min(f + 1, 3);
+        for (int d = 0; d < dots; ++d) figure.Fill({4 + 3 * d, (f == 4 && d == 2) ? 6 : 7, 2, 2}, _grids.ColourOf('e'));
+        OutlineFigure(figure);
+        Stamp(image, figure, s.Bounds, qv::tools::Place({0, 0}, {float(s.Bounds.X), float(s.Bounds.Y)}));
+    }
+
+private:
+    Image Figure(const char* grid, const GridLook& look, int dy) const {
+        const SpriteGrid& g = _grids.Grid(grid);
+        Image figure(Side, Side);
+        _grids.Draw(figure, g, {(Side - g.Width) / 2, Floor - g.Height + dy}, {0, 0, Side, Side}, look);
+        OutlineFigure(figure);
+        return figure;
+    }
+
+    int Waist(const char* grid) const {
+        const SpriteGrid& g = _grids.Grid(grid);
+        return Floor - int(g.Rows.size()) / 2;
+    }
+
+    static void Place(Image& image, const PlaceholderSprite& s, const Image& figure) {
+        Stamp(image, figure, s.Bounds, qv::tools::Place({0, 0}, {float(s.Bounds.X), float(s.Bounds.Y)}));
+    }
+
+    SpriteGridFile _grids;
+};
+
+}  // namespace
+
+void AddNpcArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    auto p = std::make_shared<NpcPainter>(contentRoot);
+    const std::string sheet = "Doors/door_0:";
+    auto merchant = [p](std::map<char, char> cloth) {
+        return [p, cloth](Image& image, const PlaceholderSprite& s) { p->Standing(image, s, "merchant", cloth); };
+    };
+    book.AddExact(sheet + "MERCHANT", merchant({}));
+    book.AddExact(sheet + "MERCHANT 2", merchant({{'o', 'b'}, {'O', 'B'}}));
+    book.AddExact(sheet + "MERCHANT 3", merchant({{'o', 'u'}, {'O', 'U'}, {'t', 'W'}}));
+    book.AddExact(sheet + "HUB NPC", [p](Image& image, const PlaceholderSprite& s) { p->Standing(image, s, "keeper", {}); });
+    book.AddExact(sheet + "HUB NPC SLEEPING", [p](Image& image, const PlaceholderSprite& s) { p->Sleeping(image, s); });
+    book.AddExact(sheet + "HELP NPC", [p](Image& image, const PlaceholderSprite& s) { p->Helper(image, s); });
+    book.AddExact(sheet + "DRONE", [p](Image& image, const PlaceholderSprite& s) { p->Lantern(image, s); });
+    book.AddExact(sheet + "TALK", [p](Image& image, const PlaceholderSprite& s) { p->Talk(image, s); });
+}
+
+
+}  // namespace qv::tools
