@@ -63,17 +63,17 @@ void PaintDoor(Pen& pen, const PlacePalette& p, int shut) {
 
 // A chevron pointing east (west-east doors) or south (north-south), that steps forward as it plays.
 void PaintArrow(Pen& pen, bool eastward, int frame) {
-    const int step = frame % 5 - 2;
+    const int tip = 8 + frame % 5 - 2;
     for (int k = 0; k < 5; ++k)
         for (int t = 0; t < 2; ++t) {
-            const int tip = 8 + step + t * 0;
-            const int a = tip - 4 + k - t * 0, b1 = 3 + k, b2 = 12 - k;
+            const int along = tip - 4 + k + t, top = 3 + k, bottom = 12 - k;
+            const Color c = t == 1 ? White : Color(190, 200, 214);  // lit on its leading edge
             if (eastward) {
-                pen.Dot(a + t, b1, White);
-                pen.Dot(a + t, b2, White);
+                pen.Dot(along, top, c);
+                pen.Dot(along, bottom, c);
             } else {
-                pen.Dot(b1, a + t, White);
-                pen.Dot(b2, a + t, White);
+                pen.Dot(top, along, c);
+                pen.Dot(bottom, along, c);
             }
         }
     pen.Outline(Ink);
@@ -275,28 +275,37 @@ void PaintPortal(Pen& pen, const PlacePalette& p, int frame, int frames, bool ap
 // pillars, a floor of rubble, a few stars of light; nothing strong enough to compete with the play.
 void PaintBackground(Pen& pen, int picture, bool tutorial) {
     const uint32_t seed = Hash(tutorial ? 0x7475u : 0x6267u, picture);
-    const Color base(150, 150, 160), far(175, 175, 185), near(200, 198, 210), mist(165, 165, 175);
+    const Color far(172, 170, 182), near(196, 194, 206), star(230, 230, 238);
     const int w = pen.Width(), h = pen.Height();
-    pen.Box(0, 0, w, h, base);
-    for (int band = 0; band < 6; ++band) pen.Box(0, band * 40 + 20, w, 20, mist);
+    // Darker above, lighter below, in soft steps dithered into each other.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int level = 140 + (y * 24 + ((x + y) % 2) * 6) / h;
+            pen.Dot(x, y, Color(level, level, level + 10));
+        }
     const int arches = 3 + int(seed % 3);
     for (int a = 0; a < arches; ++a) {
-        const int x = int(Hash(seed, a) % uint32_t(w - 40)), top = 40 + int(Hash(seed, a + 9) % 80), width = 24 + int(Hash(seed, a + 3) % 40);
+        const int width = 24 + int(Hash(seed, a + 3) % 40);
+        const int x = int(Hash(seed, a) % uint32_t(w - width - 6)), top = 50 + int(Hash(seed, a + 9) % 80);
         pen.Box(x, top, 6, h - top, far);
         pen.Box(x + width, top, 6, h - top, far);
-        pen.Ring(2 * x + width + 6, 2 * top, width + 6, 28, 6, far);
+        pen.Ring(2 * x + width + 6, 2 * top, width + 6, 2 * (width / 2 + 3), 12, far, true);
+        for (int y = top + 8; y < h; y += 12) {
+            pen.Box(x, y, 6, 1, Color(160, 158, 170));
+            pen.Box(x + width, y + 6, 6, 1, Color(160, 158, 170));
+        }
     }
     for (int x = 0; x < w; ++x) {
-        const int rise = 12 + int(Hash(seed, x / 12) % 16);
+        const int rise = 10 + int(Hash(seed, x / 12) % 12);
         pen.Box(x, h - rise, 1, rise, near);
     }
-    for (int s = 0; s < 14; ++s) pen.Dot(int(Hash(seed, 100 + s) % uint32_t(w)), int(Hash(seed, 200 + s) % uint32_t(h / 2)), Color(235, 235, 240));
+    for (int s = 0; s < 14; ++s) pen.Dot(int(Hash(seed, 100 + s) % uint32_t(w)), int(Hash(seed, 200 + s) % uint32_t(h / 2)), star);
 }
 
 // The death screen's traps, each the length of its animation.
 void PaintGameoverSpikes(Pen& pen, int frame) {  // a bed of spikes that stabs up and sinks
     const int w = pen.Width(), h = pen.Height();
-    const int up = frame < 6 ? (h - 12) * (frame + 1) / 6 : std::max(h - 12 - (frame - 6) * 3, 4);
+    const int up = frame < 6 ? (h - 12) * (frame + 1) / 6 : std::max(h - 12 - (frame - 5) * 3, 4);
     pen.Box(0, h - 8, w, 8, Color(90, 84, 104));
     for (int s = 0; s < w / 10; ++s)
         for (int row = 0; row < up; ++row) pen.Box(s * 10 + 5 - row * 4 / std::max(up, 1), h - 8 - up + row, 1 + row * 8 / std::max(up, 1), 1, Color(214, 218, 230));

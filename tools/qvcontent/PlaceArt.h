@@ -39,7 +39,7 @@ public:
     void Line(int x0, int y0, int x1, int y1, Color c);
     // Ellipse with centre (cx, cy) and radii in half pixels, so even widths centre on a pixel edge.
     void Disc(int cx2, int cy2, int rx2, int ry2, Color c);
-    void Ring(int cx2, int cy2, int rx2, int ry2, int thickness2, Color c);
+    void Ring(int cx2, int cy2, int rx2, int ry2, int thickness2, Color c, bool upperHalf = false);
     bool Painted(int x, int y) const;
     // Rims every painted pixel with `c` on the clear pixels beside it, so the shape reads on any ground.
     void Outline(Color c);

@@ -112,9 +112,10 @@ void Pen::Disc(int cx2, int cy2, int rx2, int ry2, Color c) {
             if (EllipseMeasure(x, y, cx2, cy2, rx2, ry2) <= 65536) Dot(x, y, c);
 }
 
-void Pen::Ring(int cx2, int cy2, int rx2, int ry2, int thickness2, Color c) {
+void Pen::Ring(int cx2, int cy2, int rx2, int ry2, int thickness2, Color c, bool upperHalf) {
     const int irx = std::max(rx2 - thickness2, 0), iry = std::max(ry2 - thickness2, 0);
-    for (int y = (cy2 - ry2) / 2 - 1; y <= (cy2 + ry2) / 2 + 1; ++y)
+    const int last = upperHalf ? cy2 / 2 - 1 : (cy2 + ry2) / 2 + 1;
+    for (int y = (cy2 - ry2) / 2 - 1; y <= last; ++y)
         for (int x = (cx2 - rx2) / 2 - 1; x <= (cx2 + rx2) / 2 + 1; ++x)
             if (EllipseMeasure(x, y, cx2, cy2, rx2, ry2) <= 65536 &&
                 (irx == 0 || iry == 0 || EllipseMeasure(x, y, cx2, cy2, irx, iry) > 65536))

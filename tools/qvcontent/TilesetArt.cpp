@@ -68,7 +68,6 @@ namespace {
 void PaintChest(Pen& pen, const PlacePalette& p, int lift, int glow, int glint) {
     const int x = (pen.Width() - 32) / 2, bottom = pen.Height() - 1;
     const Color wood = Mix(p.Stone, Color(150, 96, 50), 150), band = Color(220, 190, 90);
-    if (glow > 0) pen.Disc(2 * x + 32, 2 * (bottom - 9), 40 + 2 * glow, 22 + 2 * glow, Shade(p.Accent, 60));
     pen.Box(x + 2, bottom - 14, 28, 14, wood);
     pen.Box(x + 2, bottom - 14, 28, 1, Shade(wood, 130));
     pen.Box(x + 7, bottom - 14, 2, 14, band);
@@ -81,7 +80,12 @@ void PaintChest(Pen& pen, const PlacePalette& p, int lift, int glow, int glint) 
     if (lift > 0) pen.Box(x + 3, bottom - 15, 26, 2, p.Accent);  // light from inside
     else pen.Box(x + 14, lidTop + 5, 4, 5, band);                 // the lock
     if (glint >= 0) pen.Dot(x + 3 + glint * 4, lidTop + 1, Color(255, 255, 240));
-    pen.Outline(Ink);
+    pen.Outline(glow > 0 ? p.Accent : Ink);
+    // Sparks round a chest that is waking or ready, more of them as it glows brighter.
+    for (int k = 0; k < std::min(glow, 4) * 2; ++k) {
+        const int sx = x + ((k * 13 + glow * 5) % 36) - 2, sy = bottom - 4 - ((k * 7 + glow * 3) % 26);
+        if (!pen.Painted(sx, sy)) pen.Dot(sx, sy, k % 2 ? Color(255, 255, 255) : p.Accent);
+    }
 }
 
 void PaintComputer(Pen& pen, const PlacePalette& p, int frame, bool broken) {
@@ -112,10 +116,12 @@ void PaintStela(Pen& pen, const PlacePalette& p, int frame, int frames) {
     pen.Box(8, 44, 32, 4, p.Dark);
     const int wave = frames > 1 ? std::abs(frames / 2 - frame) * 256 / std::max(frames / 2, 1) : 0;
     const Color rune = Mix(p.Accent, Shade(p.Stone, 80), wave * 3 / 4);
-    pen.Box(23, 12, 2, 20, rune);
-    pen.Box(18, 16, 12, 2, rune);
-    pen.Line(18, 24, 29, 30, rune);
-    pen.Dot(23, 36, rune);
+    pen.Line(23, 12, 17, 20, rune);  // an eye-shaped glyph over three strokes
+    pen.Line(24, 12, 30, 20, rune);
+    pen.Line(17, 21, 23, 28, rune);
+    pen.Line(30, 21, 24, 28, rune);
+    pen.Box(23, 19, 2, 3, rune);
+    for (int stroke = 0; stroke < 3; ++stroke) pen.Box(18 + stroke * 4, 32 + (stroke % 2) * 2, 3, 1, rune);
     pen.Outline(Ink);
 }
 
@@ -289,10 +295,10 @@ void PaintVent(Pen& pen, const PlacePalette& p, int frame, bool off) {
 // A gun on the ceiling or a lens in the wall; its light follows the firing cycle.
 void PaintWeaponTile(Pen& pen, const PlacePalette& p, const SpecialKind& k, int frame, bool alternate, bool laser) {
     const int charge = k.Idle, blink = charge + k.Charge, firing = blink + k.Blink, cooldown = firing + k.Firing;
-    Color light = Shade(p.Accent, 40);
+    Color light = Shade(p.Accent, frame % 2 == 0 ? 40 : 52);  // idling, it glimmers
     if (frame >= charge && frame < blink) light = Mix(Shade(p.Accent, 40), p.Accent, 256 * (frame - charge + 1) / std::max(k.Charge, 1));
     else if (frame >= blink && frame < firing) light = (frame - blink) % 2 == 0 ? Color(255, 255, 255) : p.Accent;
-    else if (frame >= firing && frame < cooldown) light = Color(255, 255, 255);
+    else if (frame >= firing && frame < cooldown) light = (frame - firing) % 2 == 0 ? Color(255, 255, 255) : Shade(p.Accent, 150);
     else if (frame >= cooldown) light = Mix(p.Accent, Shade(p.Accent, 40), 256 * (frame - cooldown + 1) / std::max(k.Frames - cooldown, 1));
     const Color metal = alternate ? Color(255, 255, 255) : Color(120, 124, 140);
     if (laser) {  // on the west wall, firing east
@@ -424,11 +430,12 @@ void AddTilesetArt(ArtBook& book, const std::filesystem::path& contentRoot) {
         });
         book.Add(at + "CHEST LID", [p](Image& i, const PlaceholderSprite& s) {
             Pen pen(i, s.Bounds);
-            PaintChest(pen, p, 2 + 2 * std::max(s.Frame, 0), 2, -1);  // the lid rises
+            constexpr std::array<int, 6> lift{1, 3, 5, 7, 8, 9};
+            PaintChest(pen, p, lift[size_t(std::clamp(s.Frame, 0, 5))], 2, -1);  // the lid rises
         });
         book.Add(at + "CHEST OPEN", [p](Image& i, const PlaceholderSprite& s) {
             Pen pen(i, s.Bounds);
-            PaintChest(pen, p, 8, 0, -1);
+            PaintChest(pen, p, 9, 0, -1);
         });
         book.Add(at + "COMPUTER", [p](Image& i, const PlaceholderSprite& s) {
             Pen pen(i, s.Bounds);
