@@ -163,6 +163,27 @@ TEST(PlaceArt, AnimationsMoveFromFrameToFrame) {
     }
 }
 
+// A room without tile rows is drawn with images 0 to 5 (wall, breakable wall, platform, soft platform, and the
+// platforms lying in a tile's lower half): each world's tileset has them all, the low planks in the lower half.
+TEST(PlaceArt, EveryTilesetHasTheTilesRoomsAreDrawnWith) {
+    for (int t = 0; t < 8; ++t) {
+        const std::string asset = "Tilesets/tileset_" + std::to_string(t);
+        const Image& tiles = Painted(asset);
+        for (int image = 0; image < 6; ++image) {
+            const Rectangle r(image * Room::TileSize, 0, Room::TileSize, Room::TileSize);
+            auto opaqueRow = [&](int y) {
+                for (int x = r.X; x < r.Right(); ++x)
+                    if (tiles.At(x, r.Y + y).A > 0) return true;
+                return false;
+            };
+            EXPECT_TRUE(opaqueRow(image < 4 ? 0 : 8)) << asset << " image " << image << ": nothing where it stands";
+            if (image >= 4) {
+                EXPECT_FALSE(opaqueRow(0)) << asset << " image " << image << ": a low plank drawn at the top";
+            }
+        }
+    }
+}
+
 // ---- What the game draws from the textures without a table ---------------------------------------------
 
 std::vector<SpecialTileSample> Kinds() {

@@ -69,7 +69,8 @@ inline constexpr std::array<HubTileBlock, 3> HubTileBlocks{{
 // The tilesets' painters (fixtures, special tiles, the hub's scenery, portal and stone); AddPlaceArt adds them.
 void AddTilesetArt(ArtBook& book, const std::filesystem::path& contentRoot);
 
-// The room tiles AtlasSheets paints for rooms without tile rows: wall, breakable wall, platform, soft platform.
+// The room tiles rooms without tile rows are drawn with, by image number: wall, breakable wall, platform, soft
+// platform, and platform and soft platform in the tile's lower half.
 void PaintRoomTile(Image& image, const Rectangle& r, const PlacePalette& palette, int kind);
 
 }  // namespace qv::tools

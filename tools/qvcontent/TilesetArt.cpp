@@ -13,6 +13,7 @@ namespace qv::tools {
 namespace {
 
 constexpr int Tile = 16, TilesetCount = 8, HubTileset = 1;
+constexpr int RoomTileKinds = 6;  // wall, breakable wall, platform, soft platform, and the platforms in a tile's lower half
 constexpr Color Clear(0, 0, 0, 0), Ink(20, 14, 30);
 
 std::string TilesetAsset(int t) { return "Tilesets/tileset_" + std::to_string(t); }
@@ -38,17 +39,18 @@ void PaintWall(Pen& pen, const PlacePalette& p, bool breakable) {
     pen.Dot(12, 4, p.Accent);
 }
 
-// A plank across the tile's top: a soft one is a row of slats the player can drop through.
-void PaintPlatform(Pen& pen, const PlacePalette& p, bool soft) {
+// A plank across the tile's top (or its middle, where the platform lies in the lower half): a soft one is a row
+// of slats the player can drop through.
+void PaintPlatform(Pen& pen, const PlacePalette& p, bool soft, int top) {
     for (int x = 0; x < Tile; ++x) {
         if (soft && x % 4 == 3) continue;
-        pen.Box(x, 0, 1, 1, p.Light);
-        pen.Box(x, 1, 1, 2, p.Stone);
-        pen.Box(x, 3, 1, 1, p.Dark);
+        pen.Box(x, top, 1, 1, p.Light);
+        pen.Box(x, top + 1, 1, 2, p.Stone);
+        pen.Box(x, top + 3, 1, 1, p.Dark);
     }
     if (!soft) {
-        pen.Box(2, 4, 2, 3, p.Dark);
-        pen.Box(12, 4, 2, 3, p.Dark);
+        pen.Box(2, top + 4, 2, 3, p.Dark);
+        pen.Box(12, top + 4, 2, 3, p.Dark);
     }
 }
 
@@ -57,7 +59,7 @@ void PaintPlatform(Pen& pen, const PlacePalette& p, bool soft) {
 void PaintRoomTile(Image& image, const Rectangle& r, const PlacePalette& palette, int kind) {
     Pen pen(image, r);
     if (kind < 2) PaintWall(pen, palette, kind == 1);
-    else PaintPlatform(pen, palette, kind == 3);
+    else PaintPlatform(pen, palette, kind % 2 == 1, kind >= 4 ? Tile / 2 : 0);
 }
 
 namespace {
@@ -394,6 +396,12 @@ void AddPlaceSheets(std::vector<AtlasSheet>& sheets, const std::filesystem::path
                 const int kind = picture.Bounds.X / Tile;
                 picture.Paint = [palette, kind](Image& image, const Rectangle& r) { PaintRoomTile(image, r, palette, kind); };
             }
+        for (int kind = 4; kind < RoomTileKinds; ++kind) {
+            const Rectangle r(kind * Tile, 0, Tile, Tile);
+            CheckFree(*sheet, r, "room tile " + std::to_string(kind));
+            const PlacePalette palette = palettes.Tilesets[size_t(t)];
+            sheet->Pictures.push_back({r, [palette, kind](Image& image, const Rectangle& at) { PaintRoomTile(image, at, palette, kind); }});
+        }
         if (t != HubTileset) continue;
         for (const HubTileBlock& block : HubTileBlocks) {
             const Rectangle r(Tile * block.Column, Tile * block.Row, Tile * block.Columns, Tile * block.Rows);
