@@ -409,6 +409,7 @@ void AddBackgroundArt(ArtBook& book) {
 }  // namespace
 
 void AddPlaceArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    if (!HasPlaceSources(contentRoot)) return;
     const PlacePalettes palettes = LoadPlacePalettes(contentRoot);
     AddDoorArt(book, palettes);
     AddFixtureArt(book, palettes);

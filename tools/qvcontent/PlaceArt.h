@@ -21,6 +21,8 @@ struct PlacePalettes {
     PlacePalette Doors, Portal, PostGamePortal, Blood, Water;
 };
 
+// Whether the tree has the places' sources (a tree without them, as a step's test builds, has no place art).
+bool HasPlaceSources(const std::filesystem::path& contentRoot);
 // content/art/places/palettes.json; throws std::runtime_error naming the file and the entry that is wrong.
 PlacePalettes LoadPlacePalettes(const std::filesystem::path& contentRoot);
 

@@ -29,6 +29,10 @@ PlacePalette ReadPalette(const nlohmann::json& entry, const std::string& where) 
 
 }  // namespace
 
+bool HasPlaceSources(const std::filesystem::path& contentRoot) {
+    return std::filesystem::exists(contentRoot / "art" / "places" / "palettes.json");
+}
+
 PlacePalettes LoadPlacePalettes(const std::filesystem::path& contentRoot) {
     const std::filesystem::path file = contentRoot / "art" / "places" / "palettes.json";
     const nlohmann::json source = LoadJson(file);

@@ -213,6 +213,7 @@ int Whole(const nlohmann::json& props, const char* key, const std::string& file)
 
 std::vector<SpecialKind> LoadSpecialKinds(const std::filesystem::path& contentRoot) {
     std::vector<std::filesystem::path> files;
+    if (!std::filesystem::is_directory(contentRoot / "specialtiles")) return {};
     for (const auto& entry : std::filesystem::directory_iterator(contentRoot / "specialtiles"))
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
@@ -379,9 +380,21 @@ void AddSpecialTiles(AtlasSheet& sheet, const SpecialKind& k) {
         }
 }
 
+// A room's field is filled first with the texel two from the right on the third row, tinted.
+void AddBackgroundTexels(std::vector<AtlasSheet>& sheets) {
+    for (AtlasSheet& sheet : sheets)
+        if (!sheet.Assets.empty() && sheet.Assets.front().starts_with("Backgrounds/")) {
+            const Rectangle texel(sheet.Width - 2, 2, 1, 1);
+            CheckFree(sheet, texel, "the background's fill texel");
+            sheet.WhitePixels.push_back(texel);
+        }
+}
+
 }  // namespace
 
 void AddPlaceSheets(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
+    AddBackgroundTexels(sheets);
+    if (!HasPlaceSources(contentRoot)) return;
     const std::vector<SpecialKind> kinds = LoadSpecialKinds(contentRoot);
     const PlacePalettes palettes = LoadPlacePalettes(contentRoot);
     for (int t = 0; t < TilesetCount; ++t) {
@@ -409,16 +422,10 @@ void AddPlaceSheets(std::vector<AtlasSheet>& sheets, const std::filesystem::path
             sheet->Sprites.push_back({block.Name, r, -1});
         }
     }
-    // A room's field is filled first with the texel two from the right on the third row, tinted.
-    for (AtlasSheet& sheet : sheets)
-        if (!sheet.Assets.empty() && sheet.Assets.front().starts_with("Backgrounds/")) {
-            const Rectangle texel(sheet.Width - 2, 2, 1, 1);
-            CheckFree(sheet, texel, "the background's fill texel");
-            sheet.WhitePixels.push_back(texel);
-        }
 }
 
 void AddTilesetArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    if (!HasPlaceSources(contentRoot)) return;
     const PlacePalettes palettes = LoadPlacePalettes(contentRoot);
     const std::vector<SpecialKind> kinds = LoadSpecialKinds(contentRoot);
     for (int t = 0; t < TilesetCount; ++t) {
