@@ -173,12 +173,12 @@ void PaintBossPart(Pen& pen, const PlacePalette& p, const std::string& part, int
 void PaintAltar(Pen& pen, const PlacePalette& p, const std::string& state, int frame, bool mini) {
     const int w = pen.Width(), h = pen.Height();
     int light = 128;
-    if (state == "IDLE") light = 96 + 48 * (frame % 5 < 3 ? frame % 5 : 5 - frame % 5) / 2;
-    else if (state == "ACTIVATING") light = 96 + 20 * frame;
+    if (state == "IDLE") light = 150 + 24 * (frame % 5 < 3 ? frame % 5 : 5 - frame % 5);
+    else if (state == "ACTIVATING") light = 150 + 14 * frame;
     else if (state == "ACTIVE") light = 256;
     else if (state == "DEACTIVATING") light = 256 - 40 * (frame + 1);
     else light = 0;
-    const Color crystal = Mix(Shade(p.Stone, 60), p.Accent, std::clamp(light, 0, 256));
+    const Color crystal = Mix(Shade(p.Stone, 60), Color(120, 220, 255), std::clamp(light, 0, 256));
     if (mini) {
         pen.Box(6, h - 10, w - 12, 10, p.Stone);
         pen.Box(6, h - 10, w - 12, 2, p.Light);
@@ -192,26 +192,30 @@ void PaintAltar(Pen& pen, const PlacePalette& p, const std::string& state, int f
     pen.Box(18, h - 54, w - 36, 40, Shade(p.Stone, 90));
     pen.Box(18, h - 54, 3, 40, p.Light);
     pen.Box(14, h - 58, w - 28, 4, p.Light);
-    if (light > 160) pen.Disc(w, 2 * (h - 76), 40, 44, Shade(p.Accent, 60));
+    if (light > 200) pen.Disc(w, 2 * (h - 76), 40, 44, Color(70, 120, 160));
     pen.Disc(w, 2 * (h - 74), 18, 30, crystal);
     pen.Disc(w - 4, 2 * (h - 80), 6, 8, Mix(crystal, White, light / 2));
     pen.Outline(Ink);
 }
 
-// Blood pooled beside the altar, rising over the player, and draining away.
+// Blood pooled beside the altar, rising over the player in a column, and spreading wide as it drains away:
+// each a mound, highest in the middle, with a bright rim that ripples.
 void PaintBlood(Pen& pen, const PlacePalette& blood, const std::string& state, int frame) {
     const int w = pen.Width(), h = pen.Height();
-    int level = 6;
-    if (state == "ACTIVATING") level = 6 + (h - 10) * frame / 14;
-    else if (state == "DEACTIVATING") level = std::max(h - 4 - (h - 6) * frame / 10, 3);
-    const int top = h - level;
-    pen.Box(2, top, w - 4, level, blood.Stone);
-    for (int x = 2; x < w - 2; ++x) {
-        const int ripple = ((x + frame * 2) / 5) % 2;
-        pen.Dot(x, top - ripple, blood.Light);
-        if (Hash(0x424c4fu, x * 31 + frame) % 9 == 0) pen.Dot(x, top + 2 + int(Hash(7, x) % uint32_t(std::max(level - 2, 1))), blood.Dark);
+    int height = 5 + frame % 3, half = w / 3;
+    if (state == "ACTIVATING") height = 8 + (h - 12) * frame / 14, half = w / 4 + w / 4 * frame / 14;
+    else if (state == "DEACTIVATING") height = std::max(h / 3 - (h / 3) * frame / 11, 2), half = w / 3 + (w / 2 - w / 3) * frame / 10;
+    const int cx = w / 2;
+    for (int x = std::max(cx - half, 0); x < std::min(cx + half, w); ++x) {
+        const int d = x - cx;
+        const int column = height - height * d * d / std::max(half * half, 1);
+        if (column <= 0) continue;
+        const int top = h - column;
+        pen.Box(x, top, 1, column, blood.Stone);
+        pen.Dot(x, top + ((x + frame) / 4) % 2, blood.Light);
+        if (Hash(0x424c4fu, x * 31 + frame) % 7 == 0) pen.Dot(x, h - 1 - int(Hash(7, x + frame) % uint32_t(column)), blood.Dark);
     }
-    if (state == "IDLE") pen.Disc(2 * (w / 2 + (frame % 4) - 2), 2 * (top - 2), 3, 3, blood.Light);
+    if (state == "IDLE") pen.Disc(2 * (cx + (frame % 4) - 2), 2 * (h - height - 3), 3, 3, blood.Light);
     pen.Outline(Ink);
 }
 
