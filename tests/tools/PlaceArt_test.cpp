@@ -236,6 +236,24 @@ TEST(PlaceArt, TheHubDrawsItsPortalAndSkillStoneWhereThePlayerTouchesThem) {
         EXPECT_GT(TilePixel(HubRoom(spot.Room), spot.X, spot.Y).A, 0) << spot.Room << ": nothing drawn at the " << spot.What;
 }
 
+// The roots room plays pictures 6 onward as its background, picked from the hub's texture as the game picks
+// them (336 × 240, as many to a row as fit): every one lies on that texture and is painted, and they move.
+TEST(PlaceArt, TheHubsRootsRoomFindsEveryPictureOfItsAnimation) {
+    constexpr int Width = 336, Height = 240, First = 6;
+    const AtlasSheet& sheet = SheetOf("Backgrounds/background_1");
+    const Image& image = Painted("Backgrounds/background_1");
+    const int columns = sheet.Width / Width;
+    std::vector<uint8_t> previous;
+    for (int p = First; p < First + Room::_backgroundFrameCount; ++p) {
+        const Rectangle r((p % columns) * Width, (p / columns) * Height, Width, Height);
+        ASSERT_LE(r.Bottom(), sheet.Height) << "picture " << p << " lies below the hub's texture";
+        EXPECT_EQ(image.At(r.X + Width / 2, r.Y + Height / 2).A, 255) << "picture " << p;
+        std::vector<uint8_t> pixels = PixelsOf(image, r);
+        EXPECT_NE(pixels, previous) << "picture " << p << " is the one before it";
+        previous = std::move(pixels);
+    }
+}
+
 // A special tile's frames are found by counting tiles along the tileset's rows: a kind that counts another row
 // length, or starts where another kind's pictures lie, draws pieces of other pictures.
 TEST(PlaceArt, SpecialTilesFindTheirOwnPicturesOnEveryTileset) {

@@ -306,6 +306,30 @@ void PaintBackground(Pen& pen, int picture, bool tutorial) {
     for (int s = 0; s < 14; ++s) pen.Dot(int(Hash(seed, 100 + s) % uint32_t(w)), int(Hash(seed, 200 + s) % uint32_t(h / 2)), star);
 }
 
+// The hub: picture 0 is the main room, calm stone; the others are the roots room under the water, roots hanging
+// from above and shafts of light that drift across as the pictures play (6 onward, one cycle).
+void PaintHubBackground(Pen& pen, int picture) {
+    const int w = pen.Width(), h = pen.Height();
+    if (picture == 0) return PaintBackground(pen, 0, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int level = 150 + (y * 30 + ((x + y) % 2) * 6) / h;
+            pen.Dot(x, y, Color(level - 10, level, level + 14));
+        }
+    const int step = (picture - 6 + 41) % 41;
+    for (int shaft = 0; shaft < 4; ++shaft) {
+        const int x0 = (shaft * 97 + step * 4) % (w + 60) - 60;
+        for (int y = 0; y < h; ++y) pen.Box(x0 + y / 4, y, 14, 1, Color(178, 190, 204));
+    }
+    for (int root = 0; root < 7; ++root) {
+        const int x = 20 + root * 47, length = 60 + int(Hash(0x726f6fu, root) % 90);
+        for (int y = 0; y < length; ++y) {
+            const int sway = ((y + step * 2 + root * 5) / 12) % 3 - 1;
+            pen.Box(x + sway * (y / 30), y, 3 - y * 2 / length, 1, Color(196, 200, 206));
+        }
+    }
+}
+
 // The death screen's traps, each the length of its animation.
 void PaintGameoverSpikes(Pen& pen, int frame) {  // a bed of spikes that stabs up and sinks
     const int w = pen.Width(), h = pen.Height();
@@ -403,6 +427,7 @@ void AddBackgroundArt(ArtBook& book) {
         AddPen(book, std::string(asset) + "BACKGROUND",
                [tutorial](Pen& pen, const PlaceholderSprite& s) { PaintBackground(pen, Frame(s), tutorial); });
     }
+    AddPen(book, "Backgrounds/background_1:BACKGROUND", [](Pen& pen, const PlaceholderSprite& s) { PaintHubBackground(pen, Frame(s)); });
     const std::string at = "Backgrounds/background_0:";
     AddPen(book, at + "SPIKES", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverSpikes(pen, Frame(s)); });
     AddPen(book, at + "TOXIC JET", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverJet(pen, Frame(s)); });

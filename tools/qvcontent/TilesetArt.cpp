@@ -390,9 +390,27 @@ void AddBackgroundTexels(std::vector<AtlasSheet>& sheets) {
         }
 }
 
+// The hub's roots room plays its background as an animation of 41 pictures from picture 6, more than the
+// worlds' shared sheet holds: the hub gets a sheet of its own, 48 pictures six to a row.
+void AddHubBackground(std::vector<AtlasSheet>& sheets) {
+    const std::string hub = "Backgrounds/background_" + std::to_string(HubTileset);
+    AtlasSheet* shared = SheetOf(sheets, hub);
+    if (!shared) return;
+    std::erase(shared->Assets, hub);
+    AtlasSheet own;
+    own.Assets = {hub};
+    own.Width = 2048;
+    own.Height = 2048;
+    constexpr int PictureWidth = 336, PictureHeight = 240, Columns = 6, Rows = 8;
+    for (int p = 0; p < Columns * Rows; ++p)
+        own.Sprites.push_back({"BACKGROUND", {PictureWidth * (p % Columns), PictureHeight * (p / Columns), PictureWidth, PictureHeight}, p});
+    sheets.push_back(std::move(own));
+}
+
 }  // namespace
 
 void AddPlaceSheets(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
+    AddHubBackground(sheets);
     AddBackgroundTexels(sheets);
     if (!HasPlaceSources(contentRoot)) return;
     const std::vector<SpecialKind> kinds = LoadSpecialKinds(contentRoot);
