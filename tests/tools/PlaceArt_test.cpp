@@ -87,8 +87,10 @@ Look PaintAlone(Image& canvas, const PlaceholderSprite& s, const SpritePainter& 
         for (int x = window.X; x < window.Right(); ++x) {
             const Color c = canvas.At(x, y);
             const bool inside = s.Bounds.Contains(Point(x, y));
-            if (!inside) look.Outside += c.A > 0;
-            else if (c.A == 0) ++look.Clear;
+            if (!inside)
+                look.Outside += c.A > 0;
+            else if (c.A == 0)
+                ++look.Clear;
             else {
                 ++look.Opaque;
                 look.Colours.insert(uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | c.B);
@@ -100,8 +102,8 @@ Look PaintAlone(Image& canvas, const PlaceholderSprite& s, const SpritePainter& 
 
 // Full pictures: the backgrounds, a breakable block and a boss door's shut leaf fill their rectangles on purpose.
 bool FillsItsRectangle(const std::string& name) {
-    return name == "BACKGROUND" || name.ends_with(" LEAF LOCKED") || name.starts_with("SPECIAL DESTRUCTIBLE") || name.starts_with("HUB PART") ||
-           name.find(" BG") != std::string::npos;
+    return name == "BACKGROUND" || name.ends_with(" LEAF LOCKED") || name.starts_with("SPECIAL DESTRUCTIBLE") ||
+           name.starts_with("HUB PART") || name.find(" BG") != std::string::npos;
 }
 
 TEST(PlaceArt, EveryPictureStaysInsideItsRectangleAndIsAShapeNotABox) {
@@ -137,14 +139,22 @@ std::vector<uint8_t> PixelsOf(const Image& image, const Rectangle& r) {
 
 TEST(PlaceArt, AnimationsMoveFromFrameToFrame) {
     const std::pair<const char*, const char*> moving[] = {
-        {"Doors/door_0", "W OPENING"},         {"Doors/door_0", "N CLOSING"},
-        {"Doors/door_0", "PORTAL APPEARING"},  {"Doors/door_0", "POST GAME PORTAL"},
-        {"Doors/door_0", "ALTAR ACTIVATING"},  {"Doors/door_0", "BLOOD ACTIVATING"},
-        {"Doors/door_0", "WATER"},             {"Doors/door_0", "ARROW NS"},
-        {"Doors/door_0", "BOSS NS LEAF OPENING"}, {"Doors/door_0", "BOSS W TOP UNLOCKING"},
-        {"Tilesets/tileset_0", "SPECIAL TRAP"}, {"Tilesets/tileset_1", "SPECIAL BELL"},
-        {"Tilesets/tileset_2", "SPECIAL TURRET"}, {"Tilesets/tileset_3", "CHEST LID"},
-        {"Tilesets/tileset_5", "STELA"},        {"Tilesets/tileset_6", "COMPUTER"},
+        {"Doors/door_0", "W OPENING"},
+        {"Doors/door_0", "N CLOSING"},
+        {"Doors/door_0", "PORTAL APPEARING"},
+        {"Doors/door_0", "POST GAME PORTAL"},
+        {"Doors/door_0", "ALTAR ACTIVATING"},
+        {"Doors/door_0", "BLOOD ACTIVATING"},
+        {"Doors/door_0", "WATER"},
+        {"Doors/door_0", "ARROW NS"},
+        {"Doors/door_0", "BOSS NS LEAF OPENING"},
+        {"Doors/door_0", "BOSS W TOP UNLOCKING"},
+        {"Tilesets/tileset_0", "SPECIAL TRAP"},
+        {"Tilesets/tileset_1", "SPECIAL BELL"},
+        {"Tilesets/tileset_2", "SPECIAL TURRET"},
+        {"Tilesets/tileset_3", "CHEST LID"},
+        {"Tilesets/tileset_5", "STELA"},
+        {"Tilesets/tileset_6", "COMPUTER"},
         {"Backgrounds/background_0", "SPIKES"},
     };
     for (const auto& [asset, name] : moving) {
@@ -215,7 +225,8 @@ Color TilePixel(const RoomRecord& room, int x, int y) {
     const int tile = room.Tiles[size_t((y / Room::TileSize) * Room::RoomTileWidth + x / Room::TileSize)];
     if (tile < 0) return Color(0, 0, 0, 0);
     const int perRow = tiles.Width() / Room::TileSize;
-    return tiles.At((tile % perRow) * Room::TileSize + x % Room::TileSize, (tile / perRow) * Room::TileSize + y % Room::TileSize);
+    return tiles.At((tile % perRow) * Room::TileSize + x % Room::TileSize,
+                    (tile / perRow) * Room::TileSize + y % Room::TileSize);
 }
 
 // A player looking for the way out must see the portal where touching it takes them, and the stone where
@@ -227,13 +238,17 @@ TEST(PlaceArt, TheHubDrawsItsPortalAndSkillStoneWhereThePlayerTouchesThem) {
         const char* What;
     };
     const Spot spots[] = {
-        {"00-hub.room", 167, 116, "portal's middle"},    {"00-hub.room", 160, 109, "portal's box, top left"},
-        {"00-hub.room", 173, 122, "portal's box, bottom right"}, {"00-hub.room", 88, 168, "skill stone's middle"},
-        {"00-hub.room", 76, 180, "skill stone's foot"}, {"01-hub-roots.room", 167, 108, "roots portal's middle"},
+        {"00-hub.room", 167, 116, "portal's middle"},
+        {"00-hub.room", 160, 109, "portal's box, top left"},
+        {"00-hub.room", 173, 122, "portal's box, bottom right"},
+        {"00-hub.room", 88, 168, "skill stone's middle"},
+        {"00-hub.room", 76, 180, "skill stone's foot"},
+        {"01-hub-roots.room", 167, 108, "roots portal's middle"},
         {"01-hub-roots.room", 161, 102, "roots portal's box"},
     };
     for (const Spot& spot : spots)
-        EXPECT_GT(TilePixel(HubRoom(spot.Room), spot.X, spot.Y).A, 0) << spot.Room << ": nothing drawn at the " << spot.What;
+        EXPECT_GT(TilePixel(HubRoom(spot.Room), spot.X, spot.Y).A, 0)
+            << spot.Room << ": nothing drawn at the " << spot.What;
 }
 
 // The roots room plays pictures 6 onward as its background, picked from the hub's texture as the game picks
@@ -316,7 +331,8 @@ TEST(PlaceArt, SpecialTilesThatWouldDrawOtherPicturesStopTheBuild) {
 TEST(PlaceArt, BackgroundsCarryTheFieldsFillTexel) {
     for (const AtlasSheet& sheet : Sheets()) {
         if (!sheet.Assets.front().starts_with("Backgrounds/")) continue;
-        EXPECT_EQ(Painted(sheet.Assets.front()).At(sheet.Width - 2, 2), Color(255, 255, 255, 255)) << sheet.Assets.front();
+        EXPECT_EQ(Painted(sheet.Assets.front()).At(sheet.Width - 2, 2), Color(255, 255, 255, 255))
+            << sheet.Assets.front();
     }
 }
 
@@ -328,8 +344,14 @@ TEST(PlaceArt, APaletteFileThatIsWrongNamesTheEntry) {
     };
     const Case cases[] = {
         {[](nlohmann::json& j) { j["Tilesets"].erase(7); }, "Tilesets"},
-        {[](nlohmann::json& j) { j["Tilesets"][3]["Accent"] = {1, 2, 300}; }, "Tilesets[3].Accent"},
-        {[](nlohmann::json& j) { j["Doors"]["Dark"] = {1, 2}; }, "Doors.Dark"},
+        {[](nlohmann::json& j) {
+             j["Tilesets"][3]["Accent"] = {1, 2, 300};
+         },
+         "Tilesets[3].Accent"},
+        {[](nlohmann::json& j) {
+             j["Doors"]["Dark"] = {1, 2};
+         },
+         "Doors.Dark"},
         {[](nlohmann::json& j) { j["Water"].erase("Light"); }, "Water: no \"Light\""},
         {[](nlohmann::json& j) { j.erase("Portal"); }, "\"Portal\""},
     };

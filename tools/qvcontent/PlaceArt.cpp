@@ -45,8 +45,10 @@ void PaintDoor(Pen& pen, const PlacePalette& p, int shut) {
     const bool upright = pen.Height() > pen.Width();
     const int length = upright ? pen.Height() : pen.Width();
     auto box = [&](int along, int across, int len, int wid, Color c) {
-        if (upright) pen.Box(across, along, wid, len, c);
-        else pen.Box(along, across, len, wid, c);
+        if (upright)
+            pen.Box(across, along, wid, len, c);
+        else
+            pen.Box(along, across, len, wid, c);
     };
     const int gate = (length - 8) * shut / 12;
     for (int bar = 0; bar < 3; ++bar) {
@@ -87,11 +89,16 @@ void PaintSeal(Pen& pen, const PlacePalette& p, int k) {
     const int w = pen.Width(), h = pen.Height();
     int shake = 0, inset = 0;
     Color glow = Shade(p.Stone, 70);
-    if (k == 1 || k == 2) glow = White;
-    else if (k == 3) glow = Red;
-    else if (k >= 4 && k <= 12) glow = Mix(White, Red, 256 * (k - 4) / 8), shake = k % 2 == 0 ? 1 : -1;
-    else if (k >= 13 && k <= 20) glow = Mix(Red, Green, 256 * (k - 13) / 7);
-    else if (k >= 21) glow = Green;
+    if (k == 1 || k == 2)
+        glow = White;
+    else if (k == 3)
+        glow = Red;
+    else if (k >= 4 && k <= 12)
+        glow = Mix(White, Red, 256 * (k - 4) / 8), shake = k % 2 == 0 ? 1 : -1;
+    else if (k >= 13 && k <= 20)
+        glow = Mix(Red, Green, 256 * (k - 13) / 7);
+    else if (k >= 21)
+        glow = Green;
     if (k >= 22) inset = (k - 21) * std::min(w, h) / 12;
     const int cx2 = w + 2 * shake, cy2 = h;
     const int rx2 = std::max(w - 8 - 2 * inset, 4), ry2 = std::max(h - 8 - 2 * inset, 4);
@@ -100,7 +107,8 @@ void PaintSeal(Pen& pen, const PlacePalette& p, int k) {
     if (k != 0) {
         pen.Disc(cx2, cy2, rx2 / 2, ry2 / 2, glow);
         pen.Box(cx2 / 2 - 1, cy2 / 2 - 1, 2, std::max(ry2 / 3, 2), Shade(glow, 60));  // the keyhole
-        if (k >= 13 && k <= 20) pen.Line(cx2 / 2 - rx2 / 4, cy2 / 2 - ry2 / 4, cx2 / 2 + rx2 / 4, cy2 / 2 + ry2 / 4, Ink);
+        if (k >= 13 && k <= 20)
+            pen.Line(cx2 / 2 - rx2 / 4, cy2 / 2 - ry2 / 4, cx2 / 2 + rx2 / 4, cy2 / 2 + ry2 / 4, Ink);
     }
     pen.Outline(Ink);
 }
@@ -110,8 +118,10 @@ void PaintLeaf(Pen& pen, const PlacePalette& p, int k) {
     const bool lying = pen.Width() > pen.Height();
     const int length = lying ? pen.Width() : pen.Height(), across = lying ? pen.Height() : pen.Width();
     auto box = [&](int along, int side, int len, int wid, Color c) {
-        if (lying) pen.Box(along, side, len, wid, c);
-        else pen.Box(side, along, wid, len, c);
+        if (lying)
+            pen.Box(along, side, len, wid, c);
+        else
+            pen.Box(side, along, wid, len, c);
     };
     if (k >= 22) {  // the chains over a shut leaf, one per lock still holding
         for (int chain = 0; chain < k - 21; ++chain) {
@@ -129,7 +139,8 @@ void PaintLeaf(Pen& pen, const PlacePalette& p, int k) {
         const int start = part == 0 ? 0 : length - half;
         box(start, 1, half, across - 2, face);
         box(start, 1, half, 2, p.Light);
-        for (int rib = 4; rib < half; rib += 6) box(part == 0 ? start + rib : length - 1 - rib, 3, 1, across - 6, p.Dark);
+        for (int rib = 4; rib < half; rib += 6)
+            box(part == 0 ? start + rib : length - 1 - rib, 3, 1, across - 6, p.Dark);
     }
     pen.Outline(Ink);
 }
@@ -161,10 +172,14 @@ void PaintRune(Pen& pen, const PlacePalette& p, int k) {
 }
 
 void PaintBossPart(Pen& pen, const PlacePalette& p, const std::string& part, int k) {
-    if (part == "BG") PaintBossArch(pen, p);
-    else if (part == "LEAF") PaintLeaf(pen, p, k);
-    else if (part == "RUNE") PaintRune(pen, p, k);
-    else PaintSeal(pen, p, k);
+    if (part == "BG")
+        PaintBossArch(pen, p);
+    else if (part == "LEAF")
+        PaintLeaf(pen, p, k);
+    else if (part == "RUNE")
+        PaintRune(pen, p, k);
+    else
+        PaintSeal(pen, p, k);
 }
 
 // ---- Altars, blood, sink ---------------------------------------------------------------------------------
@@ -173,11 +188,16 @@ void PaintBossPart(Pen& pen, const PlacePalette& p, const std::string& part, int
 void PaintAltar(Pen& pen, const PlacePalette& p, const std::string& state, int frame, bool mini) {
     const int w = pen.Width(), h = pen.Height();
     int light = 128;
-    if (state == "IDLE") light = 150 + 24 * (frame % 5 < 3 ? frame % 5 : 5 - frame % 5);
-    else if (state == "ACTIVATING") light = 150 + 14 * frame;
-    else if (state == "ACTIVE") light = 256;
-    else if (state == "DEACTIVATING") light = 256 - 40 * (frame + 1);
-    else light = 0;
+    if (state == "IDLE")
+        light = 150 + 24 * (frame % 5 < 3 ? frame % 5 : 5 - frame % 5);
+    else if (state == "ACTIVATING")
+        light = 150 + 14 * frame;
+    else if (state == "ACTIVE")
+        light = 256;
+    else if (state == "DEACTIVATING")
+        light = 256 - 40 * (frame + 1);
+    else
+        light = 0;
     const Color crystal = Mix(Shade(p.Stone, 60), Color(120, 220, 255), std::clamp(light, 0, 256));
     if (mini) {
         pen.Box(6, h - 10, w - 12, 10, p.Stone);
@@ -203,8 +223,10 @@ void PaintAltar(Pen& pen, const PlacePalette& p, const std::string& state, int f
 void PaintBlood(Pen& pen, const PlacePalette& blood, const std::string& state, int frame) {
     const int w = pen.Width(), h = pen.Height();
     int height = 5 + frame % 3, half = w / 3;
-    if (state == "ACTIVATING") height = 8 + (h - 12) * frame / 14, half = w / 4 + w / 4 * frame / 14;
-    else if (state == "DEACTIVATING") height = std::max(h / 3 - (h / 3) * frame / 11, 2), half = w / 3 + (w / 2 - w / 3) * frame / 10;
+    if (state == "ACTIVATING")
+        height = 8 + (h - 12) * frame / 14, half = w / 4 + w / 4 * frame / 14;
+    else if (state == "DEACTIVATING")
+        height = std::max(h / 3 - (h / 3) * frame / 11, 2), half = w / 3 + (w / 2 - w / 3) * frame / 10;
     const int cx = w / 2;
     for (int x = std::max(cx - half, 0); x < std::min(cx + half, w); ++x) {
         const int d = x - cx;
@@ -213,7 +235,8 @@ void PaintBlood(Pen& pen, const PlacePalette& blood, const std::string& state, i
         const int top = h - column;
         pen.Box(x, top, 1, column, blood.Stone);
         pen.Dot(x, top + ((x + frame) / 4) % 2, blood.Light);
-        if (Hash(0x424c4fu, x * 31 + frame) % 7 == 0) pen.Dot(x, h - 1 - int(Hash(7, x + frame) % uint32_t(column)), blood.Dark);
+        if (Hash(0x424c4fu, x * 31 + frame) % 7 == 0)
+            pen.Dot(x, h - 1 - int(Hash(7, x + frame) % uint32_t(column)), blood.Dark);
     }
     if (state == "IDLE") pen.Disc(2 * (cx + (frame % 4) - 2), 2 * (h - height - 3), 3, 3, blood.Light);
     pen.Outline(Ink);
@@ -237,7 +260,8 @@ void PaintMeter(Pen& pen, const PlacePalette& blood, int frame) {
     const int w = pen.Width(), h = pen.Height();
     pen.Box(1, 2, w - 2, h - 2, blood.Stone);
     pen.Box(1, 2, w - 2, 1, blood.Light);
-    for (int b = 0; b < 3; ++b) pen.Dot(3 + (b * 4 + frame) % (w - 5), h - 3 - (frame * 4 + b * 9) % (h - 5), blood.Light);
+    for (int b = 0; b < 3; ++b)
+        pen.Dot(3 + (b * 4 + frame) % (w - 5), h - 3 - (frame * 4 + b * 9) % (h - 5), blood.Light);
     pen.Outline(Ink);
 }
 
@@ -264,8 +288,18 @@ void PaintPortal(Pen& pen, const PlacePalette& p, int frame, int frames, bool ap
     pen.Ring(w, h, rx2, ry2, 6, p.Accent);
     pen.Ring(w, h, rx2 - 6, ry2 - 6, 2, p.Light);
     // Sparks that turn around the ring: a twelve-step circle, moved on by the frame.
-    static constexpr std::array<std::pair<int, int>, 12> circle{
-        {{0, -100}, {50, -87}, {87, -50}, {100, 0}, {87, 50}, {50, 87}, {0, 100}, {-50, 87}, {-87, 50}, {-100, 0}, {-87, -50}, {-50, -87}}};
+    static constexpr std::array<std::pair<int, int>, 12> circle{{{0, -100},
+                                                                 {50, -87},
+                                                                 {87, -50},
+                                                                 {100, 0},
+                                                                 {87, 50},
+                                                                 {50, 87},
+                                                                 {0, 100},
+                                                                 {-50, 87},
+                                                                 {-87, 50},
+                                                                 {-100, 0},
+                                                                 {-87, -50},
+                                                                 {-50, -87}}};
     for (int s = 0; s < 3; ++s) {
         const auto& [cx, cy] = circle[size_t((frame + 4 * s) % 12)];
         pen.Box(w / 2 + cx * rx2 / 2 / 140 - 1, h / 2 + cy * ry2 / 2 / 140 - 1, 3, 3, White);
@@ -303,7 +337,8 @@ void PaintBackground(Pen& pen, int picture, bool tutorial) {
         const int rise = 10 + int(Hash(seed, x / 12) % 12);
         pen.Box(x, h - rise, 1, rise, near);
     }
-    for (int s = 0; s < 14; ++s) pen.Dot(int(Hash(seed, 100 + s) % uint32_t(w)), int(Hash(seed, 200 + s) % uint32_t(h / 2)), star);
+    for (int s = 0; s < 14; ++s)
+        pen.Dot(int(Hash(seed, 100 + s) % uint32_t(w)), int(Hash(seed, 200 + s) % uint32_t(h / 2)), star);
 }
 
 // The hub: picture 0 is the main room, calm stone; the others are the roots room under the water, roots hanging
@@ -336,7 +371,9 @@ void PaintGameoverSpikes(Pen& pen, int frame) {  // a bed of spikes that stabs u
     const int up = frame < 6 ? (h - 12) * (frame + 1) / 6 : std::max(h - 12 - (frame - 5) * 3, 4);
     pen.Box(0, h - 8, w, 8, Color(90, 84, 104));
     for (int s = 0; s < w / 10; ++s)
-        for (int row = 0; row < up; ++row) pen.Box(s * 10 + 5 - row * 4 / std::max(up, 1), h - 8 - up + row, 1 + row * 8 / std::max(up, 1), 1, Color(214, 218, 230));
+        for (int row = 0; row < up; ++row)
+            pen.Box(s * 10 + 5 - row * 4 / std::max(up, 1), h - 8 - up + row, 1 + row * 8 / std::max(up, 1), 1,
+                    Color(214, 218, 230));
     pen.Outline(Ink);
 }
 
@@ -346,7 +383,8 @@ void PaintGameoverJet(Pen& pen, int frame) {  // a jet of gas from a nozzle at t
     const int reach = (h - 12) * std::min(frame + 1, 8) / 8;
     for (int y = 0; y < reach; ++y) {
         const int half = 3 + y / 5 + int(Hash(11, y + frame) % 3);
-        pen.Box(w / 2 - half, h - 10 - y, 2 * half, 1, Mix(Color(150, 240, 100), Color(90, 170, 70), (y * 256) / std::max(reach, 1)));
+        pen.Box(w / 2 - half, h - 10 - y, 2 * half, 1,
+                Mix(Color(150, 240, 100), Color(90, 170, 70), (y * 256) / std::max(reach, 1)));
     }
     pen.Outline(Ink);
 }
@@ -355,7 +393,8 @@ void PaintGameoverCloud(Pen& pen, int frame) {  // a cloud that billows out and 
     const int w = pen.Width(), h = pen.Height();
     const int size = std::min(frame + 2, 12);
     for (int puff = 0; puff < 5; ++puff)
-        pen.Disc(w / 2 + (puff - 2) * (w / 6), h + (puff % 2) * 8, size * 3, size * 2 + 4, puff % 2 ? Color(120, 210, 90) : Color(160, 236, 120));
+        pen.Disc(w / 2 + (puff - 2) * (w / 6), h + (puff % 2) * 8, size * 3, size * 2 + 4,
+                 puff % 2 ? Color(120, 210, 90) : Color(160, 236, 120));
     pen.Outline(Ink);
 }
 
@@ -382,7 +421,8 @@ void AddDoorArt(ArtBook& book, const PlacePalettes& palettes) {
     for (const char* side : {"W", "E", "N", "S"})
         for (const char* state : {"OPENING", "CLOSING", "OPEN"}) {
             const std::string st = state;
-            AddPen(book, Doors + side + " " + st, [d, st](Pen& pen, const PlaceholderSprite& s) { PaintDoor(pen, d, Shut(st, Frame(s))); });
+            AddPen(book, Doors + side + " " + st,
+                   [d, st](Pen& pen, const PlaceholderSprite& s) { PaintDoor(pen, d, Shut(st, Frame(s))); });
         }
     AddPen(book, Doors + "ARROW NS", [](Pen& pen, const PlaceholderSprite& s) { PaintArrow(pen, false, Frame(s)); });
     AddPen(book, Doors + "ARROW WE", [](Pen& pen, const PlaceholderSprite& s) { PaintArrow(pen, true, Frame(s)); });
@@ -402,22 +442,28 @@ void AddFixtureArt(ArtBook& book, const PlacePalettes& palettes) {
     const PlacePalette d = palettes.Doors, blood = palettes.Blood;
     for (const char* state : {"IDLE", "ACTIVATING", "ACTIVE", "DEACTIVATING", "SPENT"}) {
         const std::string st = state;
-        AddPen(book, Doors + "ALTAR " + st, [d, st](Pen& pen, const PlaceholderSprite& s) { PaintAltar(pen, d, st, Frame(s), false); });
-        AddPen(book, Doors + "MINI ALTAR " + st, [d, st](Pen& pen, const PlaceholderSprite& s) { PaintAltar(pen, d, st, Frame(s), true); });
-        AddPen(book, Doors + "BLOOD " + st, [blood, st](Pen& pen, const PlaceholderSprite& s) { PaintBlood(pen, blood, st, Frame(s)); });
+        AddPen(book, Doors + "ALTAR " + st,
+               [d, st](Pen& pen, const PlaceholderSprite& s) { PaintAltar(pen, d, st, Frame(s), false); });
+        AddPen(book, Doors + "MINI ALTAR " + st,
+               [d, st](Pen& pen, const PlaceholderSprite& s) { PaintAltar(pen, d, st, Frame(s), true); });
+        AddPen(book, Doors + "BLOOD " + st,
+               [blood, st](Pen& pen, const PlaceholderSprite& s) { PaintBlood(pen, blood, st, Frame(s)); });
     }
     AddPen(book, Doors + "SINK", [d](Pen& pen, const PlaceholderSprite&) { PaintSink(pen, d); });
     AddPen(book, Doors + "METER", [blood](Pen& pen, const PlaceholderSprite& s) { PaintMeter(pen, blood, Frame(s)); });
-    AddPen(book, Doors + "WATER", [blood](Pen& pen, const PlaceholderSprite& s) { PaintSinkWater(pen, blood, Frame(s)); });
+    AddPen(book, Doors + "WATER",
+           [blood](Pen& pen, const PlaceholderSprite& s) { PaintSinkWater(pen, blood, Frame(s)); });
     const WorldAtlas atlas;
     const int appearing = int(atlas.BossPortalFrames()[size_t(BossPortalState::Appearing)].size());
     const int idle = int(atlas.BossPortalFrames()[size_t(BossPortalState::Idle)].size());
     for (bool postGame : {false, true}) {
         const PlacePalette p = postGame ? palettes.PostGamePortal : palettes.Portal;
         const std::string prefix = Doors + (postGame ? "POST GAME " : "");
-        AddPen(book, prefix + "PORTAL", [p, idle](Pen& pen, const PlaceholderSprite& s) { PaintPortal(pen, p, Frame(s), idle, false); });
-        AddPen(book, prefix + "PORTAL APPEARING",
-               [p, appearing](Pen& pen, const PlaceholderSprite& s) { PaintPortal(pen, p, Frame(s), appearing, true); });
+        AddPen(book, prefix + "PORTAL",
+               [p, idle](Pen& pen, const PlaceholderSprite& s) { PaintPortal(pen, p, Frame(s), idle, false); });
+        AddPen(book, prefix + "PORTAL APPEARING", [p, appearing](Pen& pen, const PlaceholderSprite& s) {
+            PaintPortal(pen, p, Frame(s), appearing, true);
+        });
     }
 }
 
@@ -427,7 +473,8 @@ void AddBackgroundArt(ArtBook& book) {
         AddPen(book, std::string(asset) + "BACKGROUND",
                [tutorial](Pen& pen, const PlaceholderSprite& s) { PaintBackground(pen, Frame(s), tutorial); });
     }
-    AddPen(book, "Backgrounds/background_1:BACKGROUND", [](Pen& pen, const PlaceholderSprite& s) { PaintHubBackground(pen, Frame(s)); });
+    AddPen(book, "Backgrounds/background_1:BACKGROUND",
+           [](Pen& pen, const PlaceholderSprite& s) { PaintHubBackground(pen, Frame(s)); });
     const std::string at = "Backgrounds/background_0:";
     AddPen(book, at + "SPIKES", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverSpikes(pen, Frame(s)); });
     AddPen(book, at + "TOXIC JET", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverJet(pen, Frame(s)); });

@@ -40,7 +40,8 @@ PlacePalettes LoadPlacePalettes(const std::filesystem::path& contentRoot) {
     PlacePalettes out;
     if (!source.is_object() || !source.contains("Tilesets") || !source["Tilesets"].is_array() ||
         source["Tilesets"].size() != out.Tilesets.size())
-        throw std::runtime_error(name + ": \"Tilesets\" must list " + std::to_string(out.Tilesets.size()) + " palettes");
+        throw std::runtime_error(name + ": \"Tilesets\" must list " + std::to_string(out.Tilesets.size()) +
+                                 " palettes");
     for (size_t t = 0; t < out.Tilesets.size(); ++t)
         out.Tilesets[t] = ReadPalette(source["Tilesets"][t], name + ": Tilesets[" + std::to_string(t) + "]");
     auto named = [&](const char* key) {

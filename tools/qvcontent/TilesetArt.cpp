@@ -13,7 +13,8 @@ namespace qv::tools {
 namespace {
 
 constexpr int Tile = 16, TilesetCount = 8, HubTileset = 1;
-constexpr int RoomTileKinds = 6;  // wall, breakable wall, platform, soft platform, and the platforms in a tile's lower half
+constexpr int RoomTileKinds =
+    6;  // wall, breakable wall, platform, soft platform, and the platforms in a tile's lower half
 constexpr Color Clear(0, 0, 0, 0), Ink(20, 14, 30);
 
 std::string TilesetAsset(int t) { return "Tilesets/tileset_" + std::to_string(t); }
@@ -33,7 +34,8 @@ void PaintWall(Pen& pen, const PlacePalette& p, bool breakable) {
     pen.Dot(2, 3, Shade(p.Stone, 120));
     pen.Dot(13, 11, Shade(p.Stone, 85));
     if (!breakable) return;
-    const std::array<std::pair<int, int>, 9> crack{{{3, 2}, {4, 4}, {6, 5}, {7, 7}, {7, 9}, {9, 10}, {10, 12}, {12, 13}, {8, 8}}};
+    const std::array<std::pair<int, int>, 9> crack{
+        {{3, 2}, {4, 4}, {6, 5}, {7, 7}, {7, 9}, {9, 10}, {10, 12}, {12, 13}, {8, 8}}};
     for (const auto& [x, y] : crack) pen.Dot(x, y, p.Dark);
     pen.Line(7, 7, 11, 5, p.Dark);
     pen.Dot(12, 4, p.Accent);
@@ -58,8 +60,10 @@ void PaintPlatform(Pen& pen, const PlacePalette& p, bool soft, int top) {
 
 void PaintRoomTile(Image& image, const Rectangle& r, const PlacePalette& palette, int kind) {
     Pen pen(image, r);
-    if (kind < 2) PaintWall(pen, palette, kind == 1);
-    else PaintPlatform(pen, palette, kind % 2 == 1, kind >= 4 ? Tile / 2 : 0);
+    if (kind < 2)
+        PaintWall(pen, palette, kind == 1);
+    else
+        PaintPlatform(pen, palette, kind % 2 == 1, kind >= 4 ? Tile / 2 : 0);
 }
 
 namespace {
@@ -79,8 +83,10 @@ void PaintChest(Pen& pen, const PlacePalette& p, int lift, int glow, int glint) 
     pen.Box(x + 3, lidTop - 1, 26, 1, Shade(wood, 115));
     pen.Box(x + 7, lidTop - 1, 2, 9, band);
     pen.Box(x + 23, lidTop - 1, 2, 9, band);
-    if (lift > 0) pen.Box(x + 3, bottom - 15, 26, 2, p.Accent);  // light from inside
-    else pen.Box(x + 14, lidTop + 5, 4, 5, band);                 // the lock
+    if (lift > 0)
+        pen.Box(x + 3, bottom - 15, 26, 2, p.Accent);  // light from inside
+    else
+        pen.Box(x + 14, lidTop + 5, 4, 5, band);  // the lock
     if (glint >= 0) pen.Dot(x + 3 + glint * 4, lidTop + 1, Color(255, 255, 240));
     pen.Outline(glow > 0 ? p.Accent : Ink);
     // Sparks round a chest that is waking or ready, more of them as it glows brighter.
@@ -241,7 +247,8 @@ std::vector<SpecialKind> LoadSpecialKinds(const std::filesystem::path& contentRo
         k.StartTile = Whole(objects[0], "StartTile", file);
         for (const nlohmann::json& o : objects)
             if (Whole(o, "StartTile", file) != k.StartTile)
-                throw std::runtime_error(file + ": every object of a kind starts at the same tile, where its pictures are");
+                throw std::runtime_error(file +
+                                         ": every object of a kind starts at the same tile, where its pictures are");
         kinds.push_back(std::move(k));
     }
     return kinds;
@@ -291,7 +298,8 @@ void PaintVent(Pen& pen, const PlacePalette& p, int frame, bool off) {
     const Color gas = Color(140, 230, 90);
     for (int slot = 0; slot < 4; ++slot) pen.Box(3 + slot * 7, 12, 5, 2, off ? Ink : Shade(gas, 70 + 10 * frame));
     if (!off)
-        for (int puff = 0; puff < 3; ++puff) pen.Disc(2 * (6 + puff * 10 + frame), 2 * (8 - frame - puff % 2), 5, 4, Shade(gas, 110));
+        for (int puff = 0; puff < 3; ++puff)
+            pen.Disc(2 * (6 + puff * 10 + frame), 2 * (8 - frame - puff % 2), 5, 4, Shade(gas, 110));
     pen.Outline(Ink);
 }
 
@@ -299,10 +307,14 @@ void PaintVent(Pen& pen, const PlacePalette& p, int frame, bool off) {
 void PaintWeaponTile(Pen& pen, const PlacePalette& p, const SpecialKind& k, int frame, bool alternate, bool laser) {
     const int charge = k.Idle, blink = charge + k.Charge, firing = blink + k.Blink, cooldown = firing + k.Firing;
     Color light = Shade(p.Accent, frame % 2 == 0 ? 40 : 52);  // idling, it glimmers
-    if (frame >= charge && frame < blink) light = Mix(Shade(p.Accent, 40), p.Accent, 256 * (frame - charge + 1) / std::max(k.Charge, 1));
-    else if (frame >= blink && frame < firing) light = (frame - blink) % 2 == 0 ? Color(255, 255, 255) : p.Accent;
-    else if (frame >= firing && frame < cooldown) light = (frame - firing) % 2 == 0 ? Color(255, 255, 255) : Shade(p.Accent, 150);
-    else if (frame >= cooldown) light = Mix(p.Accent, Shade(p.Accent, 40), 256 * (frame - cooldown + 1) / std::max(k.Frames - cooldown, 1));
+    if (frame >= charge && frame < blink)
+        light = Mix(Shade(p.Accent, 40), p.Accent, 256 * (frame - charge + 1) / std::max(k.Charge, 1));
+    else if (frame >= blink && frame < firing)
+        light = (frame - blink) % 2 == 0 ? Color(255, 255, 255) : p.Accent;
+    else if (frame >= firing && frame < cooldown)
+        light = (frame - firing) % 2 == 0 ? Color(255, 255, 255) : Shade(p.Accent, 150);
+    else if (frame >= cooldown)
+        light = Mix(p.Accent, Shade(p.Accent, 40), 256 * (frame - cooldown + 1) / std::max(k.Frames - cooldown, 1));
     const Color metal = alternate ? Color(255, 255, 255) : Color(120, 124, 140);
     if (laser) {  // on the west wall, firing east
         pen.Box(0, 2, 6, 12, metal);
@@ -335,11 +347,16 @@ void PaintDestructible(Pen& pen, const PlacePalette& p, bool alternate) {
 }
 
 void PaintSpecial(Pen& pen, const PlacePalette& p, const SpecialKind& k, int frame, bool alternate) {
-    if (k.Name == "bell") PaintBell(pen, p, frame, alternate);
-    else if (k.Name == "trap") PaintTrap(pen, p, frame, alternate);
-    else if (k.Name == "flippable-trap") PaintVent(pen, p, frame, alternate);
-    else if (k.Name == "destructible") PaintDestructible(pen, p, alternate);
-    else PaintWeaponTile(pen, p, k, frame, alternate, k.Name == "laser");
+    if (k.Name == "bell")
+        PaintBell(pen, p, frame, alternate);
+    else if (k.Name == "trap")
+        PaintTrap(pen, p, frame, alternate);
+    else if (k.Name == "flippable-trap")
+        PaintVent(pen, p, frame, alternate);
+    else if (k.Name == "destructible")
+        PaintDestructible(pen, p, alternate);
+    else
+        PaintWeaponTile(pen, p, k, frame, alternate, k.Name == "laser");
 }
 
 // ---- Adding the pieces ----------------------------------------------------------------------------------
@@ -403,7 +420,10 @@ void AddHubBackground(std::vector<AtlasSheet>& sheets) {
     own.Height = 2048;
     constexpr int PictureWidth = 336, PictureHeight = 240, Columns = 6, Rows = 8;
     for (int p = 0; p < Columns * Rows; ++p)
-        own.Sprites.push_back({"BACKGROUND", {PictureWidth * (p % Columns), PictureHeight * (p / Columns), PictureWidth, PictureHeight}, p});
+        own.Sprites.push_back(
+            {"BACKGROUND",
+             {PictureWidth * (p % Columns), PictureHeight * (p / Columns), PictureWidth, PictureHeight},
+             p});
     sheets.push_back(std::move(own));
 }
 
@@ -425,13 +445,16 @@ void AddPlaceSheets(std::vector<AtlasSheet>& sheets, const std::filesystem::path
                 picture.Bounds.Width == Tile && picture.Bounds.Height == Tile) {
                 const PlacePalette palette = palettes.Tilesets[size_t(t)];
                 const int kind = picture.Bounds.X / Tile;
-                picture.Paint = [palette, kind](Image& image, const Rectangle& r) { PaintRoomTile(image, r, palette, kind); };
+                picture.Paint = [palette, kind](Image& image, const Rectangle& r) {
+                    PaintRoomTile(image, r, palette, kind);
+                };
             }
         for (int kind = 4; kind < RoomTileKinds; ++kind) {
             const Rectangle r(kind * Tile, 0, Tile, Tile);
             CheckFree(*sheet, r, "room tile " + std::to_string(kind));
             const PlacePalette palette = palettes.Tilesets[size_t(t)];
-            sheet->Pictures.push_back({r, [palette, kind](Image& image, const Rectangle& at) { PaintRoomTile(image, at, palette, kind); }});
+            sheet->Pictures.push_back(
+                {r, [palette, kind](Image& image, const Rectangle& at) { PaintRoomTile(image, at, palette, kind); }});
         }
         if (t != HubTileset) continue;
         for (const HubTileBlock& block : HubTileBlocks) {
@@ -484,10 +507,11 @@ void AddTilesetArt(ArtBook& book, const std::filesystem::path& contentRoot) {
         });
         for (const SpecialKind& k : kinds)
             for (bool alternate : {false, true})
-                book.Add(at + ArtName(k.Name) + (alternate ? " ALT" : ""), [p, k, alternate](Image& i, const PlaceholderSprite& s) {
-                    Pen pen(i, s.Bounds);
-                    PaintSpecial(pen, p, k, std::max(s.Frame, 0), alternate);
-                });
+                book.Add(at + ArtName(k.Name) + (alternate ? " ALT" : ""),
+                         [p, k, alternate](Image& i, const PlaceholderSprite& s) {
+                             Pen pen(i, s.Bounds);
+                             PaintSpecial(pen, p, k, std::max(s.Frame, 0), alternate);
+                         });
     }
     const PlacePalette hub = palettes.Tilesets[HubTileset], water = palettes.Water, portal = palettes.Portal;
     const std::string at = TilesetAsset(HubTileset) + ":";
