@@ -16,6 +16,7 @@
 #include "qvcontent/Json.h"
 #include "qvcontent/PlaceArt.h"
 #include "qvcontent/RoomStep.h"
+#include "gfx/WorldAtlas.h"
 #include "rooms/Room.h"
 
 using namespace qv;
@@ -267,6 +268,21 @@ TEST(PlaceArt, TheHubsRootsRoomFindsEveryPictureOfItsAnimation) {
         EXPECT_NE(pixels, previous) << "picture " << p << " is the one before it";
         previous = std::move(pixels);
     }
+}
+
+// The hub's side pillar is drawn at the canvas's left edge (and mirrored at its right) reaching over the play
+// field's edge, where the terminal and the keeper stand: that part stays clear, or it hides them.
+TEST(PlaceArt, TheHubsSidePillarLeavesThePlayFieldsEdgeClear) {
+    constexpr int CanvasWidth = 480, FieldWidth = 336;
+    const Rectangle pillar = WorldAtlas().HubPartsFrames()[2];
+    const int overField = pillar.Width - (CanvasWidth - FieldWidth) / 2;
+    ASSERT_GT(overField, 0);
+    const Image& image = Painted("Tilesets/tileset_1");
+    int opaque = 0;
+    for (int y = pillar.Y; y < pillar.Bottom(); ++y)
+        for (int x = pillar.Right() - overField; x < pillar.Right(); ++x) opaque += image.At(x, y).A > 0;
+    EXPECT_LT(opaque, overField * pillar.Height / 10) << "the pillar covers the play field's edge";
+    EXPECT_GT(image.At(pillar.X, pillar.Y + pillar.Height / 2).A, 0) << "the pillar itself is drawn";
 }
 
 // A special tile's frames are found by counting tiles along the tileset's rows: a kind that counts another row

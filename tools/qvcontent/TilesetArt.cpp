@@ -149,12 +149,20 @@ void PaintHubWater(Pen& pen, const PlacePalette& water, int step) {
 
 void PaintHubPart(Pen& pen, const PlacePalette& p, const PlacePalette& water, int frame) {
     if (frame >= 3) return PaintHubWater(pen, water, frame - 3);
-    if (frame == 2) {  // the side pillar beside the play field, roots down its face
-        pen.Box(0, 0, pen.Width(), pen.Height(), Shade(p.Stone, 70));
-        for (int y = 0; y < pen.Height(); y += 8) pen.Box(0, y, pen.Width(), 1, p.Dark);
+    if (frame == 2) {
+        // The side pillar, drawn at both edges of the canvas (mirrored on the right): the game lays it 20 pixels
+        // over the play field, so that strip stays clear but for roots trailing off the pillar's face.
+        constexpr int OverField = 20;
+        const int solid = pen.Width() - OverField;
+        pen.Box(0, 0, solid, pen.Height(), Shade(p.Stone, 70));
+        for (int y = 0; y < pen.Height(); y += 8) pen.Box(0, y, solid, 1, p.Dark);
+        pen.Box(solid - 2, 0, 2, pen.Height(), p.Light);
         for (int root = 0; root < 4; ++root)
-            for (int y = 0; y < pen.Height(); ++y)
-                pen.Dot(10 + root * 22 + ((y / 6 + root) % 3) - 1, y, Shade(p.Light, 80));
+            for (int y = 0; y < pen.Height(); ++y) pen.Dot(8 + root * 16 + ((y / 6 + root) % 3) - 1, y, Shade(p.Light, 80));
+        for (int tendril = 0; tendril < 3; ++tendril) {
+            const int top = 30 + tendril * 64, length = 12 + tendril * 5;
+            for (int k = 0; k < length; ++k) pen.Dot(solid + k / 2, top + k + (k / 4) % 2, Shade(p.Light, 80));
+        }
         return;
     }
     // The wings: the floor's stone running out of the field on either side.
