@@ -37,17 +37,9 @@ std::vector<uint8_t> ReadAsset(const std::string& asset) {
 // Colours come back premultiplied: the checks below look at opaque white and at alpha only.
 Image LoadTexture(const std::string& asset) { return DecodeTexture(ReadAsset(asset), asset); }
 
-// The sheets as the content build writes them: the tables' boxes and the particles' frames.
+// The sheets as the content build writes them: the tables' boxes, the particles' frames and every family's pieces.
 const std::vector<AtlasSheet>& Sheets() {
-    static const std::vector<AtlasSheet> sheets = [] {
-        std::vector<AtlasSheet> all = BuildAtlasSheets();
-        AddSourceArt(all, QV_SOURCE_DIR "/content");
-        const std::vector<BossSource> bosses = LoadBossSources(QV_SOURCE_DIR "/content");
-        AddBossArt(all, bosses);
-        AddGameoverArt(all, LoadEnemySources(QV_SOURCE_DIR "/content"), bosses);
-        AddSkillTreeArt(all);
-        return all;
-    }();
+    static const std::vector<AtlasSheet> sheets = GameAtlasSheets(QV_SOURCE_DIR "/content");
     return sheets;
 }
 

@@ -96,9 +96,15 @@ TEST(RoomSources, ARoomFileBecomesItsRecord) {
 TEST(RoomSources, TilesAreDerivedFromTheCellsUnlessGiven) {
     std::string grid = Grid();
     grid[2 * 43 + 3] = '=';  // row 2, column 3: tile (1, 1)
+    grid[5 * 43 + 6] = '=';  // row 5, column 6: the lower half of tile (3, 2)
+    grid[7 * 43 + 9] = '-';  // row 7, column 9: the lower half of tile (4, 3)
+    grid[6 * 43 + 12] = '-';  // row 6, column 12: the upper half of tile (6, 3)
     RoomRecord derived = Parse(RoomText(R"({ "Type": "Normal" })", "== collisions\n" + grid));
     EXPECT_EQ(derived.Tiles[0], 0);              // all wall
     EXPECT_EQ(derived.Tiles[1 * 21 + 1], 2);     // a platform cell
+    EXPECT_EQ(derived.Tiles[2 * 21 + 3], 4);     // a platform in the lower half: its plank lower down
+    EXPECT_EQ(derived.Tiles[3 * 21 + 4], 5);     // a soft one likewise
+    EXPECT_EQ(derived.Tiles[3 * 21 + 6], 3);     // a soft one in the upper half
     EXPECT_EQ(derived.Tiles[2 * 21 + 2], -1);    // all empty
 
     std::string tiles;

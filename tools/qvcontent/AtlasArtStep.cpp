@@ -7,6 +7,7 @@
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/GameoverArt.h"
 #include "qvcontent/ParticleStep.h"
+#include "qvcontent/PlaceArt.h"
 #include "qvcontent/SkillTreeArt.h"
 #include "platform/TextureFile.h"
 
@@ -19,6 +20,7 @@ std::vector<AtlasSheet> GameAtlasSheets(const std::filesystem::path& contentRoot
     AddBossArt(sheets, bosses);
     AddGameoverArt(sheets, LoadEnemySources(contentRoot), bosses);
     AddSkillTreeArt(sheets);
+    AddPlaceSheets(sheets, contentRoot);
     return sheets;
 }
 

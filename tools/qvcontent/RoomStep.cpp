@@ -326,8 +326,9 @@ void DeriveTiles(RoomRecord& r) {
                 switch (c) {
                     case ColliderType::Wall: tile = 0; break;
                     case ColliderType::SoftWall: tile = 1; break;
-                    case ColliderType::Platform: tile = 2; break;
-                    case ColliderType::SoftPlatform: tile = 3; break;
+                    // A platform in the tile's lower half has its plank drawn there (images 4 and 5).
+                    case ColliderType::Platform: tile = cell < 2 ? 2 : 4; break;
+                    case ColliderType::SoftPlatform: tile = cell < 2 ? 3 : 5; break;
                     case ColliderType::Empty: break;
                 }
             }
