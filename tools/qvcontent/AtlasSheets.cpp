@@ -284,6 +284,11 @@ void AddPlayer(SheetBuilder& b) {
     b.Frames("PLAYER SPIN", FrameList(spin.begin(), spin.end()));
     const auto droneSpin = player_frames::UpgradeDroneSpinning.All();
     b.Frames("DRONE SPIN", FrameList(droneSpin.begin(), droneSpin.end()));
+    // The sword's arcs, drawn turned to the attack about their rotation centre.
+    for (const SwordArc& arc : SwordArcs()) {
+        const auto frames = arc.Model->SourceRectangles();
+        b.Frames(arc.Name, FrameList(frames.begin(), frames.end()));
+    }
 }
 
 // The run HUD's pieces: health bar, ammunition, weapon column, money digits, combo meter, reload gauge, cursor and
@@ -860,5 +865,22 @@ std::vector<std::string> MissingArt(const std::vector<AtlasSheet>& sheets, const
 }
 
 std::span<const int> EnemyArtTextures() { return EnemyCommons; }
+
+std::span<const SwordArc> SwordArcs() {
+    namespace f = player_frames;
+    static const std::array<SwordArc, 10> arcs{{
+        {"ARC SLASH 1", &f::BaseSlashFirst, 0},
+        {"ARC SLASH 2", &f::BaseSlashSecond, 0},
+        {"ARC DASH", &f::DashSlash, 0},
+        {"ARC POUND", &f::PoundSlash, 0},
+        {"ARC SMASH UP", &f::SmashUpSlash, -1},
+        {"ARC SMASH DOWN", &f::SmashDownSlash, 1},
+        {"ARC BIG SMASH UP", &f::BigSmashUpSlash, -1},
+        {"ARC BIG SMASH DOWN", &f::BigSmashDownSlash, 1},
+        {"ARC SMASH DASH UP", &f::SmashDashUpSlash, -1},
+        {"ARC SMASH DASH DOWN", &f::SmashDashDownSlash, 1},
+    }};
+    return arcs;
+}
 
 }  // namespace qv::tools

@@ -20,6 +20,7 @@
 #include "qvcontent/Image.h"
 #include "qvcontent/PlaceholderPainter.h"
 #include "qvcontent/SlideArt.h"
+#include "player/SlashModel.h"
 
 namespace qv::tools {
 
@@ -61,6 +62,16 @@ Image PaintAtlasSheet(const AtlasSheet& sheet);
 Image PaintAtlasSheet(const AtlasSheet& sheet, const ArtBook& art);
 // "asset: sprite name" for every rectangle of the sheets that the book has no art for, each name once.
 std::vector<std::string> MissingArt(const std::vector<AtlasSheet>& sheets, const ArtBook& art);
+
+// The sword's arcs on the player's sheet, by the name the sheet gives them: each is drawn turned to its attack
+// about the model's rotation centre; `Facing` is the way the arc bulges before it is turned (0: ahead, to the
+// right; −1: up; 1: down).
+struct SwordArc {
+    const char* Name;
+    const SlashModel* Model;
+    int Facing;
+};
+std::span<const SwordArc> SwordArcs();
 
 // The common textures whose sheets are set aside for enemies' frames.
 std::span<const int> EnemyArtTextures();

@@ -13,6 +13,7 @@
 #include "gfx/WorldAtlas.h"
 #include "projectiles/BulletSprites.h"
 #include "qvcontent/ArtBook.h"
+#include "qvcontent/AtlasSheets.h"
 #include "qvcontent/EffectPaint.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/ParticleStep.h"
@@ -410,9 +411,51 @@ void AddFeedback(ArtBook& book, const std::filesystem::path& file) {
     book.Add("common_0:TELEPORT", TeleportBolt(look.Beam, RoomTransitionManager::_teleportFrames));
 }
 
+// A sword's arc: a crescent bulging away from the rotation centre, its leading edge white and its trailing side
+// thinning into the sword's cold colour; over its frames it sweeps a little further, thins and fades.
+SpritePainter SwordArcPainter(const SwordArc& arc) {
+    return [arc](Image& image, const PlaceholderSprite& sprite) {
+        const Rectangle& r = sprite.Bounds;
+        const int frames = std::max(1, int(arc.Model->FrameCount));
+        const float t = frames > 1 ? float(std::clamp(sprite.Frame, 0, frames - 1)) / float(frames - 1) : 0.f;
+        const float cx = r.X + arc.Model->RotationCenter.X, cy = r.Y + arc.Model->RotationCenter.Y;
+        // Room ahead of the centre, in the way the arc bulges.
+        const float reach = arc.Facing == 0   ? float(r.X + r.Width) - cx
+                            : arc.Facing < 0 ? cy - float(r.Y)
+                                             : float(r.Y + r.Height) - cy;
+        const float side = arc.Facing == 0 ? std::min(cy - float(r.Y), float(r.Y + r.Height) - cy)
+                                           : std::min(cx - float(r.X), float(r.X + r.Width) - cx);
+        const float outer = std::min(reach, side * 1.6f) - 1.f;
+        const float thickness = outer * (0.45f - 0.25f * t);
+        const float halfSpan = 1.15f + 0.25f * t;  // radians either side of the bulge
+        const float facing = arc.Facing == 0 ? 0.f : arc.Facing < 0 ? -1.5708f : 1.5708f;
+        const Color edge(255, 255, 255), cold(150, 220, 255);
+        for (int y = r.Y; y < r.Y + r.Height; ++y)
+            for (int x = r.X; x < r.X + r.Width; ++x) {
+                const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::atan2(dy, dx) - facing;
+                if (a > 3.14159f) a -= 6.28318f;
+                if (a < -3.14159f) a += 6.28318f;
+                if (std::abs(a) > halfSpan || d > outer || d < outer - thickness) continue;
+                // Thickest at the bulge, tapering to points at both ends.
+                const float along = 1.f - std::abs(a) / halfSpan;
+                if (d < outer - thickness * std::sqrt(along)) continue;
+                const float depth = (outer - d) / thickness;  // 0 at the leading edge
+                const float alpha = (1.f - 0.55f * t) * (1.f - 0.7f * depth) * std::min(1.f, along * 3.f);
+                Blend(image, r, x, y, WithAlpha(Mix(edge, cold, std::min(1.f, depth * 1.5f + t * 0.3f)), alpha));
+            }
+    };
+}
+
+void AddSwordArcs(ArtBook& book) {
+    for (const SwordArc& arc : SwordArcs()) book.Add(std::string("common_0:") + arc.Name, SwordArcPainter(arc));
+}
+
 }  // namespace
 
 void AddEffectArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    AddSwordArcs(book);
     const std::filesystem::path folder = contentRoot / "art" / "effects";
     if (!std::filesystem::is_directory(folder)) return;  // a content folder without effects' art
     AddBullets(book, folder / "bullets.json");
