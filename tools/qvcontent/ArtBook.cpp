@@ -10,9 +10,18 @@ void ArtBook::Add(const std::string& prefix, SpritePainter painter) {
         throw std::invalid_argument("art: two painters claim \"" + prefix + "\"");
 }
 
+void ArtBook::AddExact(const std::string& name, SpritePainter painter) {
+    if (name.empty()) throw std::invalid_argument("art: an empty name claims no picture");
+    if (!_exact.emplace(name, std::move(painter)).second)
+        throw std::invalid_argument("art: two painters claim \"" + name + "\"");
+}
+
 const SpritePainter* ArtBook::Find(std::string_view asset, std::string_view spriteName) const {
     if (spriteName.empty()) return nullptr;
-    if (const SpritePainter* p = Longest(std::string(asset) + ":" + std::string(spriteName), true)) return p;
+    const std::string qualified = std::string(asset) + ":" + std::string(spriteName);
+    for (const std::string_view name : {std::string_view(qualified), spriteName})
+        if (auto it = _exact.find(name); it != _exact.end()) return &it->second;
+    if (const SpritePainter* p = Longest(qualified, true)) return p;
     return Longest(spriteName, false);
 }
 

@@ -26,13 +26,18 @@ public:
     // pictures on different sheets; a qualified match wins over a plain one. An exact name is a prefix of
     // itself. Adding the same prefix twice throws (two families claiming one picture is a mistake to see).
     void Add(const std::string& prefix, SpritePainter painter);
+    // Claims one name alone ("common_0:S", the shield's letter), never the longer names it begins
+    // ("common_0:STAND"): short names of digits, letters and glyphs. An exact claim wins over any prefix;
+    // claiming the same name twice throws.
+    void AddExact(const std::string& name, SpritePainter painter);
     // nullptr when no prefix matches.
     const SpritePainter* Find(std::string_view asset, std::string_view spriteName) const;
-    size_t Count() const { return _painters.size(); }
+    size_t Count() const { return _painters.size() + _exact.size(); }
 
 private:
     const SpritePainter* Longest(std::string_view name, bool qualified) const;
     std::map<std::string, SpritePainter, std::less<>> _painters;
+    std::map<std::string, SpritePainter, std::less<>> _exact;
 };
 
 // Every family's painters; `contentRoot` is content/, where hand-drawn sources live.
