@@ -61,6 +61,36 @@ TEST(ArtBook, ASheetsOwnNameWinsOverThePlainOne) {
     }
 }
 
+// A short name claimed exactly ("S", the shield's letter) paints only itself: the longer names it begins
+// ("STAND", the player's) stay with their own painters, and other sheets' "S" too.
+TEST(ArtBook, AnExactClaimTakesOnlyItsOwnName) {
+    int painted = 0;
+    ArtBook book;
+    book.AddExact("common_0:S", Marks(painted, 1));
+    book.Add("STAND", Marks(painted, 2));
+    book.Add("common_0:SP", Marks(painted, 3));
+    Image image(4, 4);
+    struct Case {
+        const char* asset;
+        const char* name;
+        int painter;
+    } cases[] = {{"common_0", "S", 1}, {"common_0", "STAND", 2}, {"common_0", "SPARKLE", 3}, {"common_2", "S", 0},
+                 {"common_0", "SH", 0}};
+    for (const Case& c : cases) {
+        painted = 0;
+        const SpritePainter* p = book.Find(c.asset, c.name);
+        if (c.painter == 0) {
+            EXPECT_EQ(p, nullptr) << c.asset << ":" << c.name;
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << c.asset << ":" << c.name;
+        (*p)(image, {c.name, {0, 0, 1, 1}, -1});
+        EXPECT_EQ(painted, c.painter) << c.asset << ":" << c.name;
+    }
+    EXPECT_THROW(book.AddExact("common_0:S", Marks(painted, 4)), std::invalid_argument);
+    EXPECT_THROW(book.AddExact("", Marks(painted, 4)), std::invalid_argument);
+}
+
 TEST(ArtBook, TwoFamiliesClaimingOneNameIsAnError) {
     ArtBook book;
     book.Add("DOOR", [](Image&, const PlaceholderSprite&) {});

@@ -130,7 +130,7 @@ void PaintGlyphByPlace(Image& image, const PlaceholderSprite& s) {
 void PaintCell(Image& image, const PlaceholderSprite& s) {
     const Rectangle& r = s.Bounds;
     image.Outline(r, White);
-    image.Outline({r.X + 1, r.Y + 1, r.Width - 2, r.Height - 2}, Grey);
+    image.Outline({r.X + 1, r.Y + 1, r.Width - 2, r.Height - 2}, White);
     for (Point c : {Point(r.X, r.Y), Point(r.Right() - 1, r.Y), Point(r.X, r.Bottom() - 1), Point(r.Right() - 1, r.Bottom() - 1)})
         image.Set(c.X, c.Y, Clear);
 }
@@ -145,8 +145,11 @@ void PaintPadlock(Image& image, const PlaceholderSprite& s) {
 }  // namespace
 
 void AddInterfaceArt(ArtBook& book, const std::filesystem::path& contentRoot) {
+    // The plates, caps and glyphs need no symbols; the rest of the interface is drawn from them, and without
+    // their file (a content folder holding only some sources) stays boxes that --missing-art lists.
+    AddMenuArt(book, nullptr);
+    if (!std::filesystem::exists(SymbolsPath(contentRoot))) return;
     const InterfaceSymbols symbols = std::make_shared<const SymbolBook>(LoadSymbols(contentRoot));
-    AddMenuArt(book, symbols);
     AddTitleArt(book, symbols);
     AddHudArt(book, symbols);
     AddDropArt(book, symbols);

@@ -187,7 +187,7 @@ void PaintRootsPiece(Image& image, const PlaceholderSprite& s) {
     const std::string& n = s.Name;
     if (n == "TOP" || n == "BOTTOM") {
         image.Fill({r.X, r.Y + r.Height / 2 - 1, r.Width, 2}, White);
-        for (int x = r.X; x < r.Right(); x += 12) image.Fill({x, r.Y + 2, 2, r.Height - 4}, White);
+        for (int x = r.X; x + 2 <= r.Right(); x += 12) image.Fill({x, r.Y + 2, 2, r.Height - 4}, White);
         return;
     }
     if (n.starts_with("LINE")) {
@@ -257,7 +257,7 @@ void PaintAuraCursed(Image& image, const PlaceholderSprite& s) {
     const int f = std::max(s.Frame, 0);
     Dice dice(Hash("AURA" + std::to_string(f)));
     for (int k = 0; k < 40; ++k) {
-        const int x = r.X + 4 + dice.Below(r.Width - 8), y = r.Bottom() - 1 - (dice.Below(r.Height) + 3 * f) % r.Height;
+        const int x = r.X + 4 + dice.Below(r.Width - 8), y = r.Bottom() - 2 - (dice.Below(r.Height) + 3 * f) % (r.Height - 1);
         image.Fill({x, y, 1 + k % 2, 2}, k % 3 ? Green : Teal);
     }
 }

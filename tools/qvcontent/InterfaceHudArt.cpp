@@ -23,7 +23,8 @@ void PaintShell(Image& image, const PlaceholderSprite& s) {
         image.Fill({x + 1, r.Y + 2, 1, tip - 1}, Yellow);
     } else if (f < 5) {
         const int rise = f * tip / 4;
-        RoundBox(image, {x + 1, r.Y + 1 - rise, w - 2, tip}, f % 2 ? White : Yellow, Clear, 1);
+        const int top = std::max(r.Y, r.Y + 1 - rise);
+        RoundBox(image, {x + 1, top, w - 2, std::min(tip, caseTop - top)}, f % 2 ? White : Yellow, Clear, 1);
     }
     const Color body = f < 5 ? Orange : Mix(Orange, Plum, 25 * (f - 4));
     image.Fill({x, caseTop, w, r.Bottom() - caseTop}, Ink);

@@ -60,8 +60,12 @@ constexpr int MaxSymbolSide = 32;
 
 }  // namespace
 
+std::filesystem::path SymbolsPath(const std::filesystem::path& contentRoot) {
+    return contentRoot / "art" / "interface" / "symbols.json";
+}
+
 SymbolBook LoadSymbols(const std::filesystem::path& contentRoot) {
-    const std::filesystem::path path = contentRoot / "art" / "interface" / "symbols.json";
+    const std::filesystem::path path = SymbolsPath(contentRoot);
     const nlohmann::json doc = LoadJson(path);
     SymbolBook book;
     try {

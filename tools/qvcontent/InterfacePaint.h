@@ -49,7 +49,8 @@ struct SymbolBook {
     const Symbol& Get(std::string_view name) const;      // throws naming the symbol when missing
     const Palette& Colors(std::string_view name) const;  // throws naming the palette when missing
 };
-// Reads content/art/interface/symbols.json; throws naming the file and the fault.
+std::filesystem::path SymbolsPath(const std::filesystem::path& contentRoot);  // content/art/interface/symbols.json
+// Reads the symbols' file; throws naming the file and the fault.
 SymbolBook LoadSymbols(const std::filesystem::path& contentRoot);
 
 // The symbol, as large as whole pixels allow (shrunk by skipping rows and columns when it is larger), centred

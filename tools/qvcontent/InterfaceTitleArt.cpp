@@ -137,7 +137,11 @@ void PaintDivider(Image& image, const Rectangle& r) {
     if (r.Width > r.Height) {
         image.Fill({r.X, r.Y + r.Height / 2, r.Width, 1}, White);
         const int cx = r.X + r.Width / 2;
-        for (int k = 0; k < std::min(3, r.Height / 2 + 1); ++k) image.Fill({cx - k, r.Y + r.Height / 2 - (2 - k), 2 * k + 1, 1}, White);
+        // A diamond at the middle where the divider is tall enough to hold one.
+        for (int k = 0; k < 3 && r.Height >= 5; ++k) {
+            image.Fill({cx - k, r.Y + r.Height / 2 - (2 - k), 2 * k + 1, 1}, White);
+            image.Fill({cx - k, r.Y + r.Height / 2 + (2 - k), 2 * k + 1, 1}, White);
+        }
     } else {
         image.Fill({r.X + r.Width / 2, r.Y, 1, r.Height}, White);
         for (int k = 0; k < r.Width; ++k) image.Set(r.X + k, r.Y + r.Height / 2, White);
