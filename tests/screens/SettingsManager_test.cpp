@@ -515,15 +515,16 @@ TEST(SettingsDrawing, CaptureRowShowsTheUnknownGlyphAndQuestionMark) {
 TEST(SettingsDrawing, AKeyBoundTwiceIsWrittenInWhiteOnItsRedCap) {
     Options o;
     o.Rig.UseKeyboard();
+    o.Rig.Input.UpKey = KeyboardMapping(Keys::A);  // Left's key too
     o.Go(">>>");
     for (int i = 0; i < 3; ++i) o.Screen->Update(0.05f);  // the tab's bump is over
     ASSERT_TRUE(o.Screen->IsDoubleBindedKeyboard(E::Up));
     ASSERT_FALSE(o.Screen->IsDoubleBindedKeyboard(E::Down));
     o.Draw();
     struct Case {
-        int Slot;  // Up is the fifth row of the tab, Down the sixth
+        int Slot;  // Up is the sixth row of the tab, Down the seventh
         Color Ink;
-    } cases[] = {{4, Color::White()}, {5, SettingsManager::_highlightColor}};
+    } cases[] = {{5, Color::White()}, {6, SettingsManager::_highlightColor}};
     for (const Case& c : cases) {
         const float rowY = float(78 + 16 * c.Slot);
         int keyChars = 0;

@@ -248,8 +248,8 @@ void PaintToast(Image& image, const PlaceholderSprite& s) {
 void PaintUpgrade(Image& image, const PlaceholderSprite& s, const SymbolBook& symbols) {
     const Rectangle& r = s.Bounds;
     const int look = std::max(s.Frame, 0);
-    if (look > 0) RoundBox(image, r, Clear, look == 1 ? Orange : White, 3);
-    SeededIcon(image, Shrunk(r, 3), s.Name, symbols.Colors(look == 2 ? "gold" : "drone"));
+    RoundBox(image, Shrunk(r, 1), Plum, look == 0 ? Wine : look == 1 ? Orange : White, 4);
+    SeededIcon(image, Shrunk(r, 5), s.Name, symbols.Colors(look == 2 ? "gold" : "drone"));
 }
 
 void PaintAuraCursed(Image& image, const PlaceholderSprite& s) {

@@ -135,7 +135,7 @@ void PaintSpecial(Image& image, const PlaceholderSprite& s, const SymbolBook& sy
     const int f = std::max(s.Frame, 0);
     const Rectangle ring(r.X + 2, r.Y + (r.Height - (r.Width - 4)) / 2, r.Width - 4, r.Width - 4);
     RoundBox(image, ring, Mix(Plum, Teal, std::min(100, 10 * f)), Ink, ring.Width / 3);
-    DrawSymbol(image, {ring.X + 6, ring.Y + 6, ring.Width - 12, ring.Height - 12}, symbols.Get("bolt"),
+    DrawSymbol(image, {ring.X + 4, ring.Y + 4, ring.Width - 8, ring.Height - 8}, symbols.Get("bolt"),
                symbols.Colors("stun"));
 }
 
