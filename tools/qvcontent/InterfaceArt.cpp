@@ -61,7 +61,6 @@ void PaintPanel(Image& image, const PlaceholderSprite& s) {
         image.Set(x, r.Y + 2 + (3 - k), White);
         image.Set(x, r.Bottom() - 3 - (3 - k), White);
     }
-    image.Fill({edge + (left ? 3 : -2), r.Y + r.Height / 2 - 6, 1, 12}, White);
 }
 
 // Pad glyphs: a white button with its letters cut out; the d-pad's arms with the pressed one cut out.

@@ -5,6 +5,7 @@
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/TextContrast.h"
 #include "screens/SettingsManager.h"
+#include "screens/TitleScreenManager.h"
 #include "story/DialogManager.h"
 #include "ui/UIManager.h"
 
@@ -61,6 +62,14 @@ std::vector<TextPlate> GameTextPlates() {
                       White});
     plates.push_back({"options key cap, bound twice", Menus, atlas.KeyboardGenericPrompt()[1], S::_errorColor,
                       ReadableInk(S::_errorColor)});
+    // Boxes of one stretched white pixel: the title's community link (teal, orange when chosen) and the
+    // terminal's title bar.
+    plates.push_back({"community link", Menus, TextureManager::TitleWhitePixel(), TitleScreenManager::_socialColor,
+                      ReadableInk(TitleScreenManager::_socialColor)});
+    plates.push_back({"community link, chosen", Menus, TextureManager::TitleWhitePixel(),
+                      TitleScreenManager::_selectedColor, ReadableInk(TitleScreenManager::_selectedColor)});
+    plates.push_back({"terminal title bar", "common_0", TextureManager::WhitePixel(), UIManager::_mapPromptColor,
+                      ReadableInk(UIManager::_mapPromptColor)});
     // The open conversation box, inside its rim, with each colour a line is written in.
     const Rectangle box = DialogManager::_frames[size_t(DialogManager::_visibleFrame)];
     const Rectangle inside(box.X + 3, box.Y + 3, box.Width - 6, box.Height - 6);
