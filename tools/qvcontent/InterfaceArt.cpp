@@ -1,16 +1,14 @@
-// The interface's pictures: the run's HUD (common 0), the menus, prompts, title and options (common 2) and the
-// drops, shop, skill roots and achievements (common 3). Pieces the game tints are painted white, so the tint
+// The interface's pictures (the run's HUD on common 0, the menus, prompts, title and options on common 2, the
+// drops, shop, skill roots and achievements on common 3); this part: the prompts' plates, key caps and glyphs
+// and the options' panel. Pieces the game tints are painted white, so the tint
 // shows as itself; pieces it stretches keep every column alike, so stretching never smears an edge under text.
-#include <array>
+#include <algorithm>
 #include <memory>
-#include <set>
 
 #include "gfx/InterfaceAtlas.h"
 #include "qvcontent/ArtBook.h"
 #include "qvcontent/InterfacePaint.h"
 #include "qvcontent/InterfaceParts.h"
-#include "screens/SettingsManager.h"
-#include "ui/UIManager.h"
 
 namespace qv::tools {
 
@@ -20,14 +18,6 @@ using namespace interface_art;
 
 bool SameRect(const Rectangle& a, const Rectangle& b) {
     return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
-}
-
-template <class Rows>
-bool InRows(const Rows& rows, const Rectangle& r) {
-    for (const auto& row : rows)
-        for (const Rectangle& g : row)
-            if (SameRect(g, r)) return true;
-    return false;
 }
 
 const InterfaceAtlas& Atlas() {

@@ -47,6 +47,7 @@ void PaintLogo(Image& image, const PlaceholderSprite& s, const SymbolBook& symbo
 }
 
 void PaintEmblem(Image& image, const Rectangle& r, const SymbolBook& symbols) {
+    // A dark disc in a wine ring behind the logo.
     const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2, radius = std::min(r.Width, r.Height) / 2 - 2;
     for (int y = r.Y; y < r.Bottom(); ++y)
         for (int x = r.X; x < r.Right(); ++x) {
@@ -54,8 +55,10 @@ void PaintEmblem(Image& image, const Rectangle& r, const SymbolBook& symbols) {
             if (d2 <= radius * radius && d2 >= (radius - 3) * (radius - 3)) image.Set(x, y, Wine);
             else if (d2 < (radius - 3) * (radius - 3)) image.Set(x, y, Mix(Ink, Plum, 100 * (cy - r.Y) / r.Height));
         }
-    const int inner = radius;
-    DrawSymbol(image, {cx - inner / 2, cy - inner / 2, inner, inner}, symbols.Get("quill"), symbols.Colors("gold"));
+    // The logo's words lie across the middle: only small stars at the ring's foot, so nothing crosses them.
+    for (int k = -1; k <= 1; ++k)
+        DrawSymbol(image, {cx + k * 14 - 5, cy + radius - 18 - (k == 0 ? 4 : 0), 10, 10}, symbols.Get("star"),
+                   symbols.Colors("gold"));
 }
 
 void PaintBackdrop(Image& image, const Rectangle& r) {
