@@ -293,7 +293,8 @@ TEST(HubTerminalDraw, TheTitleBarWritesInWhite) {
     rig.Open();
     const auto sprites = rig.DrawLogs();
     for (const SpriteRecord& s : sprites) {
-        if (s.Source == UIManager::_logsIcon[2]) EXPECT_EQ(s.Tint, Color::White());
+        if (s.Source != UIManager::_logsIcon[2]) continue;
+        EXPECT_EQ(s.Tint, Color::White());
     }
     EXPECT_EQ(CountSource(sprites, UIManager::_logsIcon[2]), 1);
     int titleChars = 0;
