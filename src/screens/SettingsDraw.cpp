@@ -7,6 +7,7 @@
 #include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
@@ -443,8 +444,9 @@ void SettingsManager::DrawMapping(SpriteBatch& spriteBatch, const Texture2D* tex
     DrawSprite(spriteBatch, texture, cap[2], {E - cap[2].Width, capY, cap[2].Width, cap[2].Height}, capColor);
     DrawSprite(spriteBatch, texture, cap[1], {E - cap[2].Width - t, capY, t + 1, cap[1].Height}, capColor);
     DrawSprite(spriteBatch, texture, cap[0], {E - 2 * cap[0].Width - t + 1, capY, cap[0].Width, cap[0].Height}, capColor);
-    // Light text on the dark cap of the selected row, dark text on the light caps of the others.
-    DrawText(spriteBatch, name, E - cap[2].Width - t + 1, y, selected ? keyText : _highlightColor);
+    // Light text on the dark cap of the selected row; on the others, dark text on the light caps and white on the
+    // red cap of a key bound twice, which the dark ink would not read on.
+    DrawText(spriteBatch, name, E - cap[2].Width - t + 1, y, selected ? keyText : ReadableInk(capColor));
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "app/TransitionManager.h"
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "input/InputManager.h"
 #include "platform/Graphics.h"
@@ -205,12 +206,13 @@ void TitleScreenManager::DrawCommunityLink(SpriteBatch& spriteBatch, const Textu
     const int tw = int(size.X), th = int(size.Y);
     const int tx = 472 - icon.Width - tw - 3, ty = 230 + icon.Height - th;
     const Rectangle box(tx - 3, ty, (472 - icon.Width) - tx + 17, th);
-    Color boxColor = _socialColor, textColor = TextureManager::BackgroundColor();
+    // The teal box is too dark for the dark ink (under 3:1): its word is white.
+    Color boxColor = _socialColor, textColor = ReadableInk(_socialColor);
     if (_selectedMenuItem == MainMenuInput::Community ||
         (mousePosition && box.Contains(*mousePosition) && !IsOverlayOpen())) {
         icon = _menuRectangles[1][0];
         boxColor = _selectedColor;
-        textColor = Color::White();
+        textColor = ReadableInk(_selectedColor);  // white on the orange box would read at under 2:1
         _selectedMenuItem = MainMenuInput::Community;
     }
     DrawBox(spriteBatch, texture, box, boxColor);

@@ -60,7 +60,8 @@ public:
     static constexpr float _soundCharTime = 0.025f;
     static constexpr Vector2 _textBound{226, 42};
     static constexpr Color _textColor{255, 173, 59};
-    static constexpr Color _warningTextColor{201, 48, 56};
+    // A light red: the prompts' deeper red reads at barely 3:1 on the box's dark ground.
+    static constexpr Color _warningTextColor{255, 99, 99};
     static constexpr Color _logTextColor{44, 232, 245};
     static constexpr int BoxX = 72, BoxY = 20;
 

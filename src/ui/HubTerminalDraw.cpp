@@ -7,6 +7,7 @@
 #include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
 #include "state/GameStates.h"
@@ -199,10 +200,12 @@ void UIManager::DrawLogsUI(SpriteBatch& sb) {
     }
 
     Fill(sb, *ui, {x + shift + 7, 71, 286 - shift, 14}, _mapPromptColor);
+    // The red bar is too dark for the dark ink: its icon and words are white.
+    const Color ink = ReadableInk(_mapPromptColor);
     const Rectangle icon = _logsIcon[_logsUIState == LogsUIState::None ? 2 : 3];
-    sb.Draw(*menus, Vector2(float(x + shift + 12), 74), icon, TextureManager::BackgroundColor());
-    DrawText(sb, title, Vector2(float(x + shift + icon.Width + 17), 71), TextureManager::BackgroundColor());
-    DrawText(sb, right, Vector2(float(x + 287 - TextWidth(right)), 71), TextureManager::BackgroundColor());
+    sb.Draw(*menus, Vector2(float(x + shift + 12), 74), icon, ink);
+    DrawText(sb, title, Vector2(float(x + shift + icon.Width + 17), 71), ink);
+    DrawText(sb, right, Vector2(float(x + 287 - TextWidth(right)), 71), ink);
     if (pointer) _prevMousePosition = *pointer;
 }
 

@@ -2,6 +2,7 @@
 
 #include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "input/InputManager.h"
 #include "platform/Graphics.h"
@@ -12,7 +13,6 @@ namespace qv {
 
 namespace {
 
-constexpr Color Ink = TextureManager::BackgroundColor();
 constexpr int BarHeight = 14;
 constexpr int KeyCapPiece = 4;  // width of each of the key cap's three pieces
 constexpr int KeyCapHalfHeight = 6;
@@ -105,16 +105,17 @@ MenuPromptProperty UIManager::DrawStandardMenuPrompt(SpriteBatch& spriteBatch, i
     result.IsMouseSelected = Inside(mousePosition, endX - width, endX, y, y + BarHeight);
     const Color bar = result.IsMouseSelected ? Color::White() : _mapPromptColor;
     DrawBar(spriteBatch, endX, y, width, bar);
+    const Color ink = ReadableInk(bar);
 
     const Glyph glyph = StandardGlyph(prompt, y, true);
     const int glyphWidth = glyph.Source ? glyph.Source->Width : 0;
     int pen = endX - 3 - (TextWidth(text) - 1);
     if (glyphWidth == 0) pen -= 1;
-    DrawText(spriteBatch, text, Vector2(float(pen), float(y - 1)), Ink);
+    DrawText(spriteBatch, text, Vector2(float(pen), float(y - 1)), ink);
     pen -= glyphWidth + 3;
     if (glyph.Source)
         DrawPicture(spriteBatch, PromptTextureId, *glyph.Source,
-                    {pen, glyph.Row, glyph.Source->Width, glyph.Source->Height}, Ink);
+                    {pen, glyph.Row, glyph.Source->Width, glyph.Source->Height}, ink);
     const Rectangle leftCap = _links.Atlas->HighlightRectangles()[0];
     pen -= leftCap.Width;
     DrawPicture(spriteBatch, PromptTextureId, leftCap, {pen, y, leftCap.Width, leftCap.Height}, bar);
@@ -147,7 +148,7 @@ void UIManager::DrawControlPrompt(SpriteBatch& spriteBatch, OptionEntry option, 
         if (!isMenuPrompt)
             for (Point offset : {Point(1, 0), Point(1, 1), Point(0, 1)})
                 DrawPicture(spriteBatch, PromptTextureId, g, {left + offset.X, top + offset.Y, g.Width, g.Height},
-                            Ink);
+                            textColor);
         DrawPicture(spriteBatch, PromptTextureId, g, {left, top, g.Width, g.Height}, backgroundColor);
         return;
     }
@@ -176,12 +177,13 @@ bool UIManager::DrawMenuPrompt(SpriteBatch& spriteBatch, int endX, int y, Option
     const bool inside = Inside(mousePosition, endX - width, endX, y, y + BarHeight);
     const Color bar = inside ? Color::White() : color;
     DrawBar(spriteBatch, endX, y, width, bar);
+    const Color ink = ReadableInk(bar);
     int pen = endX - 3 - (textWidth - 1);
-    DrawText(spriteBatch, text, Vector2(float(pen), float(y - 1)), Ink);
+    DrawText(spriteBatch, text, Vector2(float(pen), float(y - 1)), ink);
     pen -= control + 3;
     const Rectangle leftCap = _links.Atlas->HighlightRectangles()[0];
     DrawPicture(spriteBatch, PromptTextureId, leftCap, {pen - 3, y, leftCap.Width, leftCap.Height}, bar);
-    DrawControlPrompt(spriteBatch, option, pen + control / 2, glyphRow + 6, Ink, bar, true);
+    DrawControlPrompt(spriteBatch, option, pen + control / 2, glyphRow + 6, ink, bar, true);
     return inside;
 }
 

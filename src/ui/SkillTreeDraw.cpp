@@ -10,6 +10,7 @@
 #include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
 #include "state/GameStates.h"
@@ -243,7 +244,8 @@ void UIManager::DrawSelectedSkill(SpriteBatch& sb, Point shakeD, int stage) {
     }
 
     // 10.3 The controls on the plate: read left to right, Dash + Smash (or Down).
-    const Color ink = TextureManager::BackgroundColor();
+    // The red backing is too dark for the dark ink: its keys and glyphs read in white.
+    const Color ink = ReadableInk(_mapPromptColor);
     auto half = [](int w) { return (w + 1) / 2; };
     if (!locked && skill == SkillType::SuperFury) {
         const int w = MeasureControlPrompt(OptionEntry::Special, true);

@@ -191,14 +191,15 @@ echo "pause: room $playing -> $dimmed, menu labels $paused"
 keep 11-pause
 press s
 press Return
-panel=5A1811  # the options screen's dark red panel
-panel_shown() { options=$(count 60x60 Center "$panel"); [ "$options" -ge 20000 ]; }
+# The options panel's orange rim (its inside is clear over the dimmed run) and its rows' orange labels add
+# thousands of orange pixels to the pause menu's few hundred.
+panel_shown() { options=$(count 60x60 Center "$orange"); [ "$options" -ge $((paused + 3000)) ]; }
 within 10 panel_shown || true
-echo "options from the pause menu: $options panel pixels"
-[ "$options" -ge 20000 ] || fail "Settings in the pause menu did not open the options screen"
+echo "options from the pause menu: $options orange pixels (pause menu: $paused)"
+[ "$options" -ge $((paused + 3000)) ] || fail "Settings in the pause menu did not open the options screen"
 keep 12-pause-options
 press Escape
-panel_gone() { [ "$(count 60x60 Center "$panel")" -lt 1000 ]; }
+panel_gone() { [ "$(count 60x60 Center "$orange")" -lt $((paused + 1000)) ]; }
 within 10 panel_gone || fail "Escape did not leave the options screen"
 press Escape
 resumed() { [ "$(count 60x60 Center "$room")" -ge 5000 ]; }

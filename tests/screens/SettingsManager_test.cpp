@@ -510,5 +510,32 @@ TEST(SettingsDrawing, CaptureRowShowsTheUnknownGlyphAndQuestionMark) {
     EXPECT_NE(UIRig::CharText().find('?'), std::string::npos);
 }
 
+// A key bound twice sits on a red cap: its name is written in white there, where the dark ink would read at
+// barely 3:1; on the orange caps of the other rows it keeps the dark ink.
+TEST(SettingsDrawing, AKeyBoundTwiceIsWrittenInWhiteOnItsRedCap) {
+    Options o;
+    o.Rig.UseKeyboard();
+    o.Rig.Input.UpKey = KeyboardMapping(Keys::A);  // Left's key too
+    o.Go(">>>");
+    for (int i = 0; i < 3; ++i) o.Screen->Update(0.05f);  // the tab's bump is over
+    ASSERT_TRUE(o.Screen->IsDoubleBindedKeyboard(E::Up));
+    ASSERT_FALSE(o.Screen->IsDoubleBindedKeyboard(E::Down));
+    o.Draw();
+    struct Case {
+        int Slot;  // Up is the sixth row of the tab, Down the seventh
+        Color Ink;
+    } cases[] = {{5, Color::White()}, {6, SettingsManager::_highlightColor}};
+    for (const Case& c : cases) {
+        const float rowY = float(78 + 16 * c.Slot);
+        int keyChars = 0;
+        for (const auto& ch : UIRig::Chars()) {
+            if (ch.Position.Y < rowY - 1 || ch.Position.Y > rowY + 3 || ch.Tint == SettingsManager::_selectedColor) continue;
+            ++keyChars;
+            EXPECT_EQ(ch.Tint, c.Ink) << "row " << c.Slot << " '" << ch.C << "'";
+        }
+        EXPECT_GT(keyChars, 0) << "row " << c.Slot;
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

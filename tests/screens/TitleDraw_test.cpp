@@ -113,6 +113,8 @@ TEST_F(TitleDrawing, MenuEntriesAtRestAndSelected) {
         }
     }
     EXPECT_EQ(Text(), "Community");
+    // On its teal box the word is white: the dark ink would read at under 3:1 there.
+    EXPECT_EQ(TextRenderer::Instance().Queued(0).Tint(), Color::White());
 }
 
 TEST_F(TitleDrawing, TraditionalChineseTakesItsOwnRowAndTheLargerStep) {

@@ -91,6 +91,7 @@ TEST(ArtBook, AWholeNameClaimsOnlyThatName) {
         EXPECT_EQ(painted, c.painter) << c.asset << ":" << c.name;
     }
     EXPECT_THROW(book.AddExact("DOT", Marks(painted, 6)), std::invalid_argument);
+    EXPECT_THROW(book.AddExact("", Marks(painted, 6)), std::invalid_argument);
 }
 
 TEST(ArtBook, TwoFamiliesClaimingOneNameIsAnError) {

@@ -287,6 +287,25 @@ TEST(HubTerminalDraw, JoltBlanksThePageForOneStep) {
     EXPECT_EQ(CountSource(rig.DrawLogs(), UIManager::_logsIcon[3]), 1);
 }
 
+// The title bar is red: its icon and words are white there, where the dark ink would read at barely 3:1.
+TEST(HubTerminalDraw, TheTitleBarWritesInWhite) {
+    TerminalRig rig;
+    rig.Open();
+    const auto sprites = rig.DrawLogs();
+    for (const SpriteRecord& s : sprites) {
+        if (s.Source != UIManager::_logsIcon[2]) continue;
+        EXPECT_EQ(s.Tint, Color::White());
+    }
+    EXPECT_EQ(CountSource(sprites, UIManager::_logsIcon[2]), 1);
+    int titleChars = 0;
+    for (const auto& ch : UIRig::Chars())
+        if (ch.Position.Y >= 71 && ch.Position.Y <= 73) {
+            ++titleChars;
+            EXPECT_EQ(ch.Tint, Color::White()) << ch.C;
+        }
+    EXPECT_GT(titleChars, 0);
+}
+
 // After a move the selected row shows nothing for a frame, then a wide flat bar, then a narrow tall one, then the
 // steady bar.
 TEST(HubTerminalDraw, SelectedRowHighlightAnimates) {

@@ -71,7 +71,7 @@ TEST(MenuPrompts, StandardPromptLayout) {
                 EXPECT_EQ(sprites[2].Source, glyph) << c.What;
                 EXPECT_EQ(sprites[2].Destination, Rectangle(endX - 3 - (textWidth - 1) - glyph.Width - 3, row,
                                                             glyph.Width, glyph.Height)) << c.What;
-                EXPECT_EQ(sprites[2].Tint, Ink);
+                EXPECT_EQ(sprites[2].Tint, Color::White()) << "dark ink cannot be read on the red bar";
             }
             const SpriteRecord& left = sprites.back();
             EXPECT_EQ(left.Source, bar[0]);
@@ -81,7 +81,7 @@ TEST(MenuPrompts, StandardPromptLayout) {
             ASSERT_FALSE(chars.empty());
             const float textX = float(endX - 3 - (textWidth - 1) - (hasGlyph ? 0 : 1));
             EXPECT_EQ(chars[0].Position, Vector2(textX, float(y - 1 + 1))) << c.What;  // glyph offset 1 down
-            EXPECT_EQ(chars[0].Tint, Ink);
+            EXPECT_EQ(chars[0].Tint, Color::White()) << c.What;
         }
     }
 }
@@ -103,7 +103,8 @@ TEST(MenuPrompts, PointerHitsTheBoxEdges) {
         });
         EXPECT_EQ(result.IsMouseSelected, c.Inside) << c.P.X << "," << c.P.Y;
         EXPECT_EQ(sprites[0].Tint, c.Inside ? Color::White() : Bar);
-        EXPECT_EQ(UIRig::Chars()[0].Tint, Ink) << "the ink stays";
+        // Dark ink on the white bar under the pointer, white on the red one, where dark ink reads at barely 3:1.
+        EXPECT_EQ(UIRig::Chars()[0].Tint, c.Inside ? Ink : Color::White());
     }
 }
 
@@ -149,7 +150,8 @@ TEST(MenuPrompts, PadGlyphOfABindingWithItsShadow) {
     EXPECT_EQ(shadowed[0].Destination, Rectangle(left + 1, top, back.Width, back.Height));
     EXPECT_EQ(shadowed[1].Destination, Rectangle(left + 1, top + 1, back.Width, back.Height));
     EXPECT_EQ(shadowed[2].Destination, Rectangle(left, top + 1, back.Width, back.Height));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(shadowed[size_t(i)].Tint, Ink);
+    // The glyph's letters are cut out of it: the shadow shows through them, so it takes the text's colour.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shadowed[size_t(i)].Tint, Color::White());
     EXPECT_EQ(shadowed[3].Destination, Rectangle(left, top, back.Width, back.Height));
     EXPECT_EQ(shadowed[3].Tint, glyphColor);
     EXPECT_EQ(shadowed[3].Source, back);

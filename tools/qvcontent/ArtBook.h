@@ -27,7 +27,9 @@ public:
     // itself. Adding the same prefix twice throws (two families claiming one picture is a mistake to see).
     void Add(const std::string& prefix, SpritePainter painter);
     // Claims only the whole name (plain or qualified), never a longer one that starts with it: for a name on a
-    // sheet where a longer name is someone else's picture ("SLASH" beside "SLASHES"). It wins over any prefix.
+    // sheet where a longer name is someone else's picture ("SLASH" beside "SLASHES"), and the short names of
+    // digits, letters and glyphs ("common_0:S" beside "common_0:STAND"). It wins over any prefix; claiming the
+    // same name twice throws.
     void AddExact(const std::string& name, SpritePainter painter);
     // nullptr when no prefix matches.
     const SpritePainter* Find(std::string_view asset, std::string_view spriteName) const;

@@ -6,10 +6,13 @@
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/GameoverArt.h"
+#include "qvcontent/PlateContrast.h"
 #include "qvcontent/ParticleStep.h"
 #include "qvcontent/PlaceArt.h"
 #include "qvcontent/SkillTreeArt.h"
 #include "platform/TextureFile.h"
+
+#include <stdexcept>
 
 namespace qv::tools {
 
@@ -29,10 +32,19 @@ namespace {
 void Build(const ContentStepContext& ctx) {
     const std::vector<AtlasSheet> sheets = GameAtlasSheets(ctx.Source);
     const ArtBook art = LoadArtBook(ctx.Source);
+    const std::vector<TextPlate> plates = GameTextPlates();
+    std::vector<std::string> unreadable;
     for (const AtlasSheet& sheet : sheets) {
-        std::vector<uint8_t> texture = EncodeTexture(PaintAtlasSheet(sheet, art));
+        const Image picture = PaintAtlasSheet(sheet, art);
+        for (const std::string& asset : sheet.Assets)
+            for (std::string& fault : UnreadablePlates(plates, asset, picture)) unreadable.push_back(std::move(fault));
+        std::vector<uint8_t> texture = EncodeTexture(picture);
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);
     }
+    if (unreadable.empty()) return;
+    std::string message = "text would be unreadable on " + std::to_string(unreadable.size()) + " plate(s):";
+    for (const std::string& fault : unreadable) message += "\n  " + fault;
+    throw std::runtime_error(message);
 }
 
 ContentStepRegistration registration("AtlasArt", &Build);

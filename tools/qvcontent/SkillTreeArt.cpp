@@ -8,7 +8,7 @@
 
 #include "gfx/StringKeys.h"
 #include "gfx/WorldAtlas.h"
-#include "qvcontent/PixelFont.h"
+#include "qvcontent/InterfacePaint.h"
 #include "ui/SkillTreeAtlas.h"
 
 namespace qv::tools {
@@ -20,44 +20,34 @@ using A = SkillTreeAtlas;
 constexpr Color Ink(31, 24, 51), Orange(255, 173, 59), Purple(70, 39, 92), Red(201, 48, 56), White(255, 255, 255);
 constexpr Color Grey(120, 110, 140), Bark(133, 84, 56);
 
-// Four letters of the skill's name, so that a person can tell the icons apart.
-std::string ShortName(int bit) {
-    if (bit == A::PadlockBit) return "LOCK";
-    std::string name(SkillsStringNames[size_t(2 * bit)]);
-    name = name.substr(0, name.find('_'));
-    return name.substr(0, 4);
-}
-
 void Ring(Image& image, const Rectangle& r, int inset, int thickness, Color c) {
     for (int k = 0; k < thickness; ++k)
         image.Outline({r.X + inset + k, r.Y + inset + k, r.Width - 2 * (inset + k), r.Height - 2 * (inset + k)}, c);
 }
 
-void Label(Image& image, const Rectangle& r, const std::string& text, Color c) {
-    const int x = r.X + (r.Width - PixelFont::TextWidth(text)) / 2;
-    const int y = r.Y + (r.Height - PixelFont::TextHeight(1)) / 2;
-    PixelFont::DrawText(image, x, y, text, c, 1, r);
-}
-
 // A band across the middle of a line piece: dark for the branch, orange for the lit part.
 void PaintBand(Image& image, const Rectangle& r, Color c) { image.Fill({r.X, r.Y + r.Height / 2 - 2, r.Width, 4}, c); }
 
+// Each skill's own mark, seeded by its name, on a plate lit by the icon's look; no words on it.
+void PaintMark(Image& image, const Rectangle& plate, int bit, Color lit) {
+    using namespace interface_art;
+    RoundBox(image, plate, Darker(lit, 60), lit, 2);
+    const Rectangle mark(plate.X + 2, plate.Y + 2, plate.Width - 4, plate.Height - 4);
+    SeededIcon(image, mark, SkillsStringNames[size_t(2 * bit)], {lit, Lighter(lit, 60), Darker(lit, 40)});
+}
+
 void PaintIcon(Image& image, const Rectangle& r, int bit, int variant) {
-    const Rectangle inner(r.X + 7, r.Y + 7, r.Width - 14, r.Height - 14);
     if (bit == A::PadlockBit) {
         Ring(image, {r.X + 11, r.Y + 6, 10, 10}, 0, 2, Grey);
         image.Fill({r.X + 9, r.Y + 13, 14, 12}, Grey);
         return;
     }
     const Color fill = variant == 2 ? White : variant == 1 ? Orange : Grey;
-    image.Fill(inner, fill);
-    Label(image, inner, ShortName(bit).substr(0, 3), Ink);
+    PaintMark(image, {r.X + 7, r.Y + 7, r.Width - 14, r.Height - 14}, bit, fill);
 }
 
 void PaintBigIcon(Image& image, const Rectangle& r, int bit, int variant) {
-    const Rectangle inner(r.X + 4, r.Y + 4, r.Width - 8, r.Height - 8);
-    image.Fill(inner, variant == 1 ? Orange : Grey);
-    Label(image, inner, ShortName(bit), Ink);
+    PaintMark(image, {r.X + 4, r.Y + 4, r.Width - 8, r.Height - 8}, bit, variant == 1 ? Orange : Grey);
 }
 
 void Add(AtlasSheet& sheet, const Rectangle& r, std::function<void(Image&, const Rectangle&)> paint) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "qvcontent/PixelFont.h"
 
 namespace qv::tools {
 
@@ -62,7 +61,6 @@ void PaintSlide(Image& image, const SlidePicture& slide) {
         image.Fill(tower, p.Towers);
         if (dice.Next(3) == 0) image.Fill({tower.X + tower.Width / 2, tower.Y + 6, 2, 2}, p.Horizon);
     }
-    PixelFont::DrawText(image, r.X + 6, r.Y + 6, slide.Name, Color(255, 255, 255), 2, r);
 }
 
 }  // namespace qv::tools

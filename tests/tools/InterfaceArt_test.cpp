@@ -1,0 +1,199 @@
+// The interface's art on common 0, 2 and 3: nothing of it left a labelled box, each picture inside its bounds and
+// a shape rather than a filled box, animations that move, pieces the game stretches under text alike in every
+// column, and an options panel that leaves its rows clear.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "gfx/InterfaceAtlas.h"
+#include "qvcontent/AtlasSheets.h"
+
+namespace qv::tools {
+namespace {
+
+// Pictures on these sheets that other families paint (the player, effects, NPCs' portraits).
+const std::set<std::string> OthersNames{
+    "SPAWNER", "SPAWNER CHARGE", "WARNING", "TARGET", "HIT", "HIT WIDE", "BLOOD 0", "BLOOD 1", "BLOOD 2", "BLOOD 3",
+    "BLOOD 4", "GAME OVER", "NEXT LEVEL", "BEAM OUT", "BEAM OUT V", "BEAM IN", "BEAM IN V", "TELEPORT", "DRONE",
+    "HERO", "MERCH", "ZZZ", "KEEPER", "HELP", "MERCH2", "MERCH3",
+};
+const std::set<std::string> PlayerPoses{"STAND", "JUMP", "FALL", "RUN", "CLIMB UP", "CLIMB DOWN", "CLING", "AIR JUMP",
+                                        "PUSH", "CROUCH", "LAND", "SMASH UP", "SMASH DOWN", "SLASH", "AIR SLASH",
+                                        "RUN SLASH", "SWIM"};
+
+bool Ours(const PlaceholderSprite& s) {
+    if (OthersNames.contains(s.Name)) return false;
+    for (const char* pose : {"", " HIT", " LIT"})
+        for (const std::string& p : PlayerPoses)
+            if (s.Name == p + pose) return false;
+    return true;
+}
+
+constexpr std::array<const char*, 3> Sheets{"common_0", "common_2", "common_3"};
+
+struct Painted {
+    std::vector<AtlasSheet> Sheets;
+    ArtBook Art;
+    std::map<std::string, Image> Pictures;  // each of our sheets with only our sprites painted
+};
+
+// Our sprites alone on each sheet, painted by the book (the sheet's other pictures left out).
+const Painted& Paint() {
+    static const Painted painted = [] {
+        Painted p{GameAtlasSheets(QV_SOURCE_DIR "/content"), LoadArtBook(QV_SOURCE_DIR "/content"), {}};
+        for (const AtlasSheet& sheet : p.Sheets)
+            for (const char* asset : Sheets)
+                if (sheet.Assets.front() == asset) {
+                    AtlasSheet ours;
+                    ours.Assets = sheet.Assets;
+                    ours.Width = sheet.Width;
+                    ours.Height = sheet.Height;
+                    for (const PlaceholderSprite& s : sheet.Sprites)
+                        if (Ours(s)) ours.Sprites.push_back(s);
+                    p.Pictures.emplace(asset, PaintAtlasSheet(ours, p.Art));
+                }
+        return p;
+    }();
+    return painted;
+}
+
+const AtlasSheet& SheetOf(const std::string& asset) {
+    for (const AtlasSheet& s : Paint().Sheets)
+        if (s.Assets.front() == asset) return s;
+    throw std::runtime_error("no sheet " + asset);
+}
+
+const PlaceholderSprite& Find(const std::string& asset, const std::string& name, int frame) {
+    for (const PlaceholderSprite& s : SheetOf(asset).Sprites)
+        if (s.Name == name && s.Frame == frame) return s;
+    throw std::runtime_error("no " + name + " frame " + std::to_string(frame) + " on " + asset);
+}
+
+struct Look {
+    int Clear = 0, Opaque = 0;
+    std::set<uint32_t> Colors;
+};
+
+Look LookAt(const Image& image, const Rectangle& r) {
+    Look look;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x) {
+            const Color c = image.At(x, y);
+            if (c.A == 0) ++look.Clear;
+            else ++look.Opaque, look.Colors.insert(c.PackedRGBA());
+        }
+    return look;
+}
+
+bool SamePixels(const Image& image, const Rectangle& a, const Rectangle& b) {
+    for (int y = 0; y < std::min(a.Height, b.Height); ++y)
+        for (int x = 0; x < std::min(a.Width, b.Width); ++x)
+            if (image.At(a.X + x, a.Y + y) != image.At(b.X + x, b.Y + y)) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(InterfaceArt, NothingOfTheInterfaceIsLeftABox) {
+    const Painted& p = Paint();
+    for (const std::string& line : MissingArt(p.Sheets, p.Art)) {
+        const size_t colon = line.find(": ");
+        const std::string asset = line.substr(0, colon), name = line.substr(colon + 2);
+        if (std::find(Sheets.begin(), Sheets.end(), asset) == Sheets.end()) continue;
+        EXPECT_FALSE(Ours({name, {}, -1})) << line;
+    }
+}
+
+// Each of our pictures paints something, and nothing outside the rectangles of the sheet's pictures.
+TEST(InterfaceArt, PicturesStayInsideTheirBoundsAndAreNotEmpty) {
+    for (const char* asset : Sheets) {
+        const Image& image = Paint().Pictures.at(asset);
+        const AtlasSheet& sheet = SheetOf(asset);
+        std::vector<Rectangle> ours;
+        for (const PlaceholderSprite& s : sheet.Sprites)
+            if (Ours(s)) ours.push_back(s.Bounds);
+        for (const PlaceholderSprite& s : sheet.Sprites) {
+            if (!Ours(s)) continue;
+            EXPECT_GT(LookAt(image, s.Bounds).Opaque, 0) << asset << ": " << s.Name << " " << s.Frame;
+        }
+        int strays = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                if (image.At(x, y).A != 0 &&
+                    std::none_of(ours.begin(), ours.end(), [&](const Rectangle& r) { return r.Contains(x, y); }) &&
+                    strays++ == 0)
+                    ADD_FAILURE() << asset << ": a pixel at " << x << "," << y << " lies outside every picture";
+        EXPECT_EQ(strays, 0) << asset;
+    }
+}
+
+// Icons are shapes with clear pixels round them; coloured ones hold more than a couple of colours. Pieces the
+// game tints are white shapes: clear pixels, one colour.
+TEST(InterfaceArt, IconsAreShapesNotBoxes) {
+    struct Case {
+        const char* Asset;
+        const char* Name;
+        int Frame;
+        bool Coloured;
+    } cases[] = {
+        {"common_3", "PLUS1HP", 0, true},       {"common_3", "SHIELD1", 0, true},
+        {"common_3", "BASIC SHOTGUN", 0, true},  {"common_3", "DOUBLE HEAVY LASER", 0, true},
+        {"common_3", "PIZZA GUN", 0, true},      {"common_3", "BLEEDING MOD", 0, true},
+        {"common_3", "HEALTH BLAST", 0, true},   {"common_3", "UPGRADE 3", 0, true},
+        {"common_0", "HEART FILL", 0, true},     {"common_0", "COIN", 0, true},
+        {"common_0", "AMMO", 0, true},           {"common_0", "SPECIAL", 0, true},
+        {"common_2", "QUILLVANE", -1, true},     {"common_2", "EMBLEM", -1, true},
+        {"common_2", "A", -1, false},            {"common_2", "SELECT", -1, false},
+        {"common_2", "PANEL L", -1, false},      {"common_2", "CELL M", -1, false},
+    };
+    for (const Case& c : cases) {
+        const PlaceholderSprite& s = Find(c.Asset, c.Name, c.Frame);
+        const Look look = LookAt(Paint().Pictures.at(c.Asset), s.Bounds);
+        EXPECT_GT(look.Clear, 0) << c.Name;
+        EXPECT_GT(look.Opaque, 0) << c.Name;
+        if (c.Coloured) EXPECT_GT(look.Colors.size(), 2u) << c.Name;
+        else EXPECT_EQ(look.Colors, std::set<uint32_t>{Color(255, 255, 255).PackedRGBA()}) << c.Name;
+    }
+}
+
+TEST(InterfaceArt, AnimationFramesMove) {
+    struct Case {
+        const char* Asset;
+        const char* Name;
+        int First, Second;
+    } cases[] = {
+        {"common_0", "COIN", 0, 2},     {"common_0", "AMMO", 0, 5},   {"common_0", "SPARKLE", 0, 1},
+        {"common_0", "BAR", 0, 3},      {"common_0", "COIN IN", 0, 2}, {"common_2", "LASER", 0, 2},
+        {"common_2", "LINE", 0, 5},     {"common_2", "SPACE", 0, 4},  {"common_3", "PLUS1HP", 0, 2},
+        {"common_3", "MINIGUN HIT", 0, 1}, {"common_3", "HEALTH IN", 0, 1}, {"common_3", "GLITCH", 0, 1},
+    };
+    for (const Case& c : cases) {
+        const Rectangle a = Find(c.Asset, c.Name, c.First).Bounds, b = Find(c.Asset, c.Name, c.Second).Bounds;
+        EXPECT_FALSE(SamePixels(Paint().Pictures.at(c.Asset), a, b)) << c.Name << " " << c.First << "/" << c.Second;
+    }
+}
+
+// The game stretches these pieces under text: a column unlike its neighbours would widen into a band that hides
+// letters (a key cap's dark edges once ate the "S" and "e" of "Space").
+TEST(InterfaceArt, StretchedPiecesAreAlikeInEveryColumn) {
+    const InterfaceAtlas atlas;
+    const Image& menus = Paint().Pictures.at("common_2");
+    for (const Rectangle& piece : {atlas.KeyboardGenericPrompt()[1], atlas.HighlightRectangles()[1],
+                                   atlas.FrameRectangles()[1]})
+        for (int y = piece.Y; y < piece.Bottom(); ++y)
+            for (int x = piece.X + 1; x < piece.Right(); ++x)
+                ASSERT_EQ(menus.At(x, y), menus.At(piece.X, y)) << piece.X << "," << piece.Y << " row " << y - piece.Y;
+}
+
+// The options panel's sides are drawn over its rows: inside their rims they must stay clear.
+TEST(InterfaceArt, TheOptionsPanelLeavesItsRowsClear) {
+    const InterfaceAtlas atlas;
+    const Image& menus = Paint().Pictures.at("common_2");
+    for (const Rectangle& side : {atlas.FrameRectangles()[0], atlas.FrameRectangles()[2]}) {
+        const Rectangle rows(side.X + 8, side.Y + 10, side.Width - 16, side.Height - 20);
+        EXPECT_EQ(LookAt(menus, rows).Opaque, 0) << side.X;
+    }
+}
+
+}  // namespace qv::tools
