@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/QuillvaneGame.h"
+#include "app/AchievementHelper.h"
 #include "app/SaveDirectoryHelper.h"
+#include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
 #include "gfx/BMFont.h"
 #include "gfx/TextureManager.h"
@@ -110,9 +112,23 @@ protected:
         QuillvaneGame::NoSound = true;
         _game.SetScreens({&_title, &_world, nullptr, &_outro, nullptr});
         _game.SetSavePoint([this](bool runState, bool backup) { _saves.push_back({runState, backup}); });
+        _gameoverStats = UserPreferences::Instance().GameoverStats();
     }
     void TearDown() override {
         GraphicsAdapter::SetDefaultAdapter(std::nullopt);
+        // A run ends wherever its check is met, often mid-wipe with a level's title card up (only a real level
+        // hides it): the wipe is put back at rest, as a new process finds it.
+        TransitionManager& wipe = TransitionManager::Instance();
+        wipe.Appear(false);
+        wipe.SetState(TransitionState::None);
+        // A run that throws (a failed load) ends without unloading its content: the textures it leaves in the
+        // texture manager belong to a device that is gone.
+        TextureManager::Instance().Unload(true);
+        // What a run earns, shows and decides stays with the game's singletons; the next test starts where this one
+        // found them: a toast still up would be drawn into its frames, an ending would end its next death.
+        AchievementHelper::Instance() = _achievements;
+        GameStates::Instance().SetEnding(EndingType::None);
+        UserPreferences::Instance().SetGameoverStats(_gameoverStats);
     }
     // Runs until `done` holds after a frame (then one more frame ends the loop), or gives up after many frames.
     void RunUntil(std::function<bool()> done) {
@@ -129,6 +145,8 @@ protected:
     OutroDouble _outro;
     std::vector<Save> _saves;
     ObservedGame _game;
+    AchievementHelper _achievements = AchievementHelper::Instance();
+    bool _gameoverStats = true;
 };
 
 }  // namespace
@@ -320,6 +338,10 @@ TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollow
         }
     } title;
     _game.SetScreens({&title, nullptr, nullptr, nullptr, nullptr});
+    struct KeepFont {
+        bool HD = UserPreferences::Instance().HDFont();
+        ~KeepFont() { UserPreferences::Instance().SetHDFont(HD); }
+    } keepFont;
     UserPreferences::Instance().SetHDFont(false);
     struct Seen {
         std::vector<std::string> cleared;  // target names, "" for the back buffer
@@ -376,6 +398,9 @@ TEST_F(GameFlow, BanksThatDoNotLoadLeaveTheGameSilent) {
     const std::filesystem::path empty = std::filesystem::path(std::getenv("HOME")) / "no-banks";
     std::filesystem::create_directories(empty);
     SoundHelper::Instance().SetFilesLocation(empty);
+    struct KeepBanks {
+        ~KeepBanks() { SoundHelper::Instance().SetFilesLocation(SystemHelper::FilesLocation()); }
+    } keepBanks;
     QuillvaneGame::NoSound = false;
     ::testing::internal::CaptureStderr();
     EXPECT_NO_THROW(RunUntil([this] { return _title.Updates > 0; }));
