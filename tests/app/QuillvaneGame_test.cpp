@@ -23,6 +23,7 @@
 #include "platform/RecordingBackend.h"
 #include "screens/OutroManager.h"
 #include "state/GameStates.h"
+#include "state/StorageWarning.h"
 #include "state/UserPreferences.h"
 #include "world/RoomCatalog.h"
 #include "support/MessageBoxes.h"
@@ -419,9 +420,13 @@ TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
     }
     qv::testing::ScopedBoxes boxes;
     SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::Write, std::errc::no_space_on_device});
-    // Cleared however the run ends: a fault left behind would fail every later write in this process.
+    // Cleared however the run ends: a fault left behind would fail every later write in this process, and a box
+    // once shown is not shown again in it.
     struct ClearFault {
-        ~ClearFault() { SetAtomicWriteFaultForTests(std::nullopt); }
+        ~ClearFault() {
+            SetAtomicWriteFaultForTests(std::nullopt);
+            StorageWarning::Instance().ResetForTests();
+        }
     } clearFault;
     UserPreferences::Instance().SetGameoverStats(false);
     _title.RequestAfter = 30;
