@@ -299,10 +299,14 @@ void Trail::Keep(std::deque<std::string>& lines, size_t keep, int64_t frame, con
 
 // ---- A run from a new game ----
 
-void PrepareNewRun() {
+void PrepareGame() {
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
+}
+
+void PrepareNewRun() {
+    PrepareGame();
     UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
     GameStates::Instance().SetHasStartedGame();
 }

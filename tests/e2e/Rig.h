@@ -128,8 +128,9 @@ private:
 
 // ---- A run from a new game ----------------------------------------------------------------------------------
 
-// What the program sets up before it builds the game (the tuning, the run view), without sound, for a player who
-// has been through the tutorial: New Game starts world 1.
+// What the program sets up before it builds the game (the tuning, the run view), without sound.
+void PrepareGame();
+// The same for a player who has been through the tutorial: New Game starts world 1.
 void PrepareNewRun();
 
 // Plays `game` stepped (StepRun::Play) from its title into the world.
