@@ -1,9 +1,20 @@
 #include "platform/MessageBox.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 
 #include <SDL.h>
 
@@ -68,25 +79,84 @@ std::string WrapLine(std::string_view line, size_t columns) {
     return out + current;
 }
 
-// SDL turns TERM and INT into a quit event, which the box's own loop never reads: while the box is up the
-// signals get their default action back, so that a TERM ends the program instead of being lost.
-class DefaultTerminationSignals {
+// SDL turns TERM and INT into a quit event, which the box's own loop never reads, and on X11 the box is drawn by
+// a child process SDL forks for it. While the box is up a termination signal is handed to a watcher thread,
+// which ends the box's process and then the program, with the signal's own default action: as it would without
+// the box, and no box left behind for a program that has gone.
+class TerminationWatch {
 public:
-    DefaultTerminationSignals() {
-        struct sigaction plain {};
-        plain.sa_handler = SIG_DFL;
-        sigemptyset(&plain.sa_mask);
-        sigaction(SIGTERM, &plain, &_term);
-        sigaction(SIGINT, &plain, &_interrupt);
+    TerminationWatch() {
+        if (pipe2(_wake, O_CLOEXEC) != 0) {
+            _wake[0] = _wake[1] = -1;
+            Install(SIG_DFL);  // no watcher: at least the signal ends the program
+            return;
+        }
+        _before = Children();
+        WakeFd().store(_wake[1]);
+        Install(&Forward);
+        _watcher = std::thread([this] { Watch(); });
     }
-    ~DefaultTerminationSignals() {
+    ~TerminationWatch() {
         sigaction(SIGTERM, &_term, nullptr);
         sigaction(SIGINT, &_interrupt, nullptr);
+        if (_wake[1] < 0) return;
+        WakeFd().store(-1);
+        close(_wake[1]);  // the watcher reads the end and stops
+        _watcher.join();
+        close(_wake[0]);
     }
-    DefaultTerminationSignals(const DefaultTerminationSignals&) = delete;
-    DefaultTerminationSignals& operator=(const DefaultTerminationSignals&) = delete;
+    TerminationWatch(const TerminationWatch&) = delete;
+    TerminationWatch& operator=(const TerminationWatch&) = delete;
 
 private:
+    static std::atomic<int>& WakeFd() {
+        static std::atomic<int> fd{-1};
+        return fd;
+    }
+    static void Forward(int signal) {
+        const int fd = WakeFd().load();
+        const auto byte = static_cast<unsigned char>(signal);
+        if (fd >= 0) (void)!write(fd, &byte, 1);
+    }
+    void Install(void (*handler)(int)) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &_term);
+        sigaction(SIGINT, &action, &_interrupt);
+    }
+    // The processes whose parent is this one.
+    static std::set<pid_t> Children() {
+        std::set<pid_t> children;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;
+            const size_t name = line.rfind(')');  // the command's name may hold spaces and brackets
+            if (name == std::string::npos) continue;
+            char state = 0;
+            long parent = 0;
+            if (std::sscanf(line.c_str() + name + 1, " %c %ld", &state, &parent) == 2 && parent == getpid())
+                children.insert(pid_t(std::atol(line.c_str())));
+        }
+        return children;
+    }
+    void Watch() {
+        unsigned char signal = 0;
+        ssize_t got = 0;
+        while ((got = read(_wake[0], &signal, 1)) < 0 && errno == EINTR) {}
+        if (got != 1) return;  // the box was closed
+        for (pid_t child : Children())
+            if (!_before.contains(child)) kill(child, SIGKILL);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+
+    int _wake[2] = {-1, -1};
+    std::set<pid_t> _before;  // children that were there before the box: not the box's
+    std::thread _watcher;
     struct sigaction _term {}, _interrupt {};
 };
 
@@ -125,7 +195,7 @@ bool MessageBox::Show(const std::string& title, const std::string& message, Mess
     int shown = -1;
     {
         std::lock_guard lock(ShowingLock());
-        DefaultTerminationSignals signals;
+        TerminationWatch signals;
         shown = SDL_ShowSimpleMessageBox(flags, title.c_str(), lines.c_str(), nullptr);
     }
     if (shown == 0) return true;

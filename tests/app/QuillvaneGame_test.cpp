@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/QuillvaneGame.h"
+#include "app/AchievementHelper.h"
 #include "app/SaveDirectoryHelper.h"
+#include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
 #include "gfx/BMFont.h"
 #include "gfx/TextureManager.h"
@@ -21,6 +23,7 @@
 #include "platform/RecordingBackend.h"
 #include "screens/OutroManager.h"
 #include "state/GameStates.h"
+#include "state/StorageWarning.h"
 #include "state/UserPreferences.h"
 #include "world/RoomCatalog.h"
 #include "support/MessageBoxes.h"
@@ -110,9 +113,23 @@ protected:
         QuillvaneGame::NoSound = true;
         _game.SetScreens({&_title, &_world, nullptr, &_outro, nullptr});
         _game.SetSavePoint([this](bool runState, bool backup) { _saves.push_back({runState, backup}); });
+        _gameoverStats = UserPreferences::Instance().GameoverStats();
     }
     void TearDown() override {
         GraphicsAdapter::SetDefaultAdapter(std::nullopt);
+        // A run ends wherever its check is met, often mid-wipe with a level's title card up (only a real level
+        // hides it): the wipe is put back at rest, as a new process finds it.
+        TransitionManager& wipe = TransitionManager::Instance();
+        wipe.Appear(false);
+        wipe.SetState(TransitionState::None);
+        // A run that throws (a failed load) ends without unloading its content: the textures it leaves in the
+        // texture manager belong to a device that is gone.
+        TextureManager::Instance().Unload(true);
+        // What a run earns, shows and decides stays with the game's singletons; the next test starts where this one
+        // found them: a toast still up would be drawn into its frames, an ending would end its next death.
+        AchievementHelper::Instance() = _achievements;
+        GameStates::Instance().SetEnding(EndingType::None);
+        UserPreferences::Instance().SetGameoverStats(_gameoverStats);
     }
     // Runs until `done` holds after a frame (then one more frame ends the loop), or gives up after many frames.
     void RunUntil(std::function<bool()> done) {
@@ -129,6 +146,8 @@ protected:
     OutroDouble _outro;
     std::vector<Save> _saves;
     ObservedGame _game;
+    AchievementHelper _achievements = AchievementHelper::Instance();
+    bool _gameoverStats = true;
 };
 
 }  // namespace
@@ -320,6 +339,10 @@ TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollow
         }
     } title;
     _game.SetScreens({&title, nullptr, nullptr, nullptr, nullptr});
+    struct KeepFont {
+        bool HD = UserPreferences::Instance().HDFont();
+        ~KeepFont() { UserPreferences::Instance().SetHDFont(HD); }
+    } keepFont;
     UserPreferences::Instance().SetHDFont(false);
     struct Seen {
         std::vector<std::string> cleared;  // target names, "" for the back buffer
@@ -376,6 +399,9 @@ TEST_F(GameFlow, BanksThatDoNotLoadLeaveTheGameSilent) {
     const std::filesystem::path empty = std::filesystem::path(std::getenv("HOME")) / "no-banks";
     std::filesystem::create_directories(empty);
     SoundHelper::Instance().SetFilesLocation(empty);
+    struct KeepBanks {
+        ~KeepBanks() { SoundHelper::Instance().SetFilesLocation(SystemHelper::FilesLocation()); }
+    } keepBanks;
     QuillvaneGame::NoSound = false;
     ::testing::internal::CaptureStderr();
     EXPECT_NO_THROW(RunUntil([this] { return _title.Updates > 0; }));
@@ -394,9 +420,13 @@ TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
     }
     qv::testing::ScopedBoxes boxes;
     SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::Write, std::errc::no_space_on_device});
-    // Cleared however the run ends: a fault left behind would fail every later write in this process.
+    // Cleared however the run ends: a fault left behind would fail every later write in this process, and a box
+    // once shown is not shown again in it.
     struct ClearFault {
-        ~ClearFault() { SetAtomicWriteFaultForTests(std::nullopt); }
+        ~ClearFault() {
+            SetAtomicWriteFaultForTests(std::nullopt);
+            StorageWarning::Instance().ResetForTests();
+        }
     } clearFault;
     UserPreferences::Instance().SetGameoverStats(false);
     _title.RequestAfter = 30;

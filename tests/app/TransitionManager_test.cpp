@@ -184,7 +184,8 @@ TEST_F(TransitionDrawing, LevelTitleCard) {
         size_t titleSprites;  // name, two ornaments, then the number and its two line ornaments
     };
     for (Case c : {Case{0, 6}, Case{1, 3}}) {
-        if (c.tileset == 1) GameStates::Instance().ToNextLevel(true);  // back to the hub
+        GameStates::Instance().ToNextLevel(true);  // the hub, from wherever an earlier test left the run
+        if (c.tileset == 0) GameStates::Instance().ToNextLevel(false);  // the first world, after the hub
         ASSERT_EQ(GameStates::Instance().Tileset(), c.tileset);
         TransitionManager t;
         t.Appear(true);

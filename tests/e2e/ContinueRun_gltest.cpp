@@ -102,9 +102,7 @@ TEST(ContinueRun, AFirstGameLeavesTheTutorialForWorldOneAndIsSavedWhenQuit) {
     setenv("HOME", home, 1);
     std::filesystem::create_directories(std::filesystem::path(home) / ".quillvane");
 
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
+    test::PrepareGame();
     ASSERT_FALSE(GameStates::Instance().HasStartedGame()) << "a fresh home has never started a game";
 
     test::NewGameTitle title;

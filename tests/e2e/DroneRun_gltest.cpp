@@ -27,38 +27,24 @@ using namespace qv;
 
 namespace {
 
-using test::NewGameTitle;
 using test::Changed;
 using test::Picture;
 using test::Send;
 
-class DroneGame : public QuillvaneGame {
+class DroneGame : public test::WorldRunGame {
 public:
+    DroneGame() : WorldRunGame(90) {}
     int ShownFrames = 0, Sent = 0;
     int AmmoBefore = -1, AmmoAfter = -1, MostBullets = 0;
     Picture Before, Firing;
 
 protected:
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        // The real title installs the player's device on the first press; this one stands in for it.
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
-        if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        if (!ShownLevel()) return;
         ++ShownFrames;
-        if (!InputManager::Instance().PlayerDevice()) {
-            if (ShownFrames % 60 == 0) Send("xdotool key x");
-            return;
-        }
-        if (!IsActive() || world.IsPaused()) {
-            if (ShownFrames % 60 == 0) Send(world.IsPaused() ? "xdotool key Escape" : "true");
-            return;
-        }
+        if (!test::ReadyToPlay(*this, world, ShownFrames)) return;
         if (ShownFrames < 60) return;
         const int bullets = BulletManager::Instance().PlayerPool().Count();
         if (AmmoBefore < 0) {
@@ -80,9 +66,6 @@ protected:
             Send("xdotool mousedown 3; sleep 0.2; xdotool mouseup 3");
         }
     }
-
-private:
-    Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_DRONE_SCREENSHOT", picture, suffix); }
@@ -90,17 +73,9 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) { test::Sa
 }  // namespace
 
 TEST(DroneRun, TheFireButtonShootsTheDroneGunInTheFirstRoom) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
-
-    NewGameTitle title;
+    test::PrepareNewRun();
     DroneGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Firing, ".firing");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FightRun.h"
 #include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
@@ -35,9 +36,7 @@ namespace qv {
 namespace {
 
 using test::Picture;
-using test::Send;
 
-enum class Phase { Arriving, Jumping, Fighting, Done };
 
 // A room whose enemies the blows cannot reach (behind a wall too high, say) is left after this long.
 constexpr int GiveUpFrames = 60 * 20;
@@ -77,107 +76,35 @@ int DropPixels(const Picture& picture, Vector2 at, Color colour, int tolerance) 
 Color DropColour(bool spark) { return spark ? Color(255, 240, 160) : Color(200, 30, 40); }
 Vector2 OnCanvas(Vector2 at) { return at + Vector2(float(QuillvaneGame::SceneX), float(QuillvaneGame::SceneY)); }
 
-class BloodRunGame : public QuillvaneGame {
+class BloodRunGame : public test::FightRunGame {
 public:
-    Phase Now = Phase::Arriving;
-    int ShownFrames = 0, PhaseFrames = 0, RoomIndex = -1, Looks = 0;
-    bool FoundFight = false, Hurt = false;
+    BloodRunGame() : FightRunGame(180) {}
+    int Looks = 0;
+    bool Hurt = false;
     Drop Seen;
     Picture Bleeding;
-    test::Trail Steps;
 
 protected:
-    Player* Model() {
-        auto* level = dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player());
-        return level ? &level->Model() : nullptr;
-    }
-
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 180 * test::StepsPerSecond) Exit();
-        GameStates& states = GameStates::Instance();
-        if (Now == Phase::Fighting && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
-    }
-
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        WorldManager& world = WorldManager::Instance();
-        Player* player = Model();
-        if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
-        ++ShownFrames;
-        ++PhaseFrames;
-        switch (Now) {
-        case Phase::Arriving:
-            if (!test::ReadyToPlay(*this, world, PhaseFrames)) return;
-            if (ShownFrames < 30) return;
+    void Fighting(WorldManager&, const Player& player) override {
+        const Drop drop = LiveDrop();
+        if (drop.Found) {
+            // A drop may be fading or passing behind the sprite on the frame it is seen: another one will do.
+            Hurt = true;
+            Seen = drop;
+            Bleeding = DrawScene();
+            if (DropPixels(Bleeding, OnCanvas(drop.At), DropColour(drop.IsSpark), 60) >= 2 || ++Looks >= 30) Finish();
+            return;
+        }
+        if (test::LiveEnemyCount() == 0 && PhaseFrames > 120) {
+            Jump();  // the room fell before any enemy bled: the next one
+        } else if (PhaseFrames > GiveUpFrames) {
+            Steps.Mark(ShownFrames, "no blow landed here: the next room");
             Jump();
-            return;
-        case Phase::Jumping: {
-            Room* room = world.Room();
-            if (room && room->Type() == RoomType::Normal && test::LiveEnemyCount() > 0 && PhaseFrames > 40) {
-                FoundFight = true;
-                Now = Phase::Fighting;
-                PhaseFrames = 0;
-                Steps.Mark(ShownFrames, "fighting " + std::to_string(test::LiveEnemyCount()) + " enemies");
-            } else if (PhaseFrames > 240) {
-                Jump();
-            }
-            return;
-        }
-        case Phase::Fighting: {
-            const Drop drop = LiveDrop();
-            if (drop.Found) {
-                // A drop may be fading or passing behind the sprite on the frame it is seen: another one will do.
-                Hurt = true;
-                Seen = drop;
-                Bleeding = DrawScene();
-                if (DropPixels(Bleeding, OnCanvas(drop.At), DropColour(drop.IsSpark), 60) >= 2 || ++Looks >= 30) {
-                    Now = Phase::Done;
-                    Exit();
-                }
-                return;
-            }
-            if (test::LiveEnemyCount() == 0 && PhaseFrames > 120) {
-                Jump();  // the room fell before any enemy bled: the next one
-            } else if (PhaseFrames > GiveUpFrames) {
-                Steps.Mark(ShownFrames, "no blow landed here: the next room");
-                Jump();
-            } else {
-                Fight(*player);
-            }
-            return;
-        }
-        case Phase::Done: return;
+        } else {
+            Fight(player, false);
         }
     }
-
-private:
-    void Jump() {
-        Now = Phase::Jumping;
-        PhaseFrames = 0;
-        RoomIndex = test::JumpToNextNormalRoom(WorldManager::Instance(), RoomIndex);
-        Steps.Mark(ShownFrames, RoomIndex < 0 ? "no normal room" : "into normal room " + std::to_string(RoomIndex));
-    }
-
-    // Five times a second: the pointer on the nearest enemy, a short walk toward it, a jump when it is well above,
-    // and the slash button.
-    void Fight(const Player& player) {
-        if (PhaseFrames % 12 != 0) return;
-        const Enemy* target = test::NearestVulnerableEnemy(player.Position());
-        if (!target) return;
-        const bool stuck = _standing.Stuck(player.Position());
-        const std::string action = test::BlowAt(player.Position(), target->Position(), false, stuck);
-        if (action.empty()) return;
-        Steps.Add(ShownFrames, test::BlowLine(IsActive(), player.Position(), target->Position(), action));
-        Send(action);
-    }
-
-    Picture DrawScene() { return test::DrawWorldScene(*Device()); }
-
-    test::StandingWatch _standing;
 };
-
 
 }  // namespace
 }  // namespace qv
@@ -185,17 +112,9 @@ private:
 using namespace qv;
 
 TEST(EnemyBloodRun, AHurtEnemyShedsDropsThatShowWhereTheyFall) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
-
-    test::NewGameTitle title;
+    test::PrepareNewRun();
     BloodRunGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
 
     test::SavePicture("QV_BLOOD_SCREENSHOT", game.Bleeding, ".bleeding");
     game.Steps.ShowIfAsked();

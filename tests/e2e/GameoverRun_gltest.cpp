@@ -28,14 +28,14 @@ using namespace qv;
 
 namespace {
 
-using test::NewGameTitle;
 using test::Picture;
 using test::Send;
 
 enum class Phase { Playing, Dying, Statistics, Leaving, Hub, Done };
 
-class GameoverGame : public QuillvaneGame {
+class GameoverGame : public test::WorldRunGame {
 public:
+    GameoverGame() : WorldRunGame(90) {}
     Phase Now = Phase::Playing;
     int PhaseFrames = 0, Blows = 0, Sent = 0;
     HitSource LastHit;
@@ -45,12 +45,6 @@ public:
     Rectangle Canvas;  // where the 480×270 canvas lay in the window
 
 protected:
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         ++PhaseFrames;
@@ -91,15 +85,7 @@ protected:
 private:
     void Play() {
         WorldManager& world = WorldManager::Instance();
-        if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
-        if (!InputManager::Instance().PlayerDevice()) {
-            if (PhaseFrames % 60 == 0) Send("xdotool key x");
-            return;
-        }
-        if (!IsActive() || world.IsPaused()) {
-            if (PhaseFrames % 60 == 0) Send(world.IsPaused() ? "xdotool key Escape" : "true");
-            return;
-        }
+        if (!ShownLevel() || !test::ReadyToPlay(*this, world, PhaseFrames)) return;
         if (PhaseFrames < 60) return;
         Now = Phase::Dying, PhaseFrames = 0;
     }
@@ -136,18 +122,10 @@ int Count(const Picture& p, Rectangle canvas, Rectangle area, Color c, bool matc
 }  // namespace
 
 TEST(GameoverRun, DeathInWorldOneShowsTheStatisticsAndConfirmLeadsToTheHub) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    test::PrepareNewRun();
     UserPreferences::Instance().SetGameoverStats(true);
-    GameStates::Instance().SetHasStartedGame();
-
-    NewGameTitle title;
     GameoverGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), &GameoverManager::Instance(), nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game, {.Gameover = &GameoverManager::Instance()});
 
     test::SavePicture("QV_GAMEOVER_SCREENSHOT", game.Statistics, ".statistics");
     test::SavePicture("QV_GAMEOVER_SCREENSHOT", game.Hub, ".hub");

@@ -39,30 +39,23 @@ enum class HubPhase { Arriving, ToKeeper, Talking, Reading, ToTerminal, Terminal
 constexpr float KeeperLeft = 256, KeeperRight = 286;  // standing here touches the keeper (box x 256 to 288)
 constexpr float TerminalLeft = 300, TerminalRight = 320;  // standing here touches the terminal (box x 288 to 336)
 
-class HubGame : public QuillvaneGame {
+class HubGame : public test::WorldRunGame {
 public:
+    HubGame() : WorldRunGame(150, false) {}
     HubPhase Now = HubPhase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
     bool UsedTerminal = false, ClosedTerminal = false, PageShown = false;
     bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
     bool ArrivedInWorld1 = false;
     Picture AtKeeper, Talking, TerminalList, TerminalPage, InWorld1, LastSeen;
-    const EngagingTitle* Title = nullptr;
     std::string Trail;  // what happened, for the failure message
 
 protected:
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (test::StepRun::Frame() > 150 * test::StepsPerSecond) Exit();
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (Title && !Title->Engaged && Title->Updates % 30 == 29) Send("xdotool key Return");
         WorldManager& world = WorldManager::Instance();
-        auto* level = dynamic_cast<LevelPlayer*>(world.Player());
-        if (!level || !world.Room() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene())
-            return;
+        LevelPlayer* level = ShownLevel();
+        if (!level || !world.Room()) return;
         ++ShownFrames;
         ++PhaseFrames;
         const int tileset = GameStates::Instance().Tileset();
@@ -70,14 +63,7 @@ protected:
         DialogManager& box = DialogManager::Instance();
         switch (Now) {
             case HubPhase::Arriving:
-                if (!IsActive()) {
-                    if (PhaseFrames % 60 == 0) Send("true");
-                    return;
-                }
-                if (world.IsPaused()) {
-                    if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
-                    return;
-                }
+                if (!InPlay(PhaseFrames)) return;
                 if (ShownFrames < 60 || !level->IsOnGround()) return;
                 StartedInHub = tileset == WorldManager::HubTileset && world.Room()->Id() == 0;
                 if (!StartedInHub) {
@@ -224,21 +210,14 @@ private:
 }  // namespace
 
 TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
     // A save that has been through the tutorial and reached the hub, with no run under way: New Game is the hub.
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
+    test::PrepareNewRun();
     GameStates::Instance().SetHasReachedTheHub();
     GameStates::Instance().SetHasInstalledComputer();  // the terminal stands in the hub
 
     EngagingTitle title;
     HubGame game;
-    game.Title = &title;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game, {.Title = &title});
     test::SavePicture("QV_HUB_SCREENSHOT", game.AtKeeper, ".keeper");
     test::SavePicture("QV_HUB_SCREENSHOT", game.Talking, ".talking");
     test::SavePicture("QV_HUB_SCREENSHOT", game.TerminalList, ".terminal");

@@ -31,32 +31,30 @@ using namespace qv;
 
 namespace {
 
-using test::NewGameTitle;
 using test::Picture;
+using test::Changed;
+using test::Count;
+using test::Same;
 
 // Gives the window the focus: play pauses itself in an inactive window.
 void Focus() { test::Send("xdotool windowfocus $w"); }
 
 enum class Phase { Arriving, Hurt, Cashing, Choosing, Done };
 
-class HudGame : public QuillvaneGame {
+class HudGame : public test::WorldRunGame {
 public:
+    HudGame() : WorldRunGame(60, false) {}
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, PausedFrames = 0;
     int HPBefore = 0, HPAfter = 0, MoneyBefore = 0, MoneyAfter = 0;
     Picture Before, Hurt, Cashed, Choice;
 
 protected:
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (test::StepRun::Frame() > 60 * test::StepsPerSecond) Exit();
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
-        auto* player = dynamic_cast<LevelPlayer*>(world.Player());
-        if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        LevelPlayer* player = ShownLevel();
+        if (!player) return;
         if (world.IsPaused()) {
             if (++PausedFrames % 60 == 1) Focus();
             return;
@@ -100,58 +98,17 @@ protected:
             case Phase::Done: return;
         }
     }
-
-private:
-    Picture DrawScene(bool withMenus = false) {
-        GraphicsDevice& device = *Device();
-        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
-        SpriteBatch batch(device, 1024);
-        device.SetRenderTarget(&target);
-        device.Clear(Color::Transparent());
-        WorldManager::Instance().Draw(batch);
-        if (withMenus) WorldManager::Instance().DrawMenus(batch);
-        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
-                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
-        device.SetRenderTarget(nullptr);
-        return p;
-    }
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_HUD_SCREENSHOT", picture, suffix); }
 
-bool Same(Color a, Color b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
-
-// Pixels of a canvas rectangle that differ between two pictures.
-int Changed(const Picture& a, const Picture& b, Rectangle area) {
-    int n = 0;
-    for (int y = area.Y; y < area.Bottom(); ++y)
-        for (int x = area.X; x < area.Right(); ++x) n += !Same(a.At(x, y), b.At(x, y));
-    return n;
-}
-
-// Pixels of a canvas rectangle in one colour.
-int Count(const Picture& p, Rectangle area, Color c) {
-    int n = 0;
-    for (int y = area.Y; y < area.Bottom(); ++y)
-        for (int x = area.X; x < area.Right(); ++x) n += Same(p.At(x, y), c);
-    return n;
-}
 
 }  // namespace
 
 TEST(HudRun, TheHudShowsAndFollowsDamageCoinsAndCombo) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
-
-    NewGameTitle title;
+    test::PrepareNewRun();
     HudGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Hurt, ".hurt");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Rig.h"
+#include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
@@ -29,14 +30,17 @@ using namespace qv;
 
 namespace {
 
-using test::NewGameTitle;
 using test::Picture;
+using test::Changed;
+using test::Count;
+using test::Same;
 using test::Send;
 
 enum class Phase { Arriving, Walking, Settling, Opening, Moving, Closing, Done };
 
-class MapGame : public QuillvaneGame {
+class MapGame : public test::WorldRunGame {
 public:
+    MapGame() : WorldRunGame(120) {}
     Phase Now = Phase::Arriving;
     int ShownFrames = 0, PhaseFrames = 0;
     Point First{-1, -1}, Second{-1, -1}, OpenedOn{-1, -1}, MovedTo{-1, -1};
@@ -46,31 +50,22 @@ public:
 
 protected:
     void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 120 * test::StepsPerSecond) Exit();
+        WorldRunGame::Update(time);
         if (Now == Phase::Settling) EndTheFight();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
-        if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        if (!ShownLevel()) return;
         ++ShownFrames;
-        if (!InputManager::Instance().PlayerDevice()) {
-            if (ShownFrames % 60 == 0) Send("xdotool key x");
-            return;
-        }
-        if (!IsActive() || world.IsPaused()) {
-            if (ShownFrames % 60 == 0) Send(world.IsPaused() ? "xdotool key Escape" : "true");
-            return;
-        }
+        if (!test::ReadyToPlay(*this, world, ShownFrames)) return;
         ++PhaseFrames;
         const Point here{world.CurrentRoomX(), world.CurrentRoomY()};
         switch (Now) {
             case Phase::Arriving:
                 if (PhaseFrames < 60) return;
-                Before = DrawScene();
+                Before = DrawScene(true);
                 First = here;
                 Door = SideDoor(*world.Room());
                 if (Door == DoorType::None) return Finish();
@@ -100,7 +95,7 @@ protected:
                 if (PhaseFrames < 40) return;
                 OpenShowing = true;
                 OpenedOn = UIManager::Instance().MapSelection();
-                Opened = DrawScene();
+                Opened = DrawScene(true);
                 Send(std::string("xdotool keydown ") + (Door == DoorType::East ? "a" : "d") + "; sleep 0.2; xdotool keyup " +
                      (Door == DoorType::East ? "a" : "d"));
                 return Next(Phase::Moving);
@@ -111,7 +106,7 @@ protected:
                 }
                 if (PhaseFrames < 60) return;
                 MovedTo = UIManager::Instance().MapSelection();
-                Moved = DrawScene();
+                Moved = DrawScene(true);
                 Send("xdotool keydown Tab; sleep 0.2; xdotool keyup Tab");
                 return Next(Phase::Closing);
             case Phase::Closing:
@@ -121,7 +116,7 @@ protected:
                 }
                 if (PhaseFrames < 30) return;
                 ClosedShowing = false;
-                Closed = DrawScene();
+                Closed = DrawScene(true);
                 return Finish();
             case Phase::Done: return;
         }
@@ -149,40 +144,10 @@ private:
             if (IEnemy* enemy = pool.Enemy(i); enemy && enemy->IsAlive()) enemy->ForceDestroy();
     }
 
-    Picture DrawScene() {
-        GraphicsDevice& device = *Device();
-        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
-        SpriteBatch batch(device, 1024);
-        device.SetRenderTarget(&target);
-        device.Clear(Color::Transparent());
-        WorldManager::Instance().Draw(batch);
-        WorldManager::Instance().DrawMenus(batch);
-        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
-                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
-        device.SetRenderTarget(nullptr);
-        return p;
-    }
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_MAP_SCREENSHOT", picture, suffix); }
 
-bool Same(Color a, Color b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
-
-// Pixels of a canvas rectangle in one colour.
-int Count(const Picture& p, Rectangle area, Color c) {
-    int n = 0;
-    for (int y = area.Y; y < area.Bottom(); ++y)
-        for (int x = area.X; x < area.Right(); ++x) n += Same(p.At(x, y), c);
-    return n;
-}
-
-int Changed(const Picture& a, const Picture& b, Rectangle area) {
-    int n = 0;
-    for (int y = area.Y; y < area.Bottom(); ++y)
-        for (int x = area.X; x < area.Right(); ++x) n += !Same(a.At(x, y), b.At(x, y));
-    return n;
-}
 
 constexpr Color FrameOrange{255, 173, 59}, SpawnGreen{60, 200, 90}, White{255, 255, 255};
 
@@ -192,18 +157,10 @@ int SpawnCellPixels(const Picture& p, Rectangle area) { return Count(p, area, Sp
 }  // namespace
 
 TEST(MapRun, TheMiniMapShowsAndTheMapKeyOpensMovesAndClosesTheFullMap) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    test::PrepareNewRun();
     UserPreferences::Instance().SetHoldMap(false);
-    GameStates::Instance().SetHasStartedGame();
-
-    NewGameTitle title;
     MapGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Opened, ".opened");

@@ -27,36 +27,32 @@ using namespace qv;
 
 namespace {
 
-
-using test::NewGameTitle;
 using test::Picture;
 
 uint32_t Packed(Color c) { return uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uint32_t(c.B); }
 
 // The game with a look at its frames: the window's picture, and the scene drawn again off screen with and without
 // the player, once the first room has been shown for a while.
-class WatchedGame : public QuillvaneGame {
+class WatchedGame : public test::WorldRunGame {
 public:
+    WatchedGame() : WorldRunGame(60, false) {}  // the checks below then say what is missing
     std::optional<int64_t> LoadStarted, LoadEnded;
     int ShownFrames = 0;
     Picture Window, Scene, RoomOnly;
 
 protected:
     void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
+        WorldRunGame::Update(time);
         WorldManager& world = WorldManager::Instance();
         if (!LoadStarted && CurrentScreen() == ScreenType::Gameplay) LoadStarted = test::StepRun::Frame();
         if (LoadStarted && !LoadEnded && world.IsInitialised()) LoadEnded = test::StepRun::Frame();
-        if (test::StepRun::Frame() > 60 * test::StepsPerSecond) Exit();  // the checks below then say what is missing
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         if (!LoadEnded || !TransitionManager::Instance().IsShowingScene()) return;
         if (++ShownFrames < 30) return;  // the arrival has played out
-        auto& gl = dynamic_cast<GlBackend&>(Device()->Backend());
-        const Rectangle viewport = Device()->ViewportBounds();
-        Window = {viewport.Width, viewport.Height, gl.ReadPixels(viewport)};
+        Window = test::ReadWindow(*Device());
         Scene = DrawOffScreen(true);
         RoomOnly = DrawOffScreen(false);
         Device()->SetRenderTarget(nullptr);
@@ -100,19 +96,9 @@ void SaveForPeople(const Picture& picture, const std::string& suffix = "") {
 }  // namespace
 
 TEST(NewRun, TheTitlesNewGameShowsWorldOnesSpawnRoomWithThePlayer) {
-    // As the program starts the game: the tuning, the run view, then the game object.
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    // A player who has been through the tutorial: New Game starts world 1.
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
-
-    NewGameTitle title;
+    test::PrepareNewRun();
     WatchedGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
 
     ASSERT_TRUE(game.LoadStarted && game.LoadEnded) << "the new run's level was never published";
     std::printf("level load of world 1, from the title's request to the level published: %lld steps\n",

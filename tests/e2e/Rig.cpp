@@ -16,7 +16,14 @@
 #include "input/InputManager.h"
 #include "platform/GlBackend.h"
 #include "platform/Graphics.h"
+#include "app/SystemHelper.h"
 #include "screens/TitleScreenManager.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
 
 namespace qv::test {
 
@@ -198,6 +205,7 @@ void EngagingTitle::Update(float, bool) {
         Engaged = true;
         InputManager::Instance().LoadMapping();
     }
+    if (!Engaged && Updates % 30 == 29) Send("xdotool key Return");
     if (Engaged && !Requested) {
         Requested = true;
         TransitionManager::Instance().Disappear(false);
@@ -223,12 +231,43 @@ int Changed(const Picture& a, const Picture& b) {
     return n;
 }
 
+bool Same(Color a, Color b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
+
+int Changed(const Picture& a, const Picture& b, Rectangle area) {
+    int n = 0;
+    for (int y = area.Y; y < area.Bottom(); ++y)
+        for (int x = area.X; x < area.Right(); ++x) n += !Same(a.At(x, y), b.At(x, y));
+    return n;
+}
+
+int Count(const Picture& p, Rectangle area, Color c) {
+    int n = 0;
+    for (int y = area.Y; y < area.Bottom(); ++y)
+        for (int x = area.X; x < area.Right(); ++x) n += Same(p.At(x, y), c);
+    return n;
+}
+
 void SavePicture(const char* variable, const Picture& picture, const std::string& suffix) {
     const char* path = std::getenv(variable);
     if (path == nullptr || picture.Width == 0) return;
     std::ofstream out(path + suffix + ".ppm", std::ios::binary);
     out << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
     for (const Color& c : picture.Pixels) out << char(c.R) << char(c.G) << char(c.B);
+}
+
+Picture DrawWorldScene(GraphicsDevice& device, bool withMenus, const std::function<void(SpriteBatch&)>& over) {
+    constexpr int width = QuillvaneGame::VirtualResolutionWidth, height = QuillvaneGame::VirtualResolutionHeight;
+    RenderTarget2D target(device, width, height, "check");
+    SpriteBatch batch(device, 1024);
+    device.SetRenderTarget(&target);
+    device.Clear(Color::Transparent());
+    WorldManager::Instance().Draw(batch);
+    if (withMenus) WorldManager::Instance().DrawMenus(batch);
+    if (over) over(batch);
+    auto& gl = dynamic_cast<GlBackend&>(device.Backend());
+    Picture p{width, height, gl.ReadPixels(Rectangle(0, 0, width, height))};
+    device.SetRenderTarget(nullptr);
+    return p;
 }
 
 Picture ReadWindow(GraphicsDevice& device) {
@@ -256,6 +295,48 @@ void Trail::Keep(std::deque<std::string>& lines, size_t keep, int64_t frame, con
     std::snprintf(stamp, sizeof stamp, "%7lld f  ", static_cast<long long>(frame));
     if (lines.size() == keep) lines.pop_front();
     lines.push_back(stamp + line);
+}
+
+// ---- A run from a new game ----
+
+void PrepareGame() {
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+}
+
+void PrepareNewRun() {
+    PrepareGame();
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+}
+
+void PlayNewRun(QuillvaneGame& game, NewRunScreens screens) {
+    NewGameTitle newGame;
+    game.SetScreens({screens.Title ? screens.Title : &newGame, &WorldManager::Instance(), screens.Gameover, nullptr,
+                     nullptr});
+    if (!screens.Saves) game.SetSavePoint([](bool, bool) {});
+    StepRun::Play(game);
+}
+
+void WorldRunGame::Update(const GameTime& time) {
+    QuillvaneGame::Update(time);
+    if (_engage && !InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
+    if (StepRun::Frame() > _lastFrame) Exit();
+}
+
+bool WorldRunGame::InPlay(int frames) const {
+    if (!IsActive()) return false;
+    if (!WorldManager::Instance().IsPaused()) return true;
+    if (frames % 60 == 0) Send("xdotool key Escape");
+    return false;
+}
+
+LevelPlayer* WorldRunGame::ShownLevel() {
+    WorldManager& world = WorldManager::Instance();
+    auto* level = dynamic_cast<LevelPlayer*>(world.Player());
+    if (!level || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return nullptr;
+    return level;
 }
 
 std::filesystem::path FreshHome(const std::string& name) {

@@ -11,16 +11,18 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/QuillvaneGame.h"
 #include "app/Screens.h"
 #include "platform/InputScript.h"
 #include "platform/MathTypes.h"
 
 namespace qv {
 class GraphicsDevice;
-class QuillvaneGame;
+class LevelPlayer;
 }  // namespace qv
 
 namespace qv::test {
@@ -67,7 +69,8 @@ struct NewGameTitle : ITitleScreen {
 };
 
 // The title's part for a player at the keys: the first key pressed on it engages the keyboard and the mouse as
-// the player's device (as the real title does), then it asks for the run.
+// the player's device (as the real title does), then it asks for the run. The player presses Return every half
+// second until then.
 struct EngagingTitle : ITitleScreen {
     bool Engaged = false, Requested = false;
     int Updates = 0;
@@ -90,9 +93,18 @@ struct Picture {
 
 // Pixels that differ between two pictures of the same size (0 when the sizes differ).
 int Changed(const Picture& a, const Picture& b);
+// Colours alike but for their alpha (a read-back picture has none to compare).
+bool Same(Color a, Color b);
+// Pixels of a rectangle of the pictures that differ between the two / that have the colour `c`.
+int Changed(const Picture& a, const Picture& b, Rectangle area);
+int Count(const Picture& p, Rectangle area, Color c);
 
 // The picture as a PPM at the path the environment variable names plus the suffix, for whoever wants to look.
 void SavePicture(const char* variable, const Picture& picture, const std::string& suffix);
+
+// The world drawn into a canvas-sized target (with its menus when asked, then what `over` draws) and read back.
+Picture DrawWorldScene(GraphicsDevice& device, bool withMenus = false,
+                       const std::function<void(SpriteBatch&)>& over = {});
 
 // The whole window as the player sees it.
 Picture ReadWindow(GraphicsDevice& device);
@@ -112,6 +124,43 @@ public:
 private:
     static void Keep(std::deque<std::string>& lines, size_t keep, int64_t frame, const std::string& line);
     std::deque<std::string> _marks, _steps;
+};
+
+// ---- A run from a new game ----------------------------------------------------------------------------------
+
+// What the program sets up before it builds the game (the tuning, the run view), without sound.
+void PrepareGame();
+// The same for a player who has been through the tutorial: New Game starts world 1.
+void PrepareNewRun();
+
+// Plays `game` stepped (StepRun::Play) from its title into the world.
+struct NewRunScreens {
+    ITitleScreen* Title = nullptr;        // null: a NewGameTitle
+    IGameoverScreen* Gameover = nullptr;  // null: none
+    bool Saves = false;                   // whether the run's save points write the save, as the program's do
+};
+void PlayNewRun(QuillvaneGame& game, NewRunScreens screens = {});
+
+// The game of a run in the world, ended after `seconds` of frames (the run's checks then say what is missing).
+// With `engage`, a press engages the player's device as the real title does on its first press.
+class WorldRunGame : public QuillvaneGame {
+public:
+    explicit WorldRunGame(int seconds, bool engage = true) : _lastFrame(int64_t(seconds) * StepsPerSecond), _engage(engage) {}
+
+protected:
+    void Update(const GameTime& time) override;
+    // Whether the world shown can be played: the window holds the focus and play is not paused. A pause taken
+    // meanwhile (play pauses itself in an inactive window) is closed with Escape, once a second by `frames`.
+    bool InPlay(int frames) const;
+    // The level's player once the level is up and the wipe shows it; null before.
+    static LevelPlayer* ShownLevel();
+    Picture DrawScene(bool withMenus = false, const std::function<void(SpriteBatch&)>& over = {}) {
+        return DrawWorldScene(*Device(), withMenus, over);
+    }
+
+private:
+    int64_t _lastFrame;
+    bool _engage;
 };
 
 // A new player's home folder (no save, no settings), made HOME for the rest of the process; empty when it cannot

@@ -164,19 +164,6 @@ inline bool SmallEnemyBlow(LevelPlayer& player) {
 
 // The play field alone, as the world draws it onto the canvas, read back: what a check looks at without the
 // window's scaling or the interface layers.
-inline Picture DrawWorldScene(GraphicsDevice& device) {
-    RenderTarget2D target(device, QuillvaneGame::VirtualResolutionWidth, QuillvaneGame::VirtualResolutionHeight, "check");
-    SpriteBatch batch(device, 1024);
-    device.SetRenderTarget(&target);
-    device.Clear(Color::Transparent());
-    WorldManager::Instance().Draw(batch);
-    auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-    Picture p{QuillvaneGame::VirtualResolutionWidth, QuillvaneGame::VirtualResolutionHeight,
-              gl.ReadPixels(Rectangle(0, 0, QuillvaneGame::VirtualResolutionWidth, QuillvaneGame::VirtualResolutionHeight))};
-    device.SetRenderTarget(nullptr);
-    return p;
-}
-
 inline const Enemy* NearestVulnerableEnemy(Vector2 from) {
     ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
     const Enemy* best = nullptr;

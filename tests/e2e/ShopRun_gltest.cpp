@@ -30,7 +30,6 @@ using namespace qv;
 
 namespace {
 
-using test::NewGameTitle;
 using test::Changed;
 using test::Picture;
 using test::EngagingTitle;
@@ -38,8 +37,9 @@ using test::Send;
 
 enum class Phase { Arriving, Shown, Touched, Buying, Done };
 
-class ShopGame : public QuillvaneGame {
+class ShopGame : public test::WorldRunGame {
 public:
+    ShopGame() : WorldRunGame(90, false) {}
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0;
     Picture Before, WithOffer, WithTooltip, AfterBuying;
@@ -48,34 +48,20 @@ public:
     bool Bought = false, Touched = false;
     uint32_t SlashId = 0;
     bool Buy = true;  // false: only the offer and its tooltip are looked at
-    const EngagingTitle* Title = nullptr;  // null: no key is needed to start
 
 protected:
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (Title && !Title->Engaged && Title->Updates % 30 == 29) Send("xdotool key Return");
         WorldManager& world = WorldManager::Instance();
-        auto* level = dynamic_cast<LevelPlayer*>(world.Player());
+        LevelPlayer* level = ShownLevel();
         Room* room = world.Room();
-        if (!level || !room || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        if (!level || !room) return;
         ++ShownFrames;
         ++PhaseFrames;
         GameStates& states = GameStates::Instance();
         switch (Now) {
             case Phase::Arriving: {
-                if (!IsActive()) {
-                    if (PhaseFrames % 60 == 0) Send("true");
-                    return;
-                }
-                if (world.IsPaused()) {
-                    if (PhaseFrames % 60 == 0) Send("xdotool key Escape");
-                    return;
-                }
+                if (!InPlay(PhaseFrames)) return;
                 if (ShownFrames < 60 || !level->IsOnGround()) return;
                 Before = DrawScene();
                 // An offer beside the player, made by the room's own factory, and money to pay for it.
@@ -133,9 +119,6 @@ protected:
             case Phase::Done: return;
         }
     }
-
-private:
-    Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_SHOP_SCREENSHOT", picture, suffix); }
@@ -144,25 +127,9 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) { test::Sa
 
 namespace {
 
-void Start() {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
-}
-
 void Play(ShopGame& game) {
-    NewGameTitle title;
     EngagingTitle engaging;
-    ITitleScreen* first = &title;
-    if (game.Buy) {
-        game.Title = &engaging;
-        first = &engaging;
-    }
-    game.SetScreens({first, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game, {.Title = game.Buy ? &engaging : nullptr});
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.WithOffer, ".offer");
     SaveForPeople(game.WithTooltip, ".tooltip");
@@ -172,7 +139,7 @@ void Play(ShopGame& game) {
 }  // namespace
 
 TEST(ShopRun, AnOfferShowsItsPriceTagAndItsTooltipWhileThePlayerStandsAtIt) {
-    Start();
+    test::PrepareNewRun();
     ShopGame game;
     game.Buy = false;
     Play(game);
@@ -185,7 +152,7 @@ TEST(ShopRun, AnOfferShowsItsPriceTagAndItsTooltipWhileThePlayerStandsAtIt) {
 
 // The keyboard and mouse become the player's device only with a key pressed on the title, as in the real game.
 TEST(ShopRun, TheSlashButtonBuysTheOffer) {
-    Start();
+    test::PrepareNewRun();
     ShopGame game;
     Play(game);
     ASSERT_NE(game.WithTooltip.Width, 0) << "the player never stood at the offer (phase " << int(game.Now)

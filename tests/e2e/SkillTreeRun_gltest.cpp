@@ -21,13 +21,14 @@ using namespace qv;
 namespace {
 
 using A = SkillTreeAtlas;
-using test::NewGameTitle;
 using test::Picture;
+using test::Same;
 
 enum class Phase { Arriving, Opened, Buying, Demo, Done };
 
-class SkillTreeGame : public QuillvaneGame {
+class SkillTreeGame : public test::WorldRunGame {
 public:
+    SkillTreeGame() : WorldRunGame(60, false) {}
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, Tileset = -1;
     bool Closed = false;
@@ -35,8 +36,7 @@ public:
 
 protected:
     void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (test::StepRun::Frame() > 60 * test::StepsPerSecond) Exit();
+        WorldRunGame::Update(time);
         // The hub's part while the tree is open: one step of the tree per frame, select pressed until slot 0 is
         // owned. The window's pointer may move under a slow first frame and take the selection elsewhere: the
         // slot is chosen again just before each press.
@@ -51,8 +51,7 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        WorldManager& world = WorldManager::Instance();
-        if (!world.Player() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        if (!ShownLevel()) return;
         ++PhaseFrames;
         switch (Now) {
             case Phase::Arriving:
@@ -88,43 +87,23 @@ private:
     int _treeSteps = 0;
 
     Picture DrawScene(bool withTree) {
-        GraphicsDevice& device = *Device();
-        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
-        SpriteBatch batch(device, 1024);
-        device.SetRenderTarget(&target);
-        device.Clear(Color::Transparent());
-        WorldManager::Instance().Draw(batch);
-        WorldManager::Instance().DrawMenus(batch);
-        if (withTree) {
+        if (!withTree) return WorldRunGame::DrawScene(true);
+        return WorldRunGame::DrawScene(true, [](SpriteBatch& batch) {
             batch.Begin(SpriteSortMode::Deferred, BlendMode::AlphaBlend, SamplerMode::PointClamp);
             UIManager::Instance().DrawSkillUI(batch);
             batch.End();
-        }
-        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
-                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
-        device.SetRenderTarget(nullptr);
-        return p;
+        });
     }
 };
 
-bool Same(Color a, Color b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
 
 }  // namespace
 
 TEST(SkillTreeRun, TheTreeOpensOverTheHubAndARootIsBought) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
+    test::PrepareNewRun();
     GameStates::Instance().SetHasReachedTheHub();
-
-    NewGameTitle title;
     SkillTreeGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
 
     test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Hub, ".hub");
     test::SavePicture("QV_SKILLTREE_SCREENSHOT", game.Tree, ".tree");

@@ -27,16 +27,15 @@ using namespace qv;
 
 namespace {
 
-
-using test::NewGameTitle;
 using test::Changed;
 using test::Picture;
 using test::Send;
 
 enum class Phase { Arriving, Slash, Smash, Dash, Done };
 
-class SwordGame : public QuillvaneGame {
+class SwordGame : public test::WorldRunGame {
 public:
+    SwordGame() : WorldRunGame(90) {}
     int ShownFrames = 0;
     int PhaseFrames = 0;
     std::string Action;  // what the current phase waits on, sent again when it is lost
@@ -51,24 +50,13 @@ public:
     uint32_t SlashId = 0, SmashId = 0, DashId = 0;
 
 protected:
-    Player* Model() {
-        auto* level = dynamic_cast<LevelPlayer*>(WorldManager::Instance().Player());
-        return level ? &level->Model() : nullptr;
-    }
-
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        // The real title installs the player's device on the first press; this one stands in for it.
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         // The window must hold the focus before the level shows: play pauses itself in an inactive window.
         WorldManager& world = WorldManager::Instance();
-        Player* player = Model();
-        if (!player || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        LevelPlayer* level = ShownLevel();
+        if (!level) return;
+        Player* player = &level->Model();
         ++ShownFrames;
         ++PhaseFrames;
         // A key lost under load is sent again; after that the next phase still runs and the checks say which failed.
@@ -107,21 +95,6 @@ protected:
             return;
         }
     }
-
-private:
-    Picture DrawScene() {
-        GraphicsDevice& device = *Device();
-        RenderTarget2D target(device, VirtualResolutionWidth, VirtualResolutionHeight, "check");
-        SpriteBatch batch(device, 1024);
-        device.SetRenderTarget(&target);
-        device.Clear(Color::Transparent());
-        WorldManager::Instance().Draw(batch);
-        auto& gl = dynamic_cast<GlBackend&>(device.Backend());
-        Picture p{VirtualResolutionWidth, VirtualResolutionHeight,
-                  gl.ReadPixels(Rectangle(0, 0, VirtualResolutionWidth, VirtualResolutionHeight))};
-        device.SetRenderTarget(nullptr);
-        return p;
-    }
 };
 
 void SaveForPeople(const Picture& picture, const std::string& suffix) { test::SavePicture("QV_SWORD_SCREENSHOT", picture, suffix); }
@@ -129,17 +102,9 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) { test::Sa
 }  // namespace
 
 TEST(SwordRun, ThePlayerSlashesSmashesAndDashesInTheFirstRoom) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
-
-    NewGameTitle title;
+    test::PrepareNewRun();
     SwordGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
 
     SaveForPeople(game.Before, ".before");
     SaveForPeople(game.Slashing, ".slash");

@@ -454,9 +454,7 @@ TEST(WholeRoad, ANewPlayerGoesFromTheTitleThroughTheTutorialAndTheHubToWorldTwo)
     const std::filesystem::path home = test::FreshHome("qv-road");
     ASSERT_FALSE(home.empty()) << "no home folder could be made";
 
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
+    test::PrepareGame();
     ASSERT_FALSE(GameStates::Instance().HasStartedGame()) << "a fresh home has never started a game";
     UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
 

@@ -37,7 +37,6 @@ namespace qv {
 namespace {
 
 using test::Changed;
-using test::NewGameTitle;
 using test::Picture;
 using test::Send;
 
@@ -60,8 +59,9 @@ std::vector<Fighter> LiveFighters() {
     return fighters;
 }
 
-class WorldEnemiesGame : public QuillvaneGame {
+class WorldEnemiesGame : public test::WorldRunGame {
 public:
+    WorldEnemiesGame() : WorldRunGame(180) {}  // a loaded test machine plays slowly
     Phase Now = Phase::Arriving;
     int PhaseFrames = 0, ShownFrames = 0, Rooms = 0, Tileset = -1;
     bool QuitToSave = false, BackOnTitle = false;
@@ -70,9 +70,7 @@ public:
 
 protected:
     void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 180 * test::StepsPerSecond) Exit();  // a loaded test machine plays slowly
+        WorldRunGame::Update(time);
         GameStates& states = GameStates::Instance();
         if (Now == Phase::Watching && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
         if (QuitToSave && Now == Phase::Done && CurrentScreen() == ScreenType::Title) {
@@ -84,8 +82,7 @@ protected:
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
-        auto* level = dynamic_cast<LevelPlayer*>(world.Player());
-        if (!level || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        if (!ShownLevel()) return;
         ++ShownFrames;
         ++PhaseFrames;
         switch (Now) {
@@ -131,8 +128,6 @@ private:
         PhaseFrames = 0;
         if (test::JumpToNormalRoom(WorldManager::Instance(), Rooms)) ++Rooms;
     }
-
-    Picture DrawScene() { return test::DrawWorldScene(*Device()); }
 };
 
 struct WorldCase {
@@ -157,19 +152,12 @@ TEST_P(WorldEnemiesRun, AWorldsRoomFillsWithItsOwnFighters) {
         setenv("HOME", home, 1);
         std::filesystem::create_directories(std::filesystem::path(home) / ".quillvane");
     }
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
+    test::PrepareNewRun();
     GameStates::DebugStartingTileset = world.Tileset;
 
-    NewGameTitle title;
     WorldEnemiesGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
     game.QuitToSave = save;
-    if (!save) game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game, {.Saves = save});
     if (save) {
         ASSERT_TRUE(game.BackOnTitle) << "the quit never reached the title";
         GameStates reread(GameStateLinks{.SaveFolder = [home] { return std::filesystem::path(home) / ".quillvane"; }});

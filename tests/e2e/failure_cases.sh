@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under the test's X server, with a fresh home folder, meeting the failures a player can meet:
 #   failure_cases.sh <case> <game> <close_window>
-# Cases: no-sound-device, damaged-content, full-disk, bad-resolution, damaged-settings.
+# Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings.
 # A message box of the game is found by its title "Error" and closed as a window manager would.
 set -euo pipefail
 case_name=$1; game=$2; closer=$3
@@ -108,6 +108,18 @@ close_box() {
   "$closer" "$box"
 }
 
+# A copy of the game beside its content, with every string table cut short: the load fails and the crash box shows.
+install_damaged() {
+  mkdir -p "$work/install/Content"
+  cp "$game" "$work/install/quillvane"
+  local content entry table
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  for entry in "$content"/*; do ln -s "$entry" "$work/install/Content/"; done
+  rm "$work/install/Content/Localizations"
+  cp -r "$content/Localizations" "$work/install/Content/"
+  for table in "$work/install/Content/Localizations"/*; do head -c 40 "$table" > "$table.cut"; mv "$table.cut" "$table"; done
+}
+
 case "$case_name" in
 no-sound-device)
   # No usable sound device: the game plays on silently and says so once.
@@ -120,13 +132,7 @@ no-sound-device)
 damaged-content)
   # A damaged string table: the crash handler names corrupted files in a box, prints the error with its call
   # stack, writes crash.log (one line break per line, ISO 8601 date) and leaves the settings as they were.
-  mkdir -p "$work/install/Content"
-  cp "$game" "$work/install/quillvane"
-  content=$(cd "$(dirname "$game")" && pwd)/Content
-  for entry in "$content"/*; do ln -s "$entry" "$work/install/Content/"; done
-  rm "$work/install/Content/Localizations"
-  cp -r "$content/Localizations" "$work/install/Content/"
-  for table in "$work/install/Content/Localizations"/*; do head -c 40 "$table" > "$table.cut"; mv "$table.cut" "$table"; done
+  install_damaged
   printf 'Language=EN\nTimer=True\n' > "$saves/settings.ini"
   start "$work/install/quillvane"
   close_box
@@ -159,6 +165,23 @@ full-disk)
   grep -q "^Cannot write $saves/settings.ini: No space left on device (error 28); " "$log" || fail "no reason on stderr"
   [ ! -e "$saves/settings.ini" ] || fail "a settings.ini was written"
   [ ! -e "$saves/crash.log" ] || fail "the game crashed"
+  ;;
+
+term-at-box)
+  # A TERM while the crash box waits for OK (a session ending, a service manager stopping the game) ends the game
+  # at once, as it would without the box; the box goes with it.
+  install_damaged
+  start "$work/install/quillvane"
+  [ -n "$(wait_window Error)" ] || fail "no message box"
+  kill -TERM "$pid"
+  status=0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the game waited on with its box after a TERM"
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -ne 0 ] || fail "exit status 0 after a TERM"
+  for _ in $(seq 50); do [ -z "$(find_window Error)" ] && break; sleep 0.1; done
+  [ -z "$(find_window Error)" ] || fail "the box outlived the game"
   ;;
 
 bad-resolution)

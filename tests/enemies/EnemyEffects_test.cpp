@@ -95,11 +95,23 @@ TEST_F(EnemyEffectsTest, BloodSkipsAHidingEnemyAndNeverComesFasterThanItsFastest
 
 TEST_F(EnemyEffectsTest, PostGameLifeRaisesTheLineForBloodAndAlerts) {
     GameStates& states = GameStates::Instance();
+    // Put back as found however the test ends: a post-game run left behind speeds up every later test's enemies.
+    struct Restore {
+        GameStates& States;
+        bool PostGame = States.IsPostGame();
+        PostGameOptionType Enemy = States.GetPostGameState(RootElementType::Enemy);
+        float Bigger = GameSettings::PostGameEnemyHPBigger;
+        ~Restore() {
+            for (int i = 0; i < 3 && States.GetPostGameState(RootElementType::Enemy) != Enemy; ++i)
+                States.SwitchPostGame(RootElementType::Enemy);
+            States.SetIsPostGame(PostGame);
+            GameSettings::PostGameEnemyHPBigger = Bigger;
+        }
+    } restore{states};
     states.SetIsPostGame(true);
     for (int i = 0; i < 3 && states.GetPostGameState(RootElementType::Enemy) != PostGameOptionType::EvenMoreEnabled; ++i)
         states.SwitchPostGame(RootElementType::Enemy);
     ASSERT_EQ(states.PostGameEnemy(), PostGameOptionType::EvenMoreEnabled);
-    const float bigger = GameSettings::PostGameEnemyHPBigger;
     GameSettings::PostGameEnemyHPBigger = 1.5f;
 
     auto e = rig.Make(TenLife());
@@ -110,7 +122,6 @@ TEST_F(EnemyEffectsTest, PostGameLifeRaisesTheLineForBloodAndAlerts) {
     e->SetHP(13.5f);
     rig.Step(*e, 0.74f);
     EXPECT_EQ(rig.Links.CountParticles(BloodId), 1);
-    GameSettings::PostGameEnemyHPBigger = bigger;
 }
 
 TEST_F(EnemyEffectsTest, TheIdleParticleRisesFromTheMoveBoxCentreOnlyWhileIdle) {
