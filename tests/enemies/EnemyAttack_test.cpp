@@ -72,7 +72,8 @@ protected:
     RecordingWeapon* weapon = nullptr;            // the last one made
     std::map<int32_t, RecordingWeapon*> made;     // by emitter model
     Randomizer random{5};
-    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, nullptr, nullptr,
+    test::RecordingHitLinks quiet;  // the cases that look at what a death reaches bring their own
+    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, &quiet, nullptr, nullptr,
                            [this](int32_t modelId, HitSource) {
                                auto w = std::make_unique<RecordingWeapon>();
                                weapon = made[modelId] = w.get();
@@ -328,7 +329,7 @@ TEST_F(EnemyAttackTest, TheEndOfAWeaponExplosionDeath) {
         e->ForceAppear();
         EXPECT_EQ(links.CountParticles(33), 1) << c.name << ": it goes off once";
     }
-    services.Hits = nullptr;
+    services.Hits = &quiet;
 }
 
 }  // namespace
