@@ -138,6 +138,7 @@ struct LoadRig {
     test::Music Tunes{Calls};
     test::PauseMenu Pause;
     test::ClosedPanels Closed;
+    test::EmptyAltar Altar;
     test::Scene Drawing;
     test::RoomMethods RoomCalls{Calls};
     Players PlayerMaker{Calls};
@@ -203,6 +204,7 @@ struct LoadRig {
         l.Interactions = &Panels;
         l.Upgrades = &Offers;
         l.Panels = &Closed;
+        l.UpgradeRules = &Altar;
         l.Map = &Map;
         l.Entry = nullptr;  // the world manager's own
         l.Battle = &Fight;
