@@ -160,6 +160,8 @@ struct LoadRig {
         World = std::make_unique<WorldManager>(Services(), Links());
     }
     ~LoadRig() {
+        // The game state is the program's one: it must not keep links to this rig's members once they are gone.
+        States.SetLinks(GameStateLinks{});
         TextureManager::Instance().Unload(true);
         std::error_code ec;
         fs::remove_all(Folder, ec);
