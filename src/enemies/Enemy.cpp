@@ -46,6 +46,7 @@ public:
     void CheckSwapWeapon(Enemy& enemy, bool forceFromStun) override { enemy.CheckSwapWeapon(forceFromStun); }
     void CancelAttacks(Enemy& enemy) override { enemy.CancelAttacks(); }
     bool IsMaintainingFire(const Enemy& enemy) const override { return enemy.MaintainFireTime() > 0; }
+    bool WeaponTransfersMoney(const Enemy& enemy) const override { return enemy.BaseWeaponTransfersMoney(); }
     void CheckSmashAnticipationDelay(Enemy& enemy, float delay, uint32_t smashId) override {
         enemy.CheckSmashAnticipationDelay(delay, smashId);
     }

@@ -31,6 +31,8 @@ struct RecordingWeapon final : EnemyWeapon {
     std::vector<Vector2> Aims;
     EnemyWeaponEvent OnFire = EnemyWeaponEvent::FinishedBurst;
     int Cancels = 0;
+    bool Transfers = false;  // hands the enemy's money on to what it fires
+    bool TransferMoney() const override { return Transfers; }
     EnemyWeaponResult Update(bool fire, Vector2, Vector2 aim, Vector2, float, Room*, int32_t, BulletAutoSmashType, bool) override {
         Fires.push_back(fire);
         Aims.push_back(aim);
@@ -328,6 +330,23 @@ TEST_F(EnemyAttackTest, TheEndOfAWeaponExplosionDeath) {
         EXPECT_EQ(links.ItemDrops, c.itemDrops) << c.name;
         e->ForceAppear();
         EXPECT_EQ(links.CountParticles(33), 1) << c.name << ": it goes off once";
+    }
+    services.Hits = &quiet;
+}
+
+// An enemy whose gun hands its money on to what it fires (a thrown bomb) drops no coins when killed: the money
+// leaves with what it threw. Any other enemy drops its purse.
+TEST_F(EnemyAttackTest, AKillDropsThePurseUnlessTheGunHandsItOn) {
+    for (bool transfers : {false, true}) {
+        test::RecordingHitLinks links;
+        services.Hits = &links;
+        EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+        r.EmitterModelId = 0;
+        r.Money = 7;
+        auto e = Make(r);
+        weapon->Transfers = transfers;
+        ASSERT_TRUE(e->TakeDamage(1000, {1, 0}, PlayerAttackType::Smash));
+        EXPECT_EQ(links.Coins.empty(), transfers) << (transfers ? "a gun that hands the money on" : "a plain gun");
     }
     services.Hits = &quiet;
 }
