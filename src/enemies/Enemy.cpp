@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "app/Randomizer.h"
 #include "enemies/ActiveEnemyPool.h"
@@ -45,6 +46,7 @@ public:
     void CheckSwapWeapon(Enemy& enemy, bool forceFromStun) override { enemy.CheckSwapWeapon(forceFromStun); }
     void CancelAttacks(Enemy& enemy) override { enemy.CancelAttacks(); }
     bool IsMaintainingFire(const Enemy& enemy) const override { return enemy.MaintainFireTime() > 0; }
+    bool WeaponTransfersMoney(const Enemy& enemy) const override { return enemy.BaseWeaponTransfersMoney(); }
     void CheckSmashAnticipationDelay(Enemy& enemy, float delay, uint32_t smashId) override {
         enemy.CheckSmashAnticipationDelay(delay, smashId);
     }
@@ -85,7 +87,10 @@ const EnemyServices& EnemyServices::Game() {
 }
 
 Enemy::Enemy(const EnemyRecord& record, int32_t catalogId, const EnemyServices& services)
-    : _services(&services), _record(record), _catalogId(catalogId) {}
+    : _services(&services), _record(record), _catalogId(catalogId) {
+    // Every hit and death reaches the world through these: an enemy without them would lose its coins unseen.
+    if (!services.Hits) throw std::invalid_argument("an enemy needs its hit links");
+}
 
 std::shared_ptr<Enemy> Enemy::Copy(const EnemyRecord& record, int32_t catalogId, Vector2 position, bool hasMoney,
                                    const EnemyServices& services) {

@@ -87,7 +87,7 @@ struct EnemyServices {
     Randomizer* Random = nullptr;
     std::function<void(SoundEvent)> Play;  // one-shot sounds
     std::function<int(Vector2)> DistanceToPlayer;  // distance-field steps, 32767 when unreachable
-    EnemyHitLinks* Hits = nullptr;  // null: nothing around the enemy hears of its hits
+    EnemyHitLinks* Hits = nullptr;  // required: an enemy is refused without them
     const PlayerDistanceManager* Distance = nullptr;  // the field's directions; none: enemies do not chase
     const ActiveEnemyPool* Fighters = nullptr;         // the room's fighters, for flocking; none: no flocking
     // An enemy's weapon from an emitter model id; none (the default) leaves enemies without bullets.
@@ -367,6 +367,7 @@ public:
     bool IsExplodingFromWeapon() const { return _isExplodingFromWeapon; }
     void SetExplodingFromWeapon(bool exploding) { _isExplodingFromWeapon = exploding; }
     bool HasWeapon() const { return _weapon != nullptr; }
+    bool BaseWeaponTransfersMoney() const { return _weapon && _weapon->TransferMoney(); }
     static constexpr float WarningLaserColliderRadius = 4, WarningLaserMinLength = 32;
     static constexpr float WarningLaserTotalBlinkingTime = 0.5f, WarningLaserBlinkingTime = 0.05f;
     static constexpr float WarningLaserProbe = 355;

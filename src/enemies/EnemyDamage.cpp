@@ -29,7 +29,7 @@ void Combo(EnemyHitLinks& links, PlayerAttackType row, bool kill) { links.AddCom
 
 }  // namespace
 
-EnemyHitLinks& Enemy::Links() const { return _services->Hits ? *_services->Hits : EnemyHitLinks::Silent(); }
+EnemyHitLinks& Enemy::Links() const { return *_services->Hits; }
 
 bool Enemy::CanBeForceHit() const {
     const EnemyBehaviour& behaviour = *_services->Behaviour;

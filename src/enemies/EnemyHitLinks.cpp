@@ -74,27 +74,6 @@ public:
     }
 };
 
-class SilentHitLinks final : public EnemyHitLinks {
-public:
-    void AddCombo(PlayerAttackType, bool) override {}
-    void Freeze(FreezerParam, FreezerParam, bool) override {}
-    void AddFury(float) override {}
-    int Tileset() const override { return 0; }
-    void StartBattle() override {}
-    void SetItemSpawnPosition(Vector2, Vector2) override {}
-    void DropItems(Vector2) override {}
-    void UnlockAchievement(Achievement) override {}
-    void AddParticle(int32_t, Vector2, float) override {}
-    void AddCoin(int32_t, Vector2, Vector2) override {}
-    void ClearSpawners() override {}
-    void ShakeDeath() override {}
-    void ShakeExplosion() override {}
-    void Vibrate(float, float) override {}
-    EventInstance Play(SoundEvent) override { return {}; }
-    void Stop(const EventInstance&, bool) override {}
-    void SetPitch(const EventInstance&, float) override {}
-};
-
 }  // namespace
 
 void EnemyHitLinks::ChangeFollowingParticle(Particle& particle, const IAttachable& owner,
@@ -104,11 +83,6 @@ void EnemyHitLinks::ChangeFollowingParticle(Particle& particle, const IAttachabl
 
 EnemyHitLinks& EnemyHitLinks::Game() {
     static GameHitLinks links;
-    return links;
-}
-
-EnemyHitLinks& EnemyHitLinks::Silent() {
-    static SilentHitLinks links;
     return links;
 }
 

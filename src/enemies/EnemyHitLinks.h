@@ -54,7 +54,6 @@ public:
     virtual void SetPitch(const EventInstance& instance, float pitch) = 0;
 
     static EnemyHitLinks& Game();
-    static EnemyHitLinks& Silent();  // a world with nothing around the enemy (tests of its own rules)
 };
 
 }  // namespace qv

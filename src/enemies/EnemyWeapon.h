@@ -1,6 +1,6 @@
 // What an enemy's attack asks of the bullet emitter it fires: a narrow view, so the attack's timing and choices
-// stand on their own and the emitter plugs in through EnemyServices::MakeWeapon. Until it does, an enemy has no
-// weapon: its attack cycle still warns, strikes and explodes, but no bullet leaves it.
+// stand on their own and the emitter plugs in through EnemyServices::MakeWeapon. Services without a maker (a test
+// of the attack's timing) leave an enemy weaponless: its cycle still warns, strikes and explodes, but fires nothing.
 #pragma once
 
 #include <cstddef>

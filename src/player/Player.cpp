@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "app/MathHelper.h"
 #include "rooms/ColliderHelper.h"
@@ -27,22 +28,9 @@ bool IsSink(const Room* room) { return room && room->Type() == RoomType::Sink; }
 
 // --- Construction ---------------------------------------------------------------------------------------
 
-namespace {
-
-// No enemy, no pad, no wave: the world of a player built without one.
-class QuietWorld final : public IPlayerWorld {
-public:
-    void ShakeGroundPound(Vector2) override {}
-    void ReactToExplosion() override {}
-    void Vibrate(float, float) override {}
-    bool HasSpecialTarget() const override { return false; }
-};
-
-}  // namespace
-
 Player::Player(Vector2 position, const PlayerServices& services) : _services(services) {
-    static QuietWorld quietWorld;
-    if (!_services.World) _services.World = &quietWorld;
+    // The pound's shake, the enemies' reaction, the special attack and the portals all go through the world.
+    if (!_services.World) throw std::invalid_argument("a player needs its world");
     bool newWeapon = false;
     StartOrResumeRun(newWeapon);
     GameStates& state = *_services.State;

@@ -210,7 +210,7 @@ struct PlayerServices {
     IPlayerInterface* Interface = nullptr;
     IPlayerTutorial* Tutorial = nullptr;
     IPlayerTextures* Textures = nullptr;
-    IPlayerWorld* World = nullptr;  // null: a world with no enemies, no pad and nothing shaking
+    IPlayerWorld* World = nullptr;  // required: a player is refused without one
     IPlayerCombat* Combat = nullptr;  // null: no fighter to hit, no bullet to send back
     IPlayerDamageWorld* Damage = nullptr;  // null: a hit changes only the player and the game state
 

@@ -1,10 +1,15 @@
 #include "ui/UIWorldLink.h"
 
+#include <algorithm>
+
 #include "player/ComboManager.h"
+#include "projectiles/BulletEmitterCatalog.h"
+#include "projectiles/BulletSeams.h"
 #include "player/PlayerSeams.h"
 #include "rooms/Room.h"
 #include "state/GameStateLinks.h"
 #include "story/TutorialManager.h"
+#include "tuning/GameSettings.h"
 #include "ui/UIManager.h"
 #include "world/LevelPlayer.h"
 #include "world/SceneDrawing.h"
@@ -23,6 +28,15 @@ public:
     int SpecialSlashRemaining() const override { return Model() ? Model()->SpecialSlashRemaining() : 0; }
     int WeaponIconId() const override { return Model() ? Model()->WeaponIconId() : 0; }
     int BulletPerReload() const override { return Model() ? Model()->BulletPerReload() : 0; }
+    float WeaponCooldown() const override { return Model() ? Model()->WeaponCooldown() : 1; }
+    // The gauge is scaled to the weapon that needs the most fury of those the player can hold.
+    float MaxFuryToReload() const override {
+        const BulletEmitterCatalog& catalog = BulletEmitterCatalog::Instance();
+        float most = 0;
+        for (int32_t id : GameSettings::Instance().PlayerCompatibleWeapons())
+            if (catalog.Contains(id)) most = std::max(most, catalog.Models()[size_t(id)].FuryToReload);
+        return most;
+    }
     bool HasRoom() const override { return CurrentRoom() != nullptr; }
     bool IsBossRoom() const override { return CurrentRoom() && CurrentRoom()->Type() == RoomType::Boss; }
     bool IsPaused() const override { return WorldManager::Instance().IsPaused(); }
@@ -122,6 +136,10 @@ public:
     void ApplyPendingCombo(bool ignoreCombo) override { UIManager::Instance().ApplyPendingCombo(ignoreCombo); }
     void SetHP(int currentHP, int maxHP) override { UIManager::Instance().SetHP(currentHP, maxHP); }
     void ResetMaxCombo() override { ComboManager::Instance().ResetMaxCombo(); }
+    // The instant gift's skill points fly out as the coins of a death do.
+    void AddPickup(int type, Vector2 position, Vector2 direction) override {
+        BulletServices::Game().Money->Add(type, position, direction);
+    }
 };
 
 // The player is made on the level's loading task, while the game thread neither updates nor draws the HUD (no

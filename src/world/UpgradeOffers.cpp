@@ -50,7 +50,7 @@ void WorldManager::ActivateUpgrade() {
     const qv::Room* room = Room();
     const bool upgradeRoom = room && room->Type() == RoomType::Upgrade;
     std::fill(_availableUpgrades.begin(), _availableUpgrades.end(), UpgradeType::None);
-    if (_links.UpgradeRules) _links.UpgradeRules->GetDroppableUpgrades(_availableUpgrades, false, upgradeRoom);
+    _links.UpgradeRules->GetDroppableUpgrades(_availableUpgrades, false, upgradeRoom);
     _links.Sound->Stop(_upgradeIdleSound);
     _upgradeIdleSound = EventInstance{};
 }
@@ -107,7 +107,7 @@ void WorldManager::RequestReroll(bool option, bool select) {
         return;
     }
     std::fill(_availableUpgrades.begin(), _availableUpgrades.end(), UpgradeType::None);
-    if (_links.UpgradeRules) _links.UpgradeRules->GetDroppableUpgrades(_availableUpgrades, true, true);
+    _links.UpgradeRules->GetDroppableUpgrades(_availableUpgrades, true, true);
     states.SetPlayerHP(states.PlayerHP() - GameSettings::LetsRollCost);
     _services.Shaker->ShakeScreen(ScreenShakeForce::SmallForce, ScreenShakeDuration::MediumDuration,
                                   ScreenShakeType::EntireScreen, Vector2::Zero(), nullptr);
@@ -162,7 +162,7 @@ void WorldManager::AcquireUpgrade() {
     _mustReleaseSelectButton = true;
     _links.Sound->Stop(_upgradeMenuSound);
     _upgradeMenuSound = EventInstance{};
-    const SoundEvent music = _links.UpgradeRules ? _links.UpgradeRules->TilesetMusic(tileset) : SoundEvent::None;
+    const SoundEvent music = _links.UpgradeRules->TilesetMusic(tileset);
     if (music != SoundEvent::None) _links.Sound->Play(music);
     _links.Sound->SetMusicTransition(0);
     ComputeDistanceFromEnemies();

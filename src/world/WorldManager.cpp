@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "app/AchievementHelper.h"
 #include "app/Freezer.h"
@@ -61,6 +62,8 @@ private:
 
 WorldManager::WorldManager(const WorldServices& services, const WorldLinks& links)
     : _services(services), _links(links) {
+    // Without the rules an altar would take the player's blood and offer nothing.
+    if (_links.UpgradeRules == nullptr) throw std::invalid_argument("the world needs the altar's upgrade rules");
     if (_links.Entry == nullptr) {
         _ownEntry = std::make_unique<OwnRoomEntry>(*this);
         _links.Entry = _ownEntry.get();

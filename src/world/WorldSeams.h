@@ -403,7 +403,7 @@ struct RoomCalls {
 };
 
 // Every seam of the step. All members must be set, but Map, Entry, Battle, Music, Interactions and Upgrades (null:
-// the world manager's own) and UpgradeRules.
+// the world manager's own); the world manager refuses links without UpgradeRules.
 struct WorldLinks {
     ActiveEnemyPoolSeam* Enemies = nullptr;
     ComboManagerSeam* Combo = nullptr;
@@ -427,7 +427,7 @@ struct WorldLinks {
     SceneDrawingSeam* Scene = nullptr;
     PlayerFactorySeam* Players = nullptr;
     RoomCalls Rooms;
-    // The panels the interactions open and the altar's rules; no rules: no offers.
+    // The panels the interactions open and the altar's rules.
     HubPanelsSeam* Panels = nullptr;
     UpgradeRulesSeam* UpgradeRules = nullptr;
 

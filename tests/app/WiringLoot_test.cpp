@@ -14,9 +14,11 @@
 #include "bosses/BossWorld.h"
 #include "drops/Drop.h"
 #include "drops/DropLinks.h"
+#include "drops/MoneyManager.h"
 #include "enemies/EnemyHitLinks.h"
 #include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletEmitterCatalog.h"
+#include "projectiles/BulletManager.h"
 #include "projectiles/ParticleCatalog.h"
 #include "platform/BinaryIO.h"
 #include "rooms/Room.h"
@@ -27,6 +29,7 @@
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
 #include "ui/UIManager.h"
+#include "ui/UIWorldLink.h"
 #include "world/LevelPlayer.h"
 #include "world/WorldManager.h"
 #include "world/WorldStepRig.h"
@@ -228,6 +231,37 @@ TEST_F(GameWiring, TheDropRulesSeeTheWeaponInHandAndTheShop) {
     Publish(RoomType::Shop, ShopType::Cursed);
     for (int i = 0; i < 50; ++i)
         ASSERT_EQ(rules.GetShopItemReroll(DropItemType::Plus1HP, DropItemType::Count, false), DropItemType::Max2HP);
+}
+
+// The altar's instant gift throws its skill points into the room as coins.
+TEST_F(GameWiring, TheInstantGiftThrowsSkillPoints) {
+    Publish(RoomType::Normal);
+    MoneyPool& coins = MoneyManager::Instance().Pool();
+    coins.Clean();
+    GameStates::Instance().GiveUpgrade(UpgradeType::InstantGift, nullptr, nullptr, &Hero(), true);
+    EXPECT_GT(coins.Count(), 0) << "no skill point was thrown";
+    coins.Clean();
+}
+
+// The HUD draws the gun's cooldown as the player's gun runs it, and scales the reload gauge to the weapon that
+// needs the most fury of those the player may hold.
+TEST_F(GameWiring, TheHudReadsTheGunsCooldownAndTheDearestWeaponsFury) {
+    Room& room = Publish(RoomType::Normal);
+    const IUIWorld& hud = GameUIWorld();
+    for (int step = 0; step < 30 && Hero().WeaponCooldown() == 1; ++step)  // the fire button held
+        Hero().Update(1.0f / 60, 1.0f / 60, {}, {}, {1, 0}, true, false, false, false, false, false, false, room);
+    ASSERT_LT(Hero().WeaponCooldown(), 1) << "the gun never fired";
+    EXPECT_EQ(hud.WeaponCooldown(), Hero().WeaponCooldown());
+    BulletManager::Instance().Clean();
+
+    const BulletEmitterCatalog& catalog = BulletEmitterCatalog::Instance();
+    bool reached = false;
+    for (int32_t id : GameSettings::Instance().PlayerCompatibleWeapons()) {
+        if (!catalog.Contains(id)) continue;
+        EXPECT_GE(hud.MaxFuryToReload(), catalog[id].FuryToReload) << "weapon pattern " << id;
+        reached = reached || hud.MaxFuryToReload() == catalog[id].FuryToReload;
+    }
+    EXPECT_TRUE(reached) << "the gauge's scale is no weapon's fury";
 }
 
 }  // namespace

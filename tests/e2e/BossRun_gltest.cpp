@@ -1,8 +1,10 @@
 // The first world's boss in the real game, played with keys and the mouse queued in the run's script: a new
 // run, a jump into the level's boss room (walking the level is another test's road), then the fight as a player
 // plays it: walk up to the boss's open weak spot with W A S D, aim the pointer at it, click to slash, press E while
-// it can be smashed. The scene is read back at the intro (the spelled name, then the bar), at the phase change
-// and during the outro, and each picture is checked for what it must show. A stepped run: needs a display (Xvfb).
+// it can be smashed. Before the first slash the drone gun alone (the right button, the pointer on the boss) must
+// bring its life down; after its death the room's loot must be thrown. The scene is read back at the intro (the
+// spelled name, then the bar), at the phase change and during the outro, and each picture is checked for what it
+// must show. A stepped run: needs a display (Xvfb).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,10 +21,12 @@
 #include "app/SystemHelper.h"
 #include "app/TransitionManager.h"
 #include "bosses/Boss.h"
+#include "drops/Drop.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "input/InputManager.h"
 #include "platform/GlBackend.h"
 #include "player/Player.h"
+#include "projectiles/BulletManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -45,7 +49,7 @@ const int FightLimitSeconds = std::getenv("QV_BOSS_LIMIT") ? std::atoi(std::gete
 
 constexpr int BotHP = 40;
 
-enum class Phase { Arriving, Jumping, Intro, Fighting, Done };
+enum class Phase { Arriving, Jumping, Intro, Shooting, Fighting, Looting, Done };
 
 using test::FightingBoss;
 
@@ -84,7 +88,12 @@ public:
     int PhaseFrames = 0, ShownFrames = 0, Slashes = 0, Smashes = 0;
     bool FoundBossRoom = false, SawBoss = false, Won = false, PlayerDied = false;
     float LowestLife = 1;
-    Picture Letters, Bar, PhaseChange, PhaseBar, Outro, After;
+    // The drone gun's part: the boss's life before the first shot and once the shots had hurt it, and the most
+    // of the player's bullets in flight at once.
+    float LifeBeforeShots = -1, LifeAfterShots = -1;
+    int MostShots = 0;
+    int LootThrown = 0, LootWaiting = 0;  // the boss room's drops once the fight is over
+    Picture Letters, Bar, PhaseChange, PhaseBar, Outro, After, Loot;
 
 protected:
     void Update(const GameTime& time) override {
@@ -110,7 +119,9 @@ protected:
             }
             return;
         case Phase::Intro: Intro(world); return;
+        case Phase::Shooting: Shoot(); return;
         case Phase::Fighting: Fight(world); return;
+        case Phase::Looting: WatchLoot(world); return;
         case Phase::Done: return;
         }
     }
@@ -149,11 +160,57 @@ private:
             GameStates::Instance().SetPlayerMaxHP(BotHP);
             GameStates::Instance().SetPlayerHP(BotHP);
             FightStarted = test::StepRun::Frame();
-            Next(Phase::Fighting);
+            Next(Phase::Shooting);
         }
         if (PhaseFrames > 900) {  // the checks say what was missing
             FightStarted = test::StepRun::Frame();
+            Next(Phase::Shooting);
+        }
+    }
+
+    // The drone gun alone: the player stands, the pointer follows the boss's open weak spot (its body while none
+    // is open) and the fire button is held, until the boss's life has come down or five seconds have passed. No
+    // slash or smash is made, so whatever it loses here the bullets took.
+    void Shoot() {
+        Boss* boss = FightingBoss();
+        if (!boss) {
             Next(Phase::Fighting);
+            return;
+        }
+        if (LifeBeforeShots < 0) LifeBeforeShots = boss->Life();
+        MostShots = std::max(MostShots, BulletManager::Instance().PlayerPool().Count());
+        if (boss->Life() < LifeBeforeShots || PhaseFrames > 5 * test::StepsPerSecond) {
+            LifeAfterShots = boss->Life();
+            Send("xdotool mouseup 3");
+            Next(Phase::Fighting);
+            return;
+        }
+        if (PhaseFrames % 4 == 1) Send(PointAt(*boss) + (PhaseFrames == 1 ? "; xdotool mousedown 3" : ""));
+    }
+
+    static std::string PointAt(const Boss& boss) {
+        Vector2 at = boss.Position();
+        for (const BossCollider* c : boss.BossColliders())
+            if (c->Type == BossColliderType::WeakSpot && c->IsActive) at = c->TransformedPosition;
+        const Rectangle& view = QuillvaneGame::Viewport;
+        const float scale = view.Width > 0 ? float(view.Width) / float(QuillvaneGame::VirtualResolutionWidth) : 1.0f;
+        const int x = int(float(view.X) + (at.X + float(QuillvaneGame::SceneX)) * scale);
+        const int y = int(float(view.Y) + (at.Y + float(QuillvaneGame::SceneY)) * scale);
+        return "xdotool mousemove --window $w " + std::to_string(x) + " " + std::to_string(y);
+    }
+
+    // After the boss: its room's loot, thrown from where it fell, lying on the floor within three seconds.
+    void WatchLoot(WorldManager& world) {
+        LootThrown = LootWaiting = 0;
+        if (const Room* room = world.Room(); room && room->HasDropList())
+            for (const auto& drop : room->GetDrops()) {
+                if (!drop) continue;
+                LootThrown += drop->IsDropped();
+                LootWaiting += drop->Droppable();
+            }
+        if ((LootThrown > 0 && LootWaiting == 0 && PhaseFrames > 60) || PhaseFrames > 3 * test::StepsPerSecond) {
+            Loot = DrawScene();
+            Finish();
         }
     }
 
@@ -178,7 +235,7 @@ private:
         if (!boss && Outro.Width != 0 && PhaseFrames > 30) {
             Won = true;
             After = DrawScene();
-            Finish();
+            Next(Phase::Looting);
             return;
         }
         if (test::StepRun::Frame() - FightStarted > FightLimitSeconds * test::StepsPerSecond) {
@@ -231,6 +288,10 @@ TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
     SaveForPeople(game.PhaseBar, ".phasebar");
     SaveForPeople(game.Outro, ".outro");
     SaveForPeople(game.After, ".after");
+    SaveForPeople(game.Loot, ".loot");
+    std::printf("drone gun: boss life %.2f -> %.2f, %d shots in flight at most; loot: %d thrown, %d waiting\n",
+                double(game.LifeBeforeShots), double(game.LifeAfterShots), game.MostShots, game.LootThrown,
+                game.LootWaiting);
     std::printf("boss fight: %.1f s of fighting, %.1f s from the title; %d clicks, %d smashes; boss life down to "
                 "%.2f; %d of %d HP left\n", game.FightSeconds, seconds, game.Slashes, game.Smashes,
                 double(game.LowestLife), GameStates::Instance().PlayerHP(), GameStates::Instance().PlayerMaxHP());
@@ -243,6 +304,10 @@ TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
     ASSERT_NE(game.Bar.Width, 0) << "the bar was never on screen";
     EXPECT_GT(CountColour(game.Bar, BarBand, UIManager::_lifeBarColor), 300) << "no full life bar";
     EXPECT_LT(StillWhite(game.Letters, game.Bar, LetterBand), 40) << "the letters stayed";
+    // The drone gun hurts the boss on its own.
+    EXPECT_GT(game.MostShots, 0) << "the fire button fired nothing at the boss";
+    EXPECT_GT(game.LifeBeforeShots, 0) << "no boss to shoot at";
+    EXPECT_LT(game.LifeAfterShots, game.LifeBeforeShots) << "the drone gun's bullets left the boss's life whole";
     EXPECT_FALSE(game.PlayerDied) << "the player died; the boss's life came down to " << game.LowestLife;
     EXPECT_NE(game.PhaseChange.Width, 0) << "no second phase";
     EXPECT_NE(game.PhaseBar.Width, 0) << "no bar in the second phase";
@@ -254,6 +319,9 @@ TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
     if (game.Won) {
         EXPECT_GT(Changed(game.Bar, game.After), 400) << "the boss is still drawn";
         EXPECT_EQ(CountColour(game.After, BarBand, UIManager::_lifeBarColor), 0) << "a dead boss's bar";
+        // Its loot is thrown into the room.
+        EXPECT_GT(game.LootThrown, 0) << "the boss's death threw no loot";
+        EXPECT_EQ(game.LootWaiting, 0) << "some of the boss room's loot was never thrown";
     }
 }
 

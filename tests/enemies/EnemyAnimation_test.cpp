@@ -2,6 +2,7 @@
 // the smash warning mark's life and loop, the mark's loop, and one frame per step at most.
 #include <gtest/gtest.h>
 
+#include "EnemyHitFixtures.h"
 #include "app/Randomizer.h"
 #include "enemies/Enemy.h"
 
@@ -32,7 +33,8 @@ protected:
         return e;
     }
     Randomizer random{3};
-    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr};
+    test::RecordingHitLinks links;
+    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, &links};
 };
 
 TEST_F(EnemyAnimationTest, WrapTransitions) {

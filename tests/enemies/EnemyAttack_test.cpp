@@ -31,6 +31,8 @@ struct RecordingWeapon final : EnemyWeapon {
     std::vector<Vector2> Aims;
     EnemyWeaponEvent OnFire = EnemyWeaponEvent::FinishedBurst;
     int Cancels = 0;
+    bool Transfers = false;  // hands the enemy's money on to what it fires
+    bool TransferMoney() const override { return Transfers; }
     EnemyWeaponResult Update(bool fire, Vector2, Vector2 aim, Vector2, float, Room*, int32_t, BulletAutoSmashType, bool) override {
         Fires.push_back(fire);
         Aims.push_back(aim);
@@ -72,7 +74,8 @@ protected:
     RecordingWeapon* weapon = nullptr;            // the last one made
     std::map<int32_t, RecordingWeapon*> made;     // by emitter model
     Randomizer random{5};
-    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, nullptr, nullptr,
+    test::RecordingHitLinks quiet;  // the cases that look at what a death reaches bring their own
+    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, &quiet, nullptr, nullptr,
                            [this](int32_t modelId, HitSource) {
                                auto w = std::make_unique<RecordingWeapon>();
                                weapon = made[modelId] = w.get();
@@ -328,7 +331,24 @@ TEST_F(EnemyAttackTest, TheEndOfAWeaponExplosionDeath) {
         e->ForceAppear();
         EXPECT_EQ(links.CountParticles(33), 1) << c.name << ": it goes off once";
     }
-    services.Hits = nullptr;
+    services.Hits = &quiet;
+}
+
+// An enemy whose gun hands its money on to what it fires (a thrown bomb) drops no coins when killed: the money
+// leaves with what it threw. Any other enemy drops its purse.
+TEST_F(EnemyAttackTest, AKillDropsThePurseUnlessTheGunHandsItOn) {
+    for (bool transfers : {false, true}) {
+        test::RecordingHitLinks links;
+        services.Hits = &links;
+        EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+        r.EmitterModelId = 0;
+        r.Money = 7;
+        auto e = Make(r);
+        weapon->Transfers = transfers;
+        ASSERT_TRUE(e->TakeDamage(1000, {1, 0}, PlayerAttackType::Smash));
+        EXPECT_EQ(links.Coins.empty(), transfers) << (transfers ? "a gun that hands the money on" : "a plain gun");
+    }
+    services.Hits = &quiet;
 }
 
 }  // namespace

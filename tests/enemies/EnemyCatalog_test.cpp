@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "EnemyHitFixtures.h"
 #include "app/Randomizer.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyCatalog.h"
@@ -192,7 +193,8 @@ protected:
         random.Reseed(7);
     }
     Randomizer random{7};
-    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr};
+    test::RecordingHitLinks links;
+    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, &links};
 };
 
 TEST_F(InitGameplayTest, StartsAliveOrParkedWithItsTimersSet) {

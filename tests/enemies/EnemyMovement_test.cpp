@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "EnemyHitFixtures.h"
 #include "app/Randomizer.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "enemies/Enemy.h"
@@ -57,7 +58,8 @@ protected:
     Randomizer random{77};
     PlayerDistanceManager field{random, [] { return 0; }};
     ActiveEnemyPool pool;
-    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, nullptr, &field, &pool};
+    test::RecordingHitLinks links;
+    EnemyServices services{&EnemyBehaviour::Game(), &random, nullptr, nullptr, &links, &field, &pool};
     Room room{0, 0, ColliderType::Empty};
 };
 
@@ -433,6 +435,15 @@ TEST(EnemyWiring, TheGameUsesOneDistanceFieldAndTheRoomsFighters) {
     EXPECT_EQ(game.Distance, &PlayerDistanceManager::Instance());
     EXPECT_EQ(game.Fighters, &ActiveEnemyPool::Instance());
     EXPECT_EQ(WorldLinks::Game().Distance, static_cast<PlayerDistanceManagerSeam*>(&PlayerDistanceManager::Instance()));
+}
+
+// A death reaches the world through the hit links only: an enemy made without them would drop its coins unseen,
+// so it is refused, and the game's enemies get the game's links.
+TEST(EnemyWiring, AnEnemyIsNeverMadeWithoutHitLinks) {
+    EXPECT_EQ(EnemyServices::Game().Hits, &EnemyHitLinks::Game());
+    Randomizer random{1};
+    const EnemyServices bare{&EnemyBehaviour::Game(), &random, nullptr, nullptr};
+    EXPECT_THROW(Enemy::Copy(test::SmallRecord(32), 0, {}, true, bare), std::invalid_argument);
 }
 
 }  // namespace

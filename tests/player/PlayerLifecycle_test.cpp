@@ -145,6 +145,16 @@ TEST(PlayerConstruction, AStoredRunIsResumedWhateverTheTileset) {
     EXPECT_EQ(rig.Hud.Shown.at(0).first, 4);
 }
 
+// A player's pound, special attack and portals reach the level through its world: the game's services bring the
+// game's, and a player is never made without one.
+TEST(PlayerConstruction, APlayerIsNeverMadeWithoutItsWorld) {
+    EXPECT_NE(PlayerServices::Game().World, nullptr);
+    PlayerRig rig;
+    PlayerServices bare = rig.Services();
+    bare.World = nullptr;
+    EXPECT_THROW(Player({100, 100}, bare), std::invalid_argument);
+}
+
 TEST(PlayerConstruction, LoadAssetsLoadsTheSpriteSheet) {
     PlayerRig rig;
     auto player = rig.Build();

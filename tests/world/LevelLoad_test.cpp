@@ -138,6 +138,7 @@ struct LoadRig {
     test::Music Tunes{Calls};
     test::PauseMenu Pause;
     test::ClosedPanels Closed;
+    test::EmptyAltar Altar;
     test::Scene Drawing;
     test::RoomMethods RoomCalls{Calls};
     Players PlayerMaker{Calls};
@@ -159,6 +160,8 @@ struct LoadRig {
         World = std::make_unique<WorldManager>(Services(), Links());
     }
     ~LoadRig() {
+        // The game state is the program's one: it must not keep links to this rig's members once they are gone.
+        States.SetLinks(GameStateLinks{});
         TextureManager::Instance().Unload(true);
         std::error_code ec;
         fs::remove_all(Folder, ec);
@@ -203,6 +206,7 @@ struct LoadRig {
         l.Interactions = &Panels;
         l.Upgrades = &Offers;
         l.Panels = &Closed;
+        l.UpgradeRules = &Altar;
         l.Map = &Map;
         l.Entry = nullptr;  // the world manager's own
         l.Battle = &Fight;

@@ -213,6 +213,18 @@ TEST_F(WiringWorld, TheLevelAssemblyLeavesOutTemplatesNamingAnEnemyTheRunCannotU
     }
 }
 
+// --- The altar always has its rules --------------------------------------------------------------------------
+
+// A world without the altar's rules would take the player's blood and offer nothing: the game's links bring the
+// game's rules, and links without any are refused.
+TEST(WiringAltar, TheWorldAlwaysHasTheAltarsRules) {
+    EXPECT_EQ(WorldLinks::Game().UpgradeRules, &GameUpgradeRules());
+    test::StepRig rig;
+    WorldLinks bare = rig.Links();
+    bare.UpgradeRules = nullptr;
+    EXPECT_THROW(WorldManager(rig.Services(), bare), std::invalid_argument);
+}
+
 // --- The options screen finds the languages where the game reads them ---------------------------------------
 
 struct ScopedCurrentFolder {

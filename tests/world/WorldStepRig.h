@@ -545,6 +545,15 @@ public:
     bool IsUpgradeRerollHighlighted() const override { return false; }
 };
 
+// An altar that offers nothing and plays no music.
+class EmptyAltar final : public UpgradeRulesSeam {
+public:
+    void GetDroppableUpgrades(std::span<UpgradeType> upgrades, bool, bool) override {
+        std::fill(upgrades.begin(), upgrades.end(), UpgradeType::None);
+    }
+    SoundEvent TilesetMusic(int) const override { return SoundEvent::None; }
+};
+
 class PauseMenu final : public PauseMenuSeam {
 public:
     IPauseInputReceiver& Inputs() override { return Screen; }
@@ -683,6 +692,7 @@ struct StepRig {
     Music Tunes{Calls};
     PauseMenu Pause;
     ClosedPanels Closed;
+    EmptyAltar Altar;
     Scene Drawing;
     RoomMethods Rooms{Calls};
     ScriptedDevice Pad{Calls};
@@ -738,6 +748,7 @@ struct StepRig {
         l.Interactions = &Panels;
         l.Upgrades = &Offers;
         l.Panels = &Closed;
+        l.UpgradeRules = &Altar;
         l.Map = &Map;
         l.Entry = &RoomEntry;
         l.Battle = OwnBattleAndMusic ? nullptr : &Fight;

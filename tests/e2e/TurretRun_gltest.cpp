@@ -1,0 +1,203 @@
+// A turret in the real game: a new run, a jump into the first room of world 1's level that holds a turret, the
+// player put down in the open below it (as a room entry puts it down) to fall to the floor there, and the turret's
+// shots watched while the room's fight goes on.
+// The turret fires along its own heading (straight down): each of its bullets must head at the player standing
+// beneath it, and none at the room's top-left corner, where a turret that cannot see the level's player aims.
+// The player's life is kept topped up. A stepped run: needs a display (Xvfb).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Rig.h"
+#include "RoadDrivers.h"
+#include "WorldProbe.h"
+#include "app/QuillvaneGame.h"
+#include "app/SystemHelper.h"
+#include "app/TransitionManager.h"
+#include "input/InputManager.h"
+#include "projectiles/Bullet.h"
+#include "projectiles/BulletManager.h"
+#include "rooms/Room.h"
+#include "rooms/SpecialTileObject.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "tuning/GameRunBinding.h"
+#include "tuning/GameSettings.h"
+#include "world/LevelPlayer.h"
+#include "world/WorldManager.h"
+
+namespace qv {
+
+namespace {
+
+using test::NewGameTitle;
+using test::Send;
+
+constexpr int32_t TurretTileId = 4;  // the shooting tile; the laser tile's beam is another test's
+
+enum class Phase { Arriving, Jumping, Placing, Watching, Done };
+
+// The first open place below `at` in the room, two cells wide and two high, for the player to fall from.
+Vector2 OpenBelow(const Room& room, Vector2 at) {
+    const int column = int(at.X) / ColliderCellSize;
+    const auto open = [&](int c, int r) {
+        return c >= 0 && c < ColliderGridWidth && r >= 0 && r < ColliderGridHeight &&
+               room.Collisions()[size_t(r * ColliderGridWidth + c)] == ColliderType::Empty;
+    };
+    for (int row = int(at.Y) / ColliderCellSize + 2; row + 1 < ColliderGridHeight; ++row)
+        if (open(column - 1, row) && open(column, row) && open(column - 1, row + 1) && open(column, row + 1))
+            return {at.X, float((row + 1) * ColliderCellSize)};
+    return at;
+}
+
+// The centre of the first turret of a room, if it has one.
+bool FindTurret(const Room& room, Vector2& at) {
+    const SpecialTileGrid& grid = *room.SpecialTiles();
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const SpecialTileObject* tile = grid[i].get();
+        if (!tile || !tile->Properties() || tile->Properties()->Record().Id != TurretTileId) continue;
+        if (!tile->Properties()->Weapon()) continue;
+        at = SpecialTileObjectCenter(int32_t(i % 21), int32_t(i / 21), tile->Range());
+        return true;
+    }
+    return false;
+}
+
+struct Shot {
+    Vector2 Direction, Player;
+};
+
+class TurretGame : public QuillvaneGame {
+public:
+    Phase Now = Phase::Arriving;
+    int PhaseFrames = 0, ShownFrames = 0;
+    bool FoundTurretRoom = false, UnderTurret = false;
+    Vector2 Turret;
+    std::vector<Shot> Shots;  // the turret's bullets as they leave it, with where the player stood then
+    test::Trail Trail;
+
+protected:
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
+        if (test::StepRun::Frame() > 120 * test::StepsPerSecond) Exit();
+        GameStates& states = GameStates::Instance();
+        if (Now >= Phase::Placing && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        WorldManager& world = WorldManager::Instance();
+        auto* level = test::LevelBody();
+        if (!level || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        ++ShownFrames;
+        ++PhaseFrames;
+        switch (Now) {
+        case Phase::Arriving:
+            if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
+            Jump(world);
+            return;
+        case Phase::Jumping:
+            if (world.Room() && !WorldManagerProbe{world}.ChangingRoom() && PhaseFrames > 30) Next(Phase::Placing);
+            return;
+        case Phase::Placing: Place(*level, *world.Room()); return;
+        case Phase::Watching: Watch(*level); return;
+        case Phase::Done: return;
+        }
+    }
+
+private:
+    void Next(Phase p) {
+        Now = p;
+        PhaseFrames = 0;
+        Trail.Mark(test::StepRun::Frame(), "phase " + std::to_string(int(p)));
+    }
+
+    // The level's first room with a turret, entered through one of its doors as after a walk in.
+    void Jump(WorldManager& world) {
+        Next(Phase::Jumping);
+        const auto* grid = world.Level();
+        if (!grid) return;
+        for (int x = 0; x < grid->Width(); ++x)
+            for (int y = 0; y < grid->Height(); ++y) {
+                const Room* room = grid->At(x, y).get();
+                if (!room || room->Type() != RoomType::Normal || !FindTurret(*room, Turret)) continue;
+                FoundTurretRoom = true;
+                WorldManagerProbe{world}.SetNext(x, y);
+                DoorType exit = DoorType::South;
+                for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South},
+                                              {DoorType::East, DoorType::West}, {DoorType::West, DoorType::East},
+                                              {DoorType::South, DoorType::North}})
+                    if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = opposite;
+                world.GoToNextRoom(exit, true);
+                Trail.Mark(test::StepRun::Frame(), "turret room " + std::to_string(x) + "," + std::to_string(y) +
+                                                       ", turret at " + test::At(Turret));
+                return;
+            }
+    }
+
+    // Put down in the open under the turret, then settled on the floor there.
+    void Place(LevelPlayer& level, const Room& room) {
+        if (PhaseFrames == 1) {
+            level.Model().InitRoom(OpenBelow(room, Turret), &room, DoorType::None);
+            Trail.Mark(test::StepRun::Frame(), "put down at " + test::At(level.Position()));
+        }
+        if (PhaseFrames % 30 == 0) Trail.Add(test::StepRun::Frame(), "player " + test::At(level.Position()));
+        if (PhaseFrames < 60 || (!level.IsOnGround() && PhaseFrames < 5 * test::StepsPerSecond)) return;
+        const Vector2 me = level.Position();
+        UnderTurret = std::fabs(me.X - Turret.X) < 8 && me.Y > Turret.Y;
+        Next(Phase::Watching);
+    }
+
+    // The turret's bullets just out of its muzzle (a bullet may be seen on two steps), for eight seconds or until
+    // three sightings.
+    void Watch(const LevelPlayer& level) {
+        BulletPool& pool = BulletManager::Instance().EnemiesPool();
+        for (int32_t k = 0; k < pool.Count(); ++k) {
+            const Bullet& b = pool.At(k);
+            if (Vector2::Distance(b.Position, Turret) < 10) Shots.push_back({b.Direction, level.Position()});
+        }
+        if (Shots.size() >= 3 || PhaseFrames > 8 * test::StepsPerSecond) {
+            Next(Phase::Done);
+            Exit();
+        }
+    }
+};
+
+Vector2 Unit(Vector2 v) {
+    const float l = v.Length();
+    return l > 0 ? v / l : v;
+}
+
+}  // namespace
+}  // namespace qv
+
+using namespace qv;
+
+TEST(TurretRun, ATurretsBulletsHeadAtThePlayerBeneathIt) {
+    GameSettings::Initialize(SystemHelper::FilesLocation());
+    BindGameRunView();
+    QuillvaneGame::NoSound = true;
+    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
+    GameStates::Instance().SetHasStartedGame();
+
+    NewGameTitle title;
+    TurretGame game;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    test::StepRun::Play(game);
+    game.Trail.ShowIfAsked();
+
+    ASSERT_TRUE(game.FoundTurretRoom) << "world 1's level has no room with a turret";
+    ASSERT_TRUE(game.UnderTurret) << "the player never stood under the turret\n" << game.Trail.Text();
+    ASSERT_FALSE(game.Shots.empty()) << "the turret never fired\n" << game.Trail.Text();
+    const Vector2 corner = Unit(Vector2::Zero() - game.Turret);
+    for (const Shot& shot : game.Shots) {
+        const Vector2 d = Unit(shot.Direction), toPlayer = Unit(shot.Player - game.Turret);
+        EXPECT_GT(Vector2::Dot(d, toPlayer), 0.9f) << "a shot (" << d.X << ", " << d.Y << ") misses the player at "
+                                                   << test::At(shot.Player);
+        EXPECT_LT(Vector2::Dot(d, corner), 0.5f) << "a shot heads at the room's corner";
+    }
+}
