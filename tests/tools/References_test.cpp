@@ -80,7 +80,7 @@ struct BrokenCase {
 // Each row breaks one kind of reference; most add a line or a file, so they hold while the content grows.
 constexpr BrokenCase Cases[] = {
     // room -> enemy catalog
-    {"rooms/world2/03-hall.room", "\"Waves\": [",
+    {"rooms/world2/03-stairwell.room", "\"Waves\": [",
      "\"Waves\": [\n      {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 99, \"At\": [100, 100]},", "\"Id\": 99",
      "enemy Small 99 is not in the enemy catalog"},
     {"rooms/world1/03-hall.room", "\"Waves\": [",
@@ -93,7 +93,7 @@ constexpr BrokenCase Cases[] = {
     {"rooms/world1/13-boss.room", "\"Boss\": [",
      "\"Boss\": [\n      {\"Wave\": 1, \"Enemy\": \"Boss\", \"Id\": 9, \"At\": [168, 112]},", "\"Id\": 9",
      "boss 9 is not in the boss catalog"},
-    {"rooms/world2/13-boss.room", "\"Boss\": [",
+    {"rooms/world2/27-lair.room", "\"Boss\": [",
      "\"Boss\": [\n      {\"Wave\": 1, \"Enemy\": \"Boss\", \"Id\": 0, \"At\": [168, 112]},", "\"Wave\": 1",
      "boss 0 is not this world's boss (boss 1)"},
     {"rooms/world6/29-greed.room", "\"Boss\": [",
@@ -107,7 +107,7 @@ constexpr BrokenCase Cases[] = {
      "\"SpecialTiles\": [\n    {\"Kind\": \"geyser\", \"At\": [1, 1], \"StartTile\": 0},", "geyser",
      "special tile \"geyser\" is not in content/specialtiles"},
     // world -> the rooms the level generator places
-    {"rooms/world3/15-shop.room", "\"Type\": \"Shop\"", "\"DontExport\": true, \"Type\": \"Shop\"", nullptr,
+    {"rooms/world3/29-shop.room", "\"Type\": \"Shop\"", "\"DontExport\": true, \"Type\": \"Shop\"", nullptr,
      "no Shop room, which the level generator places in this world"},
     {"rooms/world6/29-greed.room", "\"Type\": \"Boss\"", "\"DontExport\": true, \"Type\": \"Boss\"", nullptr,
      "this world needs two Boss rooms: its boss's first, then the greed encounter, room 29"},
@@ -227,13 +227,13 @@ std::string WithWaves(const fs::path& room, const std::string& entries) {
 }
 
 TEST_F(BrokenReferences, EveryBrokenLinkIsListedNotOnlyTheFirst) {
-    const std::string text = WithWaves(_root / "rooms/world2/03-hall.room",
+    const std::string text = WithWaves(_root / "rooms/world2/03-stairwell.room",
                                        "{\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 98, \"At\": [1, 1]},\n"
                                        "{\"Wave\": 0, \"Enemy\": \"Medium\", \"Id\": 97, \"At\": [1, 1]},");
     ASSERT_TRUE(WriteFileAtomic(_root / "bosses/zz-broken.json", "{\"Id\": 7, \"Intro\": \"Nothing\"}"));
     const std::string all = Joined(FindBrokenReferences(_root));
     for (auto [id, what] : {std::pair{"98", "enemy Small 98"}, {"97", "enemy Medium 97"}})
-        EXPECT_NE(all.find("03-hall.room:" + std::to_string(LineOf(text, std::string("\"Id\": ") + id)) + ": " + what),
+        EXPECT_NE(all.find("03-stairwell.room:" + std::to_string(LineOf(text, std::string("\"Id\": ") + id)) + ": " + what),
                   std::string::npos)
             << all;
     EXPECT_NE(all.find("zz-broken.json:1: animation \"Nothing\""), std::string::npos) << all;

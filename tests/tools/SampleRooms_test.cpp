@@ -20,6 +20,14 @@ namespace {
 
 constexpr int World1 = 0, Hub = 1, Tutorial = 4;
 constexpr int Worlds[] = {0, 2, 3, 5, 6, 7};
+// Worlds whose rooms are their own, with the fighters their waves draw on (the first and last id of each group:
+// small, medium, large), and the worlds still playing copies of world 1's rooms.
+struct OwnWorld {
+    int Tileset;
+    std::array<std::pair<int, int>, 3> Fighters;
+};
+constexpr OwnWorld OwnWorlds[] = {{2, {{{4, 7}, {3, 5}, {2, 2}}}}, {3, {{{8, 11}, {6, 8}, {3, 3}}}}};
+constexpr int CopiedWorlds[] = {5, 6, 7};
 
 std::vector<SpecialTileSample> CompiledKinds() {
     std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
@@ -256,15 +264,50 @@ TEST_F(SampleRooms, EverySpecialTileKindIsPlaced) {
 // Normal rooms can be made harder or easier only with waves in those bands; a challenge draws two designed
 // waves from each band; a mini-boss room is known by its first large enemy.
 TEST_F(SampleRooms, WavesFillTheirBands) {
-    for (size_t id = 0; id < groups[World1].size(); ++id) {
-        const RoomRecord& r = groups[World1][id];
-        std::array<std::set<int>, 3> bands;
-        for (const SpawnSequence& s : r.BaseWaves) bands[size_t(s.Wave / 3)].insert(s.Wave);
-        size_t least = r.Type == RoomType::Normal ? 1 : r.Type == RoomType::Challenge ? 2 : 0;
-        for (const auto& band : bands) EXPECT_GE(band.size(), least) << "room " << id;
-        bool large = std::ranges::any_of(r.BaseWaves, [](const SpawnSequence& s) { return s.Size == EnemySize::Large; });
-        EXPECT_TRUE(large || r.Type != RoomType::MiniBoss) << "room " << id;
-        EXPECT_TRUE(!r.BossPhases.empty() || r.Type != RoomType::Boss) << "room " << id;
+    for (int t : Worlds)
+        for (size_t id = 0; id < groups[size_t(t)].size(); ++id) {
+            const RoomRecord& r = groups[size_t(t)][id];
+            SCOPED_TRACE("tileset " + std::to_string(t) + " room " + std::to_string(id));
+            std::array<std::set<int>, 3> bands;
+            for (const SpawnSequence& s : r.BaseWaves) bands[size_t(s.Wave / 3)].insert(s.Wave);
+            size_t least = r.Type == RoomType::Normal ? 1 : r.Type == RoomType::Challenge ? 2 : 0;
+            for (const auto& band : bands) EXPECT_GE(band.size(), least);
+            bool large =
+                std::ranges::any_of(r.BaseWaves, [](const SpawnSequence& s) { return s.Size == EnemySize::Large; });
+            EXPECT_TRUE(large || r.Type != RoomType::MiniBoss);
+            EXPECT_TRUE(!r.BossPhases.empty() || r.Type != RoomType::Boss);
+        }
+}
+
+// A world with rooms of its own fills a level of twenty without showing a layout more than the door rules force,
+// places every kind of room itself, shares no layout with another world, and fights with its own fighters.
+TEST_F(SampleRooms, OwnWorldsHaveRoomsOfTheirOwn) {
+    for (const OwnWorld& own : OwnWorlds) {
+        SCOPED_TRACE("tileset " + std::to_string(own.Tileset));
+        const auto& world = groups[size_t(own.Tileset)];
+        auto count = [&](RoomType type) {
+            return std::ranges::count_if(world, [&](const RoomRecord& r) { return r.Type == type; });
+        };
+        EXPECT_GE(count(RoomType::Normal), 24);
+        for (RoomType type : {RoomType::Spawn, RoomType::MiniBoss, RoomType::PreBoss, RoomType::Boss,
+                              RoomType::Upgrade, RoomType::Shop, RoomType::Challenge, RoomType::Secret, RoomType::Sink})
+            EXPECT_GE(count(type), 1) << "no room of type " << int(type);
+        for (size_t id = 0; id < world.size(); ++id) {
+            const RoomRecord& r = world[id];
+            for (int t = 0; t < TilesetCount; ++t)
+                for (size_t other = 0; other < groups[size_t(t)].size(); ++other) {
+                    if (t == own.Tileset && other == id) continue;
+                    EXPECT_FALSE(groups[size_t(t)][other].Collisions == r.Collisions)
+                        << "room " << id << " has the layout of tileset " << t << " room " << other;
+                }
+            for (const auto* list : {&r.BaseWaves, &r.Timed, &r.Reinforcements})
+                for (const SpawnSequence& s : *list) {
+                    ASSERT_LT(size_t(s.Size), own.Fighters.size()) << "room " << id;
+                    auto [first, last] = own.Fighters[size_t(s.Size)];
+                    EXPECT_TRUE(s.Id >= first && s.Id <= last)
+                        << "room " << id << ": group " << int(s.Size) << " fighter " << s.Id << " is another world's";
+                }
+        }
     }
 }
 
@@ -312,8 +355,7 @@ TEST_F(SampleRooms, FixedPropsStandOnFloors) {
 // A copy keeps world 1's room but for its tileset and its fighters: each of world 1's fighters always becomes the
 // same one of the world's own (its counterpart in the same role), so the rooms keep their mix.
 TEST_F(SampleRooms, LaterWorldsStartAsCopiesOfTheFirst) {
-    for (int t : Worlds) {
-        if (t == World1) continue;
+    for (int t : CopiedWorlds) {
         const auto& world = groups[size_t(t)];
         ASSERT_GE(world.size(), groups[World1].size()) << "tileset " << t << ": run scripts/copy-world-rooms";
         std::map<std::pair<EnemySize, int>, int> counterpart;
