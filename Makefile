@@ -1,8 +1,7 @@
 # Two commands matter: `make run` and `make test`. Both install what is missing, build and build Content/.
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
-ASAN     ?= build-asan
-FUZZ     ?= build-fuzz
+ASAN     ?= build-sanitize
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 1800
 XVFB      = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
@@ -26,26 +25,31 @@ run: build
 test: test-unit test-asan
 
 # The display runs play the real game stepped (one fixed step per frame, a script for the player's input), so a
-# loaded machine plays them as a quiet one does: one try each, and a failure is a fault to find.
+# loaded machine plays them as a quiet one does: one try each, and a failure is a fault to find. The software GL
+# driver draws on the calling thread (LP_NUM_THREADS=0): its own threads only fight the other runs for the cores.
 test-unit: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE gl
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE "gl|whole"
+	cd $(BUILD) && LP_NUM_THREADS=0 $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl
 
-# The sanitizer pass runs everything but the tests that need a GL context (the driver is not ours to check).
+# The sanitizer pass: one clang build with ASan+UBSan and the fuzzers' coverage hooks serves both the tests and the
+# fuzz targets. It runs every test program whole, one process each (label "whole"; the display tests stay out: the
+# GL driver is not ours to check), which is far cheaper than a process per case under the sanitizers and proves
+# each program passes when its cases share a process.
 test-asan: asan-build
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	  $(XVFB) ctest --output-on-failure -j $(JOBS) -LE gl
+	  $(XVFB) ctest --output-on-failure -j $(JOBS) -L whole
 
 asan-build: deps
-	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON > /dev/null
+	@CC=clang CXX=clang++ cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+	  -DQV_SANITIZE=ON -DQV_FUZZ=ON > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
 # The catalog targets are seeded from the content the game ships, built in $(BUILD).
-fuzz: configure
+fuzz: configure asan-build
 	@cmake --build $(BUILD) -j $(JOBS) --target content
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON > /dev/null
-	@cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
-	@scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS) $(BUILD)/Content
+	@cmake --build $(ASAN) -j $(JOBS) --target fuzzers
+	@scripts/run-fuzzers $(ASAN) $(FUZZ_SECONDS) $(BUILD)/Content
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
@@ -55,4 +59,4 @@ soak: build
 	$(BUILD)/soak --seconds $(SOAK_SECONDS) --jobs $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) build-asan build-fuzz
