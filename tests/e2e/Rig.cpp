@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "gfx/TextureManager.h"
 #include "app/QuillvaneGame.h"
 #include "app/Randomizer.h"
 #include "app/TransitionManager.h"
@@ -170,6 +171,9 @@ void StepRun::Play(QuillvaneGame& game) {
         ~Stop() {
             lastFrame = running->Frame();
             running = nullptr;
+            // The run's window and its device are gone with it: textures it left loaded would be drawn, disposed, by
+            // the next run in this process.
+            TextureManager::Instance().Unload(true);
         }
     } stop;
     game.RunStepped(script);

@@ -123,7 +123,7 @@ protected:
         std::filesystem::remove_all(_root);
     }
     void Write(const std::string& code, const std::string& name) {
-        StringTables tables(size_t(StringType::Count));
+        StringTables tables(static_cast<size_t>(StringType::Count));
         tables[size_t(StringType::SETTINGS)].emplace(size_t(SettingsString::Count));
         (*tables[size_t(StringType::SETTINGS)])[size_t(SettingsString::LANGUAGE_NAME)] = name;
         ASSERT_TRUE(WriteFileAtomic(_root / "Localizations" / code, WriteStringTableFile(tables)));
@@ -158,7 +158,7 @@ TEST_F(LocalizationFiles, MissingOrDamagedFilesThrowAndCacheNothing) {
 }
 
 TEST(Localization, DropAndWeaponModTexts) {
-    StringTables tables(size_t(StringType::Count));
+    StringTables tables(static_cast<size_t>(StringType::Count));
     auto& items = tables[size_t(StringType::ITEMS)].emplace(size_t(ItemsString::Count));
     auto& weapons = tables[size_t(StringType::WEAPONS)].emplace(size_t(WeaponsString::Count));
     for (size_t i = 0; i < items.size(); ++i) items[i] = "item " + std::to_string(i);

@@ -141,8 +141,8 @@ protected:
         textures.LoadFont();
         BMFont::UseUserPreferences();
         BMFont::SetShadowPixel(nullptr, TextureManager::WhitePixel());
-        StringTables tables(size_t(StringType::Count));
-        StringTable gameplay(size_t(GameplayString::Count));
+        StringTables tables(static_cast<size_t>(StringType::Count));
+        StringTable gameplay(static_cast<size_t>(GameplayString::Count));
         for (const auto& [key, text] : GameoverTexts()) gameplay[size_t(key)] = text;
         tables[size_t(StringType::GAMEPLAY)] = gameplay;
         const std::vector<uint8_t> bytes = WriteStringTables(tables);

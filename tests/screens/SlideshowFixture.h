@@ -97,8 +97,8 @@ protected:
     }
 
     static void LoadTexts(const std::map<DialogsString, std::string>& texts) {
-        StringTables tables(size_t(StringType::Count));
-        StringTable dialogs(size_t(DialogsString::Count));
+        StringTables tables(static_cast<size_t>(StringType::Count));
+        StringTable dialogs(static_cast<size_t>(DialogsString::Count));
         for (const auto& [key, text] : texts) dialogs[size_t(key)] = text;
         tables[size_t(StringType::DIALOGS)] = dialogs;
         const std::vector<uint8_t> bytes = WriteStringTables(tables);

@@ -33,12 +33,16 @@ int SoakPolicy::PickDoor(int roomKey, int openDoors) {
 }
 
 // Return pressed and released in turns: the engagement, the menu's first entry (New Game), the notices and the
-// slides all answer to it. Now and then Escape closes whatever overlay a stray press opened.
+// slides all answer to it. Now and then Escape closes whatever overlay a stray press opened, and Up brings the
+// menu's choice back toward its first entry: a title come back to from a run may keep its choice on another
+// entry (Options), where Return alone would open the same overlay for ever.
 void SoakPolicy::Title(SoakDevices& devices) {
     devices.Keyboard = {};
     devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
     const int phase = _step % 24;
-    if (phase < 4) devices.Keyboard.SetKey(Chance(0.03) ? Keys::Escape : Keys::Enter, true);
+    if (phase >= 4) return;
+    if (phase == 0) _titleChoice = Between(0, 99);
+    devices.Keyboard.SetKey(_titleChoice < 3 ? Keys::Escape : _titleChoice < 10 ? Keys::Up : Keys::Enter, true);
 }
 
 // A panel, a conversation or the pause menu: a fresh Return, click or Escape now and then, and a menu move.

@@ -67,6 +67,7 @@ private:
     int _jumpRest = 0;     // steps before the next jump may start
     int _doorRoomKey = -1, _doorChoice = 0;
     int _menuChoice = 0;   // what the current press in a menu is
+    int _titleChoice = 0;  // the same on the title
     Vector2 _lastPlayer;
     int _stuckSteps = 0;
     // Heading for a target: the closest the player came, the steps since it came closer, and the steps left of a

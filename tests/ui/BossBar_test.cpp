@@ -29,8 +29,8 @@ protected:
     void TearDown() override { LoadTexts({}); }
 
     static void LoadTexts(const std::map<GameplayString, std::string>& texts) {
-        StringTables tables(size_t(StringType::Count));
-        StringTable gameplay(size_t(GameplayString::Count));
+        StringTables tables(static_cast<size_t>(StringType::Count));
+        StringTable gameplay(static_cast<size_t>(GameplayString::Count));
         for (const auto& [key, text] : texts) gameplay[size_t(key)] = text;
         tables[size_t(StringType::GAMEPLAY)] = gameplay;
         const std::vector<uint8_t> bytes = WriteStringTables(tables);

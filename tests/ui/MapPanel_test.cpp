@@ -339,7 +339,7 @@ TEST_F(MapPanelTest, BackPromptTextAndHighlight) {
     MapTestLevel level(1, 1);
     level.Put(0, 0, MapRoomState::Visited);
     rig.UseKeyboard();
-    StringTables tables(size_t(StringType::Count));
+    StringTables tables(static_cast<size_t>(StringType::Count));
     tables[size_t(StringType::SETTINGS)] = StringTable(size_t(SettingsString::Count));
     tables[size_t(StringType::GAMEPLAY)] = StringTable(size_t(GameplayString::Count));
     (*tables[size_t(StringType::SETTINGS)])[size_t(SettingsString::BACK)] = "BACK";
@@ -434,7 +434,7 @@ TEST_F(MapPanelTest, AModTitleWrapsBesideItsIconAndStaysLeftOfTheFrame) {
     std::string title = "WIDE";
     while (rig.Width(title + " WIDE") <= margin) title += " WIDE";
     ASSERT_GT(rig.Width(title), margin - icon) << "the title must not fit beside the icon";
-    StringTables tables(size_t(StringType::Count));
+    StringTables tables(static_cast<size_t>(StringType::Count));
     tables[size_t(StringType::WEAPONS)] = StringTable(size_t(WeaponsString::Count));
     (*tables[size_t(StringType::WEAPONS)])[size_t(WeaponsString::WeaponSlot_FREE)] = title;
     auto load = [](const StringTables& t) {

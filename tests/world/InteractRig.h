@@ -215,7 +215,7 @@ struct InteractRig {
         links.Dialog = &Talk;
         links.UpgradeRules = &Rules;
         World = std::make_unique<WorldManager>(Base.Services(), links);
-        Probe = std::make_unique<WorldManagerProbe>(*World);
+        Probe = std::unique_ptr<WorldManagerProbe>(new WorldManagerProbe{*World});
 
         RoomRecord record;
         record.Type = type;

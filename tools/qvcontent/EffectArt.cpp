@@ -99,7 +99,7 @@ void AddBullets(ArtBook& book, const std::filesystem::path& file) {
             art.Frames.push_back(std::move(g));
         }
         CheckBulletArt(name, art, palette, where);
-        book.Add(name, [art, palette, name](Image& image, const PlaceholderSprite& sprite) {
+        book.Add(name, [art, palette, name = std::string(name)](Image& image, const PlaceholderSprite& sprite) {
             const Grid& g = art.Frames[size_t(std::max(sprite.Frame, 0)) % art.Frames.size()];
             if (int(g.size()) != sprite.Bounds.Height || int(g[0].size()) != sprite.Bounds.Width)
                 throw std::runtime_error("effect art: \"" + name + "\" is drawn for another cell size");

@@ -66,7 +66,7 @@ SpecialTileRecord ReadProperties(const nlohmann::json& source, const std::string
         auto field = Fields().find(key);
         std::string where = file + ": Properties." + key;
         if (field == Fields().end()) throw std::runtime_error(file + ": unknown property \"" + key + "\"");
-        std::visit([&](auto member) {
+        std::visit([&, &value = value](auto member) {
             using T = std::remove_reference_t<decltype(record.*member)>;
             if constexpr (std::is_same_v<T, SoundEvent>) {
                 if (!value.is_string()) throw std::runtime_error(where + " is not an event path");

@@ -42,7 +42,7 @@ size_t TableLength(StringType type) {
 }
 
 StringTables EmptyTables() {
-    StringTables tables(size_t(StringType::Count));
+    StringTables tables(static_cast<size_t>(StringType::Count));
     for (size_t t = 0; t < tables.size(); ++t) tables[t].emplace(TableLength(StringType(t)));
     return tables;
 }
