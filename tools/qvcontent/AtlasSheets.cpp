@@ -98,8 +98,18 @@ void AddDoors(SheetBuilder& b) {
         b.Frames(side + " OPEN", frames(DoorState::Opened));
         const FrameList& red = frames(DoorState::ClosingBlinkingRed);
         const FrameList& green = frames(DoorState::ClosingBlinkingGreen);
-        for (size_t i = 6; i < red.size(); ++i) b.Sheet().Lamps.push_back({LampOn(red[i]), LampRed});
-        for (size_t i = 6; i < green.size(); ++i) b.Sheet().Lamps.push_back({LampOn(green[i]), LampGreen});
+        // The light blinks through the three frames of its colour: dimmed, nearly out, lit. The last is also the
+        // still picture of a door that stays shut, so it keeps the light.
+        const auto lamp = [&](const FrameList& frames, Color lit) {
+            for (size_t i = 6; i < frames.size(); ++i) {
+                const int step = int((i - 6) % 3);
+                const int share = std::array<int, 3>{55, 25, 100}[size_t(step)];
+                const Color c(lit.R * share / 100, lit.G * share / 100, lit.B * share / 100);
+                b.Sheet().Lamps.push_back({LampOn(frames[i]), c});
+            }
+        };
+        lamp(red, LampRed);
+        lamp(green, LampGreen);
     }
     b.Frames("ARROW NS", w.GetDoorArrowRectangles(DoorType::North));
     b.Frames("ARROW WE", w.GetDoorArrowRectangles(DoorType::West));
