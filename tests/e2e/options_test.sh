@@ -28,11 +28,12 @@ shot() {  # shot file
   import -window "$w" "$1" 2>/dev/null
 }
 
-# Pixels of the colour (#RRGGBB) in a region given as a percentage of the window and a gravity.
-count() {
+# Pixels of the colour (#RRGGBB) in a region given as a percentage of the window and a gravity; a tolerance
+# (percent) takes in the shades of a dithered surface, exact otherwise.
+count() {  # count region gravity colour [fuzz]
   shot "$work/shot.png" || { echo 0; return; }
-  convert "$work/shot.png" -gravity "$2" -crop "$1%+0+0" +repage -alpha off -fill black +opaque "#$3" \
-    -fill white -opaque "#$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+  convert "$work/shot.png" -gravity "$2" -crop "$1%+0+0" +repage -alpha off -fuzz "${4:-0}%" \
+    -fill black +opaque "#$3" -fill white -opaque "#$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
 }
 
 keep() {  # keep name: the current window's picture, for the closing note
@@ -176,17 +177,20 @@ kill -0 "$pid" 2>/dev/null || fail "the game ended in the run"
 
 # The pause menu in the run: Escape pauses (the room dims behind the menu), Settings opens the same options
 # screen over it, Escape goes back to the menu and Escape again resumes the run.
-room=47DEE0  # the tutorial room's background, bright only while the run plays
-playing_shown() { playing=$(count 60x60 Center "$room"); [ "$playing" -ge 5000 ]; }
+# The tutorial room's background: greys dithered around 9B9BA5 (4% takes them in, not the paler arches), bright
+# only while the run plays. It fills about two thirds of the middle at either window size; the dimmed room
+# keeps none of it.
+room=9B9BA5; shade=4; roomful=100000
+playing_shown() { playing=$(count 60x60 Center "$room" "$shade"); [ "$playing" -ge "$roomful" ]; }
 within 60 playing_shown || true
 press Escape
 pause_shown() {
-  paused=$(count 60x60 Center "$orange"); dimmed=$(count 60x60 Center "$room")
+  paused=$(count 60x60 Center "$orange"); dimmed=$(count 60x60 Center "$room" "$shade")
   [ "$dimmed" -lt 100 ] && [ "$paused" -ge 200 ]
 }
 within 10 pause_shown || true
 echo "pause: room $playing -> $dimmed, menu labels $paused"
-[ "$playing" -ge 5000 ] && [ "$dimmed" -lt 100 ] || fail "Escape did not pause the run"
+[ "$playing" -ge "$roomful" ] && [ "$dimmed" -lt 100 ] || fail "Escape did not pause the run"
 [ "$paused" -ge 200 ] || fail "no pause menu labels"
 keep 11-pause
 press s
@@ -202,7 +206,7 @@ press Escape
 panel_gone() { [ "$(count 60x60 Center "$orange")" -lt $((paused + 1000)) ]; }
 within 10 panel_gone || fail "Escape did not leave the options screen"
 press Escape
-resumed() { [ "$(count 60x60 Center "$room")" -ge 5000 ]; }
+resumed() { [ "$(count 60x60 Center "$room" "$shade")" -ge "$roomful" ]; }
 within 10 resumed || fail "the run did not resume"
 
 "$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
