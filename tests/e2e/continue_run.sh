@@ -34,16 +34,25 @@ shoot() {
   local w; w=$(window)
   [ -n "$w" ] && import -window "$w" "$work/shot.png" 2>/dev/null
 }
-pixels() {  # pixels colour [region WxH+X+Y]
+# A colour may carry a tolerance, "1F0F27~2%": the art shades its surfaces, so one surface is a few near colours.
+mask() {  # mask colour [region WxH+X+Y]: the picture as white where the colour is, black elsewhere
   local crop=(); [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
-  convert "$work/shot.png" "${crop[@]}" -alpha off -fill black +opaque "#$1" -fill white -opaque "#$1" \
-    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+  local colour=${1%%~*} fuzz=0
+  [ "$colour" != "$1" ] && fuzz=${1#*~}
+  convert "$work/shot.png" "${crop[@]}" -alpha off -fuzz "$fuzz" -fill black +opaque "#$colour" \
+    -fuzz 0 -fill white +opaque black "${@:3}"
+}
+pixels() {  # pixels colour [region WxH+X+Y]
+  mask "$1" "${2:-}" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
 }
 box() {  # box colour [region]: "X Y W H" of the colour's pixels, or nothing
   [ "$(pixels "$1" "${2:-}")" -gt 0 ] || return 0
-  local crop=(); [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
-  convert "$work/shot.png" "${crop[@]}" -alpha off -fill black +opaque "#$1" -fill white -opaque "#$1" \
-    -format '%@' info: 2>/dev/null | sed -n 's/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\3 \4 \1 \2/p'
+  mask "$1" "${2:-}" -format '%@\n' info: 2>/dev/null | sed -n 's/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\3 \4 \1 \2/p'
+}
+scale() { awk -v w="$(identify -format '%w' "$work/shot.png")" 'BEGIN { print w / 480 }'; }
+canvas() {  # canvas W H X Y: a region of the 480 x 270 canvas as a region of the picture
+  awk -v s="$(scale)" -v w="$1" -v h="$2" -v x="$3" -v y="$4" \
+    'BEGIN { printf "%dx%d+%d+%d", w * s, h * s, x * s, y * s }'
 }
 focus() {
   local w; w=$(window)
@@ -86,13 +95,23 @@ close_game() {
 }
 
 menu_text=FFAD3B      # the menu labels' colour at rest
-selected=FFFFFF       # the highlighted entry's label
 press_shadow=264F6E   # the shadow of the press-a-key text
-room_back=47DEE0      # world 1's room background
-player=CA54AD         # the player's sprite
+hair=E8607C           # the player's figure: hair, shirt and skin, found together nowhere else
+shirt=3CB4B0
+skin=F4CFA8
 
 at_least() { [ "$(pixels "$1" "${3:-}")" -ge "$2" ]; }
-menu_shown() { at_least "$menu_text" 400; }
+# The title's logo wears the labels' colour too: only the labels' corner of the canvas counts.
+menu_shown() { at_least "$menu_text" 400 "$(canvas 120 90 0 180)"; }
+# The player is a small figure, about 12 x 16 of the canvas: all of its three colours, and all of them within one
+# figure's bounds, so a stray pixel of one colour elsewhere does not pass for it.
+player_shown() {
+  at_least "$hair" 100 && at_least "$shirt" 40 && at_least "$skin" 40 || return 1
+  { box "$hair"; box "$shirt"; box "$skin"; } | awk -v s="$(scale)" '
+    { if (NR == 1 || $1 < x0) x0 = $1; if (NR == 1 || $2 < y0) y0 = $2
+      if ($1 + $3 > x1) x1 = $1 + $3; if ($2 + $4 > y1) y1 = $2 + $4 }
+    END { exit !(NR == 3 && x1 - x0 <= 24 * s && y1 - y0 <= 30 * s) }'
+}
 
 # The title's menu for a home folder, and its first entry cut from the picture as a mask of whatever is not the
 # menu's ground: the entry sits at (15, 186) of the 480 x 270 canvas, which fills the window. The picture is
@@ -135,11 +154,16 @@ echo "the first entry's label differs from a fresh player's in ${differing} pixe
 [ "${differing%%.*}" -ge 1000 ] 2>/dev/null || fail "the first entry still reads New Game (${differing} pixels differ)"
 
 # Continue goes straight to world 1 (the tutorial is behind the player), past the notices a key answers.
-world_back=0E1736   # world 1's room background
-tutorial_wall=60606E
-world_shown() { at_least "$world_back" 100000 && at_least "$player" 1000 && ! at_least "$tutorial_wall" 1000; }
+# World 1's rooms are dithered dark purples, the tutorial's greys with walls of grey stone; its boulders' greys
+# are near the tutorial's, hence the many pixels asked for.
+world_back=1F0F27~2%
+tutorial_back=9B9BA5~4%
+tutorial_wall=60606E~2%
+world_shown() {
+  at_least "$world_back" 100000 && player_shown && ! at_least "$tutorial_back" 20000 && ! at_least "$tutorial_wall" 1000
+}
 press_until "world 1's first room" 12 Return world_shown
-wait_until "the room settled" 20 at_least "$player" 1000
+wait_until "the room settled" 20 player_shown
 sleep 2; shoot; cp "$work/shot.png" "$work/before.png"
 
 # Through a door: east, or west when the level has no room east of the start. The next room is another
