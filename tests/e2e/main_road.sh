@@ -31,18 +31,34 @@ shoot() {
   [ -n "$w" ] && import -window "$w" "$work/shot.png" 2>/dev/null
 }
 
-# How many pixels of the colour (#RRGGBB) the last picture has, in the whole window or in a region WxH+X+Y.
+# A colour is RRGGBB; "RRGGBB~N" takes the colours within N% of it, for a surface the art shades (its
+# greys are dithered), where specks and thin lines of a near colour in other art are not the surface; and
+# "A+B+..." takes several colours together, for a figure that has no single colour of its own.
+# The white-on-black picture of where the colour is in the last picture, to the standard output (as MIFF).
+mask() {  # mask colour [region]
+  local crop=() parts=() part c fuzz
+  [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
+  for part in ${1//+/ }; do
+    c=${part%%~*}; fuzz=0; [ "$part" != "$c" ] && fuzz=${part#*~}
+    parts+=( "(" -clone 0 -fuzz "$fuzz%" -fill black +opaque "#$c" -fill white -opaque "#$c" )
+    [ "$fuzz" != 0 ] && parts+=( -morphology Open Square:4 )
+    parts+=( ")" )
+  done
+  convert "$work/shot.png" "${crop[@]}" -alpha off "${parts[@]}" -delete 0 -background black -compose lighten \
+    -flatten miff:- 2>/dev/null
+}
+
+# How many pixels of the colour the last picture has, in the whole window or in a region WxH+X+Y.
 pixels() {  # pixels colour [region]
-  local crop=(); [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
-  convert "$work/shot.png" "${crop[@]}" -alpha off -fill black +opaque "#$1" -fill white -opaque "#$1" \
-    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+  local n; n=$(mask "$@" | convert miff:- -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null) || n=0
+  echo "${n:-0}"
 }
 
 # The box around the pixels of the colour in the last picture, as "X Y W H", or nothing.
 box() {  # box colour
   [ "$(pixels "$1")" -gt 0 ] || return 0
-  convert "$work/shot.png" -alpha off -fill black +opaque "#$1" -fill white -opaque "#$1" -format '%@' info: \
-    2>/dev/null | sed -n 's/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\3 \4 \1 \2/p'
+  mask "$1" | convert miff:- -format '%@' info: 2>/dev/null \
+    | sed -n 's/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\3 \4 \1 \2/p'
 }
 
 # A key held as a player holds it: the game reads the keyboard once per step, so a tap shorter than a step
@@ -90,17 +106,18 @@ press_until() {  # press_until what tries key command...
 menu_text=FFAD3B      # the menu labels' colour at rest
 press_shadow=264F6E   # the shadow of the press-a-key text
 slide_ground=462822   # the ground of the opening slideshow's first picture
-room_back=47DEE0      # the first room's background
-player=CA54AD         # the player's sprite standing or running
-door=E24649           # the first room's door while closed
-door_open=DDAA44      # and once the room has opened it (no fight in the first room)
+room_back=9696A0~4    # the first room's background: dithered greys, lighter towards the floor
+player=E8607C+3CB4B0+F4CFA8+4C4470+363052  # the player's hair, shirt, skin and trousers: worn by nothing else
+trousers=4C4470+363052  # the player's legs: they stay put while the body above them breathes
+door_frame=545068+140E1E  # the frame of the first room's door, closed or open
+door=9692AA           # the door's bars, drawn in the frame while it is closed (the room opens it: no fight)
 wall=60606E           # the stone of the first room's wall tiles (the tutorial's colour)
 
 at_least() { [ "$(pixels "$1" "${3:-}")" -ge "$2" ]; }
 menu_shown() { at_least "$menu_text" 400; }
 prompt_or_slides() { ! at_least "$menu_text" 400 || at_least "$slide_ground" 20000; }
 slides_shown() { at_least "$slide_ground" 20000; }
-room_shown() { at_least "$room_back" 100000 && at_least "$player" 1000 && ! at_least "$slide_ground" 1000; }
+room_shown() { at_least "$room_back" 100000 && at_least "$player" 200 && ! at_least "$slide_ground" 1000; }
 
 for _ in $(seq 900); do [ -n "$(window)" ] && break; kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"; sleep 0.1; done
 [ -n "$(window)" ] || fail "no window after 90 s"
@@ -129,18 +146,21 @@ echo "the first room showed $((SECONDS - started)) s after the slideshow was fir
 read -r rx ry rw rh <<< "$(box "$room_back")"
 echo "play field: ${rw}x${rh} at $rx,$ry"
 [ "$rw" -ge 400 ] && [ "$rh" -ge 300 ] || fail "the play field is ${rw}x${rh}"
-# The door may be between its closed and opened pictures when the room first shows: wait for either.
-door_drawn() { [ "$(( $(pixels "$door") + $(pixels "$door_open") ))" -ge 500 ]; }
+# The door may be between its closed and opened pictures when the room first shows: its frame is in both.
+door_drawn() { at_least "$door_frame" 800; }
 wait_until "the room's door" 15 door_drawn
 [ "$(pixels "$wall")" -ge 20000 ] || fail "no walls drawn"
 
-# The player's box once it stands still (the arrival may still move it for a moment).
+# The player's box once it stands still (the arrival may still move it for a moment). Standing, the figure
+# breathes: its top and width change from picture to picture, its feet do not, so stillness and the floor's
+# height are taken from the feet ("x width bottom", after the box).
+feet() { box "$trousers" | awk '{ print $1, $3, $2 + $4 }'; }
 player_box() {
   local a b
-  a=$(box "$player"); sleep 0.3; shoot || return 1; b=$(box "$player")
-  [ -n "$a" ] && [ "$a" = "$b" ] && echo "$b"
+  a=$(feet); sleep 0.3; shoot || return 1; b=$(feet)
+  [ -n "$a" ] && [ "$a" = "$b" ] && echo "$(box "$player") $b"
 }
-standing() { read -r px py pw ph <<< "$(player_box)" && [ -n "${px:-}" ]; }
+standing() { read -r px py pw ph fx fw fb <<< "$(player_box)" && [ -n "${fb:-}" ]; }
 wait_until "player standing" 30 standing
 echo "player: ${pw}x${ph} at $px,$py"
 [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.room.png"
@@ -154,7 +174,9 @@ inside_field "$px" "$py" || fail "the player stands outside the room's open spac
 
 # The drone greets the new player two seconds after the arrival; nobody moves while it talks. A click (the
 # Slash action) completes its line, the next one closes the box.
-talking() { at_least "$menu_text" 2000 "${rw}x$((rh / 3))+$rx+$ry"; }  # the box over the top of the field
+# The box covers the field's own top, so the room's walls place it: over the top third of the room.
+read -r wx wy ww wh <<< "$(box "$wall")"
+talking() { at_least "$menu_text" 2000 "${ww}x$((wh / 3))+$wx+$wy"; }
 wait_until "the drone's greeting" 15 talking
 [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.talk.png"
 click_until_quiet() {
@@ -166,6 +188,10 @@ click_until_quiet() {
 }
 click_until_quiet || fail "the greeting did not close"
 wait_until "player standing after the greeting" 10 standing
+# The box hid the top of the field if the room first showed with the greeting already up: measure it again.
+read -r rx ry rw rh <<< "$(box "$room_back")"
+echo "play field without the box: ${rw}x${rh} at $rx,$ry"
+[ "$rw" -ge 400 ] && [ "$rh" -ge 300 ] || fail "the play field is ${rw}x${rh}"
 
 close_game() {
   "$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
@@ -179,10 +205,11 @@ close_game() {
 if [ "$mode" = door ]; then
   # The first room holds no fight: its east door opens by itself. The second room's block of wall in the middle
   # of its floor tells it from the first, whose floor is open.
-  wait_until "the opened door" 15 at_least "$door_open" 500
+  door_opened() { at_least "$door_frame" 800 && ! at_least "$door" 500; }
+  wait_until "the opened door" 15 door_opened
   first_walls=$(pixels "$wall")
   next_room() {
-    [ "$(pixels "$wall")" -ge $((first_walls + 20000)) ] && at_least "$room_back" 100000 && at_least "$player" 300
+    [ "$(pixels "$wall")" -ge $((first_walls + 20000)) ] && at_least "$room_back" 100000 && at_least "$player" 200
   }
   entered=""
   for attempt in 1 2 3 4 5 6; do
@@ -205,21 +232,22 @@ fi
 # Running left, then right: the sprite moves the way it was sent and stays on its floor.
 press a 0.6
 wait_until "player stopped after running left" 10 standing
-echo "after running left: $px,$py"
-left_x=$px; floor_y=$py
+echo "after running left: $px,$py, feet down to $fb"
+left_x=$px; floor_y=$fb
 [ "$left_x" -lt "$((rx + rw))" ] || fail "the player left the field"
 press d 0.6
 wait_until "player stopped after running right" 10 standing
-echo "after running right: $px,$py"
+echo "after running right: $px,$py, feet down to $fb"
 [ "$px" -gt "$((left_x + 20))" ] || fail "the player did not run right ($left_x -> $px)"
-[ "$py" -eq "$floor_y" ] || fail "running right changed the floor height ($floor_y -> $py)"
+[ "$fb" -eq "$floor_y" ] || fail "running right changed the floor height ($floor_y -> $fb)"
 press a 0.4
 wait_until "player stopped after running left again" 10 standing
-right_x=$px
-echo "back to the left: $px,$py"
+right_x=$px; right_y=$py
+echo "back to the left: $px,$py, feet down to $fb"
 
-# A jump: while Space is held the player's standing sprite leaves the floor, and something of the player is
-# drawn well above where it stood, in its own column.
+# A jump: while Space is held the player's standing sprite leaves the floor, and the player is drawn well
+# above where it stood, in its own column (the room's pillars and arches stand in columns too: only the
+# player's own colours count).
 jumped=""
 cx=$((right_x - 20 < rx ? rx : right_x - 20))
 column="$((pw + 40))x$((py - ry - 10))+$cx+$ry"
@@ -228,9 +256,8 @@ for attempt in 1 2 3; do
   xdotool keydown space
   for _ in 1 2 3 4; do
     shoot || continue
-    air=$(convert "$work/shot.png" -crop "$column" +repage -alpha off -fill black -opaque "#$room_back" \
-            -fill white +opaque black -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
-    if [ "$air" -ge 200 ] && [ "$(pixels "$player" "${pw}x${ph}+${right_x}+${floor_y}")" -lt 50 ]; then
+    air=$(pixels "$player" "$column")
+    if [ "$air" -ge 100 ] && [ "$(pixels "$player" "${pw}x${ph}+${right_x}+${right_y}")" -lt 50 ]; then
       jumped=yes; break
     fi
   done
@@ -241,6 +268,6 @@ done
 [ -n "$jumped" ] || fail "the player did not leave the floor"
 [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.jump.png"
 wait_until "player landed" 10 standing
-[ "$py" -eq "$floor_y" ] || fail "the player landed at $py, not on its floor $floor_y"
+[ "$fb" -eq "$floor_y" ] || fail "the player landed with its feet at $fb, not on its floor $floor_y"
 
 close_game
