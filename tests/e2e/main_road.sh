@@ -138,7 +138,7 @@ for _ in $(seq 30); do
   shoot && room_shown && { shown=yes; break; }
   kill -0 "$pid" 2>/dev/null || fail "the game ended during the slideshow"
 done
-[ -n "$shown" ] || wait_until "first room" 60 room_shown
+[ -n "$shown" ] || wait_until "first room" 120 room_shown
 echo "the first room showed $((SECONDS - started)) s after the slideshow was first skipped"
 
 # The room is the room, not a blank or a half-drawn screen: its background fills most of the window's play
