@@ -123,6 +123,9 @@ void Player::ForgetTouches() {
     _hasDived = false;
     _lastNonZeroFloatingDirection = Vector2::Zero();
     _previousTouchedDrop = nullptr;
+    // The fighters the sword's aim assist holds belong to the room left behind, which frees them.
+    _slashAimAssistLockedEnemy = _slashAimAssistBestEnemy = nullptr;
+    _slashAimAssistLockedBoss = nullptr;
 }
 
 // The rooms under the hub are entered swimming down from the top; coming back up through a door of the main

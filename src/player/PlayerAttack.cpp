@@ -5,6 +5,7 @@
 // In the wrapping worlds every position is compared with copies one room width or height away. The four places
 // that walk those copies each keep their own order on purpose: ties go to the strictly better candidate, so the
 // order decides which copy wins a tie.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,8 @@
 #include "app/Randomizer.h"
 #include "app/Vector2Extensions.h"
 #include "player/Player.h"
+
+#include <algorithm>
 #include "player/PlayerAttackType.h"
 #include "projectiles/ParticleType.h"
 #include "rooms/ColliderHelper.h"
@@ -333,7 +336,11 @@ bool Player::CheckAssistLock(Vector2 enemyPos, float outOfRange) const {
 
 void Player::TryUnlockEnemy() {
     if (!_slashAimAssistLockedEnemy) return;
-    if (!_slashAimAssistLockedEnemy->IsAlive()) {
+    // A fighter that has left play is gone with its target view (a boss's view goes with the boss): the lock is
+    // only read while the fighter is still among those in play.
+    const std::span<IPlayerTarget* const> inPlay = Targets();
+    const bool stillInPlay = std::find(inPlay.begin(), inPlay.end(), _slashAimAssistLockedEnemy) != inPlay.end();
+    if (!stillInPlay || !_slashAimAssistLockedEnemy->IsAlive()) {
         _slashAimAssistLockedEnemy = nullptr;
         _slashAimAssistLockedBoss = nullptr;
         return;

@@ -37,7 +37,9 @@ struct SoakOutcome {
 struct SoakBudget {
     double GameSeconds = 600;                         // the run ends after this much game time
     std::chrono::steady_clock::time_point Deadline;   // or at this moment, whichever comes first
-    double SoftLockSeconds = 300;                     // a room left uncleared this long is reported
+    double SoftLockSeconds = 450;                     // a room left uncleared this long is reported (a random
+                                                      // player once took over 300 s to corner a wandering enemy
+                                                      // in a wide arena and then cleared it)
     double StuckScreenSeconds = 180;                  // off the play screen this long (load, wipe, title) too
     double HubSeconds = 60;                           // a hub visit this long ends the run: it found no way on
     double DeadEndSeconds = 120;                     // so does a cleared room with every door shut this long
