@@ -27,13 +27,13 @@ public:
     bool HandleGameoverInputs(bool isGameActive, IGameoverInputReceiver& gameover) override;
     bool HandleTitleInputs(bool isGameActive, IMenuInputReceiver& title) override;
     bool HandleOutroInputs(bool isGameActive, IOutroInputReceiver& outro) override;
-    bool UpdateTransitionMouse(bool) override { return false; }
+    bool UpdateTransitionMouse(bool) override { return false; }  // a pad has no pointer to show or move
     int PlayerIndex() const override { return _playerIndex; }
     bool IsConnected() const override { return _isConnected; }
     bool IsPriorityGamepadConnected() const override { return _isConnected; }
     bool HasBackButton() override;
     InputHandlerTypes HandlerPriority() const override { return InputHandlerTypes::GamePad; }
-    std::optional<Point> PointerPosition() const override { return std::nullopt; }
+    std::optional<Point> PointerPosition() const override { return std::nullopt; }  // a pad has no pointer
     bool DetectKeyboardPress(Keys& key, MouseButton& mouseButton, KeyboardMappingType& type) override;
     bool DetectGamepadPress(GamePadButton& button) override;
     void ClearRebindPress() override;

@@ -22,7 +22,7 @@ public:
     bool HandleOutroInputs(bool isGameActive, IOutroInputReceiver& outro) override;
     bool UpdateTransitionMouse(bool isGameActive) override;
     int PlayerIndex() const override { return _gamepadPriority; }
-    bool IsConnected() const override { return true; }
+    bool IsConnected() const override { return true; }  // its keyboard and mouse half is always there
     bool IsPriorityGamepadConnected() const override { return PriorityPad().IsConnected(); }
     bool HasBackButton() override { return PriorityPad().HasBackButton(); }
     InputHandlerTypes HandlerPriority() const override { return _handlerPriority; }

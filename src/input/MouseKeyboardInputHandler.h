@@ -23,6 +23,8 @@ public:
     bool HandleTitleInputs(bool isGameActive, IMenuInputReceiver& title) override;
     bool HandleOutroInputs(bool isGameActive, IOutroInputReceiver& outro) override;
     bool UpdateTransitionMouse(bool isGameActive) override;
+    // One keyboard and mouse, always present, always player one, with its back key (Escape); it never asks the
+    // player to reconnect a pad.
     int PlayerIndex() const override { return 0; }
     bool IsConnected() const override { return true; }
     bool IsPriorityGamepadConnected() const override { return true; }
@@ -33,6 +35,7 @@ public:
     bool DetectGamepadPress(GamePadButton& button) override;
     void ClearRebindPress() override;
     void UpdateMapping() override;
+    // Nothing to count down between polls and no motor to run: the keyboard and mouse have no rumble.
     void Update(float) override {}
     void Vibrate(float, float) override {}
     void Stop() override {}
