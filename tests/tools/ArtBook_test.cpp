@@ -9,46 +9,16 @@ SpritePainter Marks(int& calls, int mark) {
     return [&calls, mark](Image&, const PlaceholderSprite&) { calls = mark; };
 }
 
-TEST(ArtBook, TheLongestClaimingNameWins) {
-    int painted = 0;
-    ArtBook book;
-    book.Add("W", Marks(painted, 1));
-    book.Add("W OPEN", Marks(painted, 2));
-    book.Add("W OPENING", Marks(painted, 3));
-    book.Add("WALL", Marks(painted, 4));
-    Image image(4, 4);
-    struct Case {
-        const char* name;
-        int painter;  // 0: nobody claims it
-    } cases[] = {{"W OPENING", 3}, {"W OPEN", 2}, {"W OPENX", 2}, {"W CLOSING", 1}, {"WALL 3", 4},
-                 {"WA", 1},        {"V", 0},      {"", 0},        {"X OPEN", 0}};
-    for (const Case& c : cases) {
-        painted = 0;
-        const SpritePainter* p = book.Find("common_0", c.name);
-        if (c.painter == 0) {
-            EXPECT_EQ(p, nullptr) << c.name;
-            continue;
-        }
-        ASSERT_NE(p, nullptr) << c.name;
-        (*p)(image, {c.name, {0, 0, 1, 1}, -1});
-        EXPECT_EQ(painted, c.painter) << c.name;
-    }
-}
+// Which painter (by its mark, 0 for none) each sheet and name finds in the book.
+struct Claim {
+    const char* asset;
+    const char* name;
+    int painter;
+};
 
-TEST(ArtBook, ASheetsOwnNameWinsOverThePlainOne) {
-    int painted = 0;
-    ArtBook book;
-    book.Add("DRONE", Marks(painted, 1));
-    book.Add("common_2:DRONE", Marks(painted, 2));
-    book.Add("common_1:", Marks(painted, 3));
+void ExpectClaims(const ArtBook& book, int& painted, std::initializer_list<Claim> claims) {
     Image image(4, 4);
-    struct Case {
-        const char* asset;
-        const char* name;
-        int painter;
-    } cases[] = {{"common_2", "DRONE", 2}, {"common_0", "DRONE", 1}, {"Doors/door_0", "DRONE SLEEPING", 1},
-                 {"common_1", "ANYTHING", 3}, {"common_14", "ANYTHING", 0}, {"common_14", "DRONE", 1}};
-    for (const Case& c : cases) {
+    for (const Claim& c : claims) {
         painted = 0;
         const SpritePainter* p = book.Find(c.asset, c.name);
         if (c.painter == 0) {
@@ -59,6 +29,30 @@ TEST(ArtBook, ASheetsOwnNameWinsOverThePlainOne) {
         (*p)(image, {c.name, {0, 0, 1, 1}, -1});
         EXPECT_EQ(painted, c.painter) << c.asset << ":" << c.name;
     }
+}
+
+TEST(ArtBook, TheLongestClaimingNameWins) {
+    int painted = 0;
+    ArtBook book;
+    book.Add("W", Marks(painted, 1));
+    book.Add("W OPEN", Marks(painted, 2));
+    book.Add("W OPENING", Marks(painted, 3));
+    book.Add("WALL", Marks(painted, 4));
+    ExpectClaims(book, painted,
+                 {{"common_0", "W OPENING", 3}, {"common_0", "W OPEN", 2}, {"common_0", "W OPENX", 2},
+                  {"common_0", "W CLOSING", 1}, {"common_0", "WALL 3", 4}, {"common_0", "WA", 1},
+                  {"common_0", "V", 0}, {"common_0", "", 0}, {"common_0", "X OPEN", 0}});
+}
+
+TEST(ArtBook, ASheetsOwnNameWinsOverThePlainOne) {
+    int painted = 0;
+    ArtBook book;
+    book.Add("DRONE", Marks(painted, 1));
+    book.Add("common_2:DRONE", Marks(painted, 2));
+    book.Add("common_1:", Marks(painted, 3));
+    ExpectClaims(book, painted,
+                 {{"common_2", "DRONE", 2}, {"common_0", "DRONE", 1}, {"Doors/door_0", "DRONE SLEEPING", 1},
+                  {"common_1", "ANYTHING", 3}, {"common_14", "ANYTHING", 0}, {"common_14", "DRONE", 1}});
 }
 
 // A whole-name claim leaves longer names that start with it to their own painters (or to nobody), and wins
@@ -71,25 +65,10 @@ TEST(ArtBook, AWholeNameClaimsOnlyThatName) {
     book.Add("common_0:SL", Marks(painted, 3));
     book.AddExact("DOT", Marks(painted, 4));
     book.Add("DO", Marks(painted, 5));
-    Image image(4, 4);
-    struct Case {
-        const char* asset;
-        const char* name;
-        int painter;
-    } cases[] = {{"common_0", "SLASH", 1}, {"common_0", "SLASHES", 3}, {"common_3", "SLASHES", 2},
-                 {"common_3", "SLASH", 0}, {"common_0", "SLASH HIT", 3}, {"common_9", "DOT", 4},
-                 {"common_9", "DOTS", 5}};
-    for (const Case& c : cases) {
-        painted = 0;
-        const SpritePainter* p = book.Find(c.asset, c.name);
-        if (c.painter == 0) {
-            EXPECT_EQ(p, nullptr) << c.asset << ":" << c.name;
-            continue;
-        }
-        ASSERT_NE(p, nullptr) << c.asset << ":" << c.name;
-        (*p)(image, {c.name, {0, 0, 1, 1}, -1});
-        EXPECT_EQ(painted, c.painter) << c.asset << ":" << c.name;
-    }
+    ExpectClaims(book, painted,
+                 {{"common_0", "SLASH", 1}, {"common_0", "SLASHES", 3}, {"common_3", "SLASHES", 2},
+                  {"common_3", "SLASH", 0}, {"common_0", "SLASH HIT", 3}, {"common_9", "DOT", 4},
+                  {"common_9", "DOTS", 5}});
     EXPECT_THROW(book.AddExact("DOT", Marks(painted, 6)), std::invalid_argument);
     EXPECT_THROW(book.AddExact("", Marks(painted, 6)), std::invalid_argument);
 }
