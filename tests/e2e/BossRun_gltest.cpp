@@ -269,17 +269,9 @@ void SaveForPeople(const Picture& picture, const std::string& suffix) {
 }  // namespace
 
 TEST(BossRun, TheFirstWorldBossIsBeatenWithKeys) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
-
-    NewGameTitle title;
+    test::PrepareNewRun();
     BossGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
     const double seconds = double(test::StepRun::Frame()) / test::StepsPerSecond;
 
     SaveForPeople(game.Letters, ".letters");

@@ -177,17 +177,9 @@ Vector2 Unit(Vector2 v) {
 using namespace qv;
 
 TEST(TurretRun, ATurretsBulletsHeadAtThePlayerBeneathIt) {
-    GameSettings::Initialize(SystemHelper::FilesLocation());
-    BindGameRunView();
-    QuillvaneGame::NoSound = true;
-    UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
-    GameStates::Instance().SetHasStartedGame();
-
-    NewGameTitle title;
+    test::PrepareNewRun();
     TurretGame game;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    test::StepRun::Play(game);
+    test::PlayNewRun(game);
     game.Trail.ShowIfAsked();
 
     ASSERT_TRUE(game.FoundTurretRoom) << "world 1's level has no room with a turret";
