@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "platform/BinaryIO.h"
+#include "platform/MessageBox.h"
 #include "state/GameStates.h"
 #include "state/SaveFile.h"
 
@@ -52,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const qv::FormatError&) {
     }
 
+    // A damaged file is set aside with a box to tell the player; here nobody would close it, and each box would
+    // start a helper process. The box must still say something.
+    static bool quiet = (qv::MessageBox::SetRecorderForTests([](const std::string&, const std::string& message,
+                                                                 qv::MessageBoxKind) {
+                             if (message.empty()) std::abort();
+                         }),
+                         true);
+    (void)quiet;
     static Catalogs catalogs;
     static qv::GameStates state(qv::GameStateLinks{.Catalogs = &catalogs, .SaveFolder = [] { return Folder(); }});
     static bool ready = (state.InitBestiary(), true);
