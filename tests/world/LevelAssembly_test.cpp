@@ -43,6 +43,8 @@ struct Rig {
 
     Rig() {
         BindGameRunView();
+        States.WipeSave();  // the program's one game state: nothing an earlier test set in it steers the level
+        States.Reset(false);
         Folder = fs::temp_directory_path() / ("qv-assembly-" + std::to_string(::getpid()));
         fs::create_directories(Folder);
         ParticleCatalog::Instance().Load();  // first, as at start: the rooms' particle ids are checked against it
@@ -50,7 +52,19 @@ struct Rig {
         Generator = std::make_unique<MapGenerator>(QV_CONTENT_DIR, Random, States, Rooms);
         Generator->Load();
     }
-    ~Rig() { fs::remove_all(Folder); }
+    // A test may leave the program's game state in the hub or the tutorial: later tests' rooms would follow the
+    // rules of that place. A run from the title with the intro done puts it back in world 1.
+    ~Rig() {
+        IStatePreferences introDone;
+        introDone.SetReplayIntro(ReplayIntroType::Never);
+        States.SetLinks(GameStateLinks{.Preferences = &introDone, .SaveFolder = {}});
+        States.SetHasStartedGame();
+        States.WipeSave();
+        States.Reset(false);
+        States.SetNewGame(false);
+        States.SetLinks(GameStateLinks{});
+        fs::remove_all(Folder);
+    }
 };
 
 const Room* At(const Grid<std::unique_ptr<Room>>& level, int x, int y) {

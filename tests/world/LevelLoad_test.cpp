@@ -151,6 +151,10 @@ struct LoadRig {
         BindGameRunView();
         States.SetLinks(GameStateLinks{.World = &Snapshots, .Preferences = &StatePreferences, .Random = &Random,
                                        .SaveFolder = [this] { return Folder; }});
+        // The game state is the program's one: what an earlier test left in it (rooms counted, a stored run) is
+        // wiped, as a fresh start of the game has it.
+        States.WipeSave();
+        States.Reset(false);
         States.SetHasStartedGame();
         StatePreferences.SetReplayIntro(ReplayIntroType::Never);
         States.SetNewGame(false);  // world 1
