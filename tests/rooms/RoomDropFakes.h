@@ -202,6 +202,7 @@ public:
 private:
     static void Plain() {
         GameStates& s = States();
+        s.WipeSave();  // what the save holds too: a mod read by an earlier test would be known to this one
         s.ResetUpgrades();
         s.RemoveSkill(SkillType(~uint32_t(0)));  // every skill: a test that gives one must not hand it to the next
         s.SetPlayerSpecialProgress(0);
