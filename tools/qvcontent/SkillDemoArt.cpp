@@ -381,9 +381,10 @@ void SuperFury(Scene& s, const Cast& cast, int f) {
         if (Within(f, 66, 80)) body = Run, frame = (f / 2) % 6, left = true;
     }
     const bool lit = f < burst + 3 * leg;
-    s.Put(cast.Player(body, frame, lit), airborne ? Middle : Feet, at, left);
+    // The burst gathers round the player and bursts out from it: light behind the body.
     if (Within(f, 16, burst + 2)) s.Look("charge", {start.X + 2, start.Y - 10}, 40, Gold, f - 16, 6);
     if (Within(f, burst, burst + 4)) s.Look("ring", {start.X, start.Y - 10}, 56, Gold, f - burst, 4);
+    s.Put(cast.Player(body, frame, lit), airborne ? Middle : Feet, at, left);
 
     const float share = f < burst ? 1.0f : f < burst + 4 ? 1 - Span(f, burst, burst + 4) : Span(f, 60, 82);
     s.Gauge(6, 6, 40, share, Hot, f < burst && (f / 3) % 2 == 0);
@@ -559,19 +560,8 @@ void Ascension(Scene& s, const Cast& cast, int f, const PlacePalette& water) {
         at = {80 + std::sin(t * 5) * 3, Lerp(float(surface + 8), float(Height - 14), 1 - (1 - t) * (1 - t))};
         body = Swim, frame = f % 8, under = true;
     }
-    const Image player = cast.Player(body, frame, false);
-    if (under) {
-        s.Put(player, Middle, at);
-        Image tint(Width, Height);  // seen through the water
-        Stamp(tint, player, {0, 0, Width, Height}, Place(Middle, at));
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x)
-                if (tint.At(x, y).A) tint.Set(x, y, water.Stone);
-        s.Overlay(tint, 0.35f);
-        s.Bubbles(at + Vector2(0, -8), f, 4, surface + 2);
-    } else {
-        s.Put(player, Middle, at);
-    }
+    s.Put(cast.Player(body, frame, false), Middle, at);
+    if (under) s.Bubbles(at + Vector2(0, -8), f, 4, surface + 2);
     if (Within(f, 8, 16)) {
         s.Look("fan", {80, float(surface - 6)}, 40, Mix(water.Light, Pale, 0.5f), f - 8, 8);
         s.Look("splatter", {80, float(surface - 8)}, 32, Mix(water.Light, Pale, 0.7f), f - 8, 8);
