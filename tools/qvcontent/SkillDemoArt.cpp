@@ -324,70 +324,85 @@ void Combo(Scene& s, const Cast& cast, int f) {
     s.Gauge(8, 13, 46, share, Gold, landed == 5 && f < 84 && (f / 3) % 2 == 0);
 }
 
+// Where the player is and how it looks in one frame of a scene.
+struct Actor {
+    Vector2 At;
+    int Body = Stand, Frame = 0;
+    bool Left = false, Airborne = false, Lit = false;
+};
+
+void Draw(Scene& s, const Cast& cast, const Actor& a) {
+    s.Put(cast.Player(a.Body, a.Frame, a.Lit), a.Airborne ? Middle : Feet, a.At, a.Left);
+}
+
 // The fury gauge full, the sword lit; the gauge is spent at once and the player bursts from flyer to flyer,
 // striking each, before dropping back to the ground as they burst one after the other.
-void SuperFury(Scene& s, const Cast& cast, int f) {
-    s.Backdrop();
-    constexpr std::array<Vector2, 3> foes{{{100, 44}, {134, 30}, {118, 62}}};
-    constexpr Vector2 start(40, Floor - 1);
-    constexpr int burst = 22, leg = 8;
+namespace fury {
 
-    for (size_t i = 0; i < foes.size(); ++i) {
-        const int struck = burst + leg * int(i) + 3, dies = burst + leg * 3 + 2 + 4 * int(i);
-        const Vector2 at(foes[i].X, foes[i].Y + std::sin(float(f + int(i) * 3) * 0.4f) * 2);
-        if (f < dies) {
-            const Image body = Flyer(f / 2 + int(i), f >= struck && (f - struck) % 4 < 2);
-            if (f >= 70) s.PutFaint(body, {14, 12}, at, Span(f, 70, 82), false, Foe);
-            else s.Put(body, {14, 12}, at);
-        } else if (f >= 70) {
-            s.PutFaint(Flyer(f / 2, false), {14, 12}, at, Span(f, 70, 82), false, Foe);
-        }
+constexpr std::array<Vector2, 3> Foes{{{100, 44}, {134, 30}, {118, 62}}};
+constexpr Vector2 Start(40, Floor - 1);
+constexpr int Spent = 22,  // the frame the gauge is spent
+              Leg = 8, Calm = Spent + 3 * Leg;
+Vector2 Reach(int i) { return Foes[size_t(i)] - Vector2(10, -2); }  // where the player strikes flyer i from
+
+void Flyers(Scene& s, int f) {
+    for (size_t i = 0; i < Foes.size(); ++i) {
+        const int struck = Spent + Leg * int(i) + 3, dies = Calm + 2 + 4 * int(i);
+        const Vector2 at(Foes[i].X, Foes[i].Y + std::sin(float(f + int(i) * 3) * 0.4f) * 2);
+        const Image body = Flyer(f / 2 + int(i), f < dies && f >= struck && (f - struck) % 4 < 2);
+        if (f >= 70) s.PutFaint(body, {14, 12}, at, Span(f, 70, 82), false, Foe);  // the next ones forming
+        else if (f < dies) s.Put(body, {14, 12}, at);
         Burst(s, at, f - dies, 36);
     }
+}
 
-    // The player's path: still, a crouch gathering the burst, three dashes, then a fall back down.
-    Vector2 at = start;
-    bool left = false, airborne = false;
-    int body = Stand, frame = (f / 4) % 6;
-    if (Within(f, 16, burst)) body = Crouch, frame = 2;
-    for (int i = 0; i < 3; ++i) {
-        const int from = burst + leg * i;
-        if (!Within(f, from, from + leg)) continue;
-        const Vector2 origin = i == 0 ? start : foes[size_t(i - 1)], target = foes[size_t(i)] - Vector2(10, -2);
-        const float t = Ease(Span(f, from, from + 3));
-        at = {Lerp(origin.X, target.X, t), Lerp(origin.Y, target.Y, t)};
-        left = target.X < origin.X;
-        airborne = true;
-        body = i % 2 ? AirSlash2 : AirSlash1, frame = f - from >= 4;
-        for (int k = 1; k <= 3 && f - from < 4; ++k) {
-            const float tk = Ease(Span(f - k, from, from + 3));
-            s.PutFaint(cast.Player(body, 0, true), Middle, {Lerp(origin.X, target.X, tk), Lerp(origin.Y, target.Y, tk)},
-                       0.6f - 0.15f * float(k), left, Gold);
-        }
-        if (f - from >= 2)
-            s.Sweep({at.X + (left ? -6.0f : 6.0f), at.Y}, 17, i % 2 ? 1.3f : -1.3f, i % 2 ? -1.3f : 1.3f,
-                    Span(f - from, 2, 4), Span(f - from, 5, 8), Gold);
-    }
-    if (Within(f, burst + 3 * leg, 56)) {
-        const float t = Span(f, burst + 3 * leg, 56);
-        const Vector2 last = foes[2] - Vector2(10, -2);
-        at = {Lerp(last.X, 70, t), Lerp(last.Y - 6 * std::sin(Pi * t), float(Floor - 1), t * t)};
-        airborne = true;
-        body = Fall, frame = (f / 3) % 2;
+// Leg i of the burst: a dash to the flyer leaving after-images, then the strike.
+Actor Dash(Scene& s, const Cast& cast, int f, int i) {
+    const int from = Spent + Leg * i;
+    const Vector2 origin = i == 0 ? Start : Reach(i - 1), target = Reach(i);
+    auto along = [&](int g) {
+        const float t = Ease(Span(g, from, from + 3));
+        return Vector2(Lerp(origin.X, target.X, t), Lerp(origin.Y, target.Y, t));
+    };
+    Actor a{along(f), i % 2 ? AirSlash2 : AirSlash1, f - from >= 4, target.X < origin.X, true, true};
+    for (int k = 1; k <= 3 && f - from < 4; ++k)
+        s.PutFaint(cast.Player(a.Body, 0, true), Middle, along(f - k), 0.6f - 0.15f * float(k), a.Left, Gold);
+    if (f - from >= 2)
+        s.Sweep({a.At.X + (a.Left ? -6.0f : 6.0f), a.At.Y}, 17, i % 2 ? 1.3f : -1.3f, i % 2 ? -1.3f : 1.3f,
+                Span(f - from, 2, 4), Span(f - from, 5, 8), Gold);
+    return a;
+}
+
+// Still, a crouch gathering the burst, then (after the dashes) a fall back down and a walk home.
+Actor Path(int f) {
+    Actor a{Start, Stand, (f / 4) % 6};
+    a.Lit = f < Calm;
+    if (Within(f, 16, Spent)) a.Body = Crouch, a.Frame = 2;
+    if (Within(f, Calm, 56)) {
+        const float t = Span(f, Calm, 56);
+        a.At = {Lerp(Reach(2).X, 70, t), Lerp(Reach(2).Y - 6 * std::sin(Pi * t), float(Floor - 1), t * t)};
+        a.Body = Fall, a.Frame = (f / 3) % 2, a.Airborne = true;
     } else if (Within(f, 56, 60)) {
-        at = {70, float(Floor - 1)}, body = Land, frame = f - 56;
+        a.At = {70, float(Floor - 1)}, a.Body = Land, a.Frame = f - 56;
     } else if (f >= 60) {
-        at = {Lerp(70, start.X, Ease(Span(f, 66, 80))), float(Floor - 1)};
-        if (Within(f, 66, 80)) body = Run, frame = (f / 2) % 6, left = true;
+        a.At = {Lerp(70, Start.X, Ease(Span(f, 66, 80))), float(Floor - 1)};
+        if (Within(f, 66, 80)) a.Body = Run, a.Frame = (f / 2) % 6, a.Left = true;
     }
-    const bool lit = f < burst + 3 * leg;
-    // The burst gathers round the player and bursts out from it: light behind the body.
-    if (Within(f, 16, burst + 2)) s.Look("charge", {start.X + 2, start.Y - 10}, 40, Gold, f - 16, 6);
-    if (Within(f, burst, burst + 4)) s.Look("ring", {start.X, start.Y - 10}, 56, Gold, f - burst, 4);
-    s.Put(cast.Player(body, frame, lit), airborne ? Middle : Feet, at, left);
+    return a;
+}
 
-    const float share = f < burst ? 1.0f : f < burst + 4 ? 1 - Span(f, burst, burst + 4) : Span(f, 60, 82);
-    s.Gauge(6, 6, 40, share, Hot, f < burst && (f / 3) % 2 == 0);
+}  // namespace fury
+
+void SuperFury(Scene& s, const Cast& cast, int f) {
+    using namespace fury;
+    s.Backdrop();
+    Flyers(s, f);
+    // The burst gathers round the player and bursts out from it: light behind the body.
+    if (Within(f, 16, Spent + 2)) s.Look("charge", {Start.X + 2, Start.Y - 10}, 40, Gold, f - 16, 6);
+    if (Within(f, Spent, Spent + 4)) s.Look("ring", {Start.X, Start.Y - 10}, 56, Gold, f - Spent, 4);
+    Draw(s, cast, Within(f, Spent, Calm) ? Dash(s, cast, f, (f - Spent) / Leg) : Path(f));
+    const float share = f < Spent ? 1.0f : f < Spent + 4 ? 1 - Span(f, Spent, Spent + 4) : Span(f, 60, 82);
+    s.Gauge(6, 6, 40, share, Hot, f < Spent && (f / 3) % 2 == 0);
 }
 
 // A turret fires; the player's smash meets the bullet and clubs it straight back into the turret, which
@@ -438,85 +453,109 @@ void LethalClub(Scene& s, const Cast& cast, int f) {
 
 // Up through a flyer in one rising smash dash, a fall to the far side while the hair burns hot (the dash
 // recharges), then a jump and a smash dash down onto a walker that cracks the ground.
-void SmashDash(Scene& s, const Cast& cast, int f) {
-    const int shake = Within(f, 66, 70) ? (f % 2 ? 1 : -1) : 0;
-    s.Backdrop(Floor, shake);
-    constexpr Vector2 home(40, Floor - 1), flyer(104, 30), perch(128, Floor - 1), jumpTop(108, 38);
-    constexpr int rise = 12, riseEnd = 17, landed = 34, jump = 52, dive = 62, impact = 66;
+namespace smash_dash {
 
-    // The flyer: struck mid-rise, burst; back again at the end of the loop.
-    if (f < rise + 3) s.Put(Flyer(f / 2, false), {14, 12}, flyer + Vector2(0, std::sin(float(f) * 0.5f) * 2));
-    else if (f < rise + 5) s.Put(Flyer(f / 2, true), {14, 12}, flyer);
-    Burst(s, flyer, f - rise - 5, 36);
-    if (f >= 84) s.PutFaint(Flyer(f / 2, false), {14, 12}, flyer, Span(f, 84, 97), false, Foe);
+constexpr Vector2 Home(40, Floor - 1), FlyerAt(104, 30), Perch(128, Floor - 1), JumpTop(108, 38);
+constexpr int Rise = 12, RiseEnd = 17, Landed = 34, JumpAt = 52, Dive = 62, Impact = 66;
 
-    // The walker: in from the left after the first dash, crushed by the second.
-    const Vector2 walker(Lerp(-14, 66, Span(f, 36, 58)), float(Floor - 1));
-    if (Within(f, 36, impact)) s.Put(Walker(f / 2, false), {12, 22}, walker, f < 58);
-    else if (Within(f, impact, impact + 3)) s.Put(Squashed(Walker(0, true), 0.45f), {12, 22}, walker);
-    Burst(s, {walker.X, walker.Y - 6}, f - impact - 2);
-    Coins(s, {walker.X, walker.Y - 8}, f - impact - 3, 3);
+// In from the left after the first dash, to where the second one crushes it.
+Vector2 WalkerAt(int f) { return {Lerp(-14, 66, Span(f, 36, 58)), float(Floor - 1)}; }
 
-    Vector2 at = home;
-    bool left = false, airborne = false, lit = false, trail = false;
-    int body = Stand, frame = (f / 4) % 6;
-    if (Within(f, 9, rise)) body = Crouch, frame = 2;
-    else if (Within(f, rise, riseEnd)) {
-        at = {Lerp(home.X, flyer.X, Span(f, rise, riseEnd)), Lerp(home.Y - 12, flyer.Y - 4, Span(f, rise, riseEnd))};
-        body = SmashUp, frame = 2, airborne = lit = trail = true;
-    } else if (Within(f, riseEnd, landed)) {
-        const float t = Span(f, riseEnd, landed);
-        at = {Lerp(flyer.X, perch.X, t), Lerp(flyer.Y - 4, float(Floor - 9), t * t) - 10 * std::sin(Pi * t * 0.6f)};
-        body = Fall, frame = (f / 3) % 2, airborne = true;
-    } else if (Within(f, landed, jump)) {
-        at = perch, left = true;
-        if (f < landed + 4) body = Land, frame = f - landed;
-    } else if (Within(f, jump, dive)) {
-        const float t = Span(f, jump, dive);
-        at = {Lerp(perch.X, jumpTop.X, t), Lerp(float(Floor - 9), jumpTop.Y, std::sin(Pi * 0.5f * t))};
-        body = f < jump + 2 ? Crouch : Jump, frame = 0, left = true, airborne = f >= jump + 2;
-        if (!airborne) at = perch;
-    } else if (Within(f, dive, impact)) {
-        const float t = Span(f, dive, impact);
-        at = {Lerp(jumpTop.X, walker.X + 14, t), Lerp(jumpTop.Y, float(Floor - 9), t)};
-        body = SmashDown, frame = 2, left = airborne = lit = trail = true;
-    } else if (Within(f, impact, 80)) {
-        at = {walker.X + 14, float(Floor - 1)}, left = true;
-        if (f < impact + 4) body = Land, frame = f - impact;
+void Foes(Scene& s, int f) {
+    if (f < Rise + 3) s.Put(Flyer(f / 2, false), {14, 12}, FlyerAt + Vector2(0, std::sin(float(f) * 0.5f) * 2));
+    else if (f < Rise + 5) s.Put(Flyer(f / 2, true), {14, 12}, FlyerAt);
+    Burst(s, FlyerAt, f - Rise - 5, 36);
+    if (f >= 84) s.PutFaint(Flyer(f / 2, false), {14, 12}, FlyerAt, Span(f, 84, 97), false, Foe);
+
+    const Vector2 walker = WalkerAt(f);
+    if (Within(f, 36, Impact)) s.Put(Walker(f / 2, false), {12, 22}, walker, f < 58);
+    else if (Within(f, Impact, Impact + 3)) s.Put(Squashed(Walker(0, true), 0.45f), {12, 22}, walker);
+    Burst(s, {walker.X, walker.Y - 6}, f - Impact - 2);
+    Coins(s, {walker.X, walker.Y - 8}, f - Impact - 3, 3);
+}
+
+// The rising dash and the fall from it.
+Actor FirstHalf(int f) {
+    Actor a{Home, Stand, (f / 4) % 6};
+    if (Within(f, 9, Rise)) {
+        a.Body = Crouch, a.Frame = 2;
+    } else if (Within(f, Rise, RiseEnd)) {
+        const float t = Span(f, Rise, RiseEnd);
+        a = {{Lerp(Home.X, FlyerAt.X, t), Lerp(Home.Y - 12, FlyerAt.Y - 4, t)}, SmashUp, 2, false, true, true};
+    } else if (Within(f, RiseEnd, Landed)) {
+        const float t = Span(f, RiseEnd, Landed);
+        a.At = {Lerp(FlyerAt.X, Perch.X, t), Lerp(FlyerAt.Y - 4, float(Floor - 9), t * t) - 10 * std::sin(Pi * t * 0.6f)};
+        a.Body = Fall, a.Frame = (f / 3) % 2, a.Airborne = true;
+    } else if (f >= Landed) {
+        a.At = Perch, a.Left = true;
+        if (f < Landed + 4) a.Body = Land, a.Frame = f - Landed;
+    }
+    return a;
+}
+
+// The jump, the dash down onto the walker, and the walk home.
+Actor SecondHalf(int f) {
+    const Vector2 struck = WalkerAt(Impact) + Vector2(14, 0);
+    Actor a{Perch, Crouch, 0, true};
+    if (Within(f, JumpAt + 2, Dive)) {
+        const float t = Span(f, JumpAt, Dive);
+        a.At = {Lerp(Perch.X, JumpTop.X, t), Lerp(float(Floor - 9), JumpTop.Y, std::sin(Pi * 0.5f * t))};
+        a.Body = Jump, a.Airborne = true;
+    } else if (Within(f, Dive, Impact)) {
+        const float t = Span(f, Dive, Impact);
+        a = {{Lerp(JumpTop.X, struck.X, t), Lerp(JumpTop.Y, float(Floor - 9), t)}, SmashDown, 2, true, true, true};
+    } else if (Within(f, Impact, 80)) {
+        a.At = struck, a.Body = f < Impact + 4 ? Land : Stand, a.Frame = f < Impact + 4 ? f - Impact : (f / 4) % 6;
     } else if (f >= 80) {
-        const float t = Ease(Span(f, 80, 90));
-        at = {Lerp(walker.X + 14, home.X, t), float(Floor - 1)};
-        if (f < 90) body = Run, frame = (f / 2) % 6, left = true;
+        a.At = {Lerp(struck.X, Home.X, Ease(Span(f, 80, 90))), struck.Y};
+        a.Body = f < 90 ? Run : Stand, a.Frame = f < 90 ? (f / 2) % 6 : (f / 4) % 6, a.Left = f < 90;
     }
+    return a;
+}
 
-    // The hair: a trail behind each dash, and a hot glow while the dash recharges.
-    const bool recharging = f >= rise && f < rise + 60;
-    if (trail) {
-        const int from = f < dive ? rise : dive;
-        for (int k = f - 1; k >= std::max(from, f - 4); --k) {
-            const Vector2 dir = f < dive ? Vector2(-1, 1) : Vector2(1, -1);
-            s.Tuft(at + dir * (5.0f * float(f - k)) + Vector2(0, -6), 3.0f - 0.5f * float(f - k), true);
-        }
-    } else if (recharging && (f / 2) % 2 == 0) {
-        s.Tuft(at + Vector2(left ? 3.0f : -3.0f, airborne ? -8.0f : -14.0f), 1.5f, true);
+// The hair: a trail behind each dash, and a hot glow while the dash recharges.
+void HairTrail(Scene& s, const Actor& a, int f) {
+    if (a.Lit) {
+        const bool rising = f < Dive;
+        const Vector2 behind = rising ? Vector2(-1, 1) : Vector2(1, -1);
+        for (int k = 1; k <= std::min(4, f - (rising ? Rise : Dive)); ++k)
+            s.Tuft(a.At + behind * (5.0f * float(k)) + Vector2(0, -6), 3.0f - 0.5f * float(k), true);
+    } else if (f >= Rise && f < Rise + 60 && (f / 2) % 2 == 0) {
+        s.Tuft(a.At + Vector2(a.Left ? 3.0f : -3.0f, a.Airborne ? -8.0f : -14.0f), 1.5f, true);
     }
-    s.Put(cast.Player(body, frame, lit), airborne ? Middle : Feet, at, left);
-    if (Within(f, rise, riseEnd + 2))
-        s.Sweep({at.X + 2, at.Y - 4}, 16, 0.8f, -2.4f, Span(f, rise, rise + 2), Span(f, riseEnd, riseEnd + 2), Gold);
-    if (Within(f, rise + 3, rise + 6)) s.Look("spark", flyer, 24, Pale, f - rise - 3, 3);
-    if (Within(f, dive, impact + 2))
-        s.Sweep({at.X - 2, at.Y + 2}, 16, 0.8f, 3.9f, Span(f, dive, dive + 2), Span(f, impact, impact + 2), Gold);
-    if (Within(f, impact, impact + 8)) {
-        for (int side : {-1, 1}) {  // the shock running out along the ground
-            const int x = int(walker.X) + 2 + side * (6 + 5 * (f - impact));
-            for (int k = 0; k < 3; ++k) s.Canvas().Fill({x - side * k * 3, Floor - 4 + k, 2, 4 - k}, Mix(Pale, s.Room().Light, float(k) / 3));
+}
+
+// The landing's shock running out along the ground, its dust, and the crack it leaves.
+void Shock(Scene& s, int f) {
+    const int x0 = int(WalkerAt(Impact).X) + 2;
+    if (Within(f, Impact, Impact + 8)) {
+        for (int side : {-1, 1}) {
+            const int x = x0 + side * (6 + 5 * (f - Impact));
+            for (int k = 0; k < 3; ++k)
+                s.Canvas().Fill({x - side * k * 3, Floor - 4 + k, 2, 4 - k}, Mix(Pale, s.Room().Light, float(k) / 3));
         }
-        s.Look("puff", {walker.X - 14, float(Floor - 4)}, 24, Color(200, 190, 180), f - impact, 8);
-        s.Look("puff", {walker.X + 18, float(Floor - 4)}, 24, Color(200, 190, 180), f - impact, 8);
+        s.Look("puff", {float(x0 - 16), float(Floor - 4)}, 24, Color(200, 190, 180), f - Impact, 8);
+        s.Look("puff", {float(x0 + 16), float(Floor - 4)}, 24, Color(200, 190, 180), f - Impact, 8);
     }
-    if (Within(f, impact, 92))  // the crack the landing left, closing over time
-        for (int k = -2; k <= 2; ++k)
-            DrawLine(s.Canvas(), {int(walker.X) + 2 + k * 3, Floor}, {int(walker.X) + 2 + k * 6, Floor + 4 - std::abs(k)}, s.Room().Dark);
+    if (Within(f, Impact, 92))
+        for (int k = -2; k <= 2; ++k) DrawLine(s.Canvas(), {x0 + k * 3, Floor}, {x0 + k * 6, Floor + 4 - std::abs(k)}, s.Room().Dark);
+}
+
+}  // namespace smash_dash
+
+void SmashDash(Scene& s, const Cast& cast, int f) {
+    using namespace smash_dash;
+    s.Backdrop(Floor, Within(f, Impact, Impact + 4) ? (f % 2 ? 1 : -1) : 0);
+    Foes(s, f);
+    const Actor a = f < JumpAt ? FirstHalf(f) : SecondHalf(f);
+    HairTrail(s, a, f);
+    Draw(s, cast, a);
+    if (Within(f, Rise, RiseEnd + 2))
+        s.Sweep({a.At.X + 2, a.At.Y - 4}, 16, 0.8f, -2.4f, Span(f, Rise, Rise + 2), Span(f, RiseEnd, RiseEnd + 2), Gold);
+    if (Within(f, Rise + 3, Rise + 6)) s.Look("spark", FlyerAt, 24, Pale, f - Rise - 3, 3);
+    if (Within(f, Dive, Impact + 2))
+        s.Sweep({a.At.X - 2, a.At.Y + 2}, 16, 0.8f, 3.9f, Span(f, Dive, Dive + 2), Span(f, Impact, Impact + 2), Gold);
+    Shock(s, f);
 }
 
 // A pound down into the hub's pool; the water breaks, and the player dives through it, bubbles rising, toward
