@@ -3,6 +3,7 @@
 // read back from the window's GPU. Needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
+#include <set>
 
 #include "Rig.h"
 #include "app/QuillvaneGame.h"
@@ -132,4 +133,12 @@ TEST(SkillTreeRun, TheTreeOpensOverTheHubAndARootIsBought) {
     for (int y = 71; y < 71 + 96; ++y)
         for (int x = 60; x < 60 + 160; ++x) changed += !Same(game.Tree.At(x, y), game.Demo.At(x, y));
     EXPECT_GT(changed, 160 * 96 / 2) << "no demonstration clip";
+    // It is a scene of the player at work, not a box: a room, figures and light in many colours, the player's
+    // coat (every frame of every clip shows the player) among them.
+    const Rectangle clipArea(60, 71, 160, 96);
+    std::set<uint32_t> colours;
+    for (int y = clipArea.Y; y < clipArea.Bottom(); ++y)  // a read-back's alpha says nothing: left out
+        for (int x = clipArea.X; x < clipArea.Right(); ++x) colours.insert(game.Demo.At(x, y).PackedRGBA() & 0xFFFFFFu);
+    EXPECT_GE(colours.size(), 16u) << "the clip is a flat picture";
+    EXPECT_GT(test::Count(game.Demo, clipArea, Color(60, 180, 176)), 0) << "no player in the clip";
 }

@@ -10,6 +10,7 @@ void AddCharacterArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     AddPlayerArt(book, contentRoot);
     AddNpcArt(book, contentRoot);
     AddBossPictures(book, contentRoot);
+    AddSkillDemoArt(book, contentRoot);
 }
 
 }  // namespace qv::tools

@@ -41,9 +41,17 @@ Color Mix(Color from, Color to, float amount);
 // The two hit flashes every character shares: a pale flash, then a red one.
 Color HitFlash(Color c, int flash);
 
+// The player's body in one frame of one of its animations (indexed by player state), 32×32 facing right with
+// its feet on row 23, the sword drawn lit or not: for scenes painted elsewhere. Throws std::out_of_range for an
+// animation the body tables lack.
+using PlayerPoser = std::function<Image(int animation, int frame, bool lit)>;
+PlayerPoser LoadPlayerPoser(const std::filesystem::path& contentRoot);
+
 // The painters of each kind of character (CharacterArt.cpp adds them all).
 void AddPlayerArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddNpcArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddBossPictures(ArtBook& book, const std::filesystem::path& contentRoot);
+// The skill tree's demonstrations: small scenes of the player using a skill (SkillDemoArt.cpp).
+void AddSkillDemoArt(ArtBook& book, const std::filesystem::path& contentRoot);
 
 }  // namespace qv::tools

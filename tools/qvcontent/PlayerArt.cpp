@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "player/PlayerFrames.h"
 #include "qvcontent/CharacterCanvas.h"
@@ -204,6 +206,16 @@ public:
         : _grids(SpriteGridFile::Load(contentRoot / "art/characters/player.grid")) {
         // Read every grid now, so a missing one stops the build rather than one picture.
         for (const char* name : {"head", "torso", "drone"}) _grids.Grid(name);
+    }
+
+    Image Posed(int animation, int frame, bool lit) const {
+        const int frames = player_frames::BodyAnimations[size_t(animation)].Count;
+        Pose pose = PoseOf(animation, frame, std::max(frames, 1));
+        if (lit && pose.Sword == NoSword) {
+            pose.Sword = -60;
+            pose.FrontHand = {20, 16};
+        }
+        return Figure(pose, lit, false);
     }
 
     void Body(Image& image, const PlaceholderSprite& sprite) const {
@@ -408,6 +420,15 @@ private:
 };
 
 }  // namespace
+
+PlayerPoser LoadPlayerPoser(const std::filesystem::path& contentRoot) {
+    auto painter = std::make_shared<const PlayerPainter>(contentRoot);
+    return [painter](int animation, int frame, bool lit) {
+        if (animation < 0 || size_t(animation) >= player_frames::BodyAnimations.size())
+            throw std::out_of_range("no body animation " + std::to_string(animation));
+        return painter->Posed(animation, frame, lit);
+    };
+}
 
 void AddPlayerArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     auto painter = std::make_shared<PlayerPainter>(contentRoot);
