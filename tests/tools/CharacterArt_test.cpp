@@ -1,6 +1,7 @@
 // The characters' art as the content build paints it: every picture of the player, its drone, the people met
-// between fights and the bosses is claimed, painted inside its rectangle, shaped (not a box, not blank), and
-// the frames of a motion move.
+// between fights (and their faces in the conversation box), the player in the title, death and portal scenes
+// and the bosses is claimed, painted inside its rectangle, shaped (not a box, not blank), and the frames of a
+// motion move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,10 @@ std::set<std::string> FamilyLines() {
     for (const char* name : {"MERCHANT", "MERCHANT 2", "MERCHANT 3", "HUB NPC", "HUB NPC SLEEPING", "HELP NPC", "DRONE", "TALK"})
         lines.insert(std::string("Doors/door_0: ") + name);
     for (const char* name : BossNames) lines.insert(std::string("common_14: ") + name);
+    for (const char* name : {"MERCH", "ZZZ", "DRONE", "KEEPER", "HELP", "MERCH2", "MERCH3"})
+        lines.insert(std::string("common_3: ") + name);
+    for (const char* name : {"HERO", "DRONE"}) lines.insert(std::string("common_2: ") + name);
+    for (const char* name : {"GAME OVER", "NEXT LEVEL"}) lines.insert(std::string("common_0: ") + name);
     return lines;
 }
 
@@ -83,7 +88,10 @@ TEST(CharacterArt, NamesBesideThePlayersAreNotClaimed) {
         EXPECT_EQ(Art().Characters.Find("common_0", name), nullptr) << name;
     for (const char* name : {"SLASH", "SMASH", "SLASH HIT"})
         EXPECT_EQ(Art().Characters.Find("common_3", name), nullptr) << name;
-    EXPECT_EQ(Art().Characters.Find("common_2", "DRONE"), nullptr) << "the title screen's drone";
+    // The title's drone and the speaking drone's face are pictures of their own, not the drone of play.
+    const SpritePainter* playing = Art().Characters.Find("common_0", "DRONE");
+    EXPECT_NE(Art().Characters.Find("common_2", "DRONE"), playing) << "the title screen's drone";
+    EXPECT_NE(Art().Characters.Find("common_3", "DRONE"), playing) << "the drone's face";
 }
 
 struct Painted {
@@ -148,6 +156,7 @@ std::vector<Color> Pixels(const Image& image, const Rectangle& r) {
 TEST(CharacterArt, FramesOfAMotionMove) {
     const std::set<std::string> everyFrame{"common_0: RUN", "common_0: AIR JUMP", "common_0: DRONE",
                                            "common_0: CROUCH", "common_0: SWIM", "common_0: PLAYER SPIN", "common_0: DRONE SPIN", "Doors/door_0: TALK",
+                                           "common_0: GAME OVER", "common_0: NEXT LEVEL", "common_2: HERO", "common_2: DRONE",
                                            "Bosses/boss_0: STUN", "Bosses/boss_0: MARK"};
     for (const AtlasSheet& sheet : Art().Sheets) {
         const Painted p = PaintFamily(sheet);

@@ -44,6 +44,7 @@ Color HitFlash(Color c, int flash);
 // The painters of each kind of character (CharacterArt.cpp adds them all).
 void AddPlayerArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddNpcArt(ArtBook& book, const std::filesystem::path& contentRoot);
+void AddPlayerSceneArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddBossPictures(ArtBook& book, const std::filesystem::path& contentRoot);
 
 }  // namespace qv::tools
