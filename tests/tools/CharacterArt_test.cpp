@@ -136,11 +136,46 @@ TEST(CharacterArt, PicturesStayInsideTheirRectanglesAndAreShaped) {
                     if (c.A == 0) ++clear;
                     else ++drawn, colours.insert(c.PackedRGBA());
                 }
-            const std::string what = AssetOf(sheet) + ": " + s.Name + " " + std::to_string(s.Frame);
-            EXPECT_GT(drawn, s.Bounds.Width * s.Bounds.Height / 40) << what << ": next to nothing drawn";
+            const std::string line = AssetOf(sheet) + ": " + s.Name, what = line + " " + std::to_string(s.Frame);
+            // The scenes played round the player leave it room to fall and its light room to spread: a
+            // body's worth of pixels is enough there.
+            const bool roundThePlayer = line == "common_0: GAME OVER" || line == "common_0: NEXT LEVEL";
+            EXPECT_GT(drawn, roundThePlayer ? 60 : s.Bounds.Width * s.Bounds.Height / 40) << what << ": next to nothing drawn";
             EXPECT_GT(clear, 0) << what << ": a solid box";
             EXPECT_GE(colours.size(), 3u) << what << ": flat";
         }
+    }
+}
+
+// The game puts a frame of the death and of the portal's departure so that one point of it lands on the
+// player's position: the player's body must be drawn over that point, or it would fall or leave elsewhere.
+TEST(CharacterArt, ThePlayersScenesStandWhereThePlayerStood) {
+    struct Case {
+        const char* Name;
+        int Frame;
+        Point Position;  // of the player, in the frame
+    };
+    for (const Case& c : {Case{"GAME OVER", 0, {64, 116}}, Case{"GAME OVER", 5, {64, 116}}, Case{"NEXT LEVEL", 6, {48, 56}}}) {
+        const AtlasSheet* common0 = nullptr;
+        for (const AtlasSheet& sheet : Art().Sheets)
+            if (AssetOf(sheet) == "common_0") common0 = &sheet;
+        ASSERT_NE(common0, nullptr);
+        const Painted p = PaintFamily(*common0);
+        const auto it = std::find_if(p.Sprites.begin(), p.Sprites.end(),
+                                     [&](const PlaceholderSprite& s) { return s.Name == c.Name && s.Frame == c.Frame; });
+        ASSERT_NE(it, p.Sprites.end()) << c.Name << " " << c.Frame;
+        // Drawn pixels in a row of the frame, from `dx0` to `dx1` across the position, `dy` below it.
+        auto drawn = [&](int dy, int dx0, int dx1) {
+            int n = 0;
+            for (int x = dx0; x <= dx1; ++x)
+                n += p.Sheet.At(it->Bounds.X + c.Position.X + x, it->Bounds.Y + c.Position.Y + dy).A > 0;
+            return n;
+        };
+        const std::string what = std::string(c.Name) + " " + std::to_string(c.Frame);
+        EXPECT_GT(drawn(-6, -4, 4), 0) << what << ": nothing at the head";
+        EXPECT_GT(drawn(5, -4, 4), 0) << what << ": nothing at the legs";
+        for (int dy = -6; dy <= 5; ++dy)
+            EXPECT_EQ(drawn(dy, -40, -30) + drawn(dy, 30, 40), 0) << what << ": the body is not centred there";
     }
 }
 

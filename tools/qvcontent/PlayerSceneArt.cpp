@@ -158,7 +158,7 @@ public:
             for (int k = 0; k < 10; ++k) {
                 const float a = 2 * Pi * float(k) / 10 + float(k % 3) * 0.4f, r = (1 - t) * 34 + 4;
                 Glint(image, b, {feet.X + int(std::cos(a) * r), feet.Y - 8 + int(std::sin(a) * r * 0.7f)}, k % 2 ? 1 : 2,
-                      cyan, White);
+                      k % 2 ? pale : cyan, White);
             }
             // Rings rising from the feet, one more every few frames.
             for (int k = 0; k <= f / 3; ++k) {
