@@ -1,4 +1,4 @@
-// The player in the scenes around play: standing on the title's ridge with its drone while the wind takes
+// The player in the scenes around play: standing on a floating rock of the title with its drone while the wind takes
 // its hair, falling when its life runs out, and lifted away in a column of light at the portal. Drawn from the
 // same head, torso and drone grids as the body in play (content/art/characters/player.grid).
 #include <algorithm>
@@ -75,7 +75,7 @@ public:
 
     // ---- The title --------------------------------------------------------------------------------------
 
-    // On a rock of the ridge, facing the beam across the valley: breathing, the hair streaming in the wind.
+    // On a floating rock, facing the beam across the valley: breathing, the hair streaming in the wind.
     void TitleHero(Image& image, const PlaceholderSprite& s, int frames) const {
         const Rectangle& b = s.Bounds;
         const int f = std::max(s.Frame, 0);
@@ -87,7 +87,7 @@ public:
         stance.BackHand = {13, 19};
         stance.FrontHand = {19, 19};
         Image figure = Figure(stance, [&](Image& canvas) { Streamer(canvas, stance.Body, t); });
-        Stamp(scene, figure, {0, 0, b.Width, b.Height}, Place({0, 0}, {float(b.Width / 2 - 14), float(b.Height - 9 - 23)}));
+        Stamp(scene, figure, {0, 0, b.Width, b.Height}, Place({0, 0}, {float(b.Width / 2 - 18), float(b.Height - 9 - 24)}));
         Stamp(image, scene, b, Place({0, 0}, {float(b.X), float(b.Y)}));
     }
 
@@ -256,17 +256,19 @@ private:
         }
     }
 
-    // The ridge's rock under the hero's feet: a dark lump with a lit top edge.
+    // The rock the hero stands on, one of the rocks floating over the valley: flat on top, its underside
+    // tapering away below, in the floating rocks' wine red with a lit top edge.
     static void Ledge(Image& scene) {
-        const Color rock(58, 40, 74), lit(104, 78, 124), ink = Ink;
-        const int w = scene.Width(), h = scene.Height(), top = h - 9;
-        for (int x = 6; x < w - 6; ++x) {
-            const int rise = (x < 12 ? 12 - x : 0) + (x > w - 13 ? x - (w - 13) : 0);
-            const int y0 = top + rise / 2 + ((x * 7) % 5 == 0 ? 1 : 0);
-            scene.Fill({x, y0, 1, h - y0}, rock);
-            scene.Set(x, y0, lit);
+        const Color rock(84, 37, 56), lit(134, 87, 106), shade(60, 28, 46);
+        const int w = scene.Width(), h = scene.Height(), top = h - 9, cx = w / 2 - 2;
+        for (int y = top; y < h - 1; ++y) {
+            const int d = y - top, half = 14 - d * d / 5 - (d > 5 ? 2 : 0);
+            if (half <= 0) break;
+            for (int x = cx - half; x < cx + half; ++x) scene.Set(x, y, x > cx + half / 3 || d > 4 ? shade : rock);
         }
-        OutlineFigure(scene, ink);
+        for (int x = cx - 13; x < cx + 13; ++x) scene.Set(x, top, lit);
+        scene.Set(cx - 5, top + 2, shade), scene.Set(cx - 4, top + 3, shade), scene.Set(cx + 3, top + 2, lit);
+        OutlineFigure(scene, Ink);
     }
 
     // The kneeling body coming apart from the feet up: each pixel above the line still holds, each below it
