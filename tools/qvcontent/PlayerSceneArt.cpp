@@ -170,7 +170,8 @@ public:
                 const int half = 2 + int(rise * 6);
                 for (int y = b.Y; y < feet.Y; ++y)
                     for (int x = feet.X - half; x <= feet.X + half; ++x)
-                        Glow(image, b, x, y, Fade(std::abs(x - feet.X) <= half / 3 ? pale : cyan, 0.35f + 0.5f * rise));
+                        Glow(image, b, x, y,
+                             Fade(std::abs(x - feet.X) <= half / 3 ? pale : cyan, (0.35f + 0.5f * rise) * Tail(b, y)));
                 // The figure turned to light and lifted off its feet, whiter the higher it goes.
                 Image lit = Figure({});
                 Recolour(lit, [&](Color c) { return c == Ink ? cyan : Mix(c, Mix(pale, White, rise), std::min(1.0f, 0.5f + rise)); });
@@ -185,7 +186,7 @@ public:
         for (int y = b.Y; y < feet.Y + 2; ++y)
             for (int x = feet.X - half; x <= feet.X + half; ++x) {
                 const bool core = std::abs(x - feet.X) <= half / 2;
-                Glow(image, b, x, y, Fade(core ? White : (f == flash ? yellow : cyan), 1.0f - after * 0.5f));
+                Glow(image, b, x, y, Fade(core ? White : (f == flash ? yellow : cyan), (1.0f - after * 0.5f) * Tail(b, y)));
             }
         GlowRing(image, b, {float(feet.X), float(feet.Y)}, {6 + after * 30, 2 + after * 6}, Fade(pale, 1 - after * 0.6f));
         for (int k = 0; k < 8; ++k) {
@@ -197,6 +198,9 @@ public:
 
 private:
     Color C(char c) const { return _grids.ColourOf(c); }
+
+    // A column of light thins out towards the top of its frame rather than ending there.
+    static float Tail(const Rectangle& b, int y) { return std::min(1.0f, float(y - b.Y + 1) / 40); }
 
     static void Recolour(Image& figure, const std::function<Color(Color)>& change) {
         for (int y = 0; y < figure.Height(); ++y)
