@@ -57,7 +57,7 @@ public:
         Stamp(image, figure, inside, where);
     }
 
-    // The player's drone speaks in its own box: its shell four times as large, its eye on the words.
+    // The player's drone speaks in its own box: its shell three times as large, its eye on the words.
     void DronePortrait(Image& image, const PlaceholderSprite& s) const {
         Image figure(12, 11);
         _player.Draw(figure, _player.Grid("drone"), {1, 1}, {0, 0, 12, 11});

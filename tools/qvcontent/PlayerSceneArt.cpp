@@ -17,7 +17,7 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 constexpr int Side = 32;  // a body frame, as in play: the position is its pixel (16, 16), the feet stand on row 23
-constexpr Color Clear(0, 0, 0, 0), White(255, 255, 255);
+constexpr Color White(255, 255, 255);
 
 struct Stance {
     Point Body;  // head, torso, shoulders and hips moved by this much
