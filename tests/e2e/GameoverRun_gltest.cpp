@@ -1,5 +1,6 @@
-// The end of a run in the real game: a new run in world 1, enemy blows until the player falls, the end-of-run
-// statistics naming the enemy with its portrait, and the confirm key leading to the hub. A stepped run: needs a display (Xvfb in the test run).
+// The end of a run in the real game: a new run in world 1, enemy blows until the player falls (its fall drawn
+// where it stood), the end-of-run statistics naming the enemy with its portrait, and the confirm key leading
+// to the hub. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,7 +42,8 @@ public:
     HitSource LastHit;
     GameoverKiller Killer;
     std::string KillerName;
-    Picture Statistics, Hub;
+    Picture Statistics, Hub, Falling;
+    Vector2 FellAt;    // the player's position in the room when the fall was read
     Rectangle Canvas;  // where the 480×270 canvas lay in the window
 
 protected:
@@ -51,6 +53,11 @@ protected:
         switch (Now) {
             case Phase::Playing: return Play();
             case Phase::Dying:
+                // Half way down on one knee, with the wipe shut behind.
+                if (TransitionManager::Instance().GameoverFrame() == 5 && Falling.Width == 0) {
+                    if (auto* player = WorldManager::Instance().Player()) FellAt = player->Position();
+                    Falling = ReadWindow();
+                }
                 if (CurrentScreen() == ScreenType::Gameover) Now = Phase::Statistics, PhaseFrames = 0;
                 else if (CurrentScreen() == ScreenType::Gameplay) Blow();
                 return;
@@ -136,8 +143,17 @@ TEST(GameoverRun, DeathInWorldOneShowsTheStatisticsAndConfirmLeadsToTheHub) {
     EXPECT_EQ(game.Killer.CatalogID, 0);
     EXPECT_EQ(game.KillerName, "Trotter");
 
-    const Picture& s = game.Statistics;
+    // The fall is drawn over the shut wipe where the player stood (the room lies 72, 15 into the canvas): its
+    // hair there, and nowhere else.
+    ASSERT_NE(game.Falling.Width, 0) << "the fall was never seen";
     const Rectangle canvas = game.Canvas;
+    const Color hair(232, 96, 124);
+    const Rectangle around(int(game.FellAt.X) + 72 - 16, int(game.FellAt.Y) + 15 - 16, 32, 32);
+    const int near = Count(game.Falling, canvas, around, hair);
+    EXPECT_GT(near, 4) << "no fallen player at " << around.X << ", " << around.Y;
+    EXPECT_EQ(Count(game.Falling, canvas, {0, 0, 480, 270}, hair), near) << "the fall is drawn away from the player";
+
+    const Picture& s = game.Statistics;
     const Color orange = GameoverManager::TitleColor, stat = GameoverManager::StatColor;
     EXPECT_GT(Count(s, canvas, {150, 21, 180, 12}, orange), 20) << "no attempt title";
     EXPECT_GT(Count(s, canvas, {156, 37, 168, 64}, stat), 60) << "no statistic rows";

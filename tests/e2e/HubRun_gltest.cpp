@@ -2,7 +2,7 @@
 // reached the hub starts there; the player walks to the keeper and talks to it with the action button (the
 // conversation box opens with its text), reads the conversation to its end, walks to the
 // terminal, opens it and its first page with the action and confirm keys and backs out of it, walks to the step
-// under the exit portal, jumps into the portal and arrives in world 1. A stepped run: needs a display (Xvfb in the test run).
+// under the exit portal, jumps into the portal (lifted away in its light) and arrives in world 1. A stepped run: needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,13 +47,26 @@ public:
     bool UsedTerminal = false, ClosedTerminal = false, PageShown = false;
     bool StartedInHub = false, TouchedKeeper = false, Talked = false, ConversationEnded = false, Left = false;
     bool ArrivedInWorld1 = false;
-    Picture AtKeeper, Talking, TerminalList, TerminalPage, InWorld1, LastSeen;
-    std::string Trail;  // what happened, for the failure message
+    Picture AtKeeper, Talking, TerminalList, TerminalPage, Departing, InWorld1, LastSeen;
+    Vector2 DepartedFrom;  // the player's position in the room when the departure was read
+    std::string Trail;     // what happened, for the failure message
+
+    // A rectangle of the 480×270 canvas in the window's picture.
+    static Rectangle InWindow(Rectangle canvas) {
+        const Rectangle v = Viewport;
+        return {v.X + canvas.X * v.Width / 480, v.Y + canvas.Y * v.Height / 270, canvas.Width * v.Width / 480,
+                canvas.Height * v.Height / 270};
+    }
 
 protected:
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
+        // Leaving through the portal: turned to light and lifting off, before the flash.
+        if (TransitionManager::Instance().ToNextLevelFrame() == 10 && Departing.Width == 0 && world.Player()) {
+            Departing = Window();
+            DepartedFrom = world.Player()->Position();
+        }
         LevelPlayer* level = ShownLevel();
         if (!level || !world.Room()) return;
         ++ShownFrames;
@@ -222,6 +235,7 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     test::SavePicture("QV_HUB_SCREENSHOT", game.Talking, ".talking");
     test::SavePicture("QV_HUB_SCREENSHOT", game.TerminalList, ".terminal");
     test::SavePicture("QV_HUB_SCREENSHOT", game.TerminalPage, ".terminal-page");
+    test::SavePicture("QV_HUB_SCREENSHOT", game.Departing, ".departing");
     test::SavePicture("QV_HUB_SCREENSHOT", game.InWorld1, ".world1");
     test::SavePicture("QV_HUB_SCREENSHOT", game.LastSeen, ".failed");
 
@@ -230,6 +244,9 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     ASSERT_TRUE(game.Talked) << game.Trail;
     // The conversation box with its portrait and text covers a good part of the screen's top.
     EXPECT_GT(Changed(game.AtKeeper, game.Talking), 5000) << "no conversation box on the screen";
+    // The keeper's face beside its words: the green of its hat on the portrait's plate.
+    const Rectangle portrait = HubGame::InWindow({DialogManager::BoxX + 23, DialogManager::BoxY + 11, 48, 42});
+    EXPECT_GT(test::Count(game.Talking, portrait, Color(90, 138, 90)), 200) << "no keeper in the conversation box";
     EXPECT_TRUE(game.ConversationEnded) << game.Trail;
     ASSERT_TRUE(game.UsedTerminal) << game.Trail;
     // The terminal's panel covers the room; its first page is another picture than the option list.
@@ -237,6 +254,12 @@ TEST(HubRun, TheKeeperTalksAndThePortalLeadsToWorldOne) {
     EXPECT_GT(Changed(game.TerminalList, game.TerminalPage), 2000) << "the confirm key opened no page";
     EXPECT_TRUE(game.ClosedTerminal) << game.Trail;
     EXPECT_TRUE(game.Left) << game.Trail;
+    // The player lifted into the portal's light where it stood (the room lies 72, 15 into the canvas): the
+    // lit figure's cyan edge round it.
+    ASSERT_NE(game.Departing.Width, 0) << "the departure was never seen";
+    const Rectangle lifted = HubGame::InWindow(
+        {int(game.DepartedFrom.X) + 72 - 20, int(game.DepartedFrom.Y) + 15 - 24, 40, 40});
+    EXPECT_GT(test::Count(game.Departing, lifted, Color(80, 232, 255)), 100) << "no light round the departing player";
     EXPECT_TRUE(game.ArrivedInWorld1) << game.Trail;
     EXPECT_EQ(GameStates::Instance().Tileset(), 0);
     EXPECT_GT(Changed(game.Talking, game.InWorld1), 20000) << "world 1 does not look like the hub";

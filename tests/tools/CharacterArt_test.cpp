@@ -1,6 +1,7 @@
 // The characters' art as the content build paints it: every picture of the player, its drone, the people met
-// between fights and the bosses is claimed, painted inside its rectangle, shaped (not a box, not blank), and
-// the frames of a motion move.
+// between fights (and their faces in the conversation box), the player in the title, death and portal scenes
+// and the bosses is claimed, painted inside its rectangle, shaped (not a box, not blank), and the frames of a
+// motion move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,10 @@ std::set<std::string> FamilyLines() {
     for (const char* name : {"MERCHANT", "MERCHANT 2", "MERCHANT 3", "HUB NPC", "HUB NPC SLEEPING", "HELP NPC", "DRONE", "TALK"})
         lines.insert(std::string("Doors/door_0: ") + name);
     for (const char* name : BossNames) lines.insert(std::string("common_14: ") + name);
+    for (const char* name : {"MERCH", "ZZZ", "DRONE", "KEEPER", "HELP", "MERCH2", "MERCH3"})
+        lines.insert(std::string("common_3: ") + name);
+    for (const char* name : {"HERO", "DRONE"}) lines.insert(std::string("common_2: ") + name);
+    for (const char* name : {"GAME OVER", "NEXT LEVEL"}) lines.insert(std::string("common_0: ") + name);
     return lines;
 }
 
@@ -83,7 +88,10 @@ TEST(CharacterArt, NamesBesideThePlayersAreNotClaimed) {
         EXPECT_EQ(Art().Characters.Find("common_0", name), nullptr) << name;
     for (const char* name : {"SLASH", "SMASH", "SLASH HIT"})
         EXPECT_EQ(Art().Characters.Find("common_3", name), nullptr) << name;
-    EXPECT_EQ(Art().Characters.Find("common_2", "DRONE"), nullptr) << "the title screen's drone";
+    // The title's drone and the speaking drone's face are pictures of their own, not the drone of play.
+    const SpritePainter* playing = Art().Characters.Find("common_0", "DRONE");
+    EXPECT_NE(Art().Characters.Find("common_2", "DRONE"), playing) << "the title screen's drone";
+    EXPECT_NE(Art().Characters.Find("common_3", "DRONE"), playing) << "the drone's face";
 }
 
 struct Painted {
@@ -128,11 +136,46 @@ TEST(CharacterArt, PicturesStayInsideTheirRectanglesAndAreShaped) {
                     if (c.A == 0) ++clear;
                     else ++drawn, colours.insert(c.PackedRGBA());
                 }
-            const std::string what = AssetOf(sheet) + ": " + s.Name + " " + std::to_string(s.Frame);
-            EXPECT_GT(drawn, s.Bounds.Width * s.Bounds.Height / 40) << what << ": next to nothing drawn";
+            const std::string line = AssetOf(sheet) + ": " + s.Name, what = line + " " + std::to_string(s.Frame);
+            // The scenes played round the player leave it room to fall and its light room to spread: a
+            // body's worth of pixels is enough there.
+            const bool roundThePlayer = line == "common_0: GAME OVER" || line == "common_0: NEXT LEVEL";
+            EXPECT_GT(drawn, roundThePlayer ? 60 : s.Bounds.Width * s.Bounds.Height / 40) << what << ": next to nothing drawn";
             EXPECT_GT(clear, 0) << what << ": a solid box";
             EXPECT_GE(colours.size(), 3u) << what << ": flat";
         }
+    }
+}
+
+// The game puts a frame of the death and of the portal's departure so that one point of it lands on the
+// player's position: the player's body must be drawn over that point, or it would fall or leave elsewhere.
+TEST(CharacterArt, ThePlayersScenesStandWhereThePlayerStood) {
+    struct Case {
+        const char* Name;
+        int Frame;
+        Point Position;  // of the player, in the frame
+    };
+    for (const Case& c : {Case{"GAME OVER", 0, {64, 116}}, Case{"GAME OVER", 5, {64, 116}}, Case{"NEXT LEVEL", 6, {48, 56}}}) {
+        const AtlasSheet* common0 = nullptr;
+        for (const AtlasSheet& sheet : Art().Sheets)
+            if (AssetOf(sheet) == "common_0") common0 = &sheet;
+        ASSERT_NE(common0, nullptr);
+        const Painted p = PaintFamily(*common0);
+        const auto it = std::find_if(p.Sprites.begin(), p.Sprites.end(),
+                                     [&](const PlaceholderSprite& s) { return s.Name == c.Name && s.Frame == c.Frame; });
+        ASSERT_NE(it, p.Sprites.end()) << c.Name << " " << c.Frame;
+        // Drawn pixels in a row of the frame, from `dx0` to `dx1` across the position, `dy` below it.
+        auto drawn = [&](int dy, int dx0, int dx1) {
+            int n = 0;
+            for (int x = dx0; x <= dx1; ++x)
+                n += p.Sheet.At(it->Bounds.X + c.Position.X + x, it->Bounds.Y + c.Position.Y + dy).A > 0;
+            return n;
+        };
+        const std::string what = std::string(c.Name) + " " + std::to_string(c.Frame);
+        EXPECT_GT(drawn(-6, -4, 4), 0) << what << ": nothing at the head";
+        EXPECT_GT(drawn(5, -4, 4), 0) << what << ": nothing at the legs";
+        for (int dy = -6; dy <= 5; ++dy)
+            EXPECT_EQ(drawn(dy, -40, -30) + drawn(dy, 30, 40), 0) << what << ": the body is not centred there";
     }
 }
 
@@ -148,6 +191,7 @@ std::vector<Color> Pixels(const Image& image, const Rectangle& r) {
 TEST(CharacterArt, FramesOfAMotionMove) {
     const std::set<std::string> everyFrame{"common_0: RUN", "common_0: AIR JUMP", "common_0: DRONE",
                                            "common_0: CROUCH", "common_0: SWIM", "common_0: PLAYER SPIN", "common_0: DRONE SPIN", "Doors/door_0: TALK",
+                                           "common_0: GAME OVER", "common_0: NEXT LEVEL", "common_2: HERO", "common_2: DRONE",
                                            "Bosses/boss_0: STUN", "Bosses/boss_0: MARK"};
     for (const AtlasSheet& sheet : Art().Sheets) {
         const Painted p = PaintFamily(sheet);

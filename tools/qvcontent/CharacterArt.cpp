@@ -1,4 +1,5 @@
-// The characters' art: the player and its drone, the people met between fights, and the bosses.
+// The characters' art: the player and its drone (in play and in the scenes around it), the people met
+// between fights, and the bosses.
 #include "qvcontent/ArtBook.h"
 #include "qvcontent/CharacterCanvas.h"
 
@@ -9,6 +10,7 @@ void AddCharacterArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     if (!std::filesystem::exists(contentRoot / "art/characters")) return;
     AddPlayerArt(book, contentRoot);
     AddNpcArt(book, contentRoot);
+    AddPlayerSceneArt(book, contentRoot);
     AddBossPictures(book, contentRoot);
     AddSkillDemoArt(book, contentRoot);
 }

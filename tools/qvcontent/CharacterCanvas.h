@@ -50,6 +50,7 @@ PlayerPoser LoadPlayerPoser(const std::filesystem::path& contentRoot);
 // The painters of each kind of character (CharacterArt.cpp adds them all).
 void AddPlayerArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddNpcArt(ArtBook& book, const std::filesystem::path& contentRoot);
+void AddPlayerSceneArt(ArtBook& book, const std::filesystem::path& contentRoot);
 void AddBossPictures(ArtBook& book, const std::filesystem::path& contentRoot);
 // The skill tree's demonstrations: small scenes of the player using a skill (SkillDemoArt.cpp).
 void AddSkillDemoArt(ArtBook& book, const std::filesystem::path& contentRoot);

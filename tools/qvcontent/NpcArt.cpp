@@ -1,6 +1,7 @@
 // The people met between fights: the merchants, the hub's keeper (awake and asleep), the helper that
 // teaches the way in, the merchant's lantern drone and the bubble that says one may talk. Hand-drawn in
-// content/art/characters/npcs.grid; idle frames breathe and blink.
+// content/art/characters/npcs.grid; idle frames breathe and blink. The conversation box shows each speaker's
+// face: the head and shoulders of that same figure drawn twice as large, turned to face the words.
 #include <array>
 #include <cmath>
 #include <memory>
@@ -25,8 +26,48 @@ void Breathe(Image& figure, int waist) {
 class NpcPainter {
 public:
     explicit NpcPainter(const std::filesystem::path& contentRoot)
-        : _grids(SpriteGridFile::Load(contentRoot / "art/characters/npcs.grid")) {
+        : _grids(SpriteGridFile::Load(contentRoot / "art/characters/npcs.grid")),
+          _player(SpriteGridFile::Load(contentRoot / "art/characters/player.grid")) {
         for (const char* name : {"merchant", "keeper", "helper", "lantern", "bubble"}) _grids.Grid(name);
+        _player.Grid("drone");
+    }
+
+    // A speaker's face in the conversation box: `head` (a point of the grid as written) lands at `at` in the
+    // portrait, and the figure is cut off by the plate's edge.
+    void Portrait(Image& image, const PlaceholderSprite& s, const char* grid, std::map<char, char> cloth, Point head,
+                  Point at, bool asleep) const {
+        const SpriteGrid& g = _grids.Grid(grid);
+        Image figure(g.Width + 2, g.Height + 2);
+        GridLook look;
+        look.Swap = std::move(cloth);
+        if (asleep) look.Swap['e'] = 'S';
+        _grids.Draw(figure, g, {1, 1}, {0, 0, figure.Width(), figure.Height()}, look);
+        // Grid rows sit at the bottom of their rectangle: find where row 0 went.
+        const Point origin(1 + (g.Width - g.RowsWidth()) / 2, 1 + g.Height - int(g.Rows.size()));
+        if (asleep) {  // the sleeper's bubble, grown at the nose
+            const Vector2 nose(float(origin.X + head.X) - 6.5f, float(origin.Y + head.Y) + 0.5f);
+            FillEllipse(figure, nose, {2.0f, 2.0f}, _grids.ColourOf('m'));
+            figure.Set(int(nose.X) - 1, int(nose.Y) - 1, _grids.ColourOf('w'));
+        }
+        OutlineFigure(figure);
+        const Rectangle inside = Plate(image, s.Bounds);
+        Placement where = qv::tools::Place({float(origin.X + head.X) + 0.5f, float(origin.Y + head.Y) + 0.5f},
+                                           {float(s.Bounds.X + at.X), float(s.Bounds.Y + at.Y)}, 0, 2);
+        where.FlipX = true;
+        Stamp(image, figure, inside, where);
+    }
+
+    // The player's drone speaks in its own box: its shell three times as large, its eye on the words.
+    void DronePortrait(Image& image, const PlaceholderSprite& s) const {
+        Image figure(12, 11);
+        _player.Draw(figure, _player.Grid("drone"), {1, 1}, {0, 0, 12, 11});
+        figure.Fill({7, 4, 2, 2}, _player.ColourOf('x'));
+        figure.Set(7, 4, Color(255, 255, 255));
+        OutlineFigure(figure);
+        const Rectangle inside = Plate(image, s.Bounds);
+        Stamp(image, figure, inside,
+              qv::tools::Place({6, 5.5f}, {float(s.Bounds.X) + float(s.Bounds.Width) / 2,
+                                             float(s.Bounds.Y) + float(s.Bounds.Height) / 2}, 0, 3));
     }
 
     // Six idle frames: a breath in the middle, a blink near the end.
@@ -88,6 +129,20 @@ public:
     }
 
 private:
+    // A small dusky plate with rounded corners behind a face, lifting it off the box's dark ground; returns
+    // the inside, where the face is drawn.
+    static Rectangle Plate(Image& image, const Rectangle& r) {
+        const Color rim(176, 112, 52), top(78, 60, 108), bottom(44, 34, 68);
+        for (int y = 0; y < r.Height; ++y)
+            image.Fill({r.X, r.Y + y, r.Width, 1}, Mix(top, bottom, float(y) / float(std::max(r.Height - 1, 1))));
+        image.Outline(r, rim);
+        for (auto [cx, cy] : {std::pair{r.X, r.Y}, {r.Right() - 1, r.Y}, {r.X, r.Bottom() - 1}, {r.Right() - 1, r.Bottom() - 1}}) {
+            image.Set(cx, cy, Color(0, 0, 0, 0));
+            image.Set(cx + (cx == r.X ? 1 : -1), cy + (cy == r.Y ? 1 : -1), rim);
+        }
+        return {r.X + 1, r.Y + 1, r.Width - 2, r.Height - 2};
+    }
+
     Image Figure(const char* grid, const GridLook& look, int dy) const {
         const SpriteGrid& g = _grids.Grid(grid);
         Image figure(Side, Side);
@@ -106,6 +161,7 @@ private:
     }
 
     SpriteGridFile _grids;
+    SpriteGridFile _player;
 };
 
 }  // namespace
@@ -113,17 +169,32 @@ private:
 void AddNpcArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     auto p = std::make_shared<NpcPainter>(contentRoot);
     const std::string sheet = "Doors/door_0:";
+    const std::map<char, char> firstCloth, secondCloth{{'o', 'b'}, {'O', 'B'}},
+        thirdCloth{{'o', 'u'}, {'O', 'U'}, {'t', 'W'}};
     auto merchant = [p](std::map<char, char> cloth) {
         return [p, cloth](Image& image, const PlaceholderSprite& s) { p->Standing(image, s, "merchant", cloth); };
     };
-    book.AddExact(sheet + "MERCHANT", merchant({}));
-    book.AddExact(sheet + "MERCHANT 2", merchant({{'o', 'b'}, {'O', 'B'}}));
-    book.AddExact(sheet + "MERCHANT 3", merchant({{'o', 'u'}, {'O', 'U'}, {'t', 'W'}}));
+    book.AddExact(sheet + "MERCHANT", merchant(firstCloth));
+    book.AddExact(sheet + "MERCHANT 2", merchant(secondCloth));
+    book.AddExact(sheet + "MERCHANT 3", merchant(thirdCloth));
     book.AddExact(sheet + "HUB NPC", [p](Image& image, const PlaceholderSprite& s) { p->Standing(image, s, "keeper", {}); });
     book.AddExact(sheet + "HUB NPC SLEEPING", [p](Image& image, const PlaceholderSprite& s) { p->Sleeping(image, s); });
     book.AddExact(sheet + "HELP NPC", [p](Image& image, const PlaceholderSprite& s) { p->Helper(image, s); });
     book.AddExact(sheet + "DRONE", [p](Image& image, const PlaceholderSprite& s) { p->Lantern(image, s); });
     book.AddExact(sheet + "TALK", [p](Image& image, const PlaceholderSprite& s) { p->Talk(image, s); });
+
+    // The speakers' faces, by the names the conversation box's table gives them.
+    auto face = [p](const char* grid, std::map<char, char> cloth, Point head, Point at, bool asleep = false) {
+        return [=](Image& image, const PlaceholderSprite& s) { p->Portrait(image, s, grid, cloth, head, at, asleep); };
+    };
+    const Point merchantHead(7, 10), merchantAt(21, 21), keeperHead(7, 9), keeperAt(22, 21);
+    book.AddExact("common_3:MERCH", face("merchant", firstCloth, merchantHead, merchantAt));
+    book.AddExact("common_3:MERCH2", face("merchant", secondCloth, merchantHead, merchantAt));
+    book.AddExact("common_3:MERCH3", face("merchant", thirdCloth, merchantHead, merchantAt));
+    book.AddExact("common_3:KEEPER", face("keeper", {}, keeperHead, keeperAt));
+    book.AddExact("common_3:ZZZ", face("keeper", {}, keeperHead, keeperAt, true));
+    book.AddExact("common_3:HELP", face("helper", {}, {9, 9}, {24, 21}));
+    book.AddExact("common_3:DRONE", [p](Image& image, const PlaceholderSprite& s) { p->DronePortrait(image, s); });
 }
 
 
