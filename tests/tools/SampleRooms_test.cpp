@@ -26,8 +26,8 @@ struct OwnWorld {
     int Tileset;
     std::array<std::pair<int, int>, 3> Fighters;
 };
-constexpr OwnWorld OwnWorlds[] = {{2, {{{4, 7}, {3, 5}, {2, 2}}}}, {3, {{{8, 11}, {6, 8}, {3, 3}}}}};
-constexpr int CopiedWorlds[] = {5, 6, 7};
+constexpr OwnWorld OwnWorlds[] = {{2, {{{4, 7}, {3, 5}, {2, 2}}}}, {3, {{{8, 11}, {6, 8}, {3, 3}}}}, {6, {{{16, 19}, {12, 14}, {5, 5}}}}};
+constexpr int CopiedWorlds[] = {5, 7};
 
 std::vector<SpecialTileSample> CompiledKinds() {
     std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
