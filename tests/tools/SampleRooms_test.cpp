@@ -27,8 +27,8 @@ struct OwnWorld {
     std::array<std::pair<int, int>, 3> Fighters;
 };
 constexpr OwnWorld OwnWorlds[] = {{2, {{{4, 7}, {3, 5}, {2, 2}}}}, {3, {{{8, 11}, {6, 8}, {3, 3}}}},
-                                   {5, {{{12, 15}, {9, 11}, {4, 4}}}}};
-constexpr int CopiedWorlds[] = {6, 7};
+                                   {5, {{{12, 15}, {9, 11}, {4, 4}}}}, {6, {{{16, 19}, {12, 14}, {5, 5}}}}};
+constexpr int CopiedWorlds[] = {7};
 
 std::vector<SpecialTileSample> CompiledKinds() {
     std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
