@@ -26,8 +26,9 @@ struct OwnWorld {
     int Tileset;
     std::array<std::pair<int, int>, 3> Fighters;
 };
-constexpr OwnWorld OwnWorlds[] = {{2, {{{4, 7}, {3, 5}, {2, 2}}}}, {3, {{{8, 11}, {6, 8}, {3, 3}}}}};
-constexpr int CopiedWorlds[] = {5, 6, 7};
+constexpr OwnWorld OwnWorlds[] = {{2, {{{4, 7}, {3, 5}, {2, 2}}}}, {3, {{{8, 11}, {6, 8}, {3, 3}}}},
+                                   {7, {{{20, 23}, {15, 17}, {6, 6}}}}};
+constexpr int CopiedWorlds[] = {5, 6};
 
 std::vector<SpecialTileSample> CompiledKinds() {
     std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
