@@ -1,8 +1,8 @@
-// A later world's own fighters in the real game: a new run started in world 2 or world 5 (as a test reaches a
-// world: the run's starting world set before New Game), a jump into one of the level's fighting rooms, and the
-// scene read back once its doors have closed on the enemies and again a second later. Every live fighter must be
-// one of that world's, drawn from its own texture, moving or animating between the two pictures. The player's
-// life is kept topped up. A stepped run: needs a display (Xvfb in the test run).
+// A later world's own fighters in the real game: a new run started in world 2, world 5 or the post-game world (as
+// a test reaches a world: the run's starting world set before New Game), a jump into one of the level's fighting
+// rooms, and the scene read back once its doors have closed on the enemies and again a second later. Every live
+// fighter must be one of that world's, drawn from its own texture, moving or animating between the two pictures.
+// The player's life is kept topped up. A stepped run: needs a display (Xvfb in the test run).
 //
 // With QV_WORLDENEMIES_HOME set, a case leaves a save there instead: the run is quit from the world's first room,
 // so that the real program started with that home folder continues the run in that world (Continue on the
@@ -178,5 +178,6 @@ TEST_P(WorldEnemiesRun, AWorldsRoomFillsWithItsOwnFighters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldEnemiesRun,
-                         ::testing::Values(WorldCase{"world2", 2, 5}, WorldCase{"world5", 6, 9}),
+                         ::testing::Values(WorldCase{"world2", 2, 5}, WorldCase{"world5", 6, 9},
+                                           WorldCase{"world6", 7, 10}),
                          [](const auto& info) { return std::string(info.param.Name); });

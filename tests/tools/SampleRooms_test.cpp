@@ -21,14 +21,14 @@ namespace {
 constexpr int World1 = 0, Hub = 1, Tutorial = 4;
 constexpr int Worlds[] = {0, 2, 3, 5, 6, 7};
 // Worlds whose rooms are their own, with the fighters their waves draw on (the first and last id of each group:
-// small, medium, large), and the worlds still playing copies of world 1's rooms.
+// small, medium, large).
 struct OwnWorld {
     int Tileset;
     std::array<std::pair<int, int>, 3> Fighters;
 };
 constexpr OwnWorld OwnWorlds[] = {{2, {{{4, 7}, {3, 5}, {2, 2}}}}, {3, {{{8, 11}, {6, 8}, {3, 3}}}},
-                                   {5, {{{12, 15}, {9, 11}, {4, 4}}}}, {6, {{{16, 19}, {12, 14}, {5, 5}}}}};
-constexpr int CopiedWorlds[] = {7};
+                                   {5, {{{12, 15}, {9, 11}, {4, 4}}}}, {6, {{{16, 19}, {12, 14}, {5, 5}}}},
+                                   {7, {{{20, 23}, {15, 17}, {6, 6}}}}};
 
 std::vector<SpecialTileSample> CompiledKinds() {
     std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
@@ -353,35 +353,27 @@ TEST_F(SampleRooms, FixedPropsStandOnFloors) {
     EXPECT_TRUE(floorUnder(groups[7][29], 19, 22, 22));
 }
 
-// A copy keeps world 1's room but for its tileset and its fighters: each of world 1's fighters always becomes the
-// same one of the world's own (its counterpart in the same role), so the rooms keep their mix.
-TEST_F(SampleRooms, LaterWorldsStartAsCopiesOfTheFirst) {
-    for (int t : CopiedWorlds) {
-        const auto& world = groups[size_t(t)];
-        ASSERT_GE(world.size(), groups[World1].size()) << "tileset " << t << ": run scripts/copy-world-rooms";
-        std::map<std::pair<EnemySize, int>, int> counterpart;
-        for (size_t id = 0; id < groups[World1].size(); ++id) {
-            const RoomRecord& original = groups[World1][id];
-            RoomRecord copy = world[id];
-            EXPECT_EQ(copy.TextureId, t);
-            copy.TextureId = World1;
-            for (auto [mine, theirs] : {std::pair{&copy.BaseWaves, &original.BaseWaves}, {&copy.Timed, &original.Timed},
-                                        {&copy.Reinforcements, &original.Reinforcements}}) {
-                if (mine->size() != theirs->size()) continue;  // the comparison below reports it
-                for (size_t i = 0; i < mine->size(); ++i) {
-                    SpawnSequence& s = (*mine)[i];
-                    if (s.Size == EnemySize::Boss) continue;
-                    const auto [it, fresh] = counterpart.emplace(std::pair{s.Size, (*theirs)[i].Id}, s.Id);
-                    EXPECT_EQ(it->second, s.Id) << "tileset " << t << " room " << id << ": group " << int(s.Size)
-                                                << " fighter " << (*theirs)[i].Id << " has two counterparts";
-                    s.Id = (*theirs)[i].Id;
-                }
+// Each world plays on layouts of its own: no room's walls and platforms are another world's, as they stand or
+// mirrored.
+TEST_F(SampleRooms, NoWorldPlaysAnotherWorldsLayouts) {
+    auto mirrored = [](const ColliderGrid& grid) {
+        ColliderGrid out{};
+        for (int y = 0; y < ColliderGridHeight; ++y)
+            for (int x = 0; x < ColliderGridWidth; ++x)
+                out[size_t(y * ColliderGridWidth + x)] = grid[size_t(y * ColliderGridWidth + ColliderGridWidth - 1 - x)];
+        return out;
+    };
+    std::map<ColliderGrid, std::pair<int, size_t>> owner;
+    for (int t : Worlds)
+        for (size_t id = 0; id < groups[size_t(t)].size(); ++id) {
+            const ColliderGrid& grid = groups[size_t(t)][id].Collisions;
+            for (const ColliderGrid& shape : {grid, mirrored(grid)}) {
+                const auto [it, fresh] = owner.emplace(shape, std::pair{t, id});
+                EXPECT_TRUE(fresh || it->second.first == t)
+                    << "tileset " << t << " room " << id << " has the layout of tileset " << it->second.first
+                    << " room " << it->second.second;
             }
-            // A world's boss room holds the world's own boss (the content build checks which).
-            for (SpawnSequence& boss : copy.BossPhases) boss.Id = 0;
-            EXPECT_TRUE(copy == original) << "tileset " << t << " room " << id << ": run scripts/copy-world-rooms";
         }
-    }
 }
 
 TEST_F(SampleRooms, TheTutorialIsComplete) {
