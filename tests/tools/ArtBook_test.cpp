@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "qvcontent/ArtBook.h"
+#include "qvcontent/AtlasSheets.h"
+
+#include <stdexcept>
 
 namespace qv::tools {
 namespace {
@@ -78,6 +81,27 @@ TEST(ArtBook, TwoFamiliesClaimingOneNameIsAnError) {
     book.Add("DOOR", [](Image&, const PlaceholderSprite&) {});
     EXPECT_THROW(book.Add("DOOR", [](Image&, const PlaceholderSprite&) {}), std::invalid_argument);
     EXPECT_THROW(book.Add("", [](Image&, const PlaceholderSprite&) {}), std::invalid_argument);
+}
+
+// The content build refuses a sheet with a rectangle no painter claims, naming the sheet and the picture, and
+// accepts it once every rectangle has art.
+TEST(ArtBook, APictureWithoutArtStopsTheBuildNamingIt) {
+    AtlasSheet sheet;
+    sheet.Assets = {"common_9"};
+    sheet.Sprites = {{"DOOR", {0, 0, 8, 8}, -1}, {"LAMP", {8, 0, 4, 4}, 0}, {"LAMP", {12, 0, 4, 4}, 1}};
+    ArtBook book;
+    book.Add("DOOR", [](Image&, const PlaceholderSprite&) {});
+    try {
+        RequireArt({sheet}, book);
+        FAIL() << "a picture without art was accepted";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("common_9: LAMP"), std::string::npos) << message;
+        EXPECT_EQ(message.find("DOOR"), std::string::npos) << message;
+        EXPECT_EQ(message.find("LAMP"), message.rfind("LAMP")) << "each picture once, not each frame: " << message;
+    }
+    book.Add("common_9:LAMP", [](Image&, const PlaceholderSprite&) {});
+    EXPECT_NO_THROW(RequireArt({sheet}, book));
 }
 
 }  // namespace

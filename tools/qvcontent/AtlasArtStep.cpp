@@ -1,4 +1,4 @@
-// Placeholder pictures for every texture family the game loads, painted from the atlas tables
+// The pictures of every texture family the game loads, painted from the atlas tables
 // (see AtlasSheets.h), the particles' frames (see ParticleStep.h), the enemies' (see EnemyStep.h) and the
 // bosses' (see BossStep.h). Sheets that several textures share are encoded once.
 #include "qvcontent/AtlasSheets.h"
@@ -32,6 +32,7 @@ namespace {
 void Build(const ContentStepContext& ctx) {
     const std::vector<AtlasSheet> sheets = GameAtlasSheets(ctx.Source);
     const ArtBook art = LoadArtBook(ctx.Source);
+    RequireArt(sheets, art);
     const std::vector<TextPlate> plates = GameTextPlates();
     std::vector<std::string> unreadable;
     for (const AtlasSheet& sheet : sheets) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/AchievementHelper.h"
@@ -872,6 +873,14 @@ std::vector<std::string> MissingArt(const std::vector<AtlasSheet>& sheets, const
             if (!art.Find(asset, s.Name) && seen.insert(line).second) missing.push_back(line);
         }
     return missing;
+}
+
+void RequireArt(const std::vector<AtlasSheet>& sheets, const ArtBook& art) {
+    const std::vector<std::string> missing = MissingArt(sheets, art);
+    if (missing.empty()) return;
+    std::string message = std::to_string(missing.size()) + " picture(s) the game draws have no art:";
+    for (const std::string& line : missing) message += "\n  " + line;
+    throw std::runtime_error(message);
 }
 
 std::span<const int> EnemyArtTextures() { return EnemyCommons; }

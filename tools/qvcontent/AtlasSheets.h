@@ -1,6 +1,7 @@
-// Stand-in pictures for every texture the game loads, laid out from the game's own atlas tables, so each
-// screen can be looked at before real art exists: every table rectangle is a labelled box (animation
-// frames numbered), menu labels and level titles are white text on a clear ground (the game tints
+// The pictures of every texture the game loads, laid out from the game's own atlas tables. Each table rectangle
+// is painted by the art book (see ArtBook.h); one it has no art for would be a labelled box (animation frames
+// numbered), which the content build refuses (RequireArt) but a sheet painted on its own still shows, so work in
+// progress can be looked at; menu labels and level titles are white text on a clear ground (the game tints
 // them), the screen wipe's strips open from solid to mostly clear (the room wipe's edge likewise, from its
 // top down), the loading sign turns, the slideshows' pictures are small generated scenes, and every white pixel
 // the game stretches into boxes is white.
@@ -62,6 +63,8 @@ Image PaintAtlasSheet(const AtlasSheet& sheet);
 Image PaintAtlasSheet(const AtlasSheet& sheet, const ArtBook& art);
 // "asset: sprite name" for every rectangle of the sheets that the book has no art for, each name once.
 std::vector<std::string> MissingArt(const std::vector<AtlasSheet>& sheets, const ArtBook& art);
+// The content build's refusal of a picture the game would draw as a labelled box: throws, naming each one.
+void RequireArt(const std::vector<AtlasSheet>& sheets, const ArtBook& art);
 
 // The sword's arcs on the player's sheet, by the name the sheet gives them: each is drawn turned to its attack
 // about the model's rotation centre; `Facing` is the way the arc bulges before it is turned (0: ahead, to the
