@@ -58,7 +58,8 @@ void PaintNodeBase(Image& image, const Rectangle& r) {
             const int d = TenthsFromMiddle(r, x, y);
             if (d >= 130) continue;
             const bool lower = y - r.Y > r.Height / 2 + 4;
-            image.Set(x, y, d >= 115 && lower ? Color(52, 26, 62) : Purple);
+            const bool upper = y - r.Y < r.Height / 2 - 4;
+            image.Set(x, y, d >= 115 && lower ? Color(52, 26, 62) : d >= 115 && upper ? Color(98, 62, 122) : Purple);
         }
 }
 
@@ -140,10 +141,9 @@ void PaintBough(Image& image, const Rectangle& r, const Wood& w, bool lit) {
         const int thick = x < r.Width / 3 ? 5 : x < 2 * r.Width / 3 ? 4 : 3;
         const int top = r.Y + 1 + (5 - thick) / 2, bottom = top + thick - 1;
         const int px = r.X + x;
-        if (lit) {
-            image.Set(px, top - 1, Faded(Orange, 90));
-            image.Set(px, bottom + 1, Faded(Orange, 90));
-        }
+        if (lit)  // a halo round the bough, never over the trunk it grows from
+            for (int y : {top - 1, bottom + 1})
+                if (image.At(px, y).A == 0) image.Set(px, y, Faded(Orange, 90));
         const bool end = x == r.Width - 1;
         for (int y = top; y <= bottom; ++y) {
             Color c = y == top || y == bottom || end ? w.Outline : y == top + 1 ? w.Light : y == bottom - 1 ? w.Shade : w.Main;
