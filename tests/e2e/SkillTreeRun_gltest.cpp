@@ -126,6 +126,10 @@ TEST(SkillTreeRun, TheTreeOpensOverTheHubAndARootIsBought) {
     }
     EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[0].X + 2, A::_skillPositions[0].Y + 15), gold));
     EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[1].X + 2, A::_skillPositions[1].Y + 15), bark));
+    // Slot 2 waits for slot 1 and shows the padlock's steel body; slot 1, which can be bought now, shows its mark.
+    const Color steel(150, 144, 170);
+    EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[2].X + 11, A::_skillPositions[2].Y + 16), steel)) << "no padlock";
+    EXPECT_FALSE(Same(game.Tree.At(A::_skillPositions[1].X + 11, A::_skillPositions[1].Y + 16), steel));
     EXPECT_GT(test::Changed(game.Hub, game.Tree), 480 * 270 / 2) << "the veil does not cover the hub";
 
     // The selected skill's clip shows on the side away from its node, from the texture the hub loaded.

@@ -82,7 +82,7 @@ void PaintRim(Image& image, const Rectangle& r, bool bought) {
 // The padlock of a node that cannot be bought yet: o outline, s steel, l its light, d its shade, k the keyhole.
 constexpr std::array<const char*, 14> PadlockRows{
     "...oooooo...", "..oslllllo..", ".osoooooolo.", ".oso....olo.", ".oso....olo.", ".oso....olo.",
-    "oooooooooooo", "ollllllllllo", "osssssokssso", "osssssokssso", "osssssokksso", "oddddddddddo",
+    "oooooooooooo", "ollllllllllo", "osssskksssso", "osssskksssso", "osssssssssso", "oddddddddddo",
     "oddddddddddo", "oooooooooooo",
 };
 
@@ -185,7 +185,7 @@ void PaintFoot(Image& image, const Rectangle& r) {
     const Wood& w = DarkWood;
     const int mid = r.X + r.Width / 2 - 2;
     for (int y = 0; y < r.Height; ++y) {
-        const int spread = (r.Width / 2 - 2) * y * y / ((r.Height - 1) * (r.Height - 1));
+        const int spread = std::min(r.Width / 2 - 2, 8 * y * y / ((r.Height - 1) * (r.Height - 1)));  // to the bole's top
         const int left = mid - spread, right = mid + 3 + spread;
         for (int x = left; x <= right && x < r.Right(); ++x) {
             Color c = (x - left) % 4 == 2 ? w.Shade : x - left < 3 ? w.Light : w.Main;
@@ -200,7 +200,7 @@ void PaintBole(Image& image, const Rectangle& r) {
     const Wood& w = DarkWood;
     const int cx = r.X + r.Width / 2;
     for (int y = 0; y < r.Height - 8; ++y) {
-        const int half = 17 + (y > 30 ? (y - 30) * (y - 30) / 6 : 0);
+        const int half = 10 + y * 7 / 30 + (y > 30 ? (y - 30) * (y - 30) / 6 : 0);  // widening from the trunk
         for (int x = cx - half; x < cx + half; ++x) {
             Color c = (x - cx + 64) % 5 == 0 ? w.Shade : x < cx - half + 4 ? w.Light : x >= cx + half - 5 ? w.Shade : w.Main;
             if (x == cx - half || x == cx + half - 1) c = w.Outline;
