@@ -117,14 +117,19 @@ TEST(SkillTreeRun, TheTreeOpensOverTheHubAndARootIsBought) {
     EXPECT_TRUE(Any(GameStates::Instance().Skills() & SkillType::Thornhide));
     EXPECT_EQ(GameStates::Instance().PlayerSkillPoints(), 4);
 
-    // Every node shows its dark base inside its rim; slot 0's rim is the owned one, slot 1's the plain one.
-    const Color purple(70, 39, 92), orange(255, 173, 59), grey(120, 110, 140);
+    // Every node shows its dark hollow above its icon, inside its rim; slot 0's rim is the bought one, in gold,
+    // slot 1's the bare wood of one not bought.
+    const Color purple(70, 39, 92), gold(255, 173, 59), bark(133, 84, 56);
     for (int slot = 0; slot < A::SlotCount; ++slot) {
         const Point p = A::_skillPositions[size_t(slot)];
-        EXPECT_TRUE(Same(game.Tree.At(p.X + 5, p.Y + 5), purple)) << "no node base at slot " << slot;
+        EXPECT_TRUE(Same(game.Tree.At(p.X + 16, p.Y + 5), purple)) << "no node hollow at slot " << slot;
     }
-    EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[0].X + 2, A::_skillPositions[0].Y + 12), orange));
-    EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[1].X + 2, A::_skillPositions[1].Y + 12), grey));
+    EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[0].X + 2, A::_skillPositions[0].Y + 15), gold));
+    EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[1].X + 2, A::_skillPositions[1].Y + 15), bark));
+    // Slot 2 waits for slot 1 and shows the padlock's steel body; slot 1, which can be bought now, shows its mark.
+    const Color steel(150, 144, 170);
+    EXPECT_TRUE(Same(game.Tree.At(A::_skillPositions[2].X + 11, A::_skillPositions[2].Y + 16), steel)) << "no padlock";
+    EXPECT_FALSE(Same(game.Tree.At(A::_skillPositions[1].X + 11, A::_skillPositions[1].Y + 16), steel));
     EXPECT_GT(test::Changed(game.Hub, game.Tree), 480 * 270 / 2) << "the veil does not cover the hub";
 
     // The selected skill's clip shows on the side away from its node, from the texture the hub loaded.
