@@ -74,6 +74,7 @@ public:
     void UpdateWeapon(BossWeapon&, bool, Vector2, float, bool) override {}
     void CancelAttack(BossWeapon&) override {}
     bool IsLaser(const BossWeapon&) const override { return false; }
+    const ActiveEnemyPool* Fighters() const override { return nullptr; }  // a fight alone: nothing to strike
 
     int CoinsOf(int32_t type) const {
         int n = 0;
