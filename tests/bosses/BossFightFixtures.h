@@ -9,6 +9,7 @@
 #include "BossFixtures.h"
 #include "bosses/Boss.h"
 #include "bosses/BossWorld.h"
+#include "support/IdleStateLinks.h"
 #include "state/GameStates.h"
 
 namespace qv::test {
@@ -20,7 +21,8 @@ struct Coin {
 
 class FightWorld final : public BossWorld {
 public:
-    GameStates State;
+    IdleStateLinks Neighbours;
+    GameStates State{Neighbours.Plug()};
     std::deque<float> Floats;  // NextFloat answers, then 0.5
     std::deque<int32_t> Ints;  // Next answers (clamped into the range), then the range's start
     std::vector<Coin> Coins;

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "app/Randomizer.h"
+#include "support/IdleStateLinks.h"
 #include "tuning/GameStatesRunView.h"
 #include "tuning/RandomizerSource.h"
 #include "tuning/TuningFixtures.h"
@@ -234,7 +235,8 @@ struct NoLevelWorldView final : TuningWorldView {
 TEST(GameStatesRunView, FreshStateReadsAsAFirstVisit) {
     TuningFolder folder;
     GameSettings settings(folder.Path());
-    GameStates state;
+    test::IdleStateLinks neighbours;
+    GameStates state(neighbours.Plug());
     NoLevelWorldView world;
     GameStatesRunView view(state, world);
     settings.BindServices(&view, nullptr);
