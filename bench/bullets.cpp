@@ -19,6 +19,7 @@
 #include "rooms/RoomRecord.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "support/IdleStateLinks.h"
 #include "world/WorldSeams.h"
 
 namespace {
@@ -97,7 +98,6 @@ public:
     BulletPlayerSeam* Player() override { return nullptr; }
     bool RoomsWrap() const override { return false; }
 };
-class NoWorld final : public IStateWorld {};
 
 void BaselineMovePoints(benchmark::State& state) {
     static std::array<Vector2, 700> points{};
@@ -114,8 +114,8 @@ void BulletStepFullPools(benchmark::State& state) {
     Randomizer random(3);
     Freezer hitStop;
     ScreenShaker shaker(random);
-    NoWorld stateWorld;
-    GameStates states(GameStateLinks{.World = &stateWorld, .Random = &random, .SaveFolder = {}});
+    test::IdleStateLinks neighbours;
+    GameStates states(neighbours.Plug(GameStateLinks{.Random = &random, .SaveFolder = {}}));
     UserPreferences preferences("", {}, Language::EN);
     Silence sound;
     NullParticleManager particles;

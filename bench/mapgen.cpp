@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TimeRatio.h"
+#include "support/IdleStateLinks.h"
 #include "world/MapGenerator.h"
 
 namespace {
@@ -26,9 +27,11 @@ BENCHMARK(BaselineGridSweep);
 
 // Default parameters (no catalog file in the folder), a new seed per level.
 void GenerateLevel(benchmark::State& state) {
-    Randomizer random(1);
-    GameStates states;
-    RoomCatalog rooms("");
+    // The generator is made once and keeps references: what it reads must outlive every run of this benchmark.
+    static Randomizer random(1);
+    static test::IdleStateLinks neighbours;
+    static GameStates states(neighbours.Plug());
+    static RoomCatalog rooms("");
     static MapGenerator generator("", random, states, rooms);
     int seed = 1;
     const bool challenge = state.range(1) != 0;

@@ -9,11 +9,13 @@
 
 #include "world/CatalogContainer.h"
 #include "world/MapGenerator.h"
+#include "support/IdleStateLinks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> packed = qv::WriteCatalog(std::span(data, size));
     static qv::Randomizer random(1);
-    static qv::GameStates states;
+    static qv::test::IdleStateLinks neighbours;
+    static qv::GameStates states(neighbours.Plug());
     static qv::RoomCatalog rooms("");
     static qv::MapGenerator generator("", random, states, rooms);
     try {

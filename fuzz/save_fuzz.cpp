@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "state/GameStates.h"
 #include "state/SaveFile.h"
+#include "support/IdleStateLinks.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ const fs::path& Folder() {
 }
 
 // Rooms 0 to 39 exist in every tileset, so the catalog check is exercised too.
-struct Catalogs : qv::IStateCatalogs {
+struct Catalogs : qv::test::UnloadedCatalogs {
     bool HasBestiaryCatalogs() const override { return true; }
     int EnemyCount(qv::EnemySize) const override { return 20; }
     int EnemyBestiaryOrder(qv::EnemySize, int id) const override { return id; }
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          true);
     (void)quiet;
     static Catalogs catalogs;
-    static qv::GameStates state(qv::GameStateLinks{.Catalogs = &catalogs, .SaveFolder = [] { return Folder(); }});
+    static qv::test::IdleStateLinks neighbours;
+    static qv::GameStates state(neighbours.Plug({.Catalogs = &catalogs, .SaveFolder = [] { return Folder(); }}));
     static bool ready = (state.InitBestiary(), true);
     (void)ready;
     {

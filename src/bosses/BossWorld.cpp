@@ -61,10 +61,7 @@ public:
     void AddParticle(ParticleType type, Vector2 position, float rotation) override {
         ParticleManager::Instance().CommonPool().Add(type, position, rotation, SpriteEffects::None, false, 0, 0);
     }
-    int32_t MoneyValue(int32_t coinType) const override {
-        static constexpr int32_t values[] = {0, 1, 2, 4, 2147483647};
-        return coinType >= 0 && coinType < 5 ? values[coinType] : 0;
-    }
+    int32_t MoneyValue(int32_t coinType) const override { return MoneyManager::Instance().Pool().MoneyValue(coinType); }
     void AddCoin(int32_t type, Vector2 position, Vector2 direction) override {
         MoneyManager::Instance().Pool().Add(type, position, direction);
     }

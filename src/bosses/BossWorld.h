@@ -52,7 +52,7 @@ public:
     virtual void CancelAttack(BossWeapon& weapon) = 0;
     virtual bool IsLaser(const BossWeapon& weapon) const = 0;
     // The room's fighters a pushed boss may strike; none: it strikes nothing.
-    virtual const ActiveEnemyPool* Fighters() const { return nullptr; }
+    virtual const ActiveEnemyPool* Fighters() const = 0;
 
     static BossWorld& Game();
 };

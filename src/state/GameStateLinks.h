@@ -1,5 +1,5 @@
-// The game state's calls into neighbouring subsystems, as small interfaces. Each starts as a do-nothing
-// default; the game object plugs in the real world manager, interface, sound, preferences and achievements.
+// The game state's calls into neighbouring subsystems, as small interfaces. The game plugs in the real world
+// manager, interface, sound, preferences, achievements, catalogs and tuning rules; every link must be plugged.
 #pragma once
 
 #include <cstdint>
@@ -34,26 +34,26 @@ public:
 class IStateWorld {
 public:
     virtual ~IStateWorld() = default;
-    virtual IStatePlayer* Player() { return nullptr; }
-    virtual void InitShop() {}
-    virtual ShopType CurrentSpecialShop() const { return ShopType::Normal; }
-    virtual bool CurrentRoomHasComputer() const { return false; }  // false when there is no current room
-    virtual bool TutorialCanDisplayWeapon() const { return true; }
+    virtual IStatePlayer* Player() = 0;
+    virtual void InitShop() = 0;
+    virtual ShopType CurrentSpecialShop() const = 0;
+    virtual bool CurrentRoomHasComputer() const = 0;  // false when there is no current room
+    virtual bool TutorialCanDisplayWeapon() const = 0;
     // The level's room grid and map-state grid together; null when either is absent.
-    virtual const ISnapshotLevel* SnapshotLevel() const { return nullptr; }
+    virtual const ISnapshotLevel* SnapshotLevel() const = 0;
 };
 
 // The in-run interface, the combo meter and the pick-up pool.
 class IStateInterface {
 public:
     virtual ~IStateInterface() = default;
-    virtual void GainFury(float /*fury*/, bool /*hitThreshold*/) {}
-    virtual void BumpWeaponMod(int /*slot*/) {}
-    virtual int CurrentModChoice() const { return -1; }
-    virtual void ApplyPendingCombo(bool /*ignoreCombo*/) {}
-    virtual void SetHP(int /*currentHP*/, int /*maxHP*/) {}
-    virtual void ResetMaxCombo() {}
-    virtual void AddPickup(int /*type*/, Vector2 /*position*/, Vector2 /*direction*/) {}
+    virtual void GainFury(float fury, bool hitThreshold) = 0;
+    virtual void BumpWeaponMod(int slot) = 0;
+    virtual int CurrentModChoice() const = 0;
+    virtual void ApplyPendingCombo(bool ignoreCombo) = 0;
+    virtual void SetHP(int currentHP, int maxHP) = 0;
+    virtual void ResetMaxCombo() = 0;
+    virtual void AddPickup(int type, Vector2 position, Vector2 direction) = 0;
 };
 
 // Sounds the game state asks for; the audio layer maps them to its own events.
@@ -62,30 +62,25 @@ enum class StateSound { ItemEquipWeaponMod, PlayerCollectSkillPoint, ComputerOpe
 class IStateSound {
 public:
     virtual ~IStateSound() = default;
-    virtual void Play(StateSound /*sound*/) {}
+    virtual void Play(StateSound sound) = 0;
 };
 
 // The preferences the run rules read or change.
 class IStatePreferences {
 public:
     virtual ~IStatePreferences() = default;
-    virtual ReplayIntroType ReplayIntro() const { return _replayIntro; }
-    virtual void SetReplayIntro(ReplayIntroType value) { _replayIntro = value; }
-    virtual void Save() {}
-    virtual bool AdaptiveDifficulty() const { return _adaptiveDifficulty; }
-    virtual void SetAdaptiveDifficulty(bool value) { _adaptiveDifficulty = value; }
-
-private:
-    ReplayIntroType _replayIntro = ReplayIntroType::Once;
-    bool _adaptiveDifficulty = true;
+    virtual ReplayIntroType ReplayIntro() const = 0;
+    virtual void SetReplayIntro(ReplayIntroType value) = 0;
+    virtual void Save() = 0;
+    virtual bool AdaptiveDifficulty() const = 0;
+    virtual void SetAdaptiveDifficulty(bool value) = 0;
 };
 
 // Where unlocked achievements go: the achievement service, which records them in the save and the store.
 class IAchievementSink {
 public:
     virtual ~IAchievementSink() = default;
-    virtual void UnlockAchievement(Achievement achievement) { Unlocked.push_back(achievement); }
-    std::vector<Achievement> Unlocked;
+    virtual void UnlockAchievement(Achievement achievement) = 0;
 };
 
 // The tuning table's rules the game state asks: weapon mods, weapon tiers, skill prices and branches, and the
@@ -93,14 +88,12 @@ public:
 class IStateRules {
 public:
     virtual ~IStateRules() = default;
-    virtual PlayerWeaponMod GetWeaponMod(DropWeaponType /*type*/, PlayerWeaponMod /*mod1*/, PlayerWeaponMod /*mod2*/,
-                                         PlayerWeaponMod /*mod3*/, bool /*fullyModded*/, bool /*isInstantMod*/) {
-        return PlayerWeaponMod::FreeSlot;
-    }
-    virtual DropWeaponType GetUpgradedVersion(DropWeaponType type) { return type; }
-    virtual int GetSkillPrice(int /*skillId*/) const { return 0; }
-    virtual SkillType SkillBranch(int /*branch*/) const { return SkillType(~0u); }  // branch 1 to 7
-    virtual int PlayerCompatibleWeapon(int /*weapon*/) const { return -1; }  // emitter id, -1 outside the table
+    virtual PlayerWeaponMod GetWeaponMod(DropWeaponType type, PlayerWeaponMod mod1, PlayerWeaponMod mod2,
+                                         PlayerWeaponMod mod3, bool fullyModded, bool isInstantMod) = 0;
+    virtual DropWeaponType GetUpgradedVersion(DropWeaponType type) = 0;
+    virtual int GetSkillPrice(int skillId) const = 0;
+    virtual SkillType SkillBranch(int branch) const = 0;  // branch 1 to 7
+    virtual int PlayerCompatibleWeapon(int weapon) const = 0;  // emitter id, -1 outside the table
 };
 
 // Catalog sizes and records the game state reads: bestiary set-up and the weapon emitters' fire rates.
@@ -109,15 +102,15 @@ public:
     virtual ~IStateCatalogs() = default;
     // Whether the enemy and boss catalogs are loaded. Until they are, nobody knows how many entries the bestiary
     // has: it keeps the lists the save holds, whole, and writes them back as they came.
-    virtual bool HasBestiaryCatalogs() const { return false; }
-    virtual int EnemyCount(EnemySize /*size*/) const { return 0; }
-    virtual int EnemyBestiaryOrder(EnemySize /*size*/, int /*id*/) const { return 0; }
-    virtual int BossCount() const { return 0; }
-    virtual int BossBestiaryOrder(int /*id*/) const { return 0; }
-    virtual int EmitterCount() const { return 0; }
-    virtual float EmitterFireRate(int /*id*/) const { return 1.0f; }
-    // Whether a stored run's room id names a room of the tileset; every id passes until the catalog is wired.
-    virtual bool HasRoom(int32_t /*tileset*/, int32_t /*roomId*/) const { return true; }
+    virtual bool HasBestiaryCatalogs() const = 0;
+    virtual int EnemyCount(EnemySize size) const = 0;
+    virtual int EnemyBestiaryOrder(EnemySize size, int id) const = 0;
+    virtual int BossCount() const = 0;
+    virtual int BossBestiaryOrder(int id) const = 0;
+    virtual int EmitterCount() const = 0;
+    virtual float EmitterFireRate(int id) const = 0;
+    // Whether a stored run's room id names a room of the tileset.
+    virtual bool HasRoom(int32_t tileset, int32_t roomId) const = 0;
 };
 
 struct GameStateLinks {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/Randomizer.h"
 #include "tuning/GameSettings.h"
@@ -29,17 +31,6 @@ constexpr std::array<FastClear, 5> FastClears = {{{2, 420.0f}, {3, 360.0f}, {5, 
 
 }  // namespace
 
-// Do-nothing services for whatever the caller leaves unplugged.
-struct GameStates::ServiceDefaults {
-    IStateWorld World;
-    IStateInterface Interface;
-    IStateSound Sound;
-    IStatePreferences Preferences;
-    IAchievementSink Achievements;
-    IStateCatalogs Catalogs;
-    IStateRules Rules;
-};
-
 GameStates::GameStates(const GameStateLinks& links) {
     SetLinks(links);
     _persistantUpgrade = UpgradeType::None;
@@ -54,15 +45,13 @@ GameStates::GameStates(const GameStateLinks& links) {
 }
 
 void GameStates::SetLinks(const GameStateLinks& links) {
-    static ServiceDefaults defaults;
+    const std::pair<const void*, const char*> required[] = {
+        {links.World, "World"},           {links.Interface, "Interface"},       {links.Sound, "Sound"},
+        {links.Preferences, "Preferences"}, {links.Achievements, "Achievements"}, {links.Catalogs, "Catalogs"},
+        {links.Rules, "Rules"}};
+    for (const auto& [link, name] : required)
+        if (!link) throw std::logic_error(std::string("the game state's ") + name + " link is not plugged");
     _links = links;
-    if (!_links.World) _links.World = &defaults.World;
-    if (!_links.Interface) _links.Interface = &defaults.Interface;
-    if (!_links.Sound) _links.Sound = &defaults.Sound;
-    if (!_links.Preferences) _links.Preferences = &defaults.Preferences;
-    if (!_links.Achievements) _links.Achievements = &defaults.Achievements;
-    if (!_links.Catalogs) _links.Catalogs = &defaults.Catalogs;
-    if (!_links.Rules) _links.Rules = &defaults.Rules;
     if (!_links.Random) _links.Random = &Randomizer::Instance();
 }
 

@@ -58,12 +58,13 @@ public:
     // Creates the single instance on first use (wiped save, reset run in tileset 0).
     static GameStates& Instance();
 
-    // A standalone state for tests and tools; the game uses Instance().
-    explicit GameStates(const GameStateLinks& links = {});
+    // A standalone state for tests and tools; the game uses Instance(). Every neighbour link must be plugged: a
+    // missing one throws std::logic_error naming it.
+    explicit GameStates(const GameStateLinks& links);
     GameStates(const GameStates&) = delete;
     GameStates& operator=(const GameStates&) = delete;
 
-    void SetLinks(const GameStateLinks& links);  // null members fall back to do-nothing defaults
+    void SetLinks(const GameStateLinks& links);  // throws std::logic_error naming a missing link; Random may be null
 
     // ---- Lifecycle ----
     void WipeSave();
@@ -406,8 +407,6 @@ public:
     void RestoreRunState();
 
 private:
-    struct ServiceDefaults;
-
     // The save file, split at its steps.
     SaveImage CaptureSave() const;
     void ApplySave(const SaveImage& image);

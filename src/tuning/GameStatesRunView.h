@@ -6,16 +6,16 @@
 
 namespace qv {
 
-// What the world manager and the preferences tell the rules; the defaults stand for "no level built yet".
+// What the world manager and the preferences tell the rules.
 class TuningWorldView {
 public:
     virtual ~TuningWorldView() = default;
-    virtual bool HasRoom() const { return false; }
-    virtual ShopType RoomShopType() const { return ShopType::Normal; }
-    virtual bool HasPlayer() const { return false; }
-    virtual int32_t PlayerWeaponId() const { return -1; }  // the player's bullet-emitter catalog id
-    virtual float Revealed() const { return 0.0f; }        // share of the level's rooms shown on the map
-    virtual bool AdaptiveDifficulty() const { return true; }
+    virtual bool HasRoom() const = 0;
+    virtual ShopType RoomShopType() const = 0;
+    virtual bool HasPlayer() const = 0;
+    virtual int32_t PlayerWeaponId() const = 0;  // the player's bullet-emitter catalog id; -1 without a player
+    virtual float Revealed() const = 0;          // share of the level's rooms shown on the map
+    virtual bool AdaptiveDifficulty() const = 0;
 };
 
 class GameStatesRunView final : public TuningRunView {

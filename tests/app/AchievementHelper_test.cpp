@@ -9,6 +9,7 @@
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
 #include "state/GameStates.h"
+#include "support/IdleStateLinks.h"
 
 using namespace qv;
 
@@ -18,7 +19,8 @@ constexpr float Step = 1.0f / 60.0f;
 
 // A helper over its own game state, with the notification preference and the store calls in the test's hands.
 struct Toasts {
-    GameStates States;
+    test::IdleStateLinks Neighbours;
+    GameStates States{Neighbours.Plug()};
     bool Notify = true;
     std::vector<Achievement> Sent;
     AchievementHelper Helper{{

@@ -9,6 +9,7 @@
 #include "BossFixtures.h"
 #include "bosses/Boss.h"
 #include "bosses/BossWorld.h"
+#include "support/IdleStateLinks.h"
 #include "state/GameStates.h"
 
 namespace qv::test {
@@ -20,7 +21,8 @@ struct Coin {
 
 class FightWorld final : public BossWorld {
 public:
-    GameStates State;
+    IdleStateLinks Neighbours;
+    GameStates State{Neighbours.Plug()};
     std::deque<float> Floats;  // NextFloat answers, then 0.5
     std::deque<int32_t> Ints;  // Next answers (clamped into the range), then the range's start
     std::vector<Coin> Coins;
@@ -74,6 +76,7 @@ public:
     void UpdateWeapon(BossWeapon&, bool, Vector2, float, bool) override {}
     void CancelAttack(BossWeapon&) override {}
     bool IsLaser(const BossWeapon&) const override { return false; }
+    const ActiveEnemyPool* Fighters() const override { return nullptr; }  // a fight alone: nothing to strike
 
     int CoinsOf(int32_t type) const {
         int n = 0;

@@ -5,6 +5,7 @@
 #include "app/Randomizer.h"
 #include "drops/MoneyManager.h"
 #include "state/GameStates.h"
+#include "support/IdleStateLinks.h"
 #include "DropFakes.h"
 
 namespace qv::test {
@@ -14,7 +15,8 @@ constexpr float Step = 1.0f / 60.0f;
 const Vector2 Far{1000, 1000};
 
 struct PoolRig {
-    GameStates States;
+    IdleStateLinks Neighbours;
+    GameStates States{Neighbours.Plug()};
     Randomizer Random{5};
     RecordingFeedback Feedback;
     MoneyPool Pool{MoneyPoolLinks{&Feedback, &States, &Random, nullptr}};

@@ -17,6 +17,7 @@
 #include "app/TransitionManager.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "support/IdleStateLinks.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
 #include "world/WorldManager.h"
@@ -123,7 +124,8 @@ TEST(ContinueRun, AFirstGameLeavesTheTutorialForWorldOneAndIsSavedWhenQuit) {
     // What the restart will read.
     const std::filesystem::path save = std::filesystem::path(home) / ".quillvane" / "0.sav";
     ASSERT_TRUE(std::filesystem::exists(save)) << save;
-    GameStates reread(GameStateLinks{.SaveFolder = [home] { return std::filesystem::path(home) / ".quillvane"; }});
+    test::IdleStateLinks neighbours;  // the save alone is read back
+    GameStates reread(neighbours.Plug({.SaveFolder = [home] { return std::filesystem::path(home) / ".quillvane"; }}));
     reread.LoadStates();
     EXPECT_TRUE(reread.HasStartedGame()) << "the save forgot that a game was started";
     // Quit from world 1's first room, which has no fight: the save keeps the run to resume there.

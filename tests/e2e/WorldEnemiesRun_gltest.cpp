@@ -26,6 +26,7 @@
 #include "platform/GlBackend.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
+#include "support/IdleStateLinks.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
@@ -160,7 +161,8 @@ TEST_P(WorldEnemiesRun, AWorldsRoomFillsWithItsOwnFighters) {
     test::PlayNewRun(game, {.Saves = save});
     if (save) {
         ASSERT_TRUE(game.BackOnTitle) << "the quit never reached the title";
-        GameStates reread(GameStateLinks{.SaveFolder = [home] { return std::filesystem::path(home) / ".quillvane"; }});
+        test::IdleStateLinks neighbours;  // the save alone is read back
+        GameStates reread(neighbours.Plug({.SaveFolder = [home] { return std::filesystem::path(home) / ".quillvane"; }}));
         reread.LoadStates();
         ASSERT_TRUE(reread.HasRunStateWithoutOption()) << "the save holds no run to continue";
         EXPECT_EQ(reread.GetRunState().CurrentTileset, world.Tileset);

@@ -15,6 +15,7 @@
 #include "rooms/RoomRecord.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "support/IdleStateLinks.h"
 #include "world/WorldSeams.h"
 
 namespace qv::test {
@@ -211,14 +212,12 @@ inline BulletModel Plain(float velocity = 0, float ttl = 1) {
     return m;
 }
 
-class NoSnapshots final : public IStateWorld {};
-
 struct BulletRig {
     Randomizer Random{7};
     Freezer HitStop;
     ScreenShaker Shaker{Random};
-    NoSnapshots StateWorld;
-    GameStates States{GameStateLinks{.World = &StateWorld, .Random = &Random, .SaveFolder = {}}};
+    IdleStateLinks Neighbours;
+    GameStates States{Neighbours.Plug(GameStateLinks{.Random = &Random, .SaveFolder = {}})};
     UserPreferences Preferences{"", {}, Language::EN};
     Sounds Sound;
     RecordingParticleManager Particles;

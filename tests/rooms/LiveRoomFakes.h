@@ -10,6 +10,7 @@
 #include "rooms/Room.h"
 #include "rooms/RoomEnemySeams.h"
 #include "state/GameStateLinks.h"
+#include "support/IdleStateLinks.h"
 #include "state/GameStates.h"
 
 namespace qv::test {
@@ -136,7 +137,7 @@ inline std::unique_ptr<Room> TemplateFrom(const RoomRecord& record, const RoomSe
 }
 
 // The shared game state back to a fresh save in tileset 0, whatever an earlier test in this process did.
-class StateCatalogs : public IStateCatalogs {
+class StateCatalogs : public UnloadedCatalogs {
 public:
     bool HasBestiaryCatalogs() const override { return true; }
     int BossCount() const override { return 8; }
@@ -145,10 +146,11 @@ public:
 
 inline void ResetGameState() {
     static StateCatalogs catalogs;
+    static IdleStateLinks neighbours;
     GameStates& state = GameStates::Instance();
     GameStateLinks links;
     links.Catalogs = &catalogs;
-    state.SetLinks(links);
+    state.SetLinks(neighbours.Plug(links));
     state.WipeSave();
     state.Reset(false);
     state.InitBestiary();

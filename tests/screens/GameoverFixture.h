@@ -23,6 +23,7 @@
 #include "screens/GameoverServices.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "support/IdleStateLinks.h"
 
 namespace qv::test {
 
@@ -100,7 +101,8 @@ public:
     };
     std::vector<EnemyRecord> Small, Medium, Large;
     std::vector<std::unique_ptr<Boss>> Bosses;
-    GameStates Run;
+    IdleStateLinks Neighbours;
+    GameStates Run{Neighbours.Plug()};
     std::vector<SoundEvent> Played;
     int InputPolls = 0;
     std::vector<std::function<void(IGameoverInputReceiver&)>> Pending;  // delivered at the next input step

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "state/GameStates.h"
 #include "StateFakes.h"
 #include "tuning/GameSettings.h"
@@ -30,6 +33,37 @@ TEST(GameStatesLifecycle, FreshObjectIsAWipedSaveWithAResetRunInWorld1) {
     EXPECT_LT(s.SinkRequirement(), 120);
     for (int32_t place : s.UpgradesOrder()) EXPECT_EQ(place, -1);
     EXPECT_FALSE(s.HasRunStateWithoutOption());
+}
+
+// A neighbour left unplugged is a wiring mistake: the state refuses it at once, by name, instead of running with
+// calls that reach nothing.
+TEST(GameStatesLifecycle, AMissingNeighbourLinkIsRefusedByName) {
+    struct Case {
+        const char* Name;
+        void (*Unplug)(GameStateLinks&);
+    };
+    const Case cases[] = {
+        {"World", [](GameStateLinks& l) { l.World = nullptr; }},
+        {"Interface", [](GameStateLinks& l) { l.Interface = nullptr; }},
+        {"Sound", [](GameStateLinks& l) { l.Sound = nullptr; }},
+        {"Preferences", [](GameStateLinks& l) { l.Preferences = nullptr; }},
+        {"Achievements", [](GameStateLinks& l) { l.Achievements = nullptr; }},
+        {"Catalogs", [](GameStateLinks& l) { l.Catalogs = nullptr; }},
+        {"Rules", [](GameStateLinks& l) { l.Rules = nullptr; }},
+    };
+    IdleStateLinks neighbours;
+    for (const Case& c : cases) {
+        GameStateLinks links = neighbours.Plug();
+        c.Unplug(links);
+        try {
+            GameStates state(links);
+            ADD_FAILURE() << c.Name << ": built without it";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Name), std::string::npos) << e.what();
+        }
+        StateRig rig;
+        EXPECT_THROW(rig->SetLinks(links), std::logic_error) << c.Name << ": relinked without it";
+    }
 }
 
 // The order of the draws is part of a run: construction draws the sink requirement, then each reset draws

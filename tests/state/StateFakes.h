@@ -9,6 +9,7 @@
 
 #include "app/Randomizer.h"
 #include "state/GameStates.h"
+#include "support/IdleStateLinks.h"
 #include "tuning/GameSettings.h"
 
 namespace qv::test {
@@ -25,7 +26,7 @@ struct FakePlayer : IStatePlayer {
     void SetPlayerWeapon(DropWeaponType weapon, bool, bool) override { Equipped.push_back(weapon); }
 };
 
-struct FakeWorld : IStateWorld {
+struct FakeWorld : IdleStateWorld {
     FakePlayer* CurrentPlayer = nullptr;
     int ShopsSetOut = 0;
     ShopType SpecialShop = ShopType::Normal;
@@ -70,7 +71,7 @@ struct FakeSound : IStateSound {
     void Play(StateSound sound) override { Played.push_back(sound); }
 };
 
-struct FakePreferences : IStatePreferences {
+struct FakePreferences : MemoryPreferences {
     int Saves = 0;
     void Save() override { ++Saves; }
 };
@@ -130,7 +131,7 @@ struct StateRig {
     FakeInterface Interface;
     FakeSound Sound;
     FakePreferences Preferences;
-    IAchievementSink Achievements;
+    RecordedAchievements Achievements;
     FakeCatalogs Catalogs;
     FakeRules Rules;
     Randomizer Random{FixtureSeed};

@@ -12,6 +12,7 @@
 #include "state/GameStates.h"
 #include "story/DialogManager.h"
 #include "story/TutorialManager.h"
+#include "support/IdleStateLinks.h"
 
 namespace qv::test {
 
@@ -86,7 +87,8 @@ struct FakeTutorialServices : TutorialServices {
 
 // A box with its own progress flags and a seeded source.
 struct DialogRig {
-    GameStates States;
+    IdleStateLinks Neighbours;
+    GameStates States{Neighbours.Plug()};
     Randomizer Random{1234};
     FakeDialogServices Services;
     DialogManager Box{States, Random, Services};

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "app/Randomizer.h"
+#include "support/IdleStateLinks.h"
 #include "tuning/GameStatesRunView.h"
 #include "tuning/RandomizerSource.h"
 #include "tuning/TuningFixtures.h"
@@ -220,12 +221,23 @@ TEST_F(LevelRules, OffersNeverRepeat) {
     }
 }
 
+// The world before any level is built: no room, no player, nothing revealed.
+struct NoLevelWorldView final : TuningWorldView {
+    bool HasRoom() const override { return false; }
+    ShopType RoomShopType() const override { return ShopType::Normal; }
+    bool HasPlayer() const override { return false; }
+    int32_t PlayerWeaponId() const override { return -1; }
+    float Revealed() const override { return 0.0f; }
+    bool AdaptiveDifficulty() const override { return true; }
+};
+
 // The rules read a real game state through its view: a fresh state is a first visit with nothing beaten.
 TEST(GameStatesRunView, FreshStateReadsAsAFirstVisit) {
     TuningFolder folder;
     GameSettings settings(folder.Path());
-    GameStates state;
-    TuningWorldView world;
+    test::IdleStateLinks neighbours;
+    GameStates state(neighbours.Plug());
+    NoLevelWorldView world;
     GameStatesRunView view(state, world);
     settings.BindServices(&view, nullptr);
     EXPECT_EQ(settings.GetSuggestedLevelSize(0), 19);

@@ -10,6 +10,7 @@
 #include "app/ScreenShaker.h"
 #include "player/ComboManager.h"
 #include "state/GameStates.h"
+#include "support/FakeUIWorld.h"
 
 namespace qv::test {
 
@@ -27,7 +28,7 @@ private:
     T _old;
 };
 
-struct TestWorld final : IUIWorld {
+struct TestWorld final : FakeUIWorld {
     bool Player = true, Special = false, Room = true, BossRoom = false;
     int Selected = 0, SpecialSlashes = 0, LowHPBlinks = 0;
     std::vector<bool> Flashes;

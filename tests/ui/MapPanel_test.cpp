@@ -404,7 +404,7 @@ TEST_F(MapPanelTest, WeaponModsStackFromTheBottomOfTheFrame) {
 
 // In the tutorial the mini map waits for its lesson.
 TEST_F(MapPanelTest, TutorialHidesTheMiniMapUntilItsLesson) {
-    struct MapTestTutorialWorld final : IUIWorld {
+    struct MapTestTutorialWorld final : FakeUIWorld {
         bool Lesson = false;
         bool CanDisplayMap() const override { return Lesson; }
     } world;

@@ -14,7 +14,7 @@ namespace {
 using A = SkillTreeAtlas;
 constexpr float Step = 1.0f / 60;
 
-struct SkillTreeTestWorld final : IUIWorld {
+struct SkillTreeTestWorld final : FakeUIWorld {
     int Bells = 0;
     void InitHubBells() override { ++Bells; }
 };

@@ -20,8 +20,13 @@ struct TerminalTestSources final : HubTerminalSources {
         return Logs.count(log) && size_t(page) < Logs.at(log).size() ? Logs.at(log)[size_t(page)] : std::string();
     }
     bool IsHiddenAchievement(Achievement id) const override { return Hidden.count(int(id)) != 0; }
+    Rectangle WorldNumber(int) const override { return {}; }
     bool HasTemplate(EnemySize, int) const override { return true; }
+    EnemyFamily Family(EnemySize, int) const override { return EnemyFamily::Construct; }
+    bool IsAltPhase(int) const override { return false; }
+    void UpdateGameover(EnemySize, int, float) override {}
     void DrawGameover(SpriteBatch&, EnemySize, int, Vector2) const override { ++PortraitDraws; }
+    void Prepare() override {}
 };
 
 enum class Key { Up, Down, Left, Right, Select, Click, WheelUp, WheelDown };

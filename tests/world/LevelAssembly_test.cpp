@@ -9,6 +9,7 @@
 #include "gfx/TextureManager.h"
 #include "platform/FileSystem.h"
 #include "state/GameStates.h"
+#include "support/IdleStateLinks.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
 #include "projectiles/ParticleCatalog.h"
@@ -55,14 +56,13 @@ struct Rig {
     // A test may leave the program's game state in the hub or the tutorial: later tests' rooms would follow the
     // rules of that place. A run from the title with the intro done puts it back in world 1.
     ~Rig() {
-        IStatePreferences introDone;
-        introDone.SetReplayIntro(ReplayIntroType::Never);
-        States.SetLinks(GameStateLinks{.Preferences = &introDone, .SaveFolder = {}});
+        static test::IdleStateLinks introDone;
+        introDone.Preferences.Replay = ReplayIntroType::Never;
+        States.SetLinks(introDone.Plug());
         States.SetHasStartedGame();
         States.WipeSave();
         States.Reset(false);
         States.SetNewGame(false);
-        States.SetLinks(GameStateLinks{});
         fs::remove_all(Folder);
     }
 };

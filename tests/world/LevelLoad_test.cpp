@@ -96,7 +96,7 @@ private:
     std::map<std::pair<int, int>, RoomView> _rooms;
 };
 
-class SnapshotWorld final : public IStateWorld {
+class SnapshotWorld final : public test::IdleStateWorld {
 public:
     const ISnapshotLevel* SnapshotLevel() const override { return Level; }
     const ISnapshotLevel* Level = nullptr;
@@ -113,7 +113,8 @@ struct LoadRig {
     TransitionManager Wipe;
     UserPreferences Preferences{Folder, {}, Language::EN};
     SnapshotWorld Snapshots;
-    IStatePreferences StatePreferences;
+    test::MemoryPreferences StatePreferences;
+    test::IdleStateLinks Neighbours;
     GameStates& States = GameStates::Instance();
     RoomCatalog Rooms{QV_CONTENT_DIR};
     MapGenerator Generator{QV_CONTENT_DIR, Random, States, Rooms};
@@ -149,8 +150,8 @@ struct LoadRig {
     LoadRig() {
         TextureManager::Instance().Initialize(QV_CONTENT_DIR, &Device);  // the rooms' textures decode for it
         BindGameRunView();
-        States.SetLinks(GameStateLinks{.World = &Snapshots, .Preferences = &StatePreferences, .Random = &Random,
-                                       .SaveFolder = [this] { return Folder; }});
+        States.SetLinks(Neighbours.Plug(GameStateLinks{.World = &Snapshots, .Preferences = &StatePreferences,
+                                                       .Random = &Random, .SaveFolder = [this] { return Folder; }}));
         // The game state is the program's one: what an earlier test left in it (rooms counted, a stored run) is
         // wiped, as a fresh start of the game has it.
         States.WipeSave();
@@ -165,7 +166,8 @@ struct LoadRig {
     }
     ~LoadRig() {
         // The game state is the program's one: it must not keep links to this rig's members once they are gone.
-        States.SetLinks(GameStateLinks{});
+        static test::IdleStateLinks afterwards;
+        States.SetLinks(afterwards.Plug());
         TextureManager::Instance().Unload(true);
         std::error_code ec;
         fs::remove_all(Folder, ec);

@@ -55,7 +55,7 @@ MapCatalogRecords Varied() {
 // The room catalog, game state and random source a generator uses, built as the game builds them.
 class Rig {
 public:
-    explicit Rig(const MapCatalogRecords& records, const GameStateLinks& links = {}) : states(links) {
+    explicit Rig(const MapCatalogRecords& records, const GameStateLinks& links = {}) : states(neighbours.Plug(links)) {
         folder = fs::temp_directory_path() / ("qv-topology-" + std::to_string(getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
@@ -68,6 +68,7 @@ public:
 
     fs::path folder;
     Randomizer random{1};
+    test::IdleStateLinks neighbours;
     GameStates states;
     std::unique_ptr<RoomCatalog> rooms;
     std::unique_ptr<MapGenerator> generator;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/CrashReport.h"
+#include "support/IdleStateLinks.h"
 #include "platform/FileSystem.h"
 #include "world/CatalogContainer.h"
 #include "world/MapCatalog.h"
@@ -54,7 +55,8 @@ protected:
 
     fs::path folder;
     Randomizer random{1};
-    GameStates states;
+    test::IdleStateLinks neighbours;
+    GameStates states{neighbours.Plug()};
     RoomCatalog rooms{""};
     std::unique_ptr<MapGenerator> generator;
 };
@@ -169,7 +171,8 @@ TEST(CompiledMapCatalog, HoldsEightRecordsTheGameReads) {
     std::vector<uint8_t> data = GzipDecompress(ReadAllBytes(fs::path(QV_CONTENT_DIR) / "MapCatalog"), "MapCatalog");
     EXPECT_EQ(data.size(), 8 * MapCatalogRecordSize);
     Randomizer random(1);
-    GameStates states;
+    test::IdleStateLinks neighbours;
+    GameStates states(neighbours.Plug());
     RoomCatalog rooms("");
     MapGenerator generator(QV_CONTENT_DIR, random, states, rooms);
     generator.Load();

@@ -22,6 +22,7 @@
 #include "rooms/RoomRecord.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "support/IdleStateLinks.h"
 #include "world/WorldManager.h"
 #include "world/WorldMap.h"
 
@@ -637,7 +638,7 @@ private:
 };
 
 // Counts the run snapshots the game state takes.
-class SnapshotCounter final : public IStateWorld {
+class SnapshotCounter final : public IdleStateWorld {
 public:
     const ISnapshotLevel* SnapshotLevel() const override {
         ++Taken;
@@ -668,7 +669,8 @@ struct StepRig {
     ScreenShaker Shaker{Random};
     TransitionManager Wipe;
     SnapshotCounter Snapshots;
-    GameStates States{GameStateLinks{.World = &Snapshots, .Random = &Random, .SaveFolder = {}}};
+    IdleStateLinks Neighbours;
+    GameStates States{Neighbours.Plug(GameStateLinks{.World = &Snapshots, .Random = &Random, .SaveFolder = {}})};
     UserPreferences Preferences;
 
     Log Calls;

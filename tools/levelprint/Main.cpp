@@ -22,6 +22,7 @@
 #include "rooms/Room.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
+#include "support/IdleStateLinks.h"
 #include "world/MapGenerator.h"
 
 namespace {
@@ -93,7 +94,8 @@ void PrintLayouts(const std::filesystem::path& content, int tileset, int seed, i
     BindGameRunView();
     ParticleCatalog::Instance().Load();  // the rooms' particle ids are checked against it
     Randomizer random(seed < 0 ? -seed : seed);
-    GameStates states;
+    test::IdleStateLinks neighbours;  // no level, interface or sound: the generator reads the run's flags alone
+    GameStates states(neighbours.Plug());
     if (merchant) states.SetHasFirstTalkedToMerchant();
     states.SetIsPostGame(postGame);
     RoomCatalog rooms(content);
@@ -159,7 +161,8 @@ int Run(int argc, char** argv) {
     }
 
     Randomizer random(seed < 0 ? -seed : seed);
-    GameStates states;
+    test::IdleStateLinks neighbours;  // no level, interface or sound: the generator reads the run's flags alone
+    GameStates states(neighbours.Plug());
     if (merchant) states.SetHasFirstTalkedToMerchant();
     states.SetIsPostGame(postGame);
     RoomCatalog rooms(content);
