@@ -28,6 +28,7 @@ struct OwnWorld {
 };
 constexpr OwnWorld OwnWorlds[] = {{2, {{{4, 7}, {3, 5}, {2, 2}}}}, {3, {{{8, 11}, {6, 8}, {3, 3}}}}};
 constexpr int CopiedWorlds[] = {5, 6, 7};
+constexpr size_t CopiedRooms = 19;  // world 1's rooms 00 to 18 are the copies' models; its later rooms are its own
 
 std::vector<SpecialTileSample> CompiledKinds() {
     std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
@@ -247,7 +248,7 @@ TEST_F(SampleRooms, WorldOneHoldsEveryKindOfRoom) {
     auto count = [&](RoomType type) {
         return std::ranges::count_if(groups[World1], [&](const RoomRecord& r) { return r.Type == type; });
     };
-    EXPECT_GE(count(RoomType::Normal), 8);
+    EXPECT_GE(count(RoomType::Normal), 24);
     for (RoomType type : {RoomType::Spawn, RoomType::MiniBoss, RoomType::PreBoss, RoomType::Boss, RoomType::Upgrade,
                           RoomType::Shop, RoomType::Challenge, RoomType::Secret, RoomType::Sink})
         EXPECT_GE(count(type), 1) << "no room of type " << int(type);
@@ -357,9 +358,10 @@ TEST_F(SampleRooms, FixedPropsStandOnFloors) {
 TEST_F(SampleRooms, LaterWorldsStartAsCopiesOfTheFirst) {
     for (int t : CopiedWorlds) {
         const auto& world = groups[size_t(t)];
-        ASSERT_GE(world.size(), groups[World1].size()) << "tileset " << t << ": run scripts/copy-world-rooms";
+        ASSERT_GE(world.size(), CopiedRooms) << "tileset " << t << ": run scripts/copy-world-rooms";
+        ASSERT_GE(groups[World1].size(), CopiedRooms);
         std::map<std::pair<EnemySize, int>, int> counterpart;
-        for (size_t id = 0; id < groups[World1].size(); ++id) {
+        for (size_t id = 0; id < CopiedRooms; ++id) {
             const RoomRecord& original = groups[World1][id];
             RoomRecord copy = world[id];
             EXPECT_EQ(copy.TextureId, t);
