@@ -248,7 +248,7 @@ TEST_F(SampleRooms, WorldOneHoldsEveryKindOfRoom) {
     auto count = [&](RoomType type) {
         return std::ranges::count_if(groups[World1], [&](const RoomRecord& r) { return r.Type == type; });
     };
-    EXPECT_GE(count(RoomType::Normal), 8);
+    EXPECT_GE(count(RoomType::Normal), 24);
     for (RoomType type : {RoomType::Spawn, RoomType::MiniBoss, RoomType::PreBoss, RoomType::Boss, RoomType::Upgrade,
                           RoomType::Shop, RoomType::Challenge, RoomType::Secret, RoomType::Sink})
         EXPECT_GE(count(type), 1) << "no room of type " << int(type);
