@@ -92,6 +92,9 @@ public:
     int32_t Money() const override { return _money; }
     float Fury() const { return 0; }
     void ReactToExplosion() override {}  // an explosion wakes dormant enemies; a boss is never dormant
+    void ForceAppear() override {}       // a boss never hides
+    // The player's attacks reach a boss through its circles (BossTargets), never as one body.
+    IPlayerTarget* AsPlayerTarget() override { return nullptr; }
     Vector2 Position() const override { return _drawingPosition; }
     void SetPosition(Vector2 v) override { _drawingPosition = v; _position = v - _animationTranslation; }
     Vector2 PreviousPosition() const { return _previousPosition; }

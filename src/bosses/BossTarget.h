@@ -45,6 +45,9 @@ public:
     }
     // A boss does not brace for a smash being wound up (enemies delay their attack; a boss keeps its timeline).
     void CheckSmashAnticipationDelay(float, uint32_t) override {}
+    void PrepareSpecial() override { _boss->PrepareSpecial(); }
+    void HitBySpecial() override { _boss->HitBySpecial(); }
+    void FinishSpecial(float delayDamage) override { _boss->FinishSpecial(delayDamage); }
 
 private:
     Boss* _boss;

@@ -61,9 +61,9 @@ public:
 
 }  // namespace
 
-const std::string& IEnemy::Name() const {
-    static const std::string empty;
-    return empty;
+const std::string& Enemy::Name() const {
+    static const std::string none;  // only a boss's name shows, on its life bar
+    return none;
 }
 
 EnemyBehaviour& EnemyBehaviour::Game() {

@@ -56,26 +56,23 @@ public:
 
     // What a hit asks of the attacks. An enemy that never attacks has nothing to push back or break.
     // Pushes a charging attack back, or breaks a smashable one that fires; true when broken.
-    virtual bool DelayAttack(Enemy& /*enemy*/, PlayerAttackType /*attackType*/, float /*additionalTime*/) {
-        return false;
-    }
-    virtual void CheckSwapWeapon(Enemy& /*enemy*/, bool /*forceFromStun*/) {}
+    virtual bool DelayAttack(Enemy& enemy, PlayerAttackType attackType, float additionalTime) = 0;
+    virtual void CheckSwapWeapon(Enemy& enemy, bool forceFromStun) = 0;
     // Both weapons rewind their patterns, the maintained fire ends and a charge glow in flight is let go.
-    virtual void CancelAttacks(Enemy& /*enemy*/) {}
-    virtual bool IsMaintainingFire(const Enemy& /*enemy*/) const { return false; }
+    virtual void CancelAttacks(Enemy& enemy) = 0;
+    virtual bool IsMaintainingFire(const Enemy& enemy) const = 0;
     // The base weapon hands the enemy's money on to what it fires (a thrown bomb carries the coins).
-    virtual bool WeaponTransfersMoney(const Enemy& /*enemy*/) const { return false; }
-    virtual void CheckSmashAnticipationDelay(Enemy& /*enemy*/, float /*delay*/, uint32_t /*smashId*/) {}
+    virtual bool WeaponTransfersMoney(const Enemy& enemy) const = 0;
+    virtual void CheckSmashAnticipationDelay(Enemy& enemy, float delay, uint32_t smashId) = 0;
     // Attacks at once toward `direction` (an enemy that explodes when it dies by a knock-back).
-    virtual void AttackNow(Enemy& /*enemy*/, Vector2 /*direction*/) {}
+    virtual void AttackNow(Enemy& enemy, Vector2 direction) = 0;
     // The knock-back's share of a move, owned with the hits: a knocked-back enemy that met a wall, ceiling or
     // floor rebounds off it; a fast smashed one bounces off the others; one that wrapped across a warp level's
     // edge keeps drifting; a knocked-back wall clinger held at the end of its wall takes its delayed damage.
-    // Left empty here (a scripted behaviour's enemy never rebounds); the game's sends them to the enemy.
-    virtual void ReboundOffWall(Enemy& /*enemy*/, const Collision& /*collision*/, Room& /*room*/) {}
-    virtual void BounceOffEnemies(Enemy& /*enemy*/) {}
-    virtual void CheckWarpingInertia(Enemy& /*enemy*/) {}
-    virtual void ApplyDelayedDamage(Enemy& /*enemy*/) {}
+    virtual void ReboundOffWall(Enemy& enemy, const Collision& collision, Room& room) = 0;
+    virtual void BounceOffEnemies(Enemy& enemy) = 0;
+    virtual void CheckWarpingInertia(Enemy& enemy) = 0;
+    virtual void ApplyDelayedDamage(Enemy& enemy) = 0;
 
     // The game's: each call goes to the enemy's own movement, attacks and hits.
     static EnemyBehaviour& Game();
@@ -121,6 +118,12 @@ public:
     void LoadAssets() override;
     Vector2 Position() const override { return _position; }
     int32_t CatalogID() const override { return _catalogId; }
+    // An enemy is never the room's boss: no second phase, no life bar, no music of its own.
+    bool IsBoss() const override { return false; }
+    bool IsAltPhase() const override { return false; }
+    const std::string& Name() const override;
+    float TimeBeforeBossUIAppears() const override { return 0; }
+    float MusicStartTime() const override { return 0; }
     EnemySize Size() const override { return _record.Size(); }
     float Life() const override;
     int32_t Money() const override { return _money; }

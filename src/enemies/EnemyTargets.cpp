@@ -13,8 +13,11 @@ bool EnemyPlayerTarget::CantBeTouched() const { return _enemy.CantBeTouched(); }
 TargetFamily EnemyPlayerTarget::Family() const { return TargetFamily(int32_t(_enemy.Family())); }
 Vector2 EnemyPlayerTarget::Position() const { return _enemy.Position(); }
 RectangleCollider EnemyPlayerTarget::HitCollider() const { return _enemy.Record().HitCollider; }
-// Line of sight is not tracked yet: the enemy itself counts as seen, its wrapped copies as hidden.
-bool EnemyPlayerTarget::IsVisibleToPlayer(WrapSight sight) const { return sight == WrapSight::Self; }
+// The enemy's own sight, refreshed each step: the copies of a warp level in the same order, north first.
+bool EnemyPlayerTarget::IsVisibleToPlayer(WrapSight sight) const {
+    if (sight == WrapSight::Self) return _enemy.IsVisibleToPlayer();
+    return _enemy.IsVisibleToPlayerCopy(int(sight) - int(WrapSight::N));
+}
 float EnemyPlayerTarget::ExtremeTorqueProgress() const { return _enemy.ExtremeTorqueProgress(); }
 float EnemyPlayerTarget::ExtremeTorqueDamage() const { return _enemy.ExtremeTorqueDamage(); }
 HitSource EnemyPlayerTarget::GetHitSource() { return _enemy.GetHitSource(); }
@@ -36,6 +39,9 @@ TargetSmashResult EnemyPlayerTarget::HitBySmash(Vector2 smashDirection, Vector2 
 void EnemyPlayerTarget::CheckSmashAnticipationDelay(float delay, uint32_t smashId) {
     _enemy.CheckSmashAnticipationDelay(delay, smashId);
 }
+void EnemyPlayerTarget::PrepareSpecial() { _enemy.PrepareSpecial(); }
+void EnemyPlayerTarget::HitBySpecial() { _enemy.HitBySpecial(); }
+void EnemyPlayerTarget::FinishSpecial(float delayDamage) { _enemy.FinishSpecial(delayDamage); }
 
 // --- The bullets' view -----------------------------------------------------------------------------------------
 

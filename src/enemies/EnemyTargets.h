@@ -39,6 +39,9 @@ public:
     TargetSmashResult HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPosition, uint32_t smashId,
                                  float energyTransfer) override;
     void CheckSmashAnticipationDelay(float delay, uint32_t smashId) override;
+    void PrepareSpecial() override;
+    void HitBySpecial() override;
+    void FinishSpecial(float delayDamage) override;
 
 private:
     Enemy& _enemy;

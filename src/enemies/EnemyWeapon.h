@@ -38,19 +38,16 @@ public:
                                      Room* room, int32_t money, BulletAutoSmashType autoSmash, bool tranquilized) = 0;
     virtual void CancelAttack() = 0;  // rewinds the pattern
     virtual bool IsFiring() const = 0;
-    virtual bool HasSpawnable() const { return false; }
-    virtual int SpawnableCount() const { return 0; }
-    virtual bool TransferMoney() const { return false; }
-    virtual float BurstCooldownTime() const { return 0; }
-    virtual int CurrentFire() const { return 0; }
-    virtual float FiringTime() const { return 0; }  // how long one fire of the pattern lasts
+    virtual bool HasSpawnable() const = 0;
+    virtual int SpawnableCount() const = 0;
+    virtual bool TransferMoney() const = 0;
+    virtual float BurstCooldownTime() const = 0;
+    virtual int CurrentFire() const = 0;
+    virtual float FiringTime() const = 0;  // how long one fire of the pattern lasts
     // A laser pattern shows its beams before it fires, one per origin.
-    virtual bool IsLaser() const { return false; }
-    virtual size_t OriginCount() const { return 0; }
-    virtual Vector2 OriginDirection(int32_t /*origin*/, Vector2 /*aim*/, Vector2 /*playerPosition*/,
-                                    Vector2 /*position*/) const {
-        return Vector2::Zero();
-    }
+    virtual bool IsLaser() const = 0;
+    virtual size_t OriginCount() const = 0;
+    virtual Vector2 OriginDirection(int32_t origin, Vector2 aim, Vector2 playerPosition, Vector2 position) const = 0;
 };
 
 }  // namespace qv

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "app/MathHelper.h"
 #include "rooms/ColliderHelper.h"
@@ -24,13 +26,22 @@ constexpr float SinkLeft = 112, SinkRight = 224;
 
 bool IsSink(const Room* room) { return room && room->Type() == RoomType::Sink; }
 
+// Every neighbour is reached without a check: a player made without one is a wiring mistake, said at once.
+void RequireLinks(const PlayerServices& s) {
+    const std::pair<const void*, const char*> links[] = {
+        {s.State, "game state"}, {s.Sound, "sound"},    {s.Particles, "particles"}, {s.Gun, "gun"},
+        {s.Combo, "combo meter"}, {s.Interface, "HUD"}, {s.Tutorial, "tutorial"},   {s.Textures, "textures"},
+        {s.World, "world"},       {s.Combat, "combat"}, {s.Damage, "damage world"}};
+    for (const auto& [link, name] : links)
+        if (!link) throw std::invalid_argument(std::string("a player needs its ") + name);
+}
+
 }  // namespace
 
 // --- Construction ---------------------------------------------------------------------------------------
 
 Player::Player(Vector2 position, const PlayerServices& services) : _services(services) {
-    // The pound's shake, the enemies' reaction, the special attack and the portals all go through the world.
-    if (!_services.World) throw std::invalid_argument("a player needs its world");
+    RequireLinks(_services);
     bool newWeapon = false;
     StartOrResumeRun(newWeapon);
     GameStates& state = *_services.State;

@@ -70,10 +70,7 @@ bool Player::IsWarpWorld() const {
     return tileset == GameSettings::WarpTileset || tileset == GameSettings::DoubleBackgroundTileset;
 }
 
-std::span<IPlayerTarget* const> Player::Targets() const {
-    if (!_services.Combat) return {};
-    return _services.Combat->Enemies();
-}
+std::span<IPlayerTarget* const> Player::Targets() const { return _services.Combat->Enemies(); }
 
 bool Player::Attack(Vector2 attackPosition, Vector2 attackDirection, float attackRadius, PlayerAttackType attack,
                     Room* room, Vector2 snappedTargetPosition, uint32_t attackID) {
@@ -112,11 +109,11 @@ bool Player::Attack(Vector2 attackPosition, Vector2 attackDirection, float attac
         }
     }
     GameStates& state = *_services.State;
-    if (hit && attack == PlayerAttackType::Smash && state.HasExtremeTorque() && _services.Combat) {
+    if (hit && attack == PlayerAttackType::Smash && state.HasExtremeTorque()) {
         const EventInstance sound = _services.Sound->Play(SoundEvent::PlayerExtremeTorque);
         _services.Combat->SetTorque(sound, torque * 0.5f);
     }
-    if (attack == PlayerAttackType::Smash && _services.Combat) {
+    if (attack == PlayerAttackType::Smash) {
         IPlayerCombat& combat = *_services.Combat;
         const PlayerSmashedBullets bullets =
             combat.CheckSmash(attackPosition, attackDirection, attackRadius, snappedTargetPosition, smashDash);
@@ -221,7 +218,7 @@ bool Player::ResolveAttack(IPlayerTarget& enemy, const TargetCollider* bossColli
         if (r == TargetSmashResult::PerfectHit) {
             particles.AddCommon({int32_t(ParticleType::PerfectSmash), enemyCenter, angle});
             if (enemy.IsBoss()) torqueAndThrough();
-            if (_services.Combat) _services.Combat->ShakeDoorSeals();
+            _services.Combat->ShakeDoorSeals();
         }
         if (!enemy.IsBoss()) torqueAndThrough();
         result = true;

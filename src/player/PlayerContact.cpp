@@ -25,7 +25,7 @@ bool InsideTiles(int32_t x, int32_t y) { return x >= 0 && x < TileColumns && y >
 void Player::TakeFloorChallenge(float gameTime, Room& room) {
     const GameStates& state = *_services.State;
     if (!state.IsPostGame() || state.PostGameFloorChallenge() == PostGameOptionType::Disabled) return;
-    const bool greed = _services.World && _services.World->IsGreedBlocking();
+    const bool greed = _services.World->IsGreedBlocking();
     if (room.IsRoomCleared() || !_lastCollision.FloorCollision || greed) {
         _currentPostGameFloorTime = 0;
         return;

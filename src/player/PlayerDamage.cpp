@@ -28,7 +28,7 @@ int ChallengeDamage(int tileset) {
 
 bool Player::Hit(HitSource source) {
     GameStates& state = *_services.State;
-    IPlayerDamageWorld* world = _services.Damage;
+    IPlayerDamageWorld& world = *_services.Damage;
     if (_currentInvulnerabilityTime > 0 || state.PlayerHP() <= 0) return false;
 
     const bool typed = source.Type != HitSourceType::None;
@@ -40,7 +40,7 @@ bool Player::Hit(HitSource source) {
     _invulnerabilityBlink = true;
     bool shieldHit = false;
 
-    if (world && world->HPAssist() == HPAssistType::Invulnerability && typed) {
+    if (world.HPAssist() == HPAssistType::Invulnerability && typed) {
         _services.Combo->BreakCombo();
     } else {
         int damage = 1;
@@ -51,7 +51,7 @@ bool Player::Hit(HitSource source) {
                 damage = std::max(damage, GameSettings::PostGameTrapDamage);
         }
         if (state.HasGamble()) {
-            const float roll = world ? world->NextFloat() : 0.0f;
+            const float roll = world.NextFloat();
             if (roll >= state.PlayerGamebleChance()) damage = 0;
             else damage = damage + GameSettings::GambleHit - 1;
         }
@@ -65,15 +65,13 @@ bool Player::Hit(HitSource source) {
     }
 
     state.RegisterHit(source);
-    if (world) {
-        if (state.HasBitingHarder()) world->MarkAllEnemies();
-        else if (state.HasDyingHard() && source.Enemy) world->MarkEnemy(*source.Enemy);
-        world->ShakeHit();
-        world->Vibrate(HitVibrationForce, HitVibrationTime);
-        world->StartBattle();
-        world->HitSoundFeedback();
-        world->HitStop();
-    }
+    if (state.HasBitingHarder()) world.MarkAllEnemies();
+    else if (state.HasDyingHard() && source.Enemy) world.MarkEnemy(*source.Enemy);
+    world.ShakeHit();
+    world.Vibrate(HitVibrationForce, HitVibrationTime);
+    world.StartBattle();
+    world.HitSoundFeedback();
+    world.HitStop();
 
     if (state.HasSecondWind() && state.PlayerHP() <= 0 && typed) {
         state.SetPlayerHP(std::max(1, int(std::floor(float(state.PlayerMaxHP()) * GameSettings::SecondWindHP))));
@@ -81,22 +79,20 @@ bool Player::Hit(HitSource source) {
     }
 
     if (state.PlayerHP() <= 0) {
-        if (world) {
-            world->DisappearToGameover(_position, _orientation);
-            world->StopMusicForDeath();
-            world->StopRoomSounds();
-        }
+        world.DisappearToGameover(_position, _orientation);
+        world.StopMusicForDeath();
+        world.StopRoomSounds();
         state.SetPlayerSkillPoints(state.PlayerSkillPoints() + state.PlayerPendingSkillPoints());
         state.SetPlayerPendingSkillPoints(0);
         _slidingSound.Stop(*_services.Sound, false);
         _smashSound.Stop(*_services.Sound, false);
         _services.Sound->Play(SoundEvent::PlayerDeath);
-        if (world) world->BlinkHit();
+        world.BlinkHit();
     } else {
         _services.Sound->Play(SoundEvent::PlayerGetHit);
         _currentHitFeedbackFrame = 0;
         _currentHitFeedbackFrameTime = 0;
-        if (world) world->HitFeedback(_position, shieldHit);
+        world.HitFeedback(_position, shieldHit);
     }
     return true;
 }

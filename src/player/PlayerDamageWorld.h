@@ -30,4 +30,7 @@ public:
     virtual void HitFeedback(Vector2 position, bool shield) = 0;  // the world's hit sprite
 };
 
+// The running game's (the world manager's side of a hit).
+IPlayerDamageWorld& GamePlayerDamageWorld();
+
 }  // namespace qv

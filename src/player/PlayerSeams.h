@@ -60,7 +60,7 @@ public:
     virtual bool IsValid(const EventInstance& instance) const = 0;
     virtual void Pause(const EventInstance& instance) = 0;
     virtual void Resume(const EventInstance& instance) = 0;
-    virtual void Stop(const EventInstance& /*instance*/, bool /*immediate*/) {}
+    virtual void Stop(const EventInstance& instance, bool immediate) = 0;
 };
 
 // One particle for the common pool, turned and mirrored; a cropped one stops drawing outside [Left, Right].
@@ -82,10 +82,7 @@ public:
     virtual void Add(int32_t particleId, Vector2 position) = 0;
     virtual void AddCropped(int32_t particleId, Vector2 position, float leftLimit, float rightLimit) = 0;
     // The common pool with rotation and mirroring.
-    virtual void AddCommon(const PlayerParticle& particle) {
-        if (particle.Cropped) AddCropped(particle.Id, particle.Position, particle.Left, particle.Right);
-        else Add(particle.Id, particle.Position);
-    }
+    virtual void AddCommon(const PlayerParticle& particle) = 0;
     // The hair pool: drifting particles drawn behind the player (not smashed, no rotation, no lifetime of
     // their own).
     virtual void AddHair(int32_t particleId, Vector2 position, Vector2 inertia, SpriteEffects effects) = 0;
@@ -117,16 +114,14 @@ public:
     virtual int BulletPerReload() const = 0;
     virtual float FuryToReload() const = 0;
     // One step of the emitter into the player's bullet pool; room may be null.
-    virtual PlayerShot Fire(bool /*firing*/, Vector2 /*position*/, Vector2 /*safePosition*/, Vector2 /*direction*/,
-                            float /*gameTime*/, Room* /*room*/) {
-        return {};
-    }
-    virtual bool IsFiring() const { return false; }  // in the middle of a burst or a sequence
-    virtual bool IsManual() const { return true; }   // fires once per press
-    virtual SoundEvent ReloadSound() const { return SoundEvent::None; }
-    virtual float Cooldown() const { return 0; }         // the pattern's full cycle, seconds
-    virtual float CurrentCooldown() const { return 0; }  // time since the cycle began
-    virtual int32_t WeaponId() const { return -1; }      // the emitter catalog id
+    virtual PlayerShot Fire(bool firing, Vector2 position, Vector2 safePosition, Vector2 direction, float gameTime,
+                            Room* room) = 0;
+    virtual bool IsFiring() const = 0;  // in the middle of a burst or a sequence
+    virtual bool IsManual() const = 0;  // fires once per press
+    virtual SoundEvent ReloadSound() const = 0;
+    virtual float Cooldown() const = 0;  // the pattern's full cycle, seconds
+    virtual float CurrentCooldown() const = 0;  // time since the cycle began
+    virtual int32_t WeaponId() const = 0;  // the emitter catalog id
 };
 
 class IPlayerCombo {
@@ -134,7 +129,7 @@ public:
     virtual ~IPlayerCombo() = default;
     virtual void SetLimitProgress(float progress) = 0;
     virtual void Reset() = 0;  // empties the meter
-    virtual void BreakCombo() {}  // the player was hurt
+    virtual void BreakCombo() = 0;  // the player was hurt
 };
 
 class IPlayerInterface {
@@ -142,10 +137,10 @@ public:
     virtual ~IPlayerInterface() = default;
     virtual void SetHP(int currentHP, int maxHP) = 0;  // the life bar, without a loss animation
     // The choice of the weapon-modification slot a modification item on the floor would replace.
-    virtual void InitModChoice(bool /*fromShop*/) {}
-    virtual void StopModChoice() {}
+    virtual void InitModChoice(bool fromShop) = 0;
+    virtual void StopModChoice() = 0;
     // The weapon's magazine, bullets per reload and fury per reload on the HUD; `reload` animates a refill.
-    virtual void SetWeapon(bool /*reload*/, int /*ammoCapacity*/, int /*reloadCount*/, float /*furyToReload*/) {}
+    virtual void SetWeapon(bool reload, int ammoCapacity, int reloadCount, float furyToReload) = 0;
 };
 
 // The tutorial script's landing checkpoints.
@@ -155,7 +150,7 @@ public:
     virtual void EnterLowerRightRoom() = 0;
     virtual void EnterRightRoom() = 0;
     virtual void EnterUpperRoom() = 0;
-    virtual bool CanHairParticle() const { return true; }  // the script hides the hair trail at times
+    virtual bool CanHairParticle() const = 0;  // the script hides the hair trail at times
 };
 
 // The sprite sheet loader.
@@ -163,7 +158,7 @@ class IPlayerTextures {
 public:
     virtual ~IPlayerTextures() = default;
     virtual void LoadCommonTexture(int id) = 0;
-    virtual const Texture2D* Common(int /*id*/) const { return nullptr; }  // null while not loaded
+    virtual const Texture2D* Common(int id) const = 0;  // null while not loaded
 };
 
 // What the step reaches beyond the room: screen shake, the enemies, the pad.
@@ -176,31 +171,32 @@ public:
     // At least one live, vulnerable enemy that is not exploding: a special attack has a target.
     virtual bool HasSpecialTarget() const = 0;
     // The greed encounter holds the room: its floor does not count against the player meanwhile.
-    virtual bool IsGreedBlocking() const { return false; }
+    virtual bool IsGreedBlocking() const = 0;
     // The right stick aims (its option) and the last input came from a pad: a stick direction is an aim line.
-    virtual bool AimsWithStick() const { return false; }
+    virtual bool AimsWithStick() const = 0;
     // The special attack's world effects: a light flash, every enemy bullet gone (how many), the background's
     // blink, the battle started, the forced hit-stop at the end and the small short shake of a strike.
-    virtual void SpecialFlash() {}
-    virtual int DestroyEnemyBullets() { return 0; }
-    virtual void BlinkSpecial() {}
-    virtual void StartBattle() {}
-    virtual void SpecialFreeze() {}
-    virtual void SpecialShake() {}
+    virtual void SpecialFlash() = 0;
+    virtual int DestroyEnemyBullets() = 0;
+    virtual void BlinkSpecial() = 0;
+    virtual void StartBattle() = 0;
+    virtual void SpecialFreeze() = 0;
+    virtual void SpecialShake() = 0;
     // A blood bullet spent pending money: after the battle the cash-in must run again.
-    virtual void RearmCashIn() {}
+    virtual void RearmCashIn() = 0;
     // The way to the level's boss (zero when none) and whether the room's battle is over: the compass.
-    virtual Vector2 NextBossDirection() const { return Vector2::Zero(); }
-    virtual bool HasFinishedBattle() const { return false; }
+    virtual Vector2 NextBossDirection() const = 0;
+    virtual bool HasFinishedBattle() const = 0;
     // The level's way out and the panels: a touched portal leaves the level or opens the roots panel.
-    virtual bool ShouldGoToNextLevel() const { return false; }
-    virtual bool IsShowingUI() const { return false; }
-    virtual void GoToNextLevel() {}
-    virtual void DisappearToNextLevel(Vector2 /*position*/) {}
-    virtual void OpenRootsUI() {}
-    virtual void HideMap() {}
+    virtual bool ShouldGoToNextLevel() const = 0;
+    virtual bool IsShowingUI() const = 0;
+    virtual void GoToNextLevel() = 0;
+    virtual void DisappearToNextLevel(Vector2 position) = 0;
+    virtual void OpenRootsUI() = 0;
+    virtual void HideMap() = 0;
 };
 
+// Every link is required: a player is refused without one.
 struct PlayerServices {
     GameStates* State = nullptr;
     IPlayerSound* Sound = nullptr;
@@ -210,9 +206,9 @@ struct PlayerServices {
     IPlayerInterface* Interface = nullptr;
     IPlayerTutorial* Tutorial = nullptr;
     IPlayerTextures* Textures = nullptr;
-    IPlayerWorld* World = nullptr;  // required: a player is refused without one
-    IPlayerCombat* Combat = nullptr;  // null: no fighter to hit, no bullet to send back
-    IPlayerDamageWorld* Damage = nullptr;  // null: a hit changes only the player and the game state
+    IPlayerWorld* World = nullptr;
+    IPlayerCombat* Combat = nullptr;
+    IPlayerDamageWorld* Damage = nullptr;
 
     // The game's wiring, built once on first use.
     static const PlayerServices& Game();

@@ -13,6 +13,7 @@
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
 #include "player/ComboManager.h"
+#include "player/PlayerDamageWorld.h"
 #include "player/PlayerGun.h"
 #include "projectiles/BulletManager.h"
 #include "projectiles/BulletPool.h"
@@ -169,7 +170,7 @@ const PlayerServices& PlayerServices::Game() {
     static GameWorld world(combat);
     static const PlayerServices services{&GameStates::Instance(), &sound, &particles, &PlayerGun::Game(),
                                          &ComboManager::Instance(), &GamePlayerInterface(), &GamePlayerTutorial(),
-                                         &textures, &world, &combat};
+                                         &textures, &world, &combat, &GamePlayerDamageWorld()};
     return services;
 }
 

@@ -110,7 +110,7 @@ void Player::SearchTargets(StepValues& step, float gameTime, Vector2 moveAimDire
         }
     }
 
-    step.StickAiming = aimingDirection != Vector2::Zero() && _services.World && _services.World->AimsWithStick();
+    step.StickAiming = aimingDirection != Vector2::Zero() && _services.World->AimsWithStick();
     if (step.StickAiming) {
         _currentStickAimTime = std::min(_currentStickAimTime + gameTime, _stickAimingAppearTime);
         _stickAimingDirection = aimingDirection;
@@ -151,10 +151,8 @@ void Player::StartSmashDash() {
         _currentSmashDashCooldown += cooldown * GameSettings::RisingStrikeCooldownModifier;
     if (_services.State->HasSwiftStrike()) _currentSmashDashCooldown -= cooldown * GameSettings::SwiftStrikeBonus;
     _services.Sound->Play(SoundEvent::PlayerAttackRisingStrike);
-    if (_services.Combat) {
-        _services.Combat->Freeze(PlayerFreeze::Short);
-        _services.Combat->Shake(PlayerShake::Small, _dashDirection);
-    }
+    _services.Combat->Freeze(PlayerFreeze::Short);
+    _services.Combat->Shake(PlayerShake::Small, _dashDirection);
 }
 
 void Player::SwordAttacks(float gameTime, const StepValues& step, bool slashing, bool smashing, bool dashing,
@@ -239,7 +237,7 @@ void Player::SmashStrike(const StepValues& step, Room& room) {
         _smashSnappedEnemy && _smashSnappedEnemy->IsAlive() ? _smashSnappedEnemyPosition : Vector2::Zero();
     const bool hit =
         AttackWithCopies(_slashPosition, locked, SmashRadius(), PlayerAttackType::Smash, room, snapped, _smashId, true);
-    if (_services.Combat) _services.Combat->Shake(hit ? PlayerShake::Medium : PlayerShake::Small, d);
+    _services.Combat->Shake(hit ? PlayerShake::Medium : PlayerShake::Small, d);
     if (hit) _services.World->Vibrate(SmashStrikeRumbleForce, SmashStrikeRumbleTime);
     if (_physicsState == PlayerState::Falling) {
         _speed.Y = 0;

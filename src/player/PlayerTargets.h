@@ -1,7 +1,6 @@
 // The enemies and bosses as the player's sword, aim and dash reach them, and the few world effects an attack
 // starts (bullets sent back, hit-stop, screen shake, door seals). The combat manager hands the player its active
-// fighters through IPlayerCombat; until the enemies exist the game plugs in a combat with no fighters, and tests
-// bring their own targets.
+// fighters through IPlayerCombat; tests bring their own targets.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +50,7 @@ public:
     virtual bool IsVisibleToPlayer(WrapSight sight) const = 0;
     virtual float ExtremeTorqueProgress() const = 0;  // 0 .. 1
     virtual float ExtremeTorqueDamage() const = 0;    // 0 .. 1
-    virtual HitSource GetHitSource() { return {}; }    // who hurt the player when its body or attack touched
+    virtual HitSource GetHitSource() = 0;  // who hurt the player when its body or attack touched
 
     virtual bool HitBySlash(Vector2 hitPosition, uint32_t slashId) = 0;
     virtual bool HitByPoundSlash(Vector2 hitPosition, uint32_t poundSlashId) = 0;
@@ -61,9 +60,9 @@ public:
                                    float energyTransfer) = 0;
     virtual void CheckSmashAnticipationDelay(float delay, uint32_t smashId) = 0;
     // The special attack: held back and collecting damage while the series runs, released after delayDamage.
-    virtual void PrepareSpecial() {}
-    virtual void HitBySpecial() {}
-    virtual void FinishSpecial(float /*delayDamage*/) {}
+    virtual void PrepareSpecial() = 0;
+    virtual void HitBySpecial() = 0;
+    virtual void FinishSpecial(float delayDamage) = 0;
 };
 
 enum class PlayerSmashedBullets : int32_t { None = 0, Cancel = 1, Smash = 2 };

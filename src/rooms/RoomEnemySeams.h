@@ -34,35 +34,34 @@ public:
     virtual void InitGameplay(bool alive, Room* room, bool fromSpawner) = 0;
     virtual void LoadAssets() = 0;
 
-    // What the combat manager asks of a fighter while it is in play; a fighter that is only parked in a room's
-    // lists never hears of them, so they answer as an empty, boss-less, dead object by default.
-    virtual Vector2 Position() const { return Vector2::Zero(); }
-    virtual int32_t CatalogID() const { return -1; }
-    virtual bool IsBoss() const { return false; }
-    virtual bool IsAltPhase() const { return false; }
-    virtual const std::string& Name() const;
-    virtual EnemySize Size() const { return EnemySize::Small; }
-    virtual float Life() const { return 0; }
-    virtual float TimeBeforeBossUIAppears() const { return 0; }
-    virtual float MusicStartTime() const { return 0; }
-    virtual int32_t Money() const { return 0; }
-    virtual bool HasExploded() const { return true; }
-    virtual bool IsDisposed() const { return true; }
-    virtual bool IsHiding() const { return false; }
-    virtual void ForceAppear() {}
-    virtual void Mark() {}
-    virtual void ForceDestroy() {}  // the forced kill: no fury, no statistics, no damage modifiers
-    virtual void StopSounds() {}
-    virtual void CheckSoundInstance() {}
-    virtual void ReactToExplosion() {}
-    virtual void Update(float /*gameTime*/, const IEnemyPlayer& /*player*/, Room& /*room*/) {}
-    virtual void Draw(SpriteBatch& /*spriteBatch*/, Vector2 /*scenePosition*/) const {}
-    virtual void DrawWarning(SpriteBatch& /*spriteBatch*/, Vector2 /*scenePosition*/) const {}
-    virtual void DrawSpecialTarget(SpriteBatch& /*spriteBatch*/, Vector2 /*scenePosition*/, Vector2 /*playerAiming*/,
-                                   Vector2 /*playerPosition*/) const {}
+    // What the combat manager asks of a fighter while it is in play.
+    virtual Vector2 Position() const = 0;
+    virtual int32_t CatalogID() const = 0;
+    virtual bool IsBoss() const = 0;
+    virtual bool IsAltPhase() const = 0;
+    virtual const std::string& Name() const = 0;
+    virtual EnemySize Size() const = 0;
+    virtual float Life() const = 0;
+    virtual float TimeBeforeBossUIAppears() const = 0;
+    virtual float MusicStartTime() const = 0;
+    virtual int32_t Money() const = 0;
+    virtual bool HasExploded() const = 0;
+    virtual bool IsDisposed() const = 0;
+    virtual bool IsHiding() const = 0;
+    virtual void ForceAppear() = 0;
+    virtual void Mark() = 0;
+    virtual void ForceDestroy() = 0;  // the forced kill: no fury, no statistics, no damage modifiers
+    virtual void StopSounds() = 0;
+    virtual void CheckSoundInstance() = 0;
+    virtual void ReactToExplosion() = 0;
+    virtual void Update(float gameTime, const IEnemyPlayer& player, Room& room) = 0;
+    virtual void Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const = 0;
+    virtual void DrawWarning(SpriteBatch& spriteBatch, Vector2 scenePosition) const = 0;
+    virtual void DrawSpecialTarget(SpriteBatch& spriteBatch, Vector2 scenePosition, Vector2 playerAiming,
+                                   Vector2 playerPosition) const = 0;
     // The same fighter as the player's attacks and the player's bullets reach it; null: it cannot be hit.
-    virtual IPlayerTarget* AsPlayerTarget() { return nullptr; }
-    virtual BulletEnemySeam* AsBulletTarget() { return nullptr; }
+    virtual IPlayerTarget* AsPlayerTarget() = 0;
+    virtual BulletEnemySeam* AsBulletTarget() = 0;
 };
 
 // The level's player as a fighter sees it.
@@ -72,7 +71,7 @@ public:
     virtual Vector2 Position() const = 0;
     virtual bool IsSpecialAttacking() const = 0;
     // A blow from a fighter (a contact strike or blast); true when it counted. A view that cannot hurt refuses it.
-    virtual bool Hit(HitSource /*source*/) const { return false; }
+    virtual bool Hit(HitSource source) const = 0;
 };
 
 // The enemy and boss catalogs as rooms build from them. A template that does not exist (a size without a

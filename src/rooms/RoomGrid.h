@@ -27,9 +27,9 @@ public:
     virtual Vector2 Position() const = 0;
     virtual bool Touch(Vector2 attackDirection, CollisionAttackType touchType) = 0;
     // Marked by the player's body each step: the one drop it stands at, and the only drop left in the room.
-    virtual void SetTouchByPlayer(bool /*touched*/) {}
-    virtual void SetIsAlone(bool /*alone*/) {}
-    virtual int32_t DropIndex() const { return -1; }  // below 52 an item, from 52 a weapon; -1 unknown
+    virtual void SetTouchByPlayer(bool touched) = 0;
+    virtual void SetIsAlone(bool alone) = 0;
+    virtual int32_t DropIndex() const = 0;  // below 52 an item, from 52 a weapon
 };
 
 class IRoomGrid {

@@ -65,14 +65,9 @@ RectangleCollider PlayerExitView::Collider() const {
     return RectangleCollider{-5, -4, 10, 12};
 }
 
-const PlayerServices& LevelPlayerServices() {
+IPlayerDamageWorld& GamePlayerDamageWorld() {
     static GameDamageWorld damage;
-    static const PlayerServices services = [] {
-        PlayerServices s = PlayerServices::Game();
-        s.Damage = &damage;
-        return s;
-    }();
-    return services;
+    return damage;
 }
 
 PlayerFactorySeam& GamePlayerFactory() {

@@ -13,13 +13,10 @@
 
 namespace qv {
 
-// The game's player services with the world's side of a hit plugged in.
-const PlayerServices& LevelPlayerServices();
-
 // It is also the body the enemies' bullets hit and the one the upgrade altar takes in.
 class LevelPlayer final : public PlayerSeam, public IExitPlayer, public BulletPlayerSeam, public IRoomUpdatePlayer {
 public:
-    explicit LevelPlayer(Vector2 position, const PlayerServices& services = LevelPlayerServices())
+    explicit LevelPlayer(Vector2 position, const PlayerServices& services = PlayerServices::Game())
         : _player(position, services), _onScene(_player) {}
 
     qv::Player& Model() { return _player; }

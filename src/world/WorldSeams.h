@@ -74,17 +74,17 @@ public:
     virtual void AvoidOutOfBound() = 0;
     virtual void InitRoom(Vector2 position, Room& room, DoorType entrance) = 0;
     virtual void Ground(const ColliderGrid& collisions) = 0;
-    virtual bool IsUpgrading() const { return false; }  // in the altar's upgrade pose
+    virtual bool IsUpgrading() const = 0;  // in the altar's upgrade pose
     virtual void Land(bool groundPound, bool normalPound, const ColliderGrid& collisions, const Room* room) = 0;
     virtual void PauseSounds() = 0;
     virtual void ResumeSounds() = 0;
     // One hit on the player; true when it counted. A player that cannot be hurt refuses every hit.
-    virtual bool Hit(HitSource /*source*/) { return false; }
-    virtual void ResetInvulnerability() {}
-    virtual void CheckSoundInstances() {}  // forgets the loops the sound engine has ended
-    virtual void DialogCooldown() {}       // the press that closed a conversation line does not slash
+    virtual bool Hit(HitSource source) = 0;
+    virtual void ResetInvulnerability() = 0;
+    virtual void CheckSoundInstances() = 0;  // forgets the loops the sound engine has ended
+    virtual void DialogCooldown() = 0;  // the press that closed a conversation line does not slash
     // The same player for the scene drawing; null draws no player.
-    virtual const ScenePlayerSeam* OnScene() const { return nullptr; }
+    virtual const ScenePlayerSeam* OnScene() const = 0;
 };
 
 // Makes the level's player: one per level load, built on the loading task.
@@ -106,7 +106,7 @@ public:
     virtual void InitRoom(Room& room, bool instant) = 0;  // the entered room's fighters and spawners
     virtual float GetBossUIAppearTime() const = 0;  // seconds before the boss bar shows
     virtual float GetBossMusicStart() const = 0;    // seconds before the boss music starts
-    virtual void CheckSoundInstances() {}           // forgets the loops the sound engine has ended
+    virtual void CheckSoundInstances() = 0;  // forgets the loops the sound engine has ended
 };
 
 // `ComboManager`: the combo meter.
@@ -128,11 +128,11 @@ public:
     virtual void SetMapSelection(int x, int y, bool fromAppear) = 0;
     virtual void InitBossLife() = 0;
     // The full map's teleport beam and pointer.
-    virtual void StartTeleport() {}
-    virtual bool CanTeleport() const { return true; }  // no beam runs
+    virtual void StartTeleport() = 0;
+    virtual bool CanTeleport() const = 0;  // no beam is running
     // The visited cell under a pointer that moved; none for no pick.
-    virtual std::optional<Point> UpdateMapSelection(const Grid<MapRoomState>& /*map*/) { return std::nullopt; }
-    virtual bool IsMapBackHighlighted() const { return false; }
+    virtual std::optional<Point> UpdateMapSelection(const Grid<MapRoomState>& map) = 0;
+    virtual bool IsMapBackHighlighted() const = 0;
 };
 
 // `BulletPool`: one of the two bullet rings.
@@ -219,15 +219,15 @@ public:
     virtual void Update(float gameTime) = 0;
     virtual void TalkToDrone(DialogConversation conversation) = 0;
     virtual void Hide() = 0;
-    virtual bool IsHidden() const { return true; }  // no conversation shows
-    virtual void Skip() {}                          // the player's confirm
+    virtual bool IsHidden() const = 0;  // no conversation is showing
+    virtual void Skip() = 0;  // the player's confirm
     // A character's conversation, chosen from the save's progress.
-    virtual void TalkToHubNPC(const Room* /*room*/) {}
-    virtual void TalkToMerchantNPC() {}
-    virtual void TalkToMerchant2NPC() {}
-    virtual void TalkToMerchant3NPC() {}
-    virtual void TalkToBossNPC() {}
-    virtual void TalkToHelpNPC() {}
+    virtual void TalkToHubNPC(const Room* room) = 0;
+    virtual void TalkToMerchantNPC() = 0;
+    virtual void TalkToMerchant2NPC() = 0;
+    virtual void TalkToMerchant3NPC() = 0;
+    virtual void TalkToBossNPC() = 0;
+    virtual void TalkToHelpNPC() = 0;
 };
 
 // `TutorialManager`: the tutorial's script and its gates.
@@ -244,8 +244,8 @@ public:
     virtual void Reset() = 0;                // the script starts over with the level
     virtual void EnterRoom(int x, int y) = 0;  // the room the script is in
     // A fight, the altar's pick-up or the portal's opening ended; true when the room's portal must now open.
-    virtual bool FinishCombat() { return false; }
-    virtual bool CanDisplayMap() const { return true; }  // the map input is allowed
+    virtual bool FinishCombat() = 0;
+    virtual bool CanDisplayMap() const = 0;  // the map input is allowed
 };
 
 // `RoomTransitionManager`: the room-to-room wipe. Room entry starts the halves, the step advances it and swaps

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "enemies/ActiveEnemyPool.h"
+#include "support/FakeEnemySeams.h"
 
 namespace qv {
 namespace {
 
-class FakeFighter final : public IEnemy {
+class FakeFighter final : public test::QuietEnemy {
 public:
     bool Alive = true, Boss = false, Hiding = false, Exploded = false;
     EnemySize FighterSize = EnemySize::Small;
@@ -83,6 +84,7 @@ public:
     Vector2 At;
     Vector2 Position() const override { return At; }
     bool IsSpecialAttacking() const override { return false; }
+    bool Hit(HitSource) const override { return false; }
 };
 
 const SpawnerSounds Silent{nullptr, nullptr};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EnemyHitFixtures.h"
+#include "FakeEnemyWeapon.h"
 #include "state/GameStates.h"
 #include "tuning/GameSettings.h"
 
@@ -18,7 +19,7 @@ constexpr int W = ColliderGridWidth;
 
 // Stands in for the emitter: a laser pattern with fixed origin directions (zero: along the aim), and a kick on
 // every fire.
-struct AttackFxWeapon final : EnemyWeapon {
+struct AttackFxWeapon final : test::FakeEnemyWeapon {
     bool Laser = false;
     std::vector<Vector2> Origins;
     EnemyWeaponResult OnFire{EnemyWeaponEvent::FinishedBurst};

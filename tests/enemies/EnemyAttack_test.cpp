@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EnemyHitFixtures.h"
+#include "FakeEnemyWeapon.h"
 #include "app/Randomizer.h"
 #include "enemies/Enemy.h"
 #include "rooms/Room.h"
@@ -26,7 +27,7 @@ struct RecordingPlayer final : IEnemyPlayer {
 
 // Stands in for the emitter in these cases: it records what the attack asked and reports a finished burst on
 // the first request to fire.
-struct RecordingWeapon final : EnemyWeapon {
+struct RecordingWeapon final : test::FakeEnemyWeapon {
     std::vector<bool> Fires;
     std::vector<Vector2> Aims;
     EnemyWeaponEvent OnFire = EnemyWeaponEvent::FinishedBurst;

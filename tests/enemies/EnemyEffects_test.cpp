@@ -275,7 +275,7 @@ TEST_F(EnemyReinforcementsTest, AnAlertCallsItsWaveOnceTheDamageSinceTheLastAtta
 }
 
 // Walks a fixed way every step; nothing else.
-class EffectsWalkBehaviour final : public EnemyBehaviour {
+class EffectsWalkBehaviour final : public test::FakeEnemyBehaviour {
 public:
     void NextMoveAction(Enemy& enemy, int) override { enemy.AddMoveActionTime(1); }
     void GetDirectionAndSpeed(Enemy&, int, Vector2, float, Vector2& moveDirection, Vector2& bestCornerDirection,

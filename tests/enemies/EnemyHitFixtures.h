@@ -100,8 +100,24 @@ public:
     Particle Glow;
 };
 
-// Stands still like the game's stand-in; a push-back breaks the attack when told to.
-class ScriptedBehaviour final : public EnemyBehaviour {
+// An enemy that never attacks: nothing to push back, break, swap or cancel, and its knock-back never rebounds.
+class FakeEnemyBehaviour : public EnemyBehaviour {
+public:
+    bool DelayAttack(Enemy&, PlayerAttackType, float) override { return false; }
+    void CheckSwapWeapon(Enemy&, bool) override {}
+    void CancelAttacks(Enemy&) override {}
+    bool IsMaintainingFire(const Enemy&) const override { return false; }
+    bool WeaponTransfersMoney(const Enemy&) const override { return false; }
+    void CheckSmashAnticipationDelay(Enemy&, float, uint32_t) override {}
+    void AttackNow(Enemy&, Vector2) override {}
+    void ReboundOffWall(Enemy&, const Collision&, Room&) override {}
+    void BounceOffEnemies(Enemy&) override {}
+    void CheckWarpingInertia(Enemy&) override {}
+    void ApplyDelayedDamage(Enemy&) override {}
+};
+
+// Stands still; a push-back breaks the attack when told to.
+class ScriptedBehaviour final : public FakeEnemyBehaviour {
 public:
     void NextMoveAction(Enemy& enemy, int) override {
         ++MoveActions;
@@ -159,6 +175,7 @@ class StillPlayer final : public IEnemyPlayer {
 public:
     Vector2 Position() const override { return At; }
     bool IsSpecialAttacking() const override { return Special; }
+    bool Hit(HitSource) const override { return false; }
     Vector2 At{40, 40};
     bool Special = false;
 };

@@ -404,6 +404,7 @@ struct StillPlayer final : IEnemyPlayer {
     Vector2 At;
     Vector2 Position() const override { return At; }
     bool IsSpecialAttacking() const override { return false; }
+    bool Hit(HitSource) const override { return false; }
 };
 
 // Through the frame step, as the pool runs it: a chasing enemy walks around a wall to reach the player.

@@ -36,6 +36,24 @@ TEST(EnemyWiringTest, TheGamesSwordAndBulletsReachTheCombatManagersEnemies) {
     pool.ClearEnemies();
 }
 
+// The sword's aim prefers the enemies the player can see: an enemy behind a wall is not one of them, whatever the
+// enemy's own sight says of it.
+TEST(EnemyWiringTest, TheSwordSeesAnEnemyOnlyAlongAClearLine) {
+    test::EnemyHitRig rig;
+    auto enemy = Enemy::Copy(test::SmallRecord(), 0, {150, 120}, true, rig.Services);
+    const IPlayerTarget& target = *enemy->AsPlayerTarget();
+    ColliderGrid grid{};
+    grid.fill(ColliderType::Empty);
+    const Vector2 player{50, 120};
+    enemy->UpdateSight(player, grid, 1.0f / 60);
+    EXPECT_TRUE(target.IsVisibleToPlayer(WrapSight::Self));
+
+    for (int32_t r = 0; r < ColliderGridHeight; ++r) grid[size_t(r * ColliderGridWidth + 12)] = ColliderType::Wall;
+    enemy->UpdateSight(player, grid, 1.0f / 60);
+    EXPECT_FALSE(target.IsVisibleToPlayer(WrapSight::Self)) << "a wall at x 96 stands between them";
+    EXPECT_FALSE(target.IsVisibleToPlayer(WrapSight::W)) << "no copies outside a warp level";
+}
+
 // An enemy's coins fly in the game's coin pool, which credits them where they land.
 TEST(EnemyWiringTest, CoinsFlyInTheGamesCoinPool) {
     MoneyPool& pool = MoneyManager::Instance().Pool();

@@ -5,6 +5,7 @@
 #include "PlayerFixtures.h"
 #include "PlayerProbe.h"
 #include "rooms/RoomEnemySeams.h"
+#include "support/FakeEnemySeams.h"
 #include "state/GameStates.h"
 #include "tuning/GameSettings.h"
 
@@ -16,7 +17,7 @@ constexpr int32_t FloorRow = 25;  // floor top at y 200
 constexpr float StandingY = 192;  // the collider's bottom is 8 below the position
 
 // What a room needs to hold a fight: enemies that stay alive, and neighbours that answer quietly.
-struct StandingEnemy final : IEnemy {
+struct StandingEnemy final : QuietEnemy {
     bool IsAlive() const override { return true; }
     void SetPosition(Vector2) override {}
     void InitGameplay(bool, Room*, bool) override {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/BinaryIO.h"
+#include "player/PlayerDamageWorld.h"
 #include "player/Player.h"
 #include "rooms/Room.h"
 #include "rooms/RoomFixtures.h"
@@ -108,6 +109,12 @@ public:
     int BulletPerReload() const override { return 3; }
     float FuryToReload() const override { return 10; }
     SoundEvent ReloadSound() const override { return SoundEvent::WeaponShotgunReload; }
+    PlayerShot Fire(bool, Vector2, Vector2, Vector2, float, Room*) override { return {}; }
+    bool IsFiring() const override { return false; }
+    bool IsManual() const override { return true; }
+    float Cooldown() const override { return 0; }
+    float CurrentCooldown() const override { return 0; }
+    int32_t WeaponId() const override { return -1; }
     std::vector<Equipped> Equips;
     int Resets = 0;
 };
@@ -116,6 +123,7 @@ class RecordingCombo : public IPlayerCombo {
 public:
     void SetLimitProgress(float progress) override { Limits.push_back(progress); }
     void Reset() override { ++Resets; }
+    void BreakCombo() override {}
     std::vector<float> Limits;
     int Resets = 0;
 };
@@ -130,6 +138,8 @@ struct ShownWeapon {
 class RecordingHud : public IPlayerInterface {
 public:
     void SetHP(int hp, int maxHP) override { Shown.emplace_back(hp, maxHP); }
+    void InitModChoice(bool) override {}
+    void StopModChoice() override {}
     void SetWeapon(bool reload, int ammoCapacity, int reloadCount, float furyToReload) override {
         Weapons.push_back({reload, ammoCapacity, reloadCount, furyToReload});
     }
@@ -144,6 +154,7 @@ public:
     void EnterLowerRightRoom() override { Reached.push_back(Checkpoint::LowerRight); }
     void EnterRightRoom() override { Reached.push_back(Checkpoint::Right); }
     void EnterUpperRoom() override { Reached.push_back(Checkpoint::Upper); }
+    bool CanHairParticle() const override { return true; }
     std::vector<Checkpoint> Reached;
 };
 
@@ -155,7 +166,33 @@ public:
     std::shared_ptr<Texture2D> Sheet;  // set by drawing tests
 };
 
-class RecordingWorld : public IPlayerWorld {
+// A world with nothing in it: no greed encounter, no boss, no battle, no way out; its effects do nothing.
+class FakePlayerWorld : public IPlayerWorld {
+public:
+    void ShakeGroundPound(Vector2) override {}
+    void ReactToExplosion() override {}
+    void Vibrate(float, float) override {}
+    bool HasSpecialTarget() const override { return false; }
+    bool IsGreedBlocking() const override { return false; }
+    bool AimsWithStick() const override { return false; }
+    void SpecialFlash() override {}
+    int DestroyEnemyBullets() override { return 0; }
+    void BlinkSpecial() override {}
+    void StartBattle() override {}
+    void SpecialFreeze() override {}
+    void SpecialShake() override {}
+    void RearmCashIn() override {}
+    Vector2 NextBossDirection() const override { return Vector2::Zero(); }
+    bool HasFinishedBattle() const override { return false; }
+    bool ShouldGoToNextLevel() const override { return false; }
+    bool IsShowingUI() const override { return false; }
+    void GoToNextLevel() override {}
+    void DisappearToNextLevel(Vector2) override {}
+    void OpenRootsUI() override {}
+    void HideMap() override {}
+};
+
+class RecordingWorld : public FakePlayerWorld {
 public:
     void ShakeGroundPound(Vector2) override { ++Shakes; }
     void ReactToExplosion() override { ++Explosions; }
@@ -165,6 +202,38 @@ public:
     bool Stick = false;
     int Shakes = 0, Explosions = 0, Rumbles = 0;
     bool Target = false;
+};
+
+// A fight with no fighters and no enemy bullets; its hit-stops and shakes change nothing.
+class QuietCombat : public IPlayerCombat {
+public:
+    std::span<IPlayerTarget* const> Enemies() override { return {}; }
+    PlayerSmashedBullets CheckSmash(Vector2, Vector2, float, Vector2, bool) override {
+        return PlayerSmashedBullets::None;
+    }
+    void Freeze(PlayerFreeze) override {}
+    void Shake(PlayerShake, Vector2) override {}
+    void ShakeDoorSeals() override {}
+    void SetTorque(const EventInstance&, float) override {}
+};
+
+// The world's side of a hit, doing nothing: no assist, and every gamble roll the lowest.
+class QuietDamageWorld : public IPlayerDamageWorld {
+public:
+    HPAssistType HPAssist() const override { return HPAssistType::None; }
+    float NextFloat() override { return 0; }
+    void MarkAllEnemies() override {}
+    void MarkEnemy(IEnemy&) override {}
+    void ShakeHit() override {}
+    void Vibrate(float, float) override {}
+    void StartBattle() override {}
+    void HitSoundFeedback() override {}
+    void HitStop() override {}
+    void DisappearToGameover(Vector2, SpriteEffects) override {}
+    void StopMusicForDeath() override {}
+    void StopRoomSounds() override {}
+    void BlinkHit() override {}
+    void HitFeedback(Vector2, bool) override {}
 };
 
 // A collider grid whose rows from `floorRow` down are wall: the floor's top is at floorRow x 8.
@@ -185,10 +254,12 @@ struct PlayerRig {
     RecordingTutorial Tutorial;
     RecordingTextures Textures;
     RecordingWorld World;
+    QuietCombat Combat;
+    QuietDamageWorld Damage;
     TestServices RoomDoubles;  // what a room's special tiles reach; none is used here
 
     PlayerServices Services() {
-        return {State.State.get(), &Sound, &Particles, &Gun, &Combo, &Hud, &Tutorial, &Textures, &World};
+        return {State.State.get(), &Sound, &Particles, &Gun, &Combo, &Hud, &Tutorial, &Textures, &World, &Combat, &Damage};
     }
     std::unique_ptr<Player> Build(Vector2 position = {100, 100}) {
         return std::make_unique<Player>(position, Services());

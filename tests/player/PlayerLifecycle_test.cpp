@@ -2,7 +2,9 @@
 // floor snap, landings, the bound clamp, the sound loops and the small operations other subsystems call.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "PlayerFixtures.h"
 #include "PlayerProbe.h"
@@ -145,14 +147,39 @@ TEST(PlayerConstruction, AStoredRunIsResumedWhateverTheTileset) {
     EXPECT_EQ(rig.Hud.Shown.at(0).first, 4);
 }
 
-// A player's pound, special attack and portals reach the level through its world: the game's services bring the
-// game's, and a player is never made without one.
-TEST(PlayerConstruction, APlayerIsNeverMadeWithoutItsWorld) {
-    EXPECT_NE(PlayerServices::Game().World, nullptr);
-    PlayerRig rig;
-    PlayerServices bare = rig.Services();
-    bare.World = nullptr;
-    EXPECT_THROW(Player({100, 100}, bare), std::invalid_argument);
+// A player reaches every neighbour without a check: the game's services plug each link, and a player made without
+// one is refused, naming it.
+TEST(PlayerConstruction, APlayerIsNeverMadeWithoutAnyOfItsLinks) {
+    struct Link {
+        const char* Name;
+        std::function<const void*(const PlayerServices&)> Get;
+        std::function<void(PlayerServices&)> Unplug;
+    };
+    const Link links[] = {
+        {"game state", [](auto& s) { return s.State; }, [](auto& s) { s.State = nullptr; }},
+        {"sound", [](auto& s) { return s.Sound; }, [](auto& s) { s.Sound = nullptr; }},
+        {"particles", [](auto& s) { return s.Particles; }, [](auto& s) { s.Particles = nullptr; }},
+        {"gun", [](auto& s) { return s.Gun; }, [](auto& s) { s.Gun = nullptr; }},
+        {"combo meter", [](auto& s) { return s.Combo; }, [](auto& s) { s.Combo = nullptr; }},
+        {"HUD", [](auto& s) { return s.Interface; }, [](auto& s) { s.Interface = nullptr; }},
+        {"tutorial", [](auto& s) { return s.Tutorial; }, [](auto& s) { s.Tutorial = nullptr; }},
+        {"textures", [](auto& s) { return s.Textures; }, [](auto& s) { s.Textures = nullptr; }},
+        {"world", [](auto& s) { return s.World; }, [](auto& s) { s.World = nullptr; }},
+        {"combat", [](auto& s) { return s.Combat; }, [](auto& s) { s.Combat = nullptr; }},
+        {"damage world", [](auto& s) { return s.Damage; }, [](auto& s) { s.Damage = nullptr; }},
+    };
+    for (const Link& link : links) {
+        EXPECT_NE(link.Get(PlayerServices::Game()), nullptr) << "the game's " << link.Name;
+        PlayerRig rig;
+        PlayerServices bare = rig.Services();
+        link.Unplug(bare);
+        try {
+            Player refused({100, 100}, bare);
+            ADD_FAILURE() << "made without its " << link.Name;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(link.Name), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(PlayerConstruction, LoadAssetsLoadsTheSpriteSheet) {

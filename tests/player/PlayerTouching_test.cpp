@@ -21,12 +21,8 @@ constexpr int32_t FloorRow = 26;  // floor top at y 208
 constexpr float StandingY = 200;  // the collider's bottom is 8 below the position
 
 // The world as the touches reach it; what it was asked to do is counted.
-class TouchingWorld final : public IPlayerWorld {
+class TouchingWorld final : public FakePlayerWorld {
 public:
-    void ShakeGroundPound(Vector2) override {}
-    void ReactToExplosion() override {}
-    void Vibrate(float, float) override {}
-    bool HasSpecialTarget() const override { return false; }
     bool IsGreedBlocking() const override { return GreedBlocking; }
     bool HasFinishedBattle() const override { return BattleFinished; }
     bool ShouldGoToNextLevel() const override { return Leaving; }

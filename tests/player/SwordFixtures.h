@@ -37,6 +37,10 @@ public:
         return React(PlayerAttackType::Smash, id) ? SmashAnswer : TargetSmashResult::NoHit;
     }
     void CheckSmashAnticipationDelay(float delay, uint32_t id) override { Warnings.push_back({delay, id}); }
+    HitSource GetHitSource() override { return {}; }
+    void PrepareSpecial() override {}
+    void HitBySpecial() override {}
+    void FinishSpecial(float) override {}
 
     int Taken(PlayerAttackType kind) const {
         auto it = Hits.find(kind);

@@ -15,6 +15,7 @@
 #include "rooms/RoomRecord.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "support/FakeEnemySeams.h"
 #include "support/IdleStateLinks.h"
 #include "world/WorldSeams.h"
 
@@ -170,7 +171,7 @@ public:
 };
 
 // An enemy the room can hold; the emitter hands these out.
-class SpawnedEnemy final : public IEnemy {
+class SpawnedEnemy final : public QuietEnemy {
 public:
     bool IsAlive() const override { return false; }
     void SetPosition(Vector2) override {}

@@ -15,7 +15,7 @@
 namespace qv::test {
 
 // A parked enemy the emitter keeps for its bullets.
-class ParkedEnemy final : public IEnemy {
+class ParkedEnemy final : public QuietEnemy {
 public:
     ParkedEnemy(EnemySize size, int32_t id) : _size(size), _id(id) {}
     bool Alive = false;

@@ -12,10 +12,11 @@
 #include "state/GameStateLinks.h"
 #include "support/IdleStateLinks.h"
 #include "state/GameStates.h"
+#include "support/FakeEnemySeams.h"
 
 namespace qv::test {
 
-struct FakeEnemy : IEnemy {
+struct FakeEnemy : QuietEnemy {
     FakeEnemy(EnemySize size, int32_t id, Vector2 position) : Size(size), Id(id), At(position) {}
     bool IsAlive() const override { return Alive; }
     void SetPosition(Vector2 position) override { At = position; }

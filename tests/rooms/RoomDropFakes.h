@@ -66,6 +66,8 @@ public:
         Touches.push_back({direction, type});
         return true;
     }
+    void SetTouchByPlayer(bool) override {}
+    void SetIsAlone(bool) override {}
 
     int32_t TypeIndex;
     Vector2 At;

@@ -136,6 +136,9 @@ public:
         Touches.push_back(type);
         return Accepts;
     }
+    void SetTouchByPlayer(bool) override {}
+    void SetIsAlone(bool) override {}
+    int32_t DropIndex() const override { return -1; }
     Vector2 At;
     bool Alive = true, Dropped = true, TouchedByPlayer = false, Purchaseable = false, Accepts = true;
     std::vector<CollisionAttackType> Touches;

@@ -69,7 +69,7 @@ public:
 };
 
 // A conversation box that opens on any talk and closes on the skip.
-class InteractDialog final : public DialogManagerSeam {
+class InteractDialog final : public QuietDialog {
 public:
     void Update(float) override {}
     void TalkToDrone(DialogConversation) override {}
@@ -115,7 +115,7 @@ public:
     std::set<std::string> Touching;
 };
 
-class InteractPlayer final : public PlayerSeam {
+class InteractPlayer final : public QuietPlayer {
 public:
     void Update(float, float, Vector2, Vector2, Vector2, bool, bool slash, bool, bool, bool, bool, bool,
                 Room&) override {

@@ -9,7 +9,7 @@ namespace {
 
 // A player that dies the way the real one does when the world forces the end: a hit with no source takes the
 // life left, unless it is still invulnerable.
-class DyingPlayer final : public PlayerSeam {
+class DyingPlayer final : public QuietPlayer {
 public:
     DyingPlayer(Log& log, GameStates& states) : _log(log), _states(states) {}
     void Update(float, float, Vector2, Vector2, Vector2, bool, bool, bool, bool, bool, bool, bool, Room&) override {}

@@ -24,7 +24,7 @@ struct Layers {
     void Mark(SpriteBatch& sb, const std::string& name) { sb.Draw(Get(name), Vector2(0, 0), Color::White()); }
 };
 
-class ScenePlayer final : public PlayerSeam, public ScenePlayerSeam {
+class ScenePlayer final : public test::QuietPlayer, public ScenePlayerSeam {
 public:
     explicit ScenePlayer(Layers& layers) : _layers(layers) {}
     void Update(float, float, Vector2, Vector2, Vector2, bool, bool, bool, bool, bool, bool, bool, Room&) override {}

@@ -1,9 +1,10 @@
 // The fight as the game wires it: the combat manager, the bullet pools, the particle rings and the coin pool are
 // the game's own singletons, reached through the services the game builds (BulletServices::Game(),
-// LevelPlayerServices(), EnemyServices::Game()); each case makes one call and looks where its effect lands.
+// PlayerServices::Game(), EnemyServices::Game()); each case makes one call and looks where its effect lands.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "bosses/BossFightFixtures.h"
 #include "drops/MoneyManager.h"
@@ -120,6 +121,36 @@ TEST_F(WiringCombat, ThePlayersBulletsLasersAndExplosionsHurtABoss) {
     static const BulletModel blast = Shot(-1, 24, 3);
     bullets.Add(blast, core + Vector2(16, 0), {1, 0}, nullptr, false, 2, 0, BulletAutoSmashType::None, false);
     EXPECT_LT(boss.HP(), hp) << "an explosion";
+}
+
+// The special attack's series reaches every fighter the player's attacks see, enemies and bosses alike: each
+// strike adds to what the release will take, and the release hurts.
+TEST_F(WiringCombat, TheSpecialAttackHurtsEnemiesAndBosses) {
+    Boss& boss = BossInPlay();
+    EnemyRecord record = test::SmallRecord();
+    record.EmitterModelId = record.AltEmitterModelId = -1;
+    std::shared_ptr<Enemy> enemy = Enemy::Copy(record, 0, {150, 120}, true);
+    enemy->InitGameplay(true, nullptr, false);
+    ActiveEnemyPool::Instance().AddEnemy(enemy, static_cast<Room*>(nullptr), false);
+
+    std::vector<IPlayerTarget*> targets;  // the combat's list keeps an empty slot where the boss sits in the pool
+    for (IPlayerTarget* t : PlayerServices::Game().Combat->Enemies())
+        if (t) targets.push_back(t);
+    ASSERT_EQ(targets.size(), 2u) << "the enemy and the boss";
+    const float bossLife = boss.Life();
+    const float bossHP = boss.HP(), enemyHP = enemy->HP();
+    for (IPlayerTarget* t : targets) t->PrepareSpecial();
+    for (IPlayerTarget* t : targets) t->HitBySpecial();
+    EXPECT_LT(boss.Life(), bossLife) << "the boss's bar shows the strike at once";
+    for (IPlayerTarget* t : targets) t->FinishSpecial(Frame);
+
+    test::EnemyHitRig rig;
+    for (int i = 0; i < 3; ++i) {
+        boss.Step(Frame, {168, 220}, false, nullptr);
+        rig.Step(*enemy);
+    }
+    EXPECT_LT(boss.HP(), bossHP) << "the release hurts the boss";
+    EXPECT_LT(enemy->HP(), enemyHP) << "the release hurts the enemy";
 }
 
 // Explosions draw their smoke ring and blast fill with the catalog's frame widths.

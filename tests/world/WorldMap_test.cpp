@@ -78,7 +78,7 @@ int Count(const Log& log, const std::string& name) {
 }
 
 // A conversation box that shows or not as the test says.
-class MapTestDialog final : public DialogManagerSeam {
+class MapTestDialog final : public test::QuietDialog {
 public:
     bool Hidden = true;
     void Update(float) override {}

@@ -171,7 +171,31 @@ struct PlayerInputs {
     bool Fire = false, Jump = false, Slash = false, Smash = false, Dash = false, BlockMove = false, Special = false;
 };
 
-class PlayerDouble final : public PlayerSeam {
+// A player that never upgrades, cannot be hurt, keeps no sound loops and is not drawn.
+class QuietPlayer : public PlayerSeam {
+public:
+    bool IsUpgrading() const override { return false; }
+    bool Hit(HitSource) override { return false; }
+    void ResetInvulnerability() override {}
+    void CheckSoundInstances() override {}
+    void DialogCooldown() override {}
+    const ScenePlayerSeam* OnScene() const override { return nullptr; }
+};
+
+// A conversation box with nothing to show: the player's confirm and the characters' talks change nothing.
+class QuietDialog : public DialogManagerSeam {
+public:
+    bool IsHidden() const override { return true; }
+    void Skip() override {}
+    void TalkToHubNPC(const Room*) override {}
+    void TalkToMerchantNPC() override {}
+    void TalkToMerchant2NPC() override {}
+    void TalkToMerchant3NPC() override {}
+    void TalkToBossNPC() override {}
+    void TalkToHelpNPC() override {}
+};
+
+class PlayerDouble final : public QuietPlayer {
 public:
     explicit PlayerDouble(Log& log) : _log(log) {}
     void Update(float gameTime, float nonFreezed, Vector2 move, Vector2 moveAim, Vector2 aiming, bool fire, bool jump,
@@ -218,6 +242,7 @@ public:
     }
     float GetBossUIAppearTime() const override { return BossUIAppearTime; }
     float GetBossMusicStart() const override { return BossMusicStart; }
+    void CheckSoundInstances() override {}
     float BossUIAppearTime = 1.5f, BossMusicStart = 0;
 
 private:
@@ -245,6 +270,10 @@ public:
     void ApplyPendingCombo(bool) override { _log.Add("UIManager.ApplyPendingCombo"); }
     void SetMapSelection(int, int, bool) override { _log.Add("UIManager.SetMapSelection"); }
     void InitBossLife() override { _log.Add("UIManager.InitBossLife"); }
+    void StartTeleport() override {}
+    bool CanTeleport() const override { return true; }
+    std::optional<Point> UpdateMapSelection(const Grid<MapRoomState>&) override { return std::nullopt; }
+    bool IsMapBackHighlighted() const override { return false; }
 
 private:
     Log& _log;
@@ -362,7 +391,7 @@ private:
     Log& _log;
 };
 
-class Dialog final : public DialogManagerSeam {
+class Dialog final : public QuietDialog {
 public:
     explicit Dialog(Log& log) : _log(log) {}
     void Update(float t) override { _log.Add("DialogManager.Update", {t}); }
@@ -393,6 +422,7 @@ public:
         _log.Add("TutorialManager.FinishCombat");
         return CombatLessonDone;
     }
+    bool CanDisplayMap() const override { return true; }
     bool Gates = true, CombatLessonDone = false;
 
 private:
