@@ -32,6 +32,10 @@ protected:
         _dir = fs::temp_directory_path() / ("qv-content-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir / "content");
+        // Every picture the game draws must have art, or the atlas step refuses the content, and the art sources
+        // name the other sources: the runs here build the game's own folders beside this test's files.
+        for (const auto& e : fs::directory_iterator(fs::path(QV_SOURCE_DIR) / "content"))
+            if (e.is_directory()) fs::create_directory_symlink(e.path(), _dir / "content" / e.path().filename());
     }
     void TearDown() override { fs::remove_all(_dir); }
 
