@@ -169,7 +169,7 @@ private:
     }
 
     // The drone gun alone: the player stands, the pointer follows the boss's open weak spot (its body while none
-    // is open) and the fire button is held, until the boss's life has come down or five seconds have passed. No
+    // is open) and the fire button is pressed, until the boss's life has come down or fifteen seconds have passed. No
     // slash or smash is made, so whatever it loses here the bullets took.
     void Shoot() {
         Boss* boss = FightingBoss();
@@ -179,19 +179,31 @@ private:
         }
         if (LifeBeforeShots < 0) LifeBeforeShots = boss->Life();
         MostShots = std::max(MostShots, BulletManager::Instance().PlayerPool().Count());
-        if (boss->Life() < LifeBeforeShots || PhaseFrames > 5 * test::StepsPerSecond) {
+        if (boss->Life() < LifeBeforeShots || PhaseFrames > 15 * test::StepsPerSecond) {
             LifeAfterShots = boss->Life();
             Send("xdotool mouseup 3");
             Next(Phase::Fighting);
             return;
         }
-        if (PhaseFrames % 4 == 1) Send(PointAt(*boss) + (PhaseFrames == 1 ? "; xdotool mousedown 3" : ""));
+        // Pressed again and again, as a player fires a gun that shoots once per press (an automatic one fires as
+        // well), and only while the boss is down near the player's height: a boss up in a corner is behind the
+        // room's ledges, and the magazine is small.
+        const PlayerSeam* player = WorldManager::Instance().Player();
+        const bool inSight = player && std::abs(Aim(*boss).Y - player->Position().Y) < 64;
+        if (PhaseFrames % 8 == 1 && inSight) Send(PointAt(*boss) + "; xdotool mousedown 3");
+        else if (PhaseFrames % 8 == 5) Send("xdotool mouseup 3");
+        else if (PhaseFrames % 4 == 3) Send(PointAt(*boss));
     }
 
-    static std::string PointAt(const Boss& boss) {
+    static Vector2 Aim(const Boss& boss) {
         Vector2 at = boss.Position();
         for (const BossCollider* c : boss.BossColliders())
             if (c->Type == BossColliderType::WeakSpot && c->IsActive) at = c->TransformedPosition;
+        return at;
+    }
+
+    static std::string PointAt(const Boss& boss) {
+        const Vector2 at = Aim(boss);
         const Rectangle& view = QuillvaneGame::Viewport;
         const float scale = view.Width > 0 ? float(view.Width) / float(QuillvaneGame::VirtualResolutionWidth) : 1.0f;
         const int x = int(float(view.X) + (at.X + float(QuillvaneGame::SceneX)) * scale);
