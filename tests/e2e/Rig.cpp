@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "gfx/TextRenderer.h"
 #include "gfx/TextureManager.h"
 #include "app/QuillvaneGame.h"
 #include "app/Randomizer.h"
@@ -172,8 +173,9 @@ void StepRun::Play(QuillvaneGame& game) {
             lastFrame = running->Frame();
             running = nullptr;
             // The run's window and its device are gone with it: textures it left loaded would be drawn, disposed, by
-            // the next run in this process.
+            // the next run in this process, and so would the glyphs its last step queued for a frame never drawn.
             TextureManager::Instance().Unload(true);
+            TextRenderer::Instance().Flush();
         }
     } stop;
     game.RunStepped(script);
@@ -311,6 +313,9 @@ void PrepareGame() {
 
 void PrepareNewRun() {
     PrepareGame();
+    // A fresh save: a run left under way by an earlier run in this process would be resumed instead.
+    GameStates::Instance().WipeSave();
+    GameStates::Instance().Reset(false);
     UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
     GameStates::Instance().SetHasStartedGame();
 }
