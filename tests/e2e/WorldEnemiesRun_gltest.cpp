@@ -180,6 +180,7 @@ TEST_P(WorldEnemiesRun, AWorldsRoomFillsWithItsOwnFighters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldEnemiesRun,
-                         ::testing::Values(WorldCase{"world2", 2, 5}, WorldCase{"world5", 6, 9},
+                         ::testing::Values(WorldCase{"world2", 2, 5}, WorldCase{"world3", 3, 7}, WorldCase{"world4", 5, 8},
+                                           WorldCase{"world5", 6, 9},
                                            WorldCase{"world6", 7, 10}),
                          [](const auto& info) { return std::string(info.param.Name); });
