@@ -334,7 +334,8 @@ private:
             _clearedSeconds = 0;
             if (!world.IsPaused()) _unclearedSeconds += StepSeconds;
             if (_unclearedSeconds > _budget.SoftLockSeconds)
-                Fail(SoakOutcome::Kind::SoftLock, "room type " + std::to_string(int(room->Type())) + " uncleared for " +
+                Fail(SoakOutcome::Kind::SoftLock, "room " + std::to_string(room->Id()) + " (type " +
+                                                      std::to_string(int(room->Type())) + ") uncleared for " +
                                                       std::to_string(int(_unclearedSeconds)) + " s with " +
                                                       std::to_string(enemies.Count()) + " enemies in play");
         } else {
