@@ -27,6 +27,19 @@ void FillEllipse(Image& image, Vector2 centre, Vector2 radii, Color c) {
         }
 }
 
+void DrawPlayerLeg(Image& image, Point hip, Point foot, Color colour, Color boot, std::optional<Point> knee) {
+    const int bend = std::max(0, 4 - (foot.Y - hip.Y));
+    const Point at = knee ? *knee : Point((hip.X + foot.X) / 2 + bend, (hip.Y + foot.Y) / 2);
+    DrawLine(image, hip, at, colour, 2);
+    DrawLine(image, at, foot, colour, 2);
+    image.Fill({foot.X, foot.Y + 1, 3, 1}, boot);
+}
+
+void DrawPlayerArm(Image& image, Point shoulder, Point hand, Point body, Color colour, Color skin) {
+    DrawLine(image, shoulder, hand + body, colour, 1);
+    image.Set(hand.X + body.X, hand.Y + body.Y, skin);
+}
+
 void OutlineFigure(Image& image, Color c) {
     const Image before = image;
     auto drawn = [&](int x, int y) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "qvcontent/ArtBook.h"
 #include "qvcontent/Image.h"
@@ -16,6 +17,11 @@ constexpr Color Ink(27, 20, 40);  // every character's outline
 
 // A line `thickness` pixels wide (grown right and down), ends included.
 void DrawLine(Image& image, Point from, Point to, Color c, int thickness = 1);
+// The player's limbs, as every picture of the player draws them: a leg two pixels thick with its boot under the
+// foot, bending forward at the knee when it is shorter than its length unless `knee` puts the knee; an arm one pixel
+// thick with the bare hand at its end. `hand` is given before the body's move `body`.
+void DrawPlayerLeg(Image& image, Point hip, Point foot, Color colour, Color boot, std::optional<Point> knee = {});
+void DrawPlayerArm(Image& image, Point shoulder, Point hand, Point body, Color colour, Color skin);
 void FillEllipse(Image& image, Vector2 centre, Vector2 radii, Color c);
 // Every clear pixel beside (not across a corner) a drawn one becomes `c`.
 void OutlineFigure(Image& image, Color c = Ink);

@@ -369,17 +369,9 @@ private:
     Image Figure(const Pose& p, bool lit, bool hit) const {
         Image figure(Side, Side);
         const Point body(p.Bx, p.By);
-        auto leg = [&](Point hip, Point foot, Color colour) {
-            // A leg shorter than its length bends at the knee, forward.
-            const int bend = std::max(0, 4 - (foot.Y - hip.Y));
-            const Point knee((hip.X + foot.X) / 2 + bend, (hip.Y + foot.Y) / 2);
-            DrawLine(figure, hip, knee, colour, 2);
-            DrawLine(figure, knee, foot, colour, 2);
-            figure.Fill({foot.X, foot.Y + 1, 3, 1}, C('f'));
-        };
+        auto leg = [&](Point hip, Point foot, Color colour) { DrawPlayerLeg(figure, hip, foot, colour, C('f')); };
         auto arm = [&](Point shoulder, Point hand, Color colour) {
-            DrawLine(figure, shoulder, hand + body, colour, 1);
-            figure.Set(hand.X + body.X, hand.Y + body.Y, C('s'));
+            DrawPlayerArm(figure, shoulder, hand, body, colour, C('s'));
         };
         if (p.Sword == NoSword) DrawLine(figure, Point(12, 13) + body, Point(15, 19) + body, C('M'), 1);  // sheathed
         arm(Point(14, 15) + body, p.BackHand, C('C'));

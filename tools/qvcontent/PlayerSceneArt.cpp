@@ -228,15 +228,10 @@ private:
         if (behind) behind(figure);
         const Point body = p.Body;
         auto leg = [&](Point hip, Point foot, Color colour, std::optional<Point> placed) {
-            const int bend = std::max(0, 4 - (foot.Y - hip.Y));  // a short leg bends at the knee, forward
-            const Point knee = placed ? *placed : Point((hip.X + foot.X) / 2 + bend, (hip.Y + foot.Y) / 2);
-            DrawLine(figure, hip, knee, colour, 2);
-            DrawLine(figure, knee, foot, colour, 2);
-            figure.Fill({foot.X, foot.Y + 1, 3, 1}, C('f'));
+            DrawPlayerLeg(figure, hip, foot, colour, C('f'), placed);
         };
         auto arm = [&](Point shoulder, Point hand, Color colour) {
-            DrawLine(figure, shoulder, hand + body, colour, 1);
-            figure.Set(hand.X + body.X, hand.Y + body.Y, C('s'));
+            DrawPlayerArm(figure, shoulder, hand, body, colour, C('s'));
         };
         DrawLine(figure, Point(12, 13) + body, Point(15, 19) + body, C('M'), 1);  // the sheathed sword
         arm(Point(14, 15) + body, p.BackHand, C('C'));
