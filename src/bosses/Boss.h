@@ -77,7 +77,7 @@ public:
     int32_t BestiaryOrder() const { return _bestiaryOrder; }
     bool HideFromBestiary() const { return false; }
     const std::string& Name() const override { return _name; }
-    bool IsBoss() const override { return true; }
+    bool IsBoss() const override { return true; }  // the room's boss: its life bar, phases and music
     EnemyFamily Family() const { return _family; }
     float Life() const override;
     float BulletResistance() const { return 0; }

@@ -15,7 +15,7 @@ public:
 
     bool IsVulnerable() const override;
     bool IsSmashed() const override;
-    bool IsBoss() const override { return true; }
+    bool IsBoss() const override { return true; }  // a view of the boss, whose parts are its circles
     bool HasBouncedOffBoss() const override;
     int BounceCircleCount() const override;
     bool BounceCircleAt(int index, BounceCircle& circle) const override;

@@ -19,7 +19,7 @@ public:
 
     bool IsAlive() const override;
     bool IsVulnerable() const override;
-    bool IsBoss() const override { return true; }
+    bool IsBoss() const override { return true; }  // a view of the boss, whose parts are its circles
     bool HasBeenSmashedWhileExploding() const override { return false; }  // a boss is never smashed into a blast
     Vector2 Position() const override;
     Vector2 PreviousPosition() const override;

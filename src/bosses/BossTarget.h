@@ -21,7 +21,7 @@ public:
     bool IsAlive() const override { return _boss->IsAlive(); }
     bool IsVulnerable() const override { return _boss->IsVulnerable(); }
     bool IsExploding() const override { return _boss->IsExploding(); }
-    bool IsBoss() const override { return true; }
+    bool IsBoss() const override { return true; }  // a view of the boss, whose parts are its circles
     bool CantBeTouched() const override { return false; }  // its body never hurts: only its attack circles do
     TargetFamily Family() const override { return TargetFamily(int32_t(_boss->Family())); }
     Vector2 Position() const override { return _boss->Position(); }

@@ -22,12 +22,12 @@ public:
     bool IsAlive() const override;
     bool IsVulnerable() const override;
     bool IsExploding() const override;
-    bool IsBoss() const override { return false; }
+    bool IsBoss() const override { return false; }  // a fighter is one body, never a boss of circles
     bool CantBeTouched() const override;
     TargetFamily Family() const override;
     Vector2 Position() const override;
     RectangleCollider HitCollider() const override;
-    std::span<const TargetCollider> BossColliders() const override { return {}; }
+    std::span<const TargetCollider> BossColliders() const override { return {}; }  // one body: no circles
     bool IsVisibleToPlayer(WrapSight sight) const override;
     float ExtremeTorqueProgress() const override;
     float ExtremeTorqueDamage() const override;
@@ -55,12 +55,12 @@ public:
 
     bool IsAlive() const override;
     bool IsVulnerable() const override;
-    bool IsBoss() const override { return false; }
+    bool IsBoss() const override { return false; }  // a fighter is one body, never a boss of circles
     bool HasBeenSmashedWhileExploding() const override;
     Vector2 Position() const override;
     Vector2 PreviousPosition() const override;
     RectangleCollider HitCollider() const override;
-    std::span<const BulletBossCollider> BossColliders() const override { return {}; }
+    std::span<const BulletBossCollider> BossColliders() const override { return {}; }  // one body: no circles
     float BulletResistance() const override;
     EnemyFamily Family() const override;
     void HitByBullet(float damage, float recoil, float recoilTime, Vector2 hitDirection, bool isExplosion,
@@ -79,7 +79,7 @@ public:
 
     bool IsVulnerable() const override;
     bool IsSmashed() const override;
-    bool IsBoss() const override { return false; }
+    bool IsBoss() const override { return false; }  // a fighter is one body, never a boss of circles
     bool HasBouncedOffBoss() const override;
     int BounceCircleCount() const override { return 1; }
     bool BounceCircleAt(int index, BounceCircle& circle) const override;
