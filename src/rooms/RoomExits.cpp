@@ -1,6 +1,7 @@
 // The room's four doors taken together: which exist, closing them for a battle and unlocking them after it, the
 // boss room's portal and ending prompt, attacks on doors and seals, leaving through an exit zone and where the
 // player starts in the next room. Unless a rule says otherwise the doors are visited north, south, east, west.
+#include <algorithm>
 #include <utility>
 
 #include "rooms/ColliderHelper.h"
@@ -180,12 +181,22 @@ float Room::GetExitDistance(DoorType exit, const IExitPlayer& player) const {
 }
 
 // The collider ends up against the inner side of a west, east or south door; below a north door it ends four
-// pixels lower, the collider's top being 4 pixels above the player's position.
+// pixels lower, the collider's top being 4 pixels above the player's position. Along the door the offset the
+// player left the last room with is kept, but never past the doorway: a door's exit zone reaches 8 pixels beyond
+// it, and a room may be open beside its door where the next one has a wall.
 Vector2 Room::GetEntranceDistance(DoorType entrance, const IExitPlayer& player, float lastDistance) const {
     const Door* d = DoorOn(entrance);
     if (!d) return Vector2::Zero();
     const RectangleCollider c = player.Collider();
     const float doorX = float(TileSize * d->Position.X), doorY = float(TileSize * d->Position.Y);
+    const float span = float(TileSize * Door::DoorTileHeight);
+    if (d->IsBossDoor) {
+        // A boss door has a place and a size of its own.
+    } else if (entrance == DoorType::West || entrance == DoorType::East) {
+        lastDistance = std::clamp(lastDistance, -c.Y, std::max(span - (c.Y + c.Height), -c.Y));
+    } else {
+        lastDistance = std::clamp(lastDistance, -c.X, std::max(span - (c.X + c.Width), -c.X));
+    }
     switch (entrance) {
         case DoorType::West: return {doorX + TileSize + c.X + c.Width, doorY + lastDistance};
         case DoorType::East: return {doorX - (c.Width + c.X), doorY + lastDistance};

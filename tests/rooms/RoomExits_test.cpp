@@ -291,6 +291,24 @@ TEST_F(RoomExits, EntranceKeepsTheOffsetAndPutsTheColliderInside) {
     }
 }
 
+// A door's exit zone reaches 8 pixels past it, and a room may be open beside its door: a player who left a room
+// at such an offset arrives in the doorway, never in the wall beside the next room's door.
+TEST_F(RoomExits, EntranceStaysInTheDoorwayWhateverTheOffset) {
+    auto room = Make(_all);
+    Walker player;  // collider from -5 to +5 across, -4 to +8 down
+    struct Case {
+        DoorType Side;
+        float Offset;
+        Vector2 Start;
+    };
+    for (const Case& c : {Case{DoorType::South, -8, {144 + 5, 216}}, Case{DoorType::South, 56, {144 + 43, 216}},
+                          Case{DoorType::North, 100, {144 + 43, 24}}, Case{DoorType::West, -8, {21, 96 + 4}},
+                          Case{DoorType::East, 56, {315, 96 + 40}}, Case{DoorType::East, 20, {315, 96 + 20}}}) {
+        SCOPED_TRACE(std::to_string(int(c.Side)) + " at " + std::to_string(c.Offset));
+        EXPECT_EQ(room->GetEntranceDistance(c.Side, player, c.Offset), c.Start);
+    }
+}
+
 TEST_F(RoomExits, TouchAllTouchesTheLivingDropsOnly) {
     auto empty = Make(DoorType::None);
     empty->TouchAllSpecialTiles();  // no special tiles, no drop list: nothing to do

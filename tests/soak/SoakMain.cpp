@@ -1,8 +1,10 @@
 // The soak test: seeded runs of the whole game, each in a process of its own with a fresh home folder, several
-// at a time, until a wall-clock budget is spent. Prints one line per run and the gameplay step time per world;
-// fails when a run broke a rule, crashed, or seemed soft-locked, naming the seed so that it can be played again:
+// at a time, either a fixed number of seeds or until a wall-clock budget is spent. Prints one line per run and the
+// gameplay step time per world; fails when a run broke a rule, crashed, or seemed soft-locked, naming the seed so
+// that it can be played again:
 //
-//   soak --seconds 180 --jobs 2          the budget and how many runs at once
+//   soak --runs 60 --jobs 2              seeds 1 to 60, each to its full game time: the same verdict on any machine
+//   soak --seconds 180 --jobs 2          as many seeds as a wall-clock budget allows, the last ones cut short
 //   soak --seed 17 --game-seconds 600    one run, in this process (what the driver starts for each seed)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     long Seed = -1;            // one run in this process when set
     double Seconds = 180;      // the driver's wall-clock budget
+    long Runs = 0;             // a fixed number of seeds instead, none cut short
     int Jobs = 2;
     long FirstSeed = 1;
     double GameSeconds = 600;  // per run
@@ -46,6 +49,7 @@ bool Parse(int argc, char** argv, Options& options) {
         if (end == value || *end != '\0' || !(number >= 0) || number > 1e9) return false;
         if (arg == "--seed") options.Seed = long(number);
         else if (arg == "--seconds") options.Seconds = number;
+        else if (arg == "--runs") options.Runs = long(number);
         else if (arg == "--jobs") options.Jobs = std::max(1, int(number));
         else if (arg == "--first-seed") options.FirstSeed = long(number);
         else if (arg == "--game-seconds") options.GameSeconds = number;
@@ -171,19 +175,24 @@ pid_t Start(const char* self, long seed, double gameSeconds, double wallSeconds,
 }
 
 int Drive(const Options& options, const char* self) {
+    const bool fixed = options.Runs > 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(long(options.Seconds * 1000));
     std::map<pid_t, Child> running;
     Totals totals;
     long seed = options.FirstSeed;
-    std::printf("soak: %.0f s on %d processes, up to %.0f s of game time per run, from seed %ld\n", options.Seconds,
-                options.Jobs, options.GameSeconds, seed);
+    if (fixed)
+        std::printf("soak: seeds %ld to %ld on %d processes, %.0f s of game time per run\n", seed,
+                    seed + options.Runs - 1, options.Jobs, options.GameSeconds);
+    else
+        std::printf("soak: %.0f s on %d processes, up to %.0f s of game time per run, from seed %ld\n",
+                    options.Seconds, options.Jobs, options.GameSeconds, seed);
     std::fflush(stdout);
     for (;;) {
         const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
         // A run shorter than a few seconds would not get past the title.
-        while (left > 10 && int(running.size()) < options.Jobs) {
+        while ((fixed ? seed < options.FirstSeed + options.Runs : left > 10) && int(running.size()) < options.Jobs) {
             Child child{seed++, {}};
-            const pid_t pid = Start(self, child.Seed, options.GameSeconds, left, child.Home);
+            const pid_t pid = Start(self, child.Seed, options.GameSeconds, fixed ? 0 : left, child.Home);
             if (pid < 0) {
                 std::fprintf(stderr, "soak: cannot start a run: %s\n", std::strerror(errno));
                 return 1;
@@ -222,7 +231,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--seconds S] [--jobs N] [--first-seed N] [--game-seconds S]\n"
+                     "usage: %s [--runs N | --seconds S] [--jobs N] [--first-seed N] [--game-seconds S]\n"
                      "       %s --seed N [--game-seconds S] [--wall-seconds S]\n",
                      argv[0], argv[0]);
         return 2;

@@ -8,7 +8,7 @@ namespace qv {
 void SoakPolicy::Step(const SoakView& view, SoakDevices& devices) {
     if (view.Where != SoakView::Screen::Loading) ++_step;  // loads last as long as the machine makes them
     switch (view.Where) {
-        case SoakView::Screen::Title: Title(devices); break;
+        case SoakView::Screen::Title: Title(devices, view.TitleOverlay); break;
         case SoakView::Screen::Play:
             if (view.Paused || view.ShowingPanel) Menu(devices, view.Paused, view.ShowingMap);
             else Play(view, devices);
@@ -35,13 +35,18 @@ int SoakPolicy::PickDoor(int roomKey, int openDoors) {
 // Return pressed and released in turns: the engagement, the menu's first entry (New Game), the notices and the
 // slides all answer to it. Now and then Escape closes whatever overlay a stray press opened, and Up brings the
 // menu's choice back toward its first entry: a title come back to from a run may keep its choice on another
-// entry (Options), where Return alone would open the same overlay for ever.
-void SoakPolicy::Title(SoakDevices& devices) {
+// entry (Options), where Return alone would open the same overlay for ever. In the settings, Escape mostly: each
+// Return there opens a page or a key to rebind, and a rare Escape never climbs back out of them.
+void SoakPolicy::Title(SoakDevices& devices, bool overlay) {
     devices.Keyboard = {};
     devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
     const int phase = _step % 24;
     if (phase >= 4) return;
     if (phase == 0) _titleChoice = Between(0, 99);
+    if (overlay) {
+        devices.Keyboard.SetKey(_titleChoice < 60 ? Keys::Escape : _titleChoice < 80 ? Keys::Down : Keys::Enter, true);
+        return;
+    }
     devices.Keyboard.SetKey(_titleChoice < 3 ? Keys::Escape : _titleChoice < 10 ? Keys::Up : Keys::Enter, true);
 }
 
@@ -133,8 +138,8 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
             if (view.DoorIsNorth && std::fabs(dx) < 16) keys.SetKey(Keys::W, true), wantsJump = true;
             if (view.DoorIsSouth && std::fabs(dx) < 16) keys.SetKey(Keys::S, true);
             if (view.Talk && std::fabs(dx) < 12) _slash = true;  // the action button speaks
-        } else if (_ranged) {
-            // At a distance, the gun: keep between 60 and 140 pixels away on the enemy's level.
+        } else if (_ranged && view.HasAmmo) {
+            // At a distance, the gun while it holds bullets: keep between 60 and 140 pixels away on the enemy's level.
             if (std::fabs(dx) < 60) keys.SetKey(dx > 0 ? Keys::A : Keys::D, true);
             else if (std::fabs(dx) > 140) keys.SetKey(dx > 0 ? Keys::D : Keys::A, true);
             if (dy < -32) wantsJump |= Chance(0.1);
@@ -145,6 +150,14 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
             else if (dx < -16) keys.SetKey(Keys::A, true);
             if (dy < -24) wantsJump |= Chance(0.2);
             if (std::fabs(dx) + std::fabs(dy) < 48) _slash = true;
+        }
+        // Well below on a floor of platforms: drop through it now and then, or a fighter under a lattice of them
+        // is only ever shot at from above.
+        if (view.Fighting && dy > 40 && _dropSteps <= 0 && Chance(0.02)) _dropSteps = 12;
+        if (_dropSteps > 0) {
+            --_dropSteps;
+            keys.SetKey(Keys::S, true);
+            wantsJump = _dropSteps < 6;
         }
         if (view.Fighting) {
             // The pointer on the enemy: the input layer aims from the player towards it.

@@ -27,12 +27,14 @@ public:
 // What the policy reads of the game before each step.
 struct SoakView {
     enum class Screen { Loading, Title, Play, Other } Where = Screen::Loading;
+    bool TitleOverlay = false;                  // the title's settings, over its menu
     bool Paused = false, ShowingPanel = false;  // a menu or panel the step's keys would not play through
     bool ShowingMap = false;                    // the map panel, which only its own key closes
     bool HasPlayer = false;
     Vector2 Player;               // play-field pixels
     bool Fighting = false;        // the room holds enemies
     bool HasEnemy = false;
+    bool HasAmmo = true;          // the gun's magazine; the sword's hits refill it
     Vector2 Enemy;                // the nearest one
     bool HasDoor = false;         // an open door of the cleared room, the one picked for this room
     Vector2 Door;
@@ -54,7 +56,7 @@ public:
     int PickDoor(int roomKey, int openDoors);
 
 private:
-    void Title(SoakDevices& devices);
+    void Title(SoakDevices& devices, bool overlay);
     void Menu(SoakDevices& devices, bool paused, bool map);
     void Play(const SoakView& view, SoakDevices& devices);
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_random) < p; }
@@ -70,6 +72,7 @@ private:
     int _titleChoice = 0;  // the same on the title
     Vector2 _lastPlayer;
     int _stuckSteps = 0;
+    int _dropSteps = 0;  // steps left of a press of down to drop through the floor
     // Heading for a target: the closest the player came, the steps since it came closer, and the steps left of a
     // wander that looks for another way round (a ledge to drop from, a platform to climb).
     float _bestDistance = 1e30f;

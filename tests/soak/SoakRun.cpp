@@ -144,6 +144,7 @@ private:
         view.SceneY = QuillvaneGame::SceneY;
         WorldManager& world = WorldManager::Instance();
         view.Where = Where();
+        if (view.Where == SoakView::Screen::Title) view.TitleOverlay = TitleScreenManager::Instance().InOptions();
         if (view.Where != SoakView::Screen::Play) return view;
         const DialogManager* talk = DialogManager::Existing();
         view.Paused = world.IsPaused();
@@ -156,6 +157,7 @@ private:
         view.Player = player->Position();
         view.RoomKey = _levels * 4096 + world.CurrentRoomX() * 64 + world.CurrentRoomY();
         view.Fighting = !room->IsRoomCleared();
+        view.HasAmmo = GameStates::Instance().PlayerAmmo() > 0;
         const ActiveEnemyPool& enemies = ActiveEnemyPool::Instance();
         float nearest = 1e30f;
         for (int i = 0; i < enemies.Count(); ++i) {
@@ -337,7 +339,8 @@ private:
                 Fail(SoakOutcome::Kind::SoftLock, "room " + std::to_string(room->Id()) + " (type " +
                                                       std::to_string(int(room->Type())) + ") uncleared for " +
                                                       std::to_string(int(_unclearedSeconds)) + " s with " +
-                                                      std::to_string(enemies.Count()) + " enemies in play");
+                                                      std::to_string(enemies.Count()) + " enemies in play" +
+                                                      Remaining(enemies));
         } else {
             _unclearedSeconds = 0;
             _clearedSeconds += StepSeconds;
@@ -348,6 +351,19 @@ private:
                 Exit();
             }
         }
+    }
+
+    // Who holds the room, and where: the first thing to look at in a soft-lock.
+    static std::string Remaining(const ActiveEnemyPool& enemies) {
+        std::string text;
+        for (int i = 0; i < enemies.Count(); ++i) {
+            const IEnemy* enemy = enemies.Enemy(i);
+            if (!enemy || !enemy->IsAlive()) continue;
+            text += (text.empty() ? " (enemy " : ", enemy ") + std::to_string(enemy->CatalogID()) + " at " +
+                    Text(enemy->Position()) + " life " + std::to_string(int(enemy->Life() * 100)) + "%" +
+                    (enemy->IsHiding() ? " hiding" : "");
+        }
+        return text.empty() ? text : text + ")";
     }
 
     // A boss's or a mini-boss's death throws the room's loot: when the fight of this visit ends, no drop still

@@ -108,6 +108,13 @@ TEST(RoomReach, VerdictsOnSmallRooms) {
     openRoom.WestDoor = {0, 9};
     openRoom.NorthDoor = {9, 0};
 
+    // A hollow block in the middle of a hall between two side doors: its inside open, no way in.
+    std::vector<std::string> hollow = Hall(4, 23);
+    for (int r = 8; r < 16; ++r) hollow[size_t(r)].replace(16, 10, r < 10 || r >= 14 ? "##########" : "##......##");
+    RoomRecord hollowRoom = Sketch(hollow);
+    hollowRoom.WestDoor = {0, 9};
+    hollowRoom.EastDoor = {20, 9};
+
     struct Case {
         const char* name;
         RoomRecord room;
@@ -129,6 +136,8 @@ TEST(RoomReach, VerdictsOnSmallRooms) {
          "fixture.room: the West door at tile (0, 9) cannot be reached from the East door"},
         {"open air without dashing", openRoom, noCling, "the North door"},
         {"open air climbed by dashes", openRoom, player, ""},
+        {"a hollow walled in", hollowRoom, player,
+         "fixture.room: the open cells at tile (9, 5) are walled in on every side"},
     };
     for (const Case& c : cases) {
         const std::string error = ErrorOf(c.room, c.moves);

@@ -173,6 +173,15 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
          RoomText("{ \"Type\": \"Normal\" }", "== collisions\n" + Grid() + "== tiles\n" + Tiles("-2")),
          "room.room:34"},
         {"unknown section", RoomText("{ \"Type\": \"Normal\" }", "== props\n"), "room.room:2"},
+        // Wherever along its three tiles a player comes through, they stand in open cells.
+        {"south door onto a wall at its far end",
+         RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"South\": [9, 14] } }",
+                  "== collisions\n" + Grid().replace(43 * 27 + 23, 1, "#")),
+         "room.room:30"},
+        {"west door onto a soft wall",
+         RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"West\": [0, 6] } }",
+                  "== collisions\n" + Grid().replace(43 * 12 + 3, 1, "+")),
+         "room.room:15"},
     };
     for (const Case& c : cases) {
         std::string error = ErrorOf(c.text);

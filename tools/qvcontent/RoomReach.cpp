@@ -398,6 +398,38 @@ ReachMoves ReachMoves::OfPlayer() {
     return moves;
 }
 
+// Open cells walled in on every side, away from every door: no spawn need be there for an enemy to end up in
+// them (knocked through a thin wall, or carried by its own flight), and no blow of the player's could follow.
+std::optional<Point> EnclosedCell(const RoomRecord& room, int tileset, const std::vector<DoorPlace>& doors) {
+    if (doors.empty()) return std::nullopt;
+    ReachGrid grid = GridOf(room, tileset);
+    for (const DoorPlace& d : doors) OpenDoor(grid, d);
+    std::vector<bool> seen(size_t(ColliderGridWidth * ColliderGridHeight), false);
+    std::vector<Point> stack;
+    auto visit = [&](int c, int r) {
+        c = grid.Column(c), r = grid.Row(r);
+        if (!grid.InRange(c, r) || IsSolid(grid.At(c, r)) || seen[size_t(r * ColliderGridWidth + c)]) return;
+        seen[size_t(r * ColliderGridWidth + c)] = true;
+        stack.push_back({c, r});
+    };
+    for (const DoorPlace& d : doors)
+        for (int i = 0; i < 6; ++i)
+            IsVertical(d) ? visit(2 * d.Tile.X + (d.Side == DoorType::West ? 2 : -1), 2 * d.Tile.Y + i)
+                          : visit(2 * d.Tile.X + i, 2 * d.Tile.Y + (d.Side == DoorType::North ? 2 : -1));
+    while (!stack.empty()) {
+        const Point p = stack.back();
+        stack.pop_back();
+        visit(p.X + 1, p.Y), visit(p.X - 1, p.Y), visit(p.X, p.Y + 1), visit(p.X, p.Y - 1);
+    }
+    for (int r = 0; r < ColliderGridHeight; ++r)
+        for (int c = 0; c < ColliderGridWidth; ++c)
+            // A breakable block alone with no way to it is only part of the wall.
+            if (!IsSolid(room.Collisions[size_t(r * ColliderGridWidth + c)]) && !IsSolid(grid.At(c, r)) &&
+                !seen[size_t(r * ColliderGridWidth + c)])
+                return Point(c / 2, r / 2);
+    return std::nullopt;
+}
+
 std::vector<std::string> RoomReachErrors(const RoomRecord& room, int tileset, const std::string& file,
                                          const ReachMoves& moves) {
     std::vector<std::string> errors;
@@ -415,6 +447,9 @@ std::vector<std::string> RoomReachErrors(const RoomRecord& room, int tileset, co
         }
         FightErrors(room, spawns, SearchFrom(grid, entrance, nullptr, moves), entrance, file, errors);
     }
+    if (const std::optional<Point> cell = EnclosedCell(room, tileset, doors))
+        errors.push_back(file + ": the open cells at tile " + TileText(*cell) +
+                         " are walled in on every side: an enemy knocked or flown in there could never be reached");
     return errors;
 }
 

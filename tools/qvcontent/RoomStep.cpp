@@ -290,6 +290,38 @@ void ReadCollisions(const Source& src, const Section& s, RoomRecord& r) {
     }
 }
 
+// A player who comes through a door stands in the two cells in front of it, anywhere along its three tiles: a wall
+// there would hold them inside it with no way out.
+void CheckDoorways(const Source& src, const json& header, const Section& s, const RoomRecord& r) {
+    const std::pair<const char*, DoorType> sides[] = {
+        {"North", DoorType::North}, {"South", DoorType::South}, {"East", DoorType::East}, {"West", DoorType::West}};
+    for (auto [name, side] : sides) {
+        const Point at = side == DoorType::North   ? r.NorthDoor
+                         : side == DoorType::South ? r.SouthDoor
+                         : side == DoorType::East  ? r.EastDoor
+                                                   : r.WestDoor;
+        if (at == Point::Zero()) continue;
+        const json& door = header["Doors"][name];
+        if (door.is_object() && door.value("Boss", false)) continue;  // a boss door has walls of its own
+        const bool vertical = side == DoorType::North || side == DoorType::South;
+        const int along = vertical ? 2 * at.X : 2 * at.Y;
+        const int inward = side == DoorType::North ? 2 : side == DoorType::South ? ColliderGridHeight - 4
+                           : side == DoorType::West ? 2 : ColliderGridWidth - 4;
+        for (int k = 0; k < 2 * Door::DoorTileHeight; ++k)
+            for (int depth = 0; depth < 2; ++depth) {
+                const int column = vertical ? along + k : inward + depth, row = vertical ? inward + depth : along + k;
+                if (column >= ColliderGridWidth || row >= ColliderGridHeight) continue;  // placement already checked
+                const ColliderType cell = r.Collisions[size_t(row * ColliderGridWidth + column)];
+                if (cell != ColliderType::Wall && cell != ColliderType::SoftWall) continue;
+                src.FailAtLine(s.FirstLine + 1 + row,
+                               std::string("the ") + name + " door at [" + std::to_string(at.X) + ", " +
+                                   std::to_string(at.Y) + "] opens onto a wall in column " +
+                                   std::to_string(column + 1) +
+                                   ": a player coming through it there would be held inside the wall");
+            }
+    }
+}
+
 void ReadTiles(const Source& src, const Section& s, RoomRecord& r) {
     if (s.Lines.size() != size_t(RoomTileRows))
         src.FailAtLine(s.FirstLine, "the tile layer needs 15 rows, not " + std::to_string(s.Lines.size()));
@@ -478,6 +510,7 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
     ReadHeader(src, parsed, kinds, r);
     if (!sections.contains("collisions")) src.FailAtLine(int(lines.size()), "no \"== collisions\" section");
     ReadCollisions(src, sections["collisions"], r);
+    if (parsed.contains("Doors")) CheckDoorways(src, parsed, sections["collisions"], r);
     if (sections.contains("tiles")) ReadTiles(src, sections["tiles"], r);
     else DeriveTiles(r);
     CheckReadsBack(src, r);
