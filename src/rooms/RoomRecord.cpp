@@ -81,8 +81,12 @@ public:
 
 private:
     float Finite(float v, const char* what) {
-        if (!std::isfinite(v)) _r.Fail(std::string(what) + " is not a finite number");
+        if (!std::isfinite(v)) _r.Fail(NotFinite(what));
         return v;
+    }
+    // Out of line: inlined into every read, GCC 12 takes the concatenation for an overflow (-Warray-bounds).
+    [[gnu::noinline]] static std::string NotFinite(const char* what) {
+        return std::string(what) + " is not a finite number";
     }
 
     BinaryReader& _r;

@@ -103,7 +103,7 @@ TEST(ContinueRun, AFirstGameLeavesTheTutorialForWorldOneAndIsSavedWhenQuit) {
     setenv("HOME", home, 1);
     std::filesystem::create_directories(std::filesystem::path(home) / ".quillvane");
 
-    test::PrepareGame();
+    test::PrepareFreshPlayer();
     ASSERT_FALSE(GameStates::Instance().HasStartedGame()) << "a fresh home has never started a game";
 
     test::NewGameTitle title;

@@ -18,6 +18,7 @@
 #include "input/InputManager.h"
 #include "platform/GlBackend.h"
 #include "platform/Graphics.h"
+#include "app/SaveDirectoryHelper.h"
 #include "app/SystemHelper.h"
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
@@ -318,6 +319,18 @@ void PrepareNewRun() {
     GameStates::Instance().Reset(false);
     UserPreferences::Instance().SetReplayIntro(ReplayIntroType::Never);
     GameStates::Instance().SetHasStartedGame();
+}
+
+void PrepareFreshPlayer() {
+    PrepareGame();
+    // Only a folder the runs made for themselves is emptied: never a save folder under a real home.
+    const std::filesystem::path folder = SaveDirectoryHelper::Instance().Path();
+    std::error_code ec;
+    const std::string temp = std::filesystem::temp_directory_path(ec).string();
+    if (folder.string().starts_with(temp + "/qv-") || folder.string().starts_with(temp + "/quillvane-test-home-"))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(entry.path(), ec);
+    GameStates::Instance().WipeSave();
+    GameStates::Instance().Reset(false);
 }
 
 void PlayNewRun(QuillvaneGame& game, NewRunScreens screens) {

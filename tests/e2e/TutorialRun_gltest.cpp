@@ -225,7 +225,7 @@ TEST(TutorialRun, ANewPlayerPlaysEveryTutorialRoomWithKeysAndArrivesInWorldOne) 
     const std::filesystem::path home = test::FreshHome("qv-tutorial");
     ASSERT_FALSE(home.empty()) << "no home folder could be made";
 
-    test::PrepareGame();
+    test::PrepareFreshPlayer();
     ASSERT_FALSE(GameStates::Instance().HasStartedGame()) << "a fresh home has never started a game";
     // The player option that keeps the player's life: the tutorial lets a player die (its traps and the enemies'
     // touch go on hurting), and this run is about the way through, not about dodging.

@@ -454,7 +454,7 @@ TEST(WholeRoad, ANewPlayerGoesFromTheTitleThroughTheTutorialAndTheHubToWorldTwo)
     const std::filesystem::path home = test::FreshHome("qv-road");
     ASSERT_FALSE(home.empty()) << "no home folder could be made";
 
-    test::PrepareGame();
+    test::PrepareFreshPlayer();
     ASSERT_FALSE(GameStates::Instance().HasStartedGame()) << "a fresh home has never started a game";
     UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
 

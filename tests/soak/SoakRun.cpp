@@ -19,6 +19,7 @@
 #include "enemies/ActiveEnemyPool.h"
 #include "input/InputManager.h"
 #include "platform/RecordingBackend.h"
+#include "rooms/ColliderGridMath.h"
 #include "rooms/Room.h"
 #include "screens/OutroManager.h"
 #include "screens/SettingsManager.h"
@@ -329,12 +330,17 @@ private:
             _roomKey = roomKey;
             ++_outcome.RoomsEntered;
             _unclearedSeconds = _clearedSeconds = 0;
+            _nextGuide = _budget.GuideSeconds;
             _fought = _lootChecked = false;
         }
         if (room) CheckLoot(*room, world);
         if (room && !room->IsRoomCleared()) {
             _clearedSeconds = 0;
             if (!world.IsPaused()) _unclearedSeconds += StepSeconds;
+            if (_unclearedSeconds >= _nextGuide) {
+                _nextGuide += _budget.GuideSeconds;
+                if (Room* live = world.Room()) Guide(*live, world, enemies);
+            }
             if (_unclearedSeconds > _budget.SoftLockSeconds)
                 Fail(SoakOutcome::Kind::SoftLock, "room " + std::to_string(room->Id()) + " (type " +
                                                       std::to_string(int(room->Type())) + ") uncleared for " +
@@ -343,6 +349,7 @@ private:
                                                       Remaining(enemies));
         } else {
             _unclearedSeconds = 0;
+            _nextGuide = _budget.GuideSeconds;
             _clearedSeconds += StepSeconds;
             _deadEndSeconds = before.HasDoor || state.Tileset() == WorldManager::HubTileset ? 0 : _deadEndSeconds + StepSeconds;
             if (_deadEndSeconds > _budget.DeadEndSeconds && _outcome.Note.empty() && room) {
@@ -351,6 +358,38 @@ private:
                 Exit();
             }
         }
+    }
+
+    // The player set down in open cells beside the nearest live fighter, in rings of growing size round it.
+    static void Guide(Room& room, WorldManager& world, const ActiveEnemyPool& enemies) {
+        PlayerSeam* player = world.Player();
+        if (!player) return;
+        const IEnemy* nearest = nullptr;
+        float best = 1e30f;
+        for (int i = 0; i < enemies.Count(); ++i) {
+            const IEnemy* enemy = enemies.Enemy(i);
+            if (!enemy || !enemy->IsAlive() || !Finite(enemy->Position())) continue;
+            const float d = Vector2::DistanceSquared(enemy->Position(), player->Position());
+            if (d < best) best = d, nearest = enemy;
+        }
+        if (!nearest) return;
+        const Vector2 at = nearest->Position();
+        const ColliderGrid& cells = room.Collisions();
+        // The body spans 10 x 12 pixels from 5 left and 4 up of its position: every cell it touches is open.
+        auto fits = [&](Vector2 p) {
+            for (int row = int(std::floor((p.Y - 4) / 8)); row <= int(std::floor((p.Y + 7) / 8)); ++row)
+                for (int column = int(std::floor((p.X - 5) / 8)); column <= int(std::floor((p.X + 4) / 8)); ++column)
+                    if (grid::IsWall(grid::OrWall(cells, column, row))) return false;
+            return true;
+        };
+        for (int ring = 3; ring <= 12; ++ring)
+            for (int k = 0; k < 8 * ring; ++k) {
+                const float angle = 6.2831853f * float(k) / float(8 * ring);
+                const Vector2 p(at.X + float(ring * 8) * std::cos(angle), at.Y + float(ring * 8) * std::sin(angle));
+                if (!fits(p)) continue;
+                player->InitRoom(p, room, DoorType::None);
+                return;
+            }
     }
 
     // Who holds the room, and where: the first thing to look at in a soft-lock.
@@ -399,6 +438,7 @@ private:
     int _levels = 0;
     int _roomKey = -1;
     bool _fought = false, _lootChecked = false;  // the current room's boss or mini-boss fight
+    double _nextGuide = 0;
     double _unclearedSeconds = 0, _clearedSeconds = 0, _offPlaySeconds = 0, _hubSeconds = 0, _deadEndSeconds = 0;
 };
 

@@ -40,6 +40,9 @@ struct SoakBudget {
     double SoftLockSeconds = 450;                     // a room left uncleared this long is reported (a random
                                                       // player once took over 300 s to corner a wandering enemy
                                                       // in a wide arena and then cleared it)
+    // A random player does not find its way round a maze of walls: every this long uncleared, it is set down
+    // beside the nearest fighter, so that only a fighter no blow can reach is reported as a soft-lock.
+    double GuideSeconds = 150;
     double StuckScreenSeconds = 180;                  // off the play screen this long (load, wipe, title) too
     double HubSeconds = 60;                           // a hub visit this long ends the run: it found no way on
     double DeadEndSeconds = 120;                     // so does a cleared room with every door shut this long

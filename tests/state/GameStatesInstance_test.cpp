@@ -30,6 +30,10 @@ TEST(GameStatesInstance, UnlocksReachTheSavedFlags) {
 // The game has no enemy or boss catalog yet. Its bestiary arrays came out empty, so the first save after a load
 // wrote the player's bestiary as empty lists.
 TEST(GameStatesInstance, BestiaryOutlivesALoadAndASaveWithoutTheCatalogs) {
+    // The catalogs cannot be unloaded: once a case of this process has loaded them, the premise is gone (the same
+    // rule on a state of its own is in SaveGolden's cases).
+    if (EnemyCatalog::Instance().IsLoaded() && BossCatalog::Instance().Count() > 0)
+        GTEST_SKIP() << "an earlier case of this process loaded the catalogs";
     GameStates& s = GameStates::Instance();
     s.InitBestiary();
     const std::filesystem::path file = SaveDirectoryHelper::Instance().Path() / GameStates::_statesFile;
