@@ -16,7 +16,6 @@ namespace {
 
 using test::EnemyHitRig;
 using test::SmallRecord;
-constexpr float Pi = std::numbers::pi_v<float>;
 constexpr int W = ColliderGridWidth;
 
 // The other fighter: records the smash passed on to it.

@@ -375,7 +375,7 @@ public:
     explicit MoneyManager(Log& log) : Coins(log), _log(log) {}
     MoneyPoolSeam& Pool() override { return Coins; }
     void Clean() override { _log.Add("MoneyManager.Clean"); }
-    struct Coins Coins;
+    class Coins Coins;
 
 private:
     Log& _log;

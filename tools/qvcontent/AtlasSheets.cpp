@@ -34,7 +34,7 @@ constexpr Color SignHead(44, 232, 245);  // the prompt colour, so the turning he
 constexpr Color LampRed(201, 48, 56), LampGreen(60, 200, 90);
 
 // Texture numbers the game loads and what they hold here.
-constexpr int CommonCount = 15, TilesetCount = 8, BossCount = 7;
+constexpr int TilesetCount = 8, BossCount = 7;
 constexpr std::array<int, 7> EnemyCommons{4, 5, 7, 8, 9, 10, 12};  // enemies' own textures, from catalog numbers
 constexpr int FullSide = 2048;   // the big interface sheets
 constexpr int LaterSide = 512;   // sheets whose pictures come with later tables

@@ -15,7 +15,7 @@ namespace {
 constexpr int Tile = 16, TilesetCount = 8, HubTileset = 1;
 constexpr int RoomTileKinds =
     6;  // wall, breakable wall, platform, soft platform, and the platforms in a tile's lower half
-constexpr Color Clear(0, 0, 0, 0), Ink(20, 14, 30);
+constexpr Color Ink(20, 14, 30);
 
 std::string TilesetAsset(int t) { return "Tilesets/tileset_" + std::to_string(t); }
 
