@@ -8,7 +8,7 @@ namespace qv {
 void SoakPolicy::Step(const SoakView& view, SoakDevices& devices) {
     if (view.Where != SoakView::Screen::Loading) ++_step;  // loads last as long as the machine makes them
     switch (view.Where) {
-        case SoakView::Screen::Title: Title(devices, view.TitleOverlay); break;
+        case SoakView::Screen::Title: Title(devices, view); break;
         case SoakView::Screen::Play:
             if (view.Paused || view.ShowingPanel) Menu(devices, view.Paused, view.ShowingMap);
             else Play(view, devices);
@@ -33,21 +33,25 @@ int SoakPolicy::PickDoor(int roomKey, int openDoors) {
 }
 
 // Return pressed and released in turns: the engagement, the menu's first entry (New Game), the notices and the
-// slides all answer to it. Now and then Escape closes whatever overlay a stray press opened, and Up brings the
-// menu's choice back toward its first entry: a title come back to from a run may keep its choice on another
-// entry (Options), where Return alone would open the same overlay for ever. In the settings, Escape mostly: each
-// Return there opens a page or a key to rebind, and a rare Escape never climbs back out of them.
-void SoakPolicy::Title(SoakDevices& devices, bool overlay) {
+// slides all answer to it. Now and then Escape closes whatever overlay a stray press opened. Away from the menu's
+// first entry (a title come back to from a run may keep its choice on Options, or the community link beside the
+// menu, which Return leaves as it is), Up or Left brings the choice back: never Up from the first entry, which
+// wraps round to Exit. In the settings, Escape mostly: each Return there opens a page or a key to rebind, and a
+// rare Escape never climbs back out of them. The pointer rests in the window's corner, off every entry.
+void SoakPolicy::Title(SoakDevices& devices, const SoakView& view) {
     devices.Keyboard = {};
     devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
+    devices.Mouse.X = devices.Mouse.Y = 0;
     const int phase = _step % 24;
     if (phase >= 4) return;
     if (phase == 0) _titleChoice = Between(0, 99);
-    if (overlay) {
+    if (view.TitleOverlay) {
         devices.Keyboard.SetKey(_titleChoice < 60 ? Keys::Escape : _titleChoice < 80 ? Keys::Down : Keys::Enter, true);
         return;
     }
-    devices.Keyboard.SetKey(_titleChoice < 3 ? Keys::Escape : _titleChoice < 10 ? Keys::Up : Keys::Enter, true);
+    if (view.TitleEntry == SoakView::Entry::Community) devices.Keyboard.SetKey(Keys::Left, true);
+    else if (view.TitleEntry == SoakView::Entry::Other && _titleChoice < 50) devices.Keyboard.SetKey(Keys::Up, true);
+    else devices.Keyboard.SetKey(_titleChoice < 3 ? Keys::Escape : Keys::Enter, true);
 }
 
 // A panel, a conversation or the pause menu: a fresh Return, click or Escape now and then, and a menu move.

@@ -28,6 +28,7 @@ public:
 struct SoakView {
     enum class Screen { Loading, Title, Play, Other } Where = Screen::Loading;
     bool TitleOverlay = false;                  // the title's settings, over its menu
+    enum class Entry { First, Community, Other } TitleEntry = Entry::First;  // the menu's chosen entry
     bool Paused = false, ShowingPanel = false;  // a menu or panel the step's keys would not play through
     bool ShowingMap = false;                    // the map panel, which only its own key closes
     bool HasPlayer = false;
@@ -56,7 +57,7 @@ public:
     int PickDoor(int roomKey, int openDoors);
 
 private:
-    void Title(SoakDevices& devices, bool overlay);
+    void Title(SoakDevices& devices, const SoakView& view);
     void Menu(SoakDevices& devices, bool paused, bool map);
     void Play(const SoakView& view, SoakDevices& devices);
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_random) < p; }

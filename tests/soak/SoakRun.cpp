@@ -145,7 +145,14 @@ private:
         view.SceneY = QuillvaneGame::SceneY;
         WorldManager& world = WorldManager::Instance();
         view.Where = Where();
-        if (view.Where == SoakView::Screen::Title) view.TitleOverlay = TitleScreenManager::Instance().InOptions();
+        if (view.Where == SoakView::Screen::Title) {
+            const TitleScreenManager& title = TitleScreenManager::Instance();
+            view.TitleOverlay = title.InOptions();
+            const auto entry = title.SelectedMenuItem();
+            view.TitleEntry = entry == TitleScreenManager::MainMenuInput::NewGame     ? SoakView::Entry::First
+                              : entry == TitleScreenManager::MainMenuInput::Community ? SoakView::Entry::Community
+                                                                                        : SoakView::Entry::Other;
+        }
         if (view.Where != SoakView::Screen::Play) return view;
         const DialogManager* talk = DialogManager::Existing();
         view.Paused = world.IsPaused();
@@ -307,7 +314,8 @@ private:
             _offPlaySeconds += StepSeconds;
             if (_offPlaySeconds > _budget.StuckScreenSeconds)
                 Fail(SoakOutcome::Kind::SoftLock, "no play for " + std::to_string(int(_offPlaySeconds)) +
-                                                      " s on screen " + std::to_string(int(CurrentScreen())));
+                                                      " s on screen " + std::to_string(int(CurrentScreen())) +
+                                                      TitleText());
             return;
         }
         _offPlaySeconds = 0;
@@ -390,6 +398,16 @@ private:
                 player->InitRoom(p, room, DoorType::None);
                 return;
             }
+    }
+
+    // What the title shows over its menu, when the title is where the run stopped.
+    std::string TitleText() const {
+        if (CurrentScreen() != ScreenType::Title) return "";
+        const TitleScreenManager& t = TitleScreenManager::Instance();
+        return " (title state " + std::to_string(int(t.State())) + ", entry " +
+               std::to_string(int(t.SelectedMenuItem())) + (t.InOptions() ? ", settings" : "") +
+               (t.InCredits() ? ", credits" : "") + (t.IsOutdatedOpen() ? ", outdated notice" : "") +
+               (t.IsDifficultOpen() ? ", difficulty notice" : "") + ")";
     }
 
     // Who holds the room, and where: the first thing to look at in a soft-lock.
