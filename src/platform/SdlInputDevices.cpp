@@ -192,7 +192,12 @@ SdlInputDevices::~SdlInputDevices() {
     if (_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+// A new game's window has seen no key go down: a key another game of this process left held (its window closed
+// before the key came up) is not held in this one.
 void SdlInputDevices::Attach(Game& game) {
+    _heldKeys.reset();
+    _tappedKeys.reset();
+    _heldButtons = _tappedButtons = 0;
     game.AddEventListener([this](const SDL_Event& e) { HandleEvent(e); });
     game.AddFrameListener([this] { NewFrame(); });
 }

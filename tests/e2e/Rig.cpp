@@ -331,6 +331,9 @@ void PrepareFreshPlayer() {
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(entry.path(), ec);
     GameStates::Instance().WipeSave();
     GameStates::Instance().Reset(false);
+    // No device engaged yet and the default keys, as in a process that has just started.
+    InputManager::Instance().Reset();
+    InputManager::Instance().RestoreDefaultMapping();
 }
 
 void PlayNewRun(QuillvaneGame& game, NewRunScreens screens) {
