@@ -13,8 +13,10 @@ all: build
 deps:
 	@scripts/install-deps
 
+# clang builds the game and its tests in two thirds of gcc's time. A build folder keeps the compiler it was first
+# configured with.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -24,17 +26,18 @@ run: build
 
 test: test-unit test-asan
 
-# The display runs play the real game stepped (one fixed step per frame, a script for the player's input), so a
-# loaded machine plays them as a quiet one does: one try each, and a failure is a fault to find. The software GL
-# driver draws on the calling thread (LP_NUM_THREADS=0): its own threads only fight the other runs for the cores.
+# Each test program runs whole, in one process (label "whole"), as a developer runs it: a process per case (label
+# "unit", `ctest -L unit`) started the game's libraries 1800 times over. Then the soak. The display runs play the
+# real game stepped (one fixed step per frame, a script for the player's input), so a loaded machine plays them as a
+# quiet one does: one try each, and a failure is a fault to find. The software GL driver draws on the calling thread
+# (LP_NUM_THREADS=0): its own threads only fight the other runs for the cores.
 test-unit: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE "gl|whole"
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L "whole|soak"
 	cd $(BUILD) && LP_NUM_THREADS=0 $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl
 
 # The sanitizer pass: one clang build with ASan+UBSan and the fuzzers' coverage hooks serves both the tests and the
 # fuzz targets. It runs every test program whole, one process each (label "whole"; the display tests stay out: the
-# GL driver is not ours to check), which is far cheaper than a process per case under the sanitizers and proves
-# each program passes when its cases share a process.
+# GL driver is not ours to check).
 test-asan: asan-build
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -L whole

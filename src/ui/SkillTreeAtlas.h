@@ -2,7 +2,7 @@
 // corners by slot, the neighbour table that the stick, the keys and the pad move through, the tree's pieces,
 // node frames, icons and flashes in common texture 3 (below the sheet's older pictures, from row 2048 down), and
 // the demonstration clips in common textures 4 and 5 (below the enemies' bands, each clip at its own origin so
-// that no two clips share a frame). The content build paints placeholders at these rectangles.
+// that no two clips share a frame). The content build paints the art at these rectangles.
 #pragma once
 
 #include <array>

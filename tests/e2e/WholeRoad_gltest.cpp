@@ -413,7 +413,6 @@ private:
 
     int64_t _fightStarted = 0;
     int _lastHP = 0, _frames = 0, _legFrames = 0, _shownFrames = 0, _pathStep = 0, _arrivalFrame = -1;
-    bool _focused = false;
     test::BossFighter _fighter;
     test::FloorWalker _walker;
 };
