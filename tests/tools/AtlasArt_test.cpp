@@ -14,6 +14,7 @@
 #include "qvcontent/BossStep.h"
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/GameoverArt.h"
+#include "qvcontent/InterfacePaint.h"
 #include "qvcontent/ParticleStep.h"
 #include "qvcontent/SkillTreeArt.h"
 #include "screens/SettingsManager.h"
@@ -180,6 +181,50 @@ TEST(AtlasArt, RoomWipeEdgeThinsAwayFromItsFillAndBeamsAndBoltArePainted) {
         EXPECT_LT(clear, r.Width * r.Height - 8) << r.X << "," << r.Y << " is nearly empty";
         EXPECT_GT(clear, r.Width * r.Height / 4) << r.X << "," << r.Y << " covers its frame";
     }
+}
+
+// The lit pixels of a glyph (neither clear nor the dark ring round its letters) and how bright they are, summed.
+struct GlyphInk {
+    std::vector<bool> Lit;
+    int Brightness = 0;
+};
+
+GlyphInk InkOf(const Image& image, const Rectangle& r) {
+    GlyphInk ink;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x) {
+            const Color c = image.At(x, y);
+            const bool lit = c.A != 0 && !(c.R == interface_art::Ink.R && c.G == interface_art::Ink.G &&
+                                           c.B == interface_art::Ink.B);
+            ink.Lit.push_back(lit);
+            if (lit) ink.Brightness += c.R + c.G + c.B;
+        }
+    return ink;
+}
+
+// A zero lettered the way the counters' digits are, in a box of the glyph's size.
+std::vector<bool> ZeroShape(const Rectangle& glyph) {
+    Image zero(glyph.Width, glyph.Height);
+    interface_art::Lettering(zero, {0, 0, glyph.Width, glyph.Height}, "0", interface_art::White, interface_art::Ink);
+    return InkOf(zero, {0, 0, glyph.Width, glyph.Height}).Lit;
+}
+
+// The money counters pad to five digits with row 0's glyph: a player must read 00042, so the pad is a zero. The
+// run HUD's pad is a glyph of its own, dimmer than the digits that count; the skill tree's is its digit 0.
+TEST(AtlasArt, TheMoneyCountersLeadingZeroIsAZero) {
+    const InterfaceAtlas ui;
+    auto check = [](const char* asset, const auto& font) {
+        const Image sheet = LoadTexture(asset);
+        const Rectangle pad = font[0][0];
+        EXPECT_EQ(InkOf(sheet, pad).Lit, ZeroShape(pad)) << asset << ": the leading pad is not drawn as a zero";
+        for (size_t row = 1; row <= 3; ++row)
+            EXPECT_EQ(InkOf(sheet, font[row][0]).Lit, ZeroShape(font[row][0])) << asset << " row " << row;
+    };
+    check("common_0", ui.MoneyFont());
+    check("common_3", ui.MoneyFontSkillTree());
+    const Image hud = LoadTexture("common_0");
+    EXPECT_LT(InkOf(hud, ui.MoneyFont()[0][0]).Brightness, InkOf(hud, ui.MoneyFont()[1][0]).Brightness)
+        << "the HUD's leading zero is as bright as a digit";
 }
 
 TEST(AtlasArt, SheetSideRoundsUpToSixtyFourAndKeepsTheMinimum) {

@@ -368,7 +368,7 @@ AtlasSheet InterfaceSheet() {
     b.Frames("TARGET", w.TargetFrames());
     b.Frames("HIT", w.HitParticleFrames()[0]);
     b.Frames("HIT WIDE", w.HitParticleFrames()[1]);
-    b.Still("M", a.MoneyFont()[0][0]);
+    b.Still("LEADING 0", a.MoneyFont()[0][0]);
     for (size_t row = 1; row <= 3; ++row) AddDigits(b, a.MoneyFont()[row]);
     b.Frames("COIN IN", ToFrames(a.MoneyAppear()[0]));
     b.Frames("COIN IN", ToFrames(a.MoneyAppear()[1]));
@@ -625,7 +625,7 @@ AtlasSheet DropSheet() {
     const InterfaceAtlas& a = Interface();
     SheetBuilder b;
     AddDrops(b);
-    b.Still("M", a.MoneyFontSkillTree()[0][0]);
+    // Row 0 is row 1's 0 itself: the tree pads its counter with plain zeros.
     for (size_t row = 1; row <= 3; ++row) AddDigits(b, a.MoneyFontSkillTree()[row]);
     b.Still("X", a.MoneyFontSkillTree()[4][0]);
     b.Frames("UP", ToFrames(a.UpgradeMiniRectangles()));

@@ -301,7 +301,7 @@ void AddDropArt(ArtBook& book, const InterfaceSymbols& symbols) {
     for (const char* n : {"LOCKED", "FREE", "BLEED", "PHASE", "BANISH", "STUN", "PIERCE", "BOUNCE", "TRANQ", "UNSETTLE",
                           "MOD BORDER"})
         exact(n, [symbols](Image& i, const PlaceholderSprite& s) { PaintMod(i, s, *symbols); });
-    for (const char* glyph : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "M", "X", "<", ">"})
+    for (const char* glyph : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", "<", ">"})
         exact(glyph, Letters(glyph));
     exact("UP", SymbolPainter(symbols, "plus", "gold"));
     drops("UPGRADE ", [symbols](Image& i, const PlaceholderSprite& s) { PaintUpgrade(i, s, *symbols); });

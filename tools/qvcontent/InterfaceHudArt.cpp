@@ -11,6 +11,9 @@ namespace {
 
 using namespace interface_art;
 
+// The money counter always shows five digits; its padding zeros are dimmed so that the amount itself stands out.
+constexpr Color LeadingZero(112, 100, 140);
+
 // One shell of the ammunition column: full at frame 0, then fired (a flash that rises), then a spent case
 // that fades out.
 void PaintShell(Image& image, const PlaceholderSprite& s) {
@@ -172,9 +175,9 @@ void PaintCash(Image& image, const PlaceholderSprite& s) {
 
 void AddHudArt(ArtBook& book, const InterfaceSymbols& symbols) {
     auto hud = [&](const std::string& name, SpritePainter p) { book.AddExact("common_0:" + name, std::move(p)); };
-    for (const char* glyph : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "M", "P", "/", "+", "-", ".", "X",
-                              "S", "X2"})
+    for (const char* glyph : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "P", "/", "+", "-", ".", "X", "S", "X2"})
         hud(glyph, Letters(glyph));
+    hud("LEADING 0", Letters("0", LeadingZero));
     hud("COIN", [](Image& i, const PlaceholderSprite& s) { PaintCoin(i, s, 10); });
     hud("COIN IN", PaintCoinIn);
     for (const char* n : {"BAR", "BAR 1", "BAR 2", "BAR 3"}) hud(n, PaintBarEnd);
