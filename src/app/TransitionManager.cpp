@@ -277,7 +277,10 @@ void TransitionManager::Draw(SpriteBatch& sb) {
     if (!texture) return;
     DrawWipe(sb, *texture);
     DrawAnimations(sb, *texture);
-    if (_levelTitleState != TransitionState::None) DrawLevelTitle(sb);
+    // The card reads the run's world, which a running load is still writing (a continued run is restored on the
+    // loading thread): it is drawn once the load has handed the run over. Until then its clock stands at zero, so
+    // nothing of it would show anyway.
+    if (_levelTitleState != TransitionState::None && !IsLoading()) DrawLevelTitle(sb);
     if (IsLoadingIndicatorShown()) LoadingManager::Instance().Draw(sb);
 }
 

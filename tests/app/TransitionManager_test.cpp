@@ -203,3 +203,18 @@ TEST_F(TransitionDrawing, LevelTitleCard) {
     }
     EXPECT_EQ(TransitionManager::Instance().GetTilesetNumber(1), Rectangle());
 }
+
+// The loading task writes the run's world (a continued run is restored there) while the game thread draws the
+// wipe: the card, which names that world, must not be drawn before the load has handed it over.
+TEST_F(TransitionDrawing, LevelTitleCardWaitsForTheLoadToEnd) {
+    GameStates::Instance().ToNextLevel(true);
+    GameStates::Instance().ToNextLevel(false);  // the first world: a full card
+    TransitionManager t;
+    t.NotifyLoadingStart();
+    t.Appear(true);
+    for (int i = 0; i < 60; ++i) t.Update(Step);
+    EXPECT_EQ(Draw(t).size(), 30u) << "the wipe alone while the load runs";
+    t.NotifyLoadingEnd();
+    for (int i = 0; i < 61; ++i) t.Update(Step);  // the clean-up step, then the title clock to 1.0 s
+    EXPECT_EQ(Draw(t).size(), 36u) << "the wipe and the card once the load has ended";
+}
