@@ -21,6 +21,7 @@ namespace qv {
 namespace {
 
 constexpr int PanelWidth = 300;
+constexpr int PanelBackingTop = 28;  // above the tallest title label
 constexpr int RowTop = 78, RowStep = 16, RowHeight = 15;
 
 int RowY(int slot) { return RowTop + RowStep * slot; }
@@ -177,6 +178,11 @@ void SettingsManager::Draw(SpriteBatch& spriteBatch) {
 
     DrawSprite(spriteBatch, texture, TextureManager::TitleWhitePixel(), {0, 0, 480, 270},
                TextureManager::BackgroundColor() * 0.85f);
+    // The veil only dims what lies below; under the title, the tabs and the list a paused game's texts (a
+    // conversation, a key chip) would still read through it and across our own words, so the panel is solid.
+    const int panelBottom = 64 + atlas.FrameRectangles()[0].Height + 1;
+    DrawSprite(spriteBatch, texture, TextureManager::TitleWhitePixel(),
+               {x - 4, PanelBackingTop, PanelWidth + 10, panelBottom - PanelBackingTop}, TextureManager::BackgroundColor());
     const Language language = _links.Preferences->Language();
     if (size_t(language) < atlas.StaticText().size()) {
         const Rectangle label = atlas.StaticText()[size_t(language)][size_t(StaticTextType::Settings)];

@@ -356,9 +356,10 @@ void UIManager::DrawMoney(SpriteBatch& sb, const Texture2D& texture, int x, int 
         }
     }
 
-    // 8. The pending amount in small digits, signed, left of the counter.
+    // 8. The pending amount in small digits, signed, left of the counter: as far from its first digit as the
+    // digits are from each other, since our glyphs fill their cells and would cover that digit otherwise.
     if (shownPending == 0) return;
-    int small = pen + (forSkillTree ? 5 : 3);
+    int small = pen - gap;
     auto smallGlyph = [&](int k) {
         return forSkillTree ? SkillBonusMoneyGlyph(smallRow, k) : BonusMoneyGlyph(smallRow, k);
     };

@@ -27,6 +27,10 @@ using A = SkillTreeAtlas;
 
 constexpr int CanvasWidth = 480, CanvasHeight = 270;
 constexpr int LabelRowHeight = 32, LabelBaseline = 1035, ChtLabelRow = 23;
+// The selected skill's texts start clear of the big icon's frame (x 7 to 71): the plate runs out from behind the
+// frame, its name and the description beside it, a few pixels off the frame's edge.
+constexpr int BigFrameX = 7, BigFrameY = 182;
+constexpr int PlateX = 52, NameX = 76, DescriptionX = 74;
 
 Point Truncated(Vector2 v) { return {int(v.X), int(v.Y)}; }
 
@@ -223,7 +227,7 @@ void UIManager::DrawSelectedSkill(SpriteBatch& sb, Point shakeD, int stage) {
 
     // 10.2 The name plate, widened for the skills that carry their controls.
     const int plus = TextWidth("+");
-    int plateWidth = TextWidth(name) + 21;
+    int plateWidth = NameX - PlateX + TextWidth(name) + 5;
     if (!locked) {
         if (skill == SkillType::SuperFury) plateWidth += 4 + MeasureControlPrompt(OptionEntry::Special, true);
         else if (skill == SkillType::SmashDash)
@@ -233,7 +237,7 @@ void UIManager::DrawSelectedSkill(SpriteBatch& sb, Point shakeD, int stage) {
             plateWidth += 4 + MeasureControlPrompt(OptionEntry::Down, true) + 3 + plus + 3 +
                           MeasureControlPrompt(OptionEntry::Dash, true);
     }
-    Rectangle plate(52 + shakeD.X, 207 + shakeD.Y, plateWidth, 15);
+    Rectangle plate(PlateX + shakeD.X, 207 + shakeD.Y, plateWidth, 15);
     if (stage == 1) plate = {plate.X, plate.Y + 1, plate.Width + 1, plate.Height - 2};
     else if (stage == 2) plate = {plate.X, plate.Y - 1, plate.Width + 1, plate.Height + 2};
     if (tree) sb.Draw(*tree, plate, A::_skillWhitePixel, flashWhite ? Color::White() : _skillTextColor);
@@ -259,7 +263,7 @@ void UIManager::DrawSelectedSkill(SpriteBatch& sb, Point shakeD, int stage) {
     }
 
     // 10.4 The big icon in its frame.
-    const Point frameAt = Point(7, 182) + shakeD;
+    const Point frameAt = Point(BigFrameX, BigFrameY) + shakeD;
     blit(A::_skillBigFrameRectangles[0], frameAt.X, frameAt.Y);
     if (stage > 1 && !flashWhite) blit(A::SkillBigIcon(b, owned ? 1 : 0), 15 + shakeD.X, 190 + shakeD.Y);
     blit(A::_skillBigFrameRectangles[size_t(std::clamp(stage, 1, 3))], frameAt.X, frameAt.Y,
@@ -301,10 +305,10 @@ void UIManager::DrawSelectedSkill(SpriteBatch& sb, Point shakeD, int stage) {
     // 10.7-10.8 The description, then the name on the plate, each one cursor frame after the other.
     if (!font) return;
     if (stage > 2)
-        font->DrawString(sb, description, Vector2(float(64 + shakeD.X), float(225 + shakeD.Y)), textColor,
+        font->DrawString(sb, description, Vector2(float(DescriptionX + shakeD.X), float(225 + shakeD.Y)), textColor,
                          Vector2(330, 0), TextAlignment::Left, -1, 0, 1);
     if (stage > 1)
-        font->DrawString(sb, name, Vector2(float(68 + shakeD.X), float(207 + shakeD.Y)),
+        font->DrawString(sb, name, Vector2(float(NameX + shakeD.X), float(207 + shakeD.Y)),
                          TextureManager::BackgroundColor(), Vector2(330, 0), TextAlignment::Left, -1, 0, 1);
 }
 

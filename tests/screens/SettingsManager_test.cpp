@@ -537,5 +537,45 @@ TEST(SettingsDrawing, AKeyBoundTwiceIsWrittenInWhiteOnItsRedCap) {
     }
 }
 
+// Over a paused game the veil only dims: the title, the tabs and the rows stand on a solid panel, or a conversation
+// and its key chips below read through between our words. Every word above the prompts, the title label and the
+// frame lie on one opaque backing, on each tab.
+TEST(SettingsDrawing, TheTitleTabsAndRowsStandOnASolidPanel) {
+    Options o;
+    o.Rig.UseKeyboard();
+    const Rectangle frameLeft = o.Rig.Atlas().FrameRectangles()[0];
+    const int promptsTop = 67 + frameLeft.Height;
+    for (int tab = 0; tab < 5; ++tab) {
+        for (int i = 0; i < 3; ++i) o.Screen->Update(0.05f);  // the tab's bump is over
+        const auto sprites = o.Rig.Record([&](SpriteBatch& sb) { o.Screen->Draw(sb); });
+        std::vector<Rectangle> solid;
+        for (const SpriteRecord& s : sprites)
+            if (s.Source == TextureManager::TitleWhitePixel() && s.Destination && s.Tint.A == 255 &&
+                s.Tint == TextureManager::BackgroundColor())
+                solid.push_back(*s.Destination);
+        auto onSolid = [&](Rectangle r) {
+            return std::any_of(solid.begin(), solid.end(), [&](const Rectangle& b) {
+                return b.X <= r.X && b.Y <= r.Y && r.Right() <= b.Right() && r.Bottom() <= b.Bottom();
+            });
+        };
+        int words = 0;
+        for (const auto& ch : UIRig::Chars()) {
+            if (ch.Position.Y >= float(promptsTop)) continue;
+            ++words;
+            EXPECT_TRUE(onSolid({int(ch.Position.X), int(ch.Position.Y), 1, 1}))
+                << "tab " << tab << ": '" << ch.C << "' at " << ch.Position.X << "," << ch.Position.Y;
+        }
+        EXPECT_GT(words, 20) << "tab " << tab;
+        for (const SpriteRecord& s : sprites) {
+            const bool title = s.Source.Y >= 1000 && s.Source.Height > 0 && s.Destination && s.Destination->Y < 64;
+            const bool frame = s.Source == frameLeft || s.Source == o.Rig.Atlas().FrameRectangles()[2];
+            if ((title || frame) && s.Destination) {
+                EXPECT_TRUE(onSolid(*s.Destination)) << "tab " << tab << " at " << s.Destination->Y;
+            }
+        }
+        o.Go(">");
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -197,3 +197,48 @@ TEST(InterfaceArt, TheOptionsPanelLeavesItsRowsClear) {
 }
 
 }  // namespace qv::tools
+
+namespace qv::tools {
+
+// Each tooltip symbol stands for something else (the box's corner as it opens, magazine, reload, bullets per
+// reload, speed, the rarities): two of one size painted alike say nothing, and the HUD's "bullets per reload"
+// once read as a zero after its count. The speed bar is tinted by the game, so it is one white shape.
+TEST(InterfaceArt, TooltipSymbolsAreEachTheirOwnPicture) {
+    const InterfaceAtlas atlas;
+    const auto& tips = atlas.DropTooltipIcon();
+    const Image& drops = Paint().Pictures.at("common_3");
+    for (size_t a = 0; a < tips.size(); ++a)
+        for (size_t b = a + 1; b < tips.size(); ++b)
+            if (tips[a].Width == tips[b].Width && tips[a].Height == tips[b].Height) {
+                EXPECT_FALSE(SamePixels(drops, tips[a], tips[b])) << "symbols " << a << " and " << b;
+            }
+    const Look bar = LookAt(drops, tips[7]);
+    EXPECT_GT(bar.Clear, 0);
+    EXPECT_EQ(bar.Colors, std::set<uint32_t>{Color(255, 255, 255).PackedRGBA()});
+    // The mark after the reload count is not in the count's colour, so it never reads as one more digit.
+    const Color count = atlas.DropTooltipColors()[1];
+    EXPECT_FALSE(LookAt(drops, tips[5]).Colors.contains(count.PackedRGBA()));
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// The world's picture behind a killer or a bestiary entry is set with its right edge against the killer's name
+// plate: a view reaching the edges of its rectangle touches that plate, so each keeps a clear margin all round.
+TEST(InterfaceArt, WorldPicturesKeepAClearMargin) {
+    constexpr int Margin = 4;
+    const InterfaceAtlas atlas;
+    const Image& menus = Paint().Pictures.at("common_2");
+    for (const Rectangle& r : atlas.TilesetBackgrounds()) {
+        const Rectangle inner(r.X + Margin, r.Y + Margin, r.Width - 2 * Margin, r.Height - 2 * Margin);
+        int stray = 0;
+        for (int y = r.Y; y < r.Bottom(); ++y)
+            for (int x = r.X; x < r.Right(); ++x)
+                if (!inner.Contains(x, y) && menus.At(x, y).A != 0) ++stray;
+        EXPECT_EQ(stray, 0) << "the picture at " << r.X << "," << r.Y << " reaches its edge";
+        EXPECT_GT(LookAt(menus, inner).Opaque, inner.Width * inner.Height / 2) << r.X << "," << r.Y;
+    }
+}
+
+}  // namespace qv::tools

@@ -144,6 +144,40 @@ TEST(HudCashIn, CountersSettleColumnByColumn) {
     EXPECT_EQ(rig.Count(SoundEvent::PlayerBloodCounterUp), 3);
 }
 
+// The pending amount sits left of its counter, never over the counter's first digit: drawn over it, "+5" beside
+// 00000 read as "+5" over a broken digit. The counter is the icon and five digits, the pending glyphs follow; they
+// may come as close to the first digit as the counter's digits come to each other, no closer.
+TEST(HudMoney, PendingAmountClearsTheCounter) {
+    struct Case {
+        int Total, Pending, MoneyType;
+        bool SkillTree;
+    } cases[] = {
+        {0, 5, 0, false}, {0, 40, 0, false}, {123, -7, 0, false}, {99999, 12345, 0, false},
+        {0, 3, 1, false}, {0, 40, 0, true},  {9, 2, 1, true},
+    };
+    auto box = [](const SpriteRecord& r) {
+        return Rectangle(int(r.Position.X), int(r.Position.Y), r.Source.Width, r.Source.Height);
+    };
+    for (const Case& c : cases) {
+        HudRig rig;
+        GameStates& s = rig.S();
+        s.SetPlayerMoney(c.Total), s.SetPlayerSkillPoints(c.Total);
+        s.SetPlayerPendingMoney(c.Pending), s.SetPlayerPendingSkillPoints(c.Pending);
+        const Texture2D* texture = TextureManager::Instance().Get(3, TextureType::Common);
+        ASSERT_NE(texture, nullptr);
+        const std::vector<SpriteRecord> drawn = rig.Record(
+            [&](SpriteBatch& sb) { rig.Hud->DrawMoney(sb, *texture, 12, 233, c.MoneyType, 0, c.SkillTree); });
+        const std::string what = std::to_string(c.Pending) + (c.SkillTree ? " on the tree" : " on the HUD");
+        ASSERT_GT(drawn.size(), 6u) << what;
+        const Rectangle first = box(drawn[5]), second = box(drawn[4]);
+        const int digitGap = second.X - first.Right();
+        for (size_t i = 6; i < drawn.size(); ++i) {
+            const Rectangle glyph = box(drawn[i]);
+            EXPECT_GE(first.X - glyph.Right(), digitGap) << what << ": pending glyph " << i - 6;
+        }
+    }
+}
+
 // ---- Health ---------------------------------------------------------------------------------------------------
 
 // Two hits within a second break off as one chunk of both losses, a second after the last hit.

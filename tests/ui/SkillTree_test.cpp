@@ -387,6 +387,8 @@ TEST(SkillTree, AClickOnTheBackPromptClosesButTheSelectButtonActsOnTheNode) {
 
 // ---- Drawing ---------------------------------------------------------------------------------------------------
 
+constexpr int CanvasMiddle = 240;
+
 int Find(const std::vector<SpriteRecord>& sprites, Rectangle source, Point at) {
     int n = 0;
     for (const SpriteRecord& s : sprites)
@@ -470,6 +472,41 @@ TEST(SkillTreeDraw, ALockedBranchHidesItsSkillBehindItsWorldAndAClosedOneShowsIt
     EXPECT_EQ(SkillTreeRig::CharText().find("???"), std::string::npos) << "its own name and description";
     EXPECT_TRUE(orange());
     EXPECT_EQ(Find(closed, A::SkillIcon(A::PadlockBit, 0), {23, 232}), 1);
+}
+
+// The selected skill's name and description stand clear of the big icon's frame: a description written over the
+// frame, or a name touching it, read as one smudge. The name stays on its plate, which runs out from the frame.
+TEST(SkillTreeDraw, TheSelectedSkillsTextsStandClearOfTheIconFrame) {
+    constexpr int Gap = 2;
+    struct Case {
+        int Slot;
+        const char* What;
+    } cases[] = {{0, "an open root"}, {27, "the locked crown"}, {1, "a closed node"}};
+    for (const Case& c : cases) {
+        SkillTreeRig rig;
+        rig.Tree().SetSelectedSkill(c.Slot);
+        rig.Wait(0.3f);
+        const auto sprites = rig.DrawTree();
+        std::optional<Rectangle> frame, plate;
+        for (const SpriteRecord& s : sprites) {
+            if (s.Source == A::_skillBigFrameRectangles[0])
+                frame = Rectangle(int(s.Position.X), int(s.Position.Y), s.Source.Width, s.Source.Height);
+            if (s.Source == A::_skillWhitePixel && s.Destination && s.Destination->Y >= 205 && s.Destination->Y <= 209)
+                plate = *s.Destination;
+        }
+        ASSERT_TRUE(frame && plate) << c.What;
+        int near = 0;
+        for (const QueuedChar& ch : SkillTreeRig::Chars()) {
+            const int x = int(ch.Position.X), y = int(ch.Position.Y);
+            if (y < frame->Y || y >= frame->Bottom() || x >= CanvasMiddle) continue;
+            ++near;
+            EXPECT_GE(x, frame->Right() + Gap) << c.What << ": '" << ch.C << "' at " << x << "," << y;
+            if (ch.Tint == TextureManager::BackgroundColor()) {
+                EXPECT_LT(x, plate->Right()) << c.What << ": '" << ch.C;
+            }
+        }
+        EXPECT_GT(near, 3) << c.What << ": no name nor description beside the frame";
+    }
 }
 
 TEST(SkillTreeDraw, TheSelectPromptWaitsForTheCooldownAndTheCompletionCountsOwnedSkills) {

@@ -262,6 +262,21 @@ void PaintAuraCursed(Image& image, const PlaceholderSprite& s) {
     }
 }
 
+// The tooltip's symbols by frame: the corner mark as the box opens, the weapon's magazine, reload and "bullets
+// per reload" (the HUD shows that one after its reload count too), its speed and the speed bar the game tints, and
+// the three rarities.
+void PaintTooltipIcon(Image& image, const PlaceholderSprite& s, const SymbolBook& symbols) {
+    static constexpr std::array<std::array<const char*, 2>, 11> icons{{
+        {"tip corner small", "gold"}, {"tip corner half", "gold"}, {"tip corner", "gold"},
+        {"tip magazine", "ammo"}, {"tip reload", "reload"}, {"tip per reload", "ammo"}, {"tip speed", "stun"},
+        {"tip speed bar", "tinted"}, {"tip one star", "plain"}, {"tip two stars", "shield"},
+        {"tip three stars", "gold"},
+    }};
+    if (s.Frame < 0 || s.Frame >= int(icons.size())) return;
+    const auto& [symbol, palette] = icons[size_t(s.Frame)];
+    DrawSymbol(image, s.Bounds, symbols.Get(symbol), symbols.Colors(palette));
+}
+
 }  // namespace
 
 void AddDropArt(ArtBook& book, const InterfaceSymbols& symbols) {
@@ -296,7 +311,7 @@ void AddDropArt(ArtBook& book, const InterfaceSymbols& symbols) {
     for (const char* kind : kinds)
         drops(kind, [base = std::string(kind)](Image& i, const PlaceholderSprite& s) { PaintAura(i, s, base); });
     for (const char* n : {"WEAPON BG", "GLITCH"}) drops(n, PaintWeaponBack);
-    exact("TIP", [symbols](Image& i, const PlaceholderSprite& s) { DrawSymbol(i, s.Bounds, symbols->Get("eye"), symbols->Colors("plain")); });
+    exact("TIP", [symbols](Image& i, const PlaceholderSprite& s) { PaintTooltipIcon(i, s, *symbols); });
     exact("RECYCLE", SymbolPainter(symbols, "reload", "reload"));
     for (const char* n : {"LOCKED", "FREE", "BLEED", "PHASE", "BANISH", "STUN", "PIERCE", "BOUNCE", "TRANQ", "UNSETTLE",
                           "MOD BORDER"})

@@ -29,9 +29,16 @@ constexpr std::array<WorldColors, 8> Worlds{{
     {"WORLD 6", {36, 26, 52}, {110, 90, 130}, {60, 44, 84}},
 }};
 
+// A framed view of the world inside a clear margin: the game-over screen sets the picture's right edge against
+// the killer's name plate, and the bestiary centres it beside its text, so the view must not reach the edges.
 void Thumbnail(Image& image, const PlaceholderSprite& s, const WorldColors& w) {
-    Landscape(image, s.Bounds, w.Name, w.Sky, w.Horizon, w.Land);
-    image.Outline(s.Bounds, Ink);
+    constexpr int Margin = 6;
+    const Rectangle frame(s.Bounds.X + Margin, s.Bounds.Y + Margin, s.Bounds.Width - 2 * Margin,
+                          s.Bounds.Height - 2 * Margin);
+    if (frame.Width <= 4 || frame.Height <= 4) return;
+    Landscape(image, frame, w.Name, w.Sky, w.Horizon, w.Land);
+    image.Outline(frame, w.Horizon);
+    image.Outline({frame.X + 1, frame.Y + 1, frame.Width - 2, frame.Height - 2}, Ink);
 }
 
 // The logo: the game's name in big orange letters, a quill across it, in an ink ring.
