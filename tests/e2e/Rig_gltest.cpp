@@ -1,0 +1,28 @@
+// The state a new player's run starts from, whatever an earlier run of this process left. Needs a display (the
+// input devices open on it).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Rig.h"
+#include "screens/TitleScreenManager.h"
+
+using namespace qv;
+using TitleState = TitleScreenManager::TitleScreenState;
+
+// The title outlives a game of this process; a new player meets its press-a-key screen, as in a process that has
+// just started, and not the menu a return to the title leaves.
+TEST(FreshPlayer, MeetsThePressAKeyScreenWhereverTheLastRunLeftTheTitle) {
+    const std::filesystem::path home = test::FreshHome("qv-fresh");
+    ASSERT_FALSE(home.empty()) << "no home folder could be made";
+    TitleScreenManager& title = TitleScreenManager::Instance();
+    title.Reset();
+    ASSERT_EQ(title.State(), TitleState::MainMenu);
+
+    test::PrepareFreshPlayer();
+    EXPECT_EQ(title.State(), TitleState::Engagement);
+    EXPECT_EQ(title.RequestedState(), TitleState::None);
+    EXPECT_FALSE(title.ResquestNewGame());
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+}
