@@ -110,11 +110,7 @@ void TitleScreenManager::Reset() {
 
 void TitleScreenManager::Restart() {
     if (_loadingThread.joinable()) _loadingThread.join();
-    {
-        std::lock_guard<std::mutex> lock(_threadingLock);
-        _threadingExpcetion = nullptr;
-    }
-    _hasThreadingException.store(false, std::memory_order_release);
+    ClearLoadingFailure();
     Reset();
     _state = TitleScreenState::Engagement;
     _isOutdatedSelectHighlighted = _isOutdatedCancelHighlighted = false;
@@ -149,14 +145,18 @@ void TitleScreenManager::RaiseLoadingFailure() {
     }
 }
 
-void TitleScreenManager::StartSlideshowLoading() {
-    _links.Wipe->NotifyLoadingStart();
-    _links.Intro->PrepareLoading();
+void TitleScreenManager::ClearLoadingFailure() {
     {
         std::lock_guard<std::mutex> lock(_threadingLock);
         _threadingExpcetion = nullptr;
     }
     _hasThreadingException.store(false, std::memory_order_release);
+}
+
+void TitleScreenManager::StartSlideshowLoading() {
+    _links.Wipe->NotifyLoadingStart();
+    _links.Intro->PrepareLoading();
+    ClearLoadingFailure();
     auto task = [this] {
         try {
             _links.Intro->Load();

@@ -150,6 +150,7 @@ private:
     void UpdateMainMenu(float gameTime);
     void StartSlideshowLoading();
     void RaiseLoadingFailure();
+    void ClearLoadingFailure();
     bool IsPlainMenu() const;
     bool IsOverlayOpen() const { return _inOptions || _inCredits || _isOutdated || _isDifficult; }
     bool ReportHiddenInput(int input);
