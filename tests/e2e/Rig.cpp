@@ -310,6 +310,10 @@ void PrepareGame() {
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
+    // What an earlier run of this process may have changed for its own sake: runs start in world 1, and a blow
+    // counts, as in a process that has just started.
+    GameStates::DebugStartingTileset = 0;
+    UserPreferences::Instance().SetHPAssist(HPAssistType::None);
 }
 
 void PrepareNewRun() {
