@@ -87,12 +87,7 @@ TitleScreenManager& TitleScreenManager::Instance() {
     return instance;
 }
 
-TitleScreenManager::TitleScreenManager(TitleLinks links) : _links(std::move(links)) {
-    Reset();
-    _state = TitleScreenState::Engagement;
-    _previousMousePosition.reset();
-    for (float& phase : _currentRockAmplitudes) phase = (_links.NextFloat ? _links.NextFloat() : 0.0f) * TwoPi;
-}
+TitleScreenManager::TitleScreenManager(TitleLinks links) : _links(std::move(links)) { Restart(); }
 
 TitleScreenManager::~TitleScreenManager() {
     if (_loadingThread.joinable()) _loadingThread.join();
@@ -111,6 +106,23 @@ void TitleScreenManager::Reset() {
     if (_links.Credits) _links.Credits->Reset(false);
     _currentEntryAnimationTime = 0;
     _currentEntryAnimationFrame = 1;
+}
+
+void TitleScreenManager::Restart() {
+    if (_loadingThread.joinable()) _loadingThread.join();
+    ClearLoadingFailure();
+    Reset();
+    _state = TitleScreenState::Engagement;
+    _isOutdatedSelectHighlighted = _isOutdatedCancelHighlighted = false;
+    _previousMousePosition.reset();
+    _currentEngagementTickTime = 0;
+    _currentEngagementTick = false;
+    _currentVaskiaFrameTime = _currentDroneFrameTime = _currentSpaceFrameTime = _currentLaserFrameTime = 0;
+    _currentVaskiaFrame = _currentDroneFrame = _currentSpaceFrame = _currentLaserFrame = 0;
+    for (float& phase : _currentRockAmplitudes) phase = (_links.NextFloat ? _links.NextFloat() : 0.0f) * TwoPi;
+    _currentMusicMenu = _targetMusicMenu = _musicMenuSpeed = 0;
+    _currentMusicExit = _targetMusicExit = _musicExitSpeed = 0;
+    _currentMusicCredits = _targetMusicCredits = _musicCreditsSpeed = 0;
 }
 
 void TitleScreenManager::Play(SoundEvent evt) const {
@@ -133,14 +145,18 @@ void TitleScreenManager::RaiseLoadingFailure() {
     }
 }
 
-void TitleScreenManager::StartSlideshowLoading() {
-    _links.Wipe->NotifyLoadingStart();
-    _links.Intro->PrepareLoading();
+void TitleScreenManager::ClearLoadingFailure() {
     {
         std::lock_guard<std::mutex> lock(_threadingLock);
         _threadingExpcetion = nullptr;
     }
     _hasThreadingException.store(false, std::memory_order_release);
+}
+
+void TitleScreenManager::StartSlideshowLoading() {
+    _links.Wipe->NotifyLoadingStart();
+    _links.Intro->PrepareLoading();
+    ClearLoadingFailure();
     auto task = [this] {
         try {
             _links.Intro->Load();

@@ -96,6 +96,10 @@ public:
     bool ResquestNewGame() const override { return _requestNewGame; }
     bool InOptions() const override { return _inOptions; }
     void Reset() override;
+    // Back to the state the title is built with: the press-a-key screen first, its clocks, animations and music
+    // layers at their start. A return to the title (Reset) never comes back here; a process that plays one new
+    // game after another with this same title (the stepped runs) does.
+    void Restart();
 
     // IMenuInputReceiver
     void InputSelect(bool fromMouseClick) override;
@@ -146,6 +150,7 @@ private:
     void UpdateMainMenu(float gameTime);
     void StartSlideshowLoading();
     void RaiseLoadingFailure();
+    void ClearLoadingFailure();
     bool IsPlainMenu() const;
     bool IsOverlayOpen() const { return _inOptions || _inCredits || _isOutdated || _isDifficult; }
     bool ReportHiddenInput(int input);

@@ -310,6 +310,10 @@ void PrepareGame() {
     GameSettings::Initialize(SystemHelper::FilesLocation());
     BindGameRunView();
     QuillvaneGame::NoSound = true;
+    // What an earlier run of this process may have changed for its own sake: runs start in world 1, and a blow
+    // counts, as in a process that has just started.
+    GameStates::DebugStartingTileset = 0;
+    UserPreferences::Instance().SetHPAssist(HPAssistType::None);
 }
 
 void PrepareNewRun() {
@@ -334,6 +338,9 @@ void PrepareFreshPlayer() {
     // No device engaged yet and the default keys, as in a process that has just started.
     InputManager::Instance().Reset();
     InputManager::Instance().RestoreDefaultMapping();
+    // The title outlives the games of this process: a new player meets its press-a-key screen, not the slideshow
+    // or the menu an earlier run left it on (the first press engages the device and reads the save).
+    TitleScreenManager::Instance().Restart();
 }
 
 void PlayNewRun(QuillvaneGame& game, NewRunScreens screens) {

@@ -128,12 +128,14 @@ private:
 
 // ---- A run from a new game ----------------------------------------------------------------------------------
 
-// What the program sets up before it builds the game (the tuning, the run view), without sound.
+// What the program sets up before it builds the game (the tuning, the run view), without sound; runs start in
+// world 1 with no life assist, whatever an earlier run in this process chose.
 void PrepareGame();
 // The same for a player who has been through the tutorial: New Game starts world 1.
 void PrepareNewRun();
-// The same for a player who has never played: no save on disk nor in the process's game state, whatever an
-// earlier run in this process left (the save folder is the one fixed by the process's first home).
+// The same for a player who has never played: no save on disk nor in the process's game state, no device engaged,
+// the default keys and the title at its press-a-key screen, whatever an earlier run in this process left (the
+// save folder is the one fixed by the process's first home).
 void PrepareFreshPlayer();
 
 // Plays `game` stepped (StepRun::Play) from its title into the world.

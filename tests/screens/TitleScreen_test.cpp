@@ -37,6 +37,61 @@ TEST(TitleScreen, FirstPressReadsTheSaveOnceBeforeTheMenu) {
     EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged")));
 }
 
+// A title taken through a whole start (the menu, the Exit entry's music, New Game and its slideshow) and restarted
+// is the title a new process builds: the press-a-key screen, whose first press reads the save again.
+TEST(TitleScreen, RestartBringsBackThePressAKeyScreenOfANewTitle) {
+    TitleRig rig;
+    rig.WriteSave(StartedSave());
+    rig.SetReplayIntro(ReplayIntroType::Always);
+    rig.Engage();
+    rig->InputUp();  // Exit: its music layer rises
+    rig.Run(60);
+    ASSERT_GT(rig->MusicExit(), 0.0f);
+    rig->InputDown();
+    rig->InputSelect(false);
+    ASSERT_GT(rig.RunUntil([&] { return rig->State() == TitleState::Introduction; }), 0);
+    rig.Intro.Finished = true;
+    rig.Run();
+    ASSERT_TRUE(rig->ResquestNewGame());
+
+    SaveImage later = StartedSave();
+    later.PlayerSkillPoints = 7;
+    rig.WriteSave(later);
+    rig.Input.Reset();
+    rig->Restart();
+    EXPECT_EQ(rig->State(), TitleState::Engagement);
+    EXPECT_EQ(rig->RequestedState(), TitleState::None);
+    EXPECT_FALSE(rig->ResquestNewGame());
+    EXPECT_EQ(rig->SelectedMenuItem(), Entry::NewGame);
+    EXPECT_EQ(rig->MusicExit(), 0.0f);
+    rig.Run(29);
+    EXPECT_FALSE(rig->EngagementTick()) << "the text first shows 0.5 s in, as on a new title";
+    rig.Run(1);
+    EXPECT_TRUE(rig->EngagementTick());
+    EXPECT_EQ(rig->MusicExit(), 0.0f) << "no layer moves towards a target left from before";
+    EXPECT_EQ(rig->MusicMenu(), 0.0f);
+    EXPECT_EQ(rig.State->PlayerSkillPoints(), 42) << "nothing is read before the first press";
+
+    rig.PressAKey();
+    EXPECT_NE(rig.Input.PlayerDevice(), nullptr);
+    EXPECT_EQ(rig.State->PlayerSkillPoints(), 7) << "the first press reads the save again";
+    ASSERT_GT(rig.RunUntil([&] { return rig->State() == TitleState::MainMenu && rig.Wipe.IsShowingScene(); }), 0);
+    EXPECT_FALSE(rig->ResquestNewGame());
+}
+
+// A slideshow's load failure belongs to the start it ended: the restarted title runs on.
+TEST(TitleScreen, RestartForgetsAnEarlierLoadFailure) {
+    TitleRig rig;
+    rig.Intro.FailLoad = true;
+    rig.Engage();
+    rig->InputSelect(false);  // difficulty notice of a first game
+    rig->InputSelect(false);
+    EXPECT_THROW(rig.RunUntil([] { return false; }), std::runtime_error);
+    rig->Restart();
+    EXPECT_NO_THROW(rig.Run(60));
+    EXPECT_EQ(rig->State(), TitleState::Engagement);
+}
+
 TEST(TitleScreen, DamagedSaveIsKeptAsideAndTheMenuStillComes) {
     TitleRig rig;
     rig.Folder.Write({29, 0, 0});
