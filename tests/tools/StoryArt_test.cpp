@@ -46,8 +46,8 @@ TEST(StoryArt, TheBoxEdgeRunsUnderTheNameAndPromptPlates) {
             EXPECT_LT(y, c.PlateTop + plate) << c.What << ": the edge would show through the text on it";
         }
     }
-    // The name's line starts 3 rows above the box: the edge stays below the letters' own rows.
-    for (int y = 0; y < 3 + 2; ++y) EXPECT_FALSE(Same(image.At(open.X + 40, open.Y + y), Orange)) << y;
+    // The name's line lies across the edge: above it the box is dark too, so that the letters read all round.
+    for (int y = 0; y < 3 + 2; ++y) EXPECT_TRUE(Same(image.At(open.X + 40, open.Y + y), Ink)) << y;
 }
 
 // Where a key of `width` pixels sits in a panel 60 wide: centred on its place, kept two pixels inside the frame.

@@ -74,7 +74,7 @@ std::vector<TextPlate> GameTextPlates() {
     // The open conversation box, inside its rim, with each colour a line is written in.
     const Rectangle box = DialogManager::_frames[size_t(DialogManager::_visibleFrame)];
     const int rim = ConversationBoxEdgeInset + 3;
-    const Rectangle inside(box.X + 3, box.Y + rim, box.Width - 6, box.Height - 2 * rim);
+    const Rectangle inside(box.X + rim, box.Y + rim, box.Width - 2 * rim, box.Height - 2 * rim);
     for (Color line : {DialogManager::_textColor, DialogManager::_warningTextColor, DialogManager::_logTextColor})
         plates.push_back({"conversation box", Drops, inside, White, line});
     return plates;

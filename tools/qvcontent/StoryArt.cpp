@@ -13,16 +13,19 @@ namespace {
 constexpr int TutorialTileset = 4;
 constexpr Color Ink(31, 24, 51), Orange(255, 173, 59), Cyan(44, 232, 245), White(255, 255, 255), Red(201, 48, 56);
 
-// The box grows from a thin line to its full height, inside the picture's margins (ConversationBoxEdgeInset),
+// A dark box with its edge ConversationBoxEdgeInset pixels inside it, so that the speaker's name and the
+// continue key, which sit on the edge, lie on the dark all round. It grows from a thin line to its full height
 // while opening and shrinks back while closing.
 void PaintBox(Image& image, const Rectangle& r, int frame) {
     constexpr int open = DialogManager::_visibleFrame;
     const int step = frame <= open ? frame + 1 : DialogManager::_frameCount - frame;  // 1..6
-    const int full = r.Height - 2 * ConversationBoxEdgeInset;
-    const int height = std::max(2, full * step / (open + 1));
+    const int height = std::max(2, r.Height * step / (open + 1));
     const Rectangle box(r.X, r.Y + (r.Height - height) / 2, r.Width, height);
     image.Fill(box, Ink);
-    image.Outline(box, Orange);
+    const int inset = std::min(ConversationBoxEdgeInset, (height - 2) / 2);
+    image.Outline({box.X + ConversationBoxEdgeInset, box.Y + inset, box.Width - 2 * ConversationBoxEdgeInset,
+                   box.Height - 2 * inset},
+                  Orange);
 }
 
 // ---- The control panels: a small picture of the move each teaches, in a cyan frame. The keys go where the

@@ -6,9 +6,8 @@
 
 namespace qv::tools {
 
-// Rows between the top of the open box's picture and its edge (and between its edge and the bottom): the edge
-// runs under the name plate (rows 3 to 6) and the continue prompt's plate (rows 57 to 60), which break it where
-// the name and the key sit on it.
+// Pixels between the open box picture's sides and its edge: the edge runs under the name plate (rows 3 to 6)
+// and the continue prompt's plate (rows 57 to 60), which break it where the name and the key sit on it.
 constexpr int ConversationBoxEdgeInset = 5;
 
 // The box's opening, open and closing frames, the portraits and the plate pieces.
