@@ -452,7 +452,9 @@ void SettingsManager::DrawMapping(SpriteBatch& spriteBatch, const Texture2D* tex
     DrawSprite(spriteBatch, texture, cap[0], {E - 2 * cap[0].Width - t + 1, capY, cap[0].Width, cap[0].Height}, capColor);
     // Light text on the dark cap of the selected row; on the others, dark text on the light caps and white on the
     // red cap of a key bound twice, which the dark ink would not read on.
-    DrawText(spriteBatch, name, E - cap[2].Width - t + 1, y, selected ? keyText : ReadableInk(capColor));
+    DrawText(spriteBatch, name, E - cap[2].Width - t + 1,
+             UIManager::KeyCapNameTop(_links.Font ? _links.Font() : nullptr, name, capY),
+             selected ? keyText : ReadableInk(capColor));
 }
 
 }  // namespace qv

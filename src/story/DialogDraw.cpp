@@ -7,6 +7,12 @@
 
 namespace qv {
 
+namespace {
+
+constexpr int NameLineTop = 1;  // rows below the box's top
+
+}  // namespace
+
 void DialogManager::Draw(SpriteBatch& spriteBatch) {
     if (IsHidden()) return;
     const Texture2D* texture = _services.BoxTexture();
@@ -28,7 +34,8 @@ void DialogManager::Draw(SpriteBatch& spriteBatch) {
         spriteBatch.Draw(*texture, Vector2(BoxX + 26, BoxY + 3), _masks[0], white);
         spriteBatch.Draw(*texture, Rectangle(BoxX + 30, BoxY + 3, width + 1, 4), _masks[1], white);
         spriteBatch.Draw(*texture, Vector2(BoxX + 31 + width, BoxY + 3), _masks[2], white);
-        _services.DrawText(spriteBatch, name, Vector2(BoxX + 31, BoxY - 3), _textColor, {0, 0}, -1, 0);
+        // The name's line centred on the box's top edge, which its plate breaks: on the dark all round.
+        _services.DrawText(spriteBatch, name, Vector2(BoxX + 31, BoxY + NameLineTop), _textColor, {0, 0}, -1, 0);
     }
 
     // The continue prompt shows the key bound to Slash, also while the line is still typing.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "gfx/TextureManager.h"
@@ -10,7 +11,16 @@ namespace {
 
 constexpr int CanvasWidth = 480, CanvasHeight = 270;
 constexpr Vector2 ReloadPanelAt{34, 101};
+constexpr int PanelInset = 2;  // the frame's line and a pixel of air
 using S = TutorialState;
+
+// A key's centre moved only as far as keeps a glyph `width` wide inside the panel's frame: long key names
+// would otherwise cross the frame where the panel places its keys. One too wide for the panel is centred.
+int InsideFrame(int x, int width, int panelX, int panelWidth) {
+    const int reach = width / 2 + 1;  // either side of the centre, with the pad glyph's shadow
+    const int low = panelX + PanelInset + reach, high = panelX + panelWidth - PanelInset - reach;
+    return low <= high ? std::clamp(x, low, high) : panelX + panelWidth / 2;
+}
 
 }  // namespace
 
@@ -76,8 +86,9 @@ void TutorialManager::Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) {
         const Color color = IsPromptLit(i) ? white : TextureManager::PromptColor();
         if (_panel == TutorialPanel::JumpDown && i == 0)
             spriteBatch.Draw(*texture, Vector2(float(px + plus.X), float(py + plus.Y)), _plusRectangle, color * fade);
-        _services.DrawControlPrompt(spriteBatch, prompts.Prompts[size_t(i)], px + positions[size_t(i)].X,
-                                    py + positions[size_t(i)].Y, color * fade,
+        const OptionEntry option = prompts.Prompts[size_t(i)];
+        const int x = InsideFrame(px + positions[size_t(i)].X, _services.MeasureControlPrompt(option), px, sprite.Width);
+        _services.DrawControlPrompt(spriteBatch, option, x, py + positions[size_t(i)].Y, color * fade,
                                     TextureManager::BackgroundColor() * fade);
     }
 }

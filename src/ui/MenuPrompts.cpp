@@ -16,6 +16,7 @@ namespace {
 constexpr int BarHeight = 14;
 constexpr int KeyCapPiece = 4;  // width of each of the key cap's three pieces
 constexpr int KeyCapHalfHeight = 6;
+constexpr int KeyCapHeight = 2 * KeyCapHalfHeight;
 
 const GamepadMapping& PadBinding(const InputManager& input, OptionEntry option) {
     const GamepadMapping* fields[] = {&input.UpButton, &input.DownButton, &input.LeftButton, &input.RightButton,
@@ -123,6 +124,12 @@ MenuPromptProperty UIManager::DrawStandardMenuPrompt(SpriteBatch& spriteBatch, i
     return result;
 }
 
+int UIManager::KeyCapNameTop(const BMFont* font, std::string_view name, int capTop) {
+    if (!font) return capTop;
+    const int line = int(font->MeasureString(name, Vector2(0, 0), 0, 0, false, 1).Y);
+    return capTop + (KeyCapHeight - line) / 2;
+}
+
 int UIManager::MeasureControlPrompt(OptionEntry option, bool withShadow) const {
     if (!HasControlGlyph(option) || !_links.Input || !_links.Atlas) return 0;
     if (IsPadDevice()) {
@@ -164,7 +171,9 @@ void UIManager::DrawControlPrompt(SpriteBatch& spriteBatch, OptionEntry option, 
                 {right - KeyCapPiece - nameWidth + 1, top, nameWidth - 1, cap[1].Height}, backgroundColor);
     DrawPicture(spriteBatch, PromptTextureId, cap[0],
                 {right - 2 * KeyCapPiece - nameWidth + 1, top, cap[0].Width, cap[0].Height}, backgroundColor);
-    DrawText(spriteBatch, name, Vector2(float(right - KeyCapPiece - nameWidth + 1), float(top - 1)), textColor);
+    const BMFont* font = _links.Font ? _links.Font() : nullptr;
+    DrawText(spriteBatch, name, Vector2(float(right - KeyCapPiece - nameWidth + 1), float(KeyCapNameTop(font, name, top))),
+             textColor);
 }
 
 bool UIManager::DrawMenuPrompt(SpriteBatch& spriteBatch, int endX, int y, OptionEntry option, std::string_view text,

@@ -280,6 +280,9 @@ public:
     void DrawControlPrompt(SpriteBatch& spriteBatch, OptionEntry option, int x, int y, Color backgroundColor,
                            Color textColor, bool isMenuPrompt) const;
     int MeasureControlPrompt(OptionEntry option, bool withShadow) const;
+    // Top of a key's name on a key cap whose plate starts at capTop: the font's line centred in the plate, so
+    // that neither font's glyphs reach past it.
+    static int KeyCapNameTop(const BMFont* font, std::string_view name, int capTop);
 
     // ---- Clock and bonus widgets ----
     void DrawTimer(SpriteBatch& spriteBatch, bool paused) const;

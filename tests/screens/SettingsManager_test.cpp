@@ -43,7 +43,7 @@ public:
         links.Play = [this](SoundEvent e) { Sounds.push_back(e); };
         links.LoadLanguage = [this](Language l) { Loaded.push_back(l); };
         links.HasStrings = [this](Language l) { return !Missing.contains(l); };
-        links.Font = [this] { return &Rig.Font; };
+        links.Font = [this] { return Rig.GameFont ? Rig.GameFont : &Rig.Font; };
         links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
         links.HasRunStateWithoutOption = [this] { return ResumableRun; };
         links.ApplyGraphicsChanges = [this] { ++GraphicsApplied; };
@@ -508,6 +508,40 @@ TEST(SettingsDrawing, CaptureRowShowsTheUnknownGlyphAndQuestionMark) {
     const bool drawn = std::any_of(sprites.begin(), sprites.end(), [&](const SpriteRecord& s) { return s.Source == unknown; });
     EXPECT_TRUE(drawn);
     EXPECT_NE(UIRig::CharText().find('?'), std::string::npos);
+}
+
+// The controls' key caps in the game's pixel font: every glyph of a key's name lies inside its cap.
+TEST(SettingsDrawing, KeyNamesLieInsideTheirCaps) {
+    const auto pixel = BMFont::Load("Fonts/pixelated", QV_CONTENT_DIR, {});
+    Options o;
+    o.Rig.GameFont = pixel.get();
+    o.Rig.UseKeyboard();
+    o.Go(">>>");
+    for (int i = 0; i < 3; ++i) o.Screen->Update(0.05f);  // the tab's bump is over
+    const auto sprites = o.Rig.Record([&](SpriteBatch& sb) { o.Screen->Draw(sb); });
+    const auto& cap = o.Rig.Atlas().KeyboardGenericPrompt();
+    std::vector<Rectangle> plates;
+    for (const SpriteRecord& s : sprites)
+        if (s.Source == cap[1] && s.Destination)
+            plates.push_back({s.Destination->X - cap[0].Width, s.Destination->Y,
+                              s.Destination->Width + cap[0].Width + cap[2].Width, cap[1].Height});
+    ASSERT_GE(plates.size(), 2u);
+    int names = 0;
+    const TextRenderer& queue = TextRenderer::Instance();
+    for (const Rectangle& plate : plates)
+        for (int i = 0; i < queue.QueuedCount(); ++i) {
+            const CharDrawInfo& c = queue.Queued(i);
+            const Rectangle g(int(c.Position().X), int(c.Position().Y), c.Source().Width, c.Source().Height);
+            const int middle = g.X + g.Width / 2;
+            if (middle < plate.X || middle >= plate.Right() || g.Bottom() <= plate.Y - 3 || g.Y >= plate.Bottom() + 3)
+                continue;  // another row's text
+            ++names;
+            EXPECT_GE(g.Y, plate.Y) << "a key name's glyph at " << g.X << "," << g.Y << " above its cap";
+            EXPECT_LE(g.Bottom(), plate.Bottom()) << "a key name's glyph at " << g.X << "," << g.Y << " below its cap";
+            EXPECT_GE(g.X, plate.X);
+            EXPECT_LE(g.Right(), plate.Right());
+        }
+    EXPECT_GE(names, 2);
 }
 
 // A key bound twice sits on a red cap: its name is written in white there, where the dark ink would read at

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
+#include "platform/Graphics.h"
+#include "platform/RecordingBackend.h"
 #include "story/StoryFakes.h"
 
 namespace qv::test {
@@ -248,6 +252,30 @@ TEST(DialogBox, SpeakersShowTheirPortraitAndHideTheirNameUntilIntroduced) {
         rig.Box.Skip();
         rig.Box.Skip();
     }
+}
+
+// The speaker's name sits on its plate across the box's top edge: its line (10 rows in either font) centred on
+// the plate's rows, and within the box's picture, whose dark lies under it all round.
+TEST(DialogBox, TheSpeakersNameIsCentredOnItsPlate) {
+    DialogRig rig;
+    auto art = Texture2D::SolidColor(2048, 2048, Color::White(), "box");
+    rig.Services.Art = art.get();
+    GraphicsDevice device(std::make_unique<RecordingBackend>(1280, 720));
+    rig.Box.Pop(C::TutorialDashingMore);
+    rig.Open();
+    ASSERT_TRUE(rig.Box.ShowsName());
+    SpriteBatch batch(device);
+    batch.Begin();
+    rig.Box.Draw(batch);
+    batch.End();
+    const std::string name = rig.Services.Text(rig.Box.NameKey());
+    const auto drawn = std::find_if(rig.Services.Drawn.begin(), rig.Services.Drawn.end(),
+                                    [&](const auto& d) { return d.first == name; });
+    ASSERT_NE(drawn, rig.Services.Drawn.end());
+    constexpr float line = 10;
+    const float plateTop = float(DialogManager::BoxY + 3), plateMiddle = plateTop + float(DialogManager::_masks[1].Height) / 2;
+    EXPECT_GE(drawn->second.Y, float(DialogManager::BoxY)) << "the name's top stands above the box, over the room";
+    EXPECT_LE(std::abs(drawn->second.Y + line / 2 - plateMiddle), 1.0f) << "the name is not centred on its plate";
 }
 
 // ---- The table and the logs ------------------------------------------------------------------------------

@@ -44,9 +44,13 @@ struct FakeDialogServices : DialogServices {
     bool RoomHasComputer(const Room&) const override { return Computer; }
     void SpawnHelpItems() override { ++HelpItemsSpawned; }
     void ClearGreedBlocking() override { ++GreedReleases; }
-    const Texture2D* BoxTexture() const override { return nullptr; }
+    const Texture2D* Art = nullptr;  // the box's texture; none: nothing is drawn
+    const Texture2D* BoxTexture() const override { return Art; }
     float TextWidth(std::string_view text) const override { return float(text.size()) * 6; }
-    void DrawText(SpriteBatch&, std::string_view, Vector2, Color, Vector2, float, float) override {}
+    std::vector<std::pair<std::string, Vector2>> Drawn;  // texts and where they were drawn
+    void DrawText(SpriteBatch&, std::string_view text, Vector2 at, Color, Vector2, float, float) override {
+        Drawn.emplace_back(std::string(text), at);
+    }
     int MeasureControlPrompt(OptionEntry) const override { return 12; }
     void DrawControlPrompt(SpriteBatch&, OptionEntry, int, int, Color, Color) override {}
 

@@ -115,6 +115,34 @@ TEST(TutorialDraw, PanelsSitAtTheRightEdgeWithTheirKeys) {
     }
 }
 
+// Every key lies inside its panel's frame, whatever the length of the key's name; one that fits where the panel
+// places it stays there, beside the move it stands for.
+TEST(TutorialDraw, KeysStayInsideTheirPanelsFrame) {
+    for (P panel : {P::Jump, P::JumpDown, P::Slash, P::Dash, P::DashJump, P::Smash, P::Blast}) {
+        for (int width : {9, 13, 25, 37, 49}) {  // a pad button; "W", "LMB", "Space", "L.Shift"
+            DrawRig rig;
+            rig.Tutorial.PromptWidth = width;
+            rig.ToArrivalFrame(60);
+            rig.Script.ShowPanel(panel);
+            rig.Script.Update(0.3f);
+            rig.Draw();
+            const Rectangle sprite = TutorialManager::_panels[size_t(panel)];
+            const int px = 480 - 6 - sprite.Width;
+            const auto& table = TutorialManager::_panelPrompts[size_t(panel)];
+            ASSERT_EQ(int(rig.Tutorial.Prompts.size()), table.Count);
+            for (size_t i = 0; i < rig.Tutorial.Prompts.size(); ++i) {
+                const int x = rig.Tutorial.Prompts[i].X;
+                // A key cap reaches width / 2 either side of its centre, a pad glyph's shadow one pixel more.
+                EXPECT_GT(x - width / 2 - 1, px) << int(panel) << " key " << i << " width " << width;
+                EXPECT_LT(x + width / 2 + 1, px + sprite.Width - 1) << int(panel) << " key " << i << " width " << width;
+                if (width <= 13 && panel != P::JumpDown) {
+                    EXPECT_EQ(x, px + table.Positions[i].X) << int(panel) << " key " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(TutorialDraw, TheReloadLabelStaysWholeWhileItsPanelFades) {
     DrawRig rig;
     rig.ToArrivalFrame(60);

@@ -2,6 +2,9 @@
 
 #include "UIFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -129,8 +132,67 @@ TEST(MenuPrompts, KeyCapHoldsTheBindingsName) {
         EXPECT_EQ(sprites[2].Destination, Rectangle(R - 8 - N + 1, 54, 4, 12));
         for (const auto& s : sprites) EXPECT_EQ(s.Tint, frame);
         EXPECT_EQ(UIRig::CharText(), "LMB");
-        EXPECT_EQ(UIRig::Chars()[0].Position, Vector2(float(R - 4 - N + 1), 53 + 1));
+        // The name's line (10 high) centred in the plate's 12 rows; the glyph sits 1 below its line's top.
+        EXPECT_EQ(UIRig::Chars()[0].Position, Vector2(float(R - 4 - N + 1), 54 + 1 + 1));
         EXPECT_EQ(UIRig::Chars()[0].Tint, name);
+    }
+}
+
+// The game's own fonts on every key cap: each glyph lies wholly inside the cap's plate, the name's line centred
+// in it top to bottom, for names with capitals, descenders and one as long as "L.Shift".
+TEST(MenuPrompts, KeyNamesLieInsideTheirCapsInTheGamesFonts) {
+    const std::filesystem::path content = QV_CONTENT_DIR;
+    const auto pixel = BMFont::Load("Fonts/pixelated", content, {});
+    const auto hd = BMFont::Load("Fonts/highdef", content, {}, "Fonts/highdef_cjk");
+    struct Font {
+        const char* What;
+        const BMFont* Font;
+        bool HD;
+    };
+    for (const Font& font : {Font{"pixel font", pixel.get(), false}, Font{"high-definition font", hd.get(), true}}) {
+        const float k = font.HD ? 4.0f : 1.0f;  // text positions are in the font's own units
+        for (const char* name : {"LMB", "Tab", "Space", "L.Shift", "W", "Up", "Num 9"}) {
+            for (bool inMenuPrompt : {false, true}) {
+                UIRig rig;
+                ScopedTextSettings text{TextSettings{font.HD, Language::EN}};  // over the rig's own
+                rig.UseKeyboard();
+                rig.GameFont = font.Font;
+                rig.Input.SlashKey.Name = name;
+                auto sprites = rig.Record([&](SpriteBatch& sb) {
+                    if (inMenuPrompt) rig.UI->DrawMenuPrompt(sb, 300, 100, OptionEntry::Slash, "Back", Bar);
+                    else rig.UI->DrawControlPrompt(sb, OptionEntry::Slash, 100, 60, Bar, Ink, false);
+                });
+                ASSERT_GE(sprites.size(), 3u);
+                // The cap's three pieces are the last three sprites; its name the last glyphs queued.
+                float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+                for (size_t i = sprites.size() - 3; i < sprites.size(); ++i) {
+                    const Rectangle d = *sprites[i].Destination;
+                    left = std::min(left, float(d.X)), right = std::max(right, float(d.Right()));
+                    top = std::min(top, float(d.Y)), bottom = std::max(bottom, float(d.Bottom()));
+                }
+                const TextRenderer& queue = TextRenderer::Instance();
+                const int count = int(std::string_view(name).size());
+                ASSERT_GE(queue.QueuedCount(), count);
+                float inkTop = 1e9f, inkBottom = -1e9f;
+                for (int i = queue.QueuedCount() - count; i < queue.QueuedCount(); ++i) {
+                    const CharDrawInfo& c = queue.Queued(i);
+                    if (c.Source().Width == 0 || c.Source().Height == 0) continue;  // a space
+                    const float x0 = c.Position().X / k, y0 = c.Position().Y / k;
+                    const float x1 = x0 + float(c.Source().Width) * c.Scale() / k;
+                    const float y1 = y0 + float(c.Source().Height) * c.Scale() / k;
+                    const std::string where = std::string(font.What) + " \"" + name + "\"" +
+                                              (inMenuPrompt ? " in a menu prompt" : "") + " glyph " + std::to_string(i);
+                    EXPECT_GE(x0, left) << where;
+                    EXPECT_LE(x1, right) << where;
+                    EXPECT_GE(y0, top) << where;
+                    EXPECT_LE(y1, bottom) << where;
+                    inkTop = std::min(inkTop, y0), inkBottom = std::max(inkBottom, y1);
+                }
+                EXPECT_LE(std::abs((inkTop - top) - (bottom - inkBottom)), 2.0f)
+                    << font.What << " \"" << name << "\": the name is not centred in its cap: " << inkTop - top
+                    << " above, " << bottom - inkBottom << " below";
+            }
+        }
     }
 }
 

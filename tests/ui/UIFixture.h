@@ -64,6 +64,7 @@ public:
     UserPreferences Preferences{Folder.Path, {}, Language::EN};
     InputManager Input{Devices, Preferences, Folder.Path};
     BMFont Font = LoadFont(TestFontFile());
+    const BMFont* GameFont = nullptr;  // set: the widgets draw with this font instead
     ScopedTextSettings Text{TextSettings{}};
     std::unique_ptr<FakeDevice> Device;  // null: no device engaged yet
     std::unique_ptr<UIManager> UI;
@@ -76,7 +77,7 @@ public:
         for (int id : {0, 2}) TextureManager::Instance().LoadTexture(id, TextureType::Common);
         _batch = std::make_unique<SpriteBatch>(*_device);
         UILinks links;
-        links.Font = [this] { return &Font; };
+        links.Font = [this] { return GameFont ? GameFont : &Font; };
         links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
         links.Device = [this] { return static_cast<const IInputHandler*>(Device.get()); };
         links.Atlas = &_atlas;

@@ -4,6 +4,7 @@
 
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/TextContrast.h"
+#include "qvcontent/StoryArt.h"
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "story/DialogManager.h"
@@ -72,7 +73,8 @@ std::vector<TextPlate> GameTextPlates() {
                       ReadableInk(UIManager::_mapPromptColor)});
     // The open conversation box, inside its rim, with each colour a line is written in.
     const Rectangle box = DialogManager::_frames[size_t(DialogManager::_visibleFrame)];
-    const Rectangle inside(box.X + 3, box.Y + 3, box.Width - 6, box.Height - 6);
+    const int rim = ConversationBoxEdgeInset + 3;
+    const Rectangle inside(box.X + rim, box.Y + rim, box.Width - 2 * rim, box.Height - 2 * rim);
     for (Color line : {DialogManager::_textColor, DialogManager::_warningTextColor, DialogManager::_logTextColor})
         plates.push_back({"conversation box", Drops, inside, White, line});
     return plates;

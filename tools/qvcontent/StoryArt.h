@@ -6,6 +6,10 @@
 
 namespace qv::tools {
 
+// Pixels between the open box picture's sides and its edge: the edge runs under the name plate (rows 3 to 6)
+// and the continue prompt's plate (rows 57 to 60), which break it where the name and the key sit on it.
+constexpr int ConversationBoxEdgeInset = 5;
+
 // The box's opening, open and closing frames, the portraits and the plate pieces.
 void AddConversationBox(AtlasSheet& sheet);
 
