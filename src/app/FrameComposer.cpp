@@ -1,5 +1,6 @@
 #include "app/FrameComposer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,7 @@ const char* const TargetNames[6] = {"gameplay", "gameplay text", "menus", "menus
 FrameComposer::FrameComposer(GraphicsDevice& device, int textScale) : _device(device) {
     for (size_t i = 0; i < _targets.size(); i += 2)
         _targets[i] = std::make_unique<RenderTarget2D>(device, CanvasWidth, CanvasHeight, TargetNames[i]);
+    _canvas = std::make_unique<RenderTarget2D>(device, CanvasWidth, CanvasHeight, "canvas");
     SetTextScale(textScale);
 }
 
@@ -51,17 +53,35 @@ void FrameComposer::NoteWhatWasDrawn() {
 // back buffer's clear already shows, or a transparent text) or an older frame's drawing, never shown.
 void FrameComposer::Compose(SpriteBatch& spriteBatch, Rectangle viewport, Color background) {
     NoteWhatWasDrawn();
+    const bool anyDrawn = std::find(_drawn.begin(), _drawn.end(), true) != _drawn.end();
+    if (_textScale == 1 && anyDrawn) {
+        _device.SetRenderTarget(_canvas.get());
+        _device.Clear(background);
+        StackDrawnTargets(spriteBatch, _canvas->Bounds());
+    }
     _device.SetRenderTarget(nullptr);
     _device.Clear(background);
+    if (_textScale != 1) {
+        StackDrawnTargets(spriteBatch, viewport);
+    } else if (anyDrawn) {
+        // The premultiplied blends onto an opaque clear leave the canvas opaque: nothing below it to blend with.
+        spriteBatch.Begin(SpriteSortMode::Deferred, BlendMode::Opaque, SamplerMode::PointWrap);
+        spriteBatch.Draw(*_canvas, viewport, Color::White());
+        spriteBatch.End();
+    }
+}
+
+void FrameComposer::StackDrawnTargets(SpriteBatch& spriteBatch, Rectangle destination) {
     spriteBatch.Begin(SpriteSortMode::Deferred, BlendMode::AlphaBlend, SamplerMode::PointWrap);
     for (size_t i = 0; i < _targets.size(); ++i)
-        if (_drawn[i]) spriteBatch.Draw(*_targets[i], viewport, Color::White());
+        if (_drawn[i]) spriteBatch.Draw(*_targets[i], destination, Color::White());
     spriteBatch.End();
 }
 
 void FrameComposer::Dispose() {
     for (auto& target : _targets)
         if (target && !target->IsDisposed()) target->Dispose();
+    if (_canvas && !_canvas->IsDisposed()) _canvas->Dispose();
 }
 
 }  // namespace qv

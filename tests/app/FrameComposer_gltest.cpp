@@ -1,6 +1,7 @@
 // The composed frame, read back from the OpenGL back end: the composer's frame (text targets sized by the
-// font, only the targets drawn into cleared and stacked) against the frame built the plain way (every
-// target cleared and stacked, text targets always 1920×1080 with the used part cut out). Needs a display.
+// font, only the targets drawn into cleared and stacked, with the pixel font stacked at the canvas size and
+// scaled up once) against the frame built the plain way (every target cleared and stacked straight onto the
+// window, text targets always 1920×1080 with the used part cut out). Needs a display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,7 @@ TEST_F(ComposedFrame, LooksTheSameAsEveryTargetClearedAndStacked) {
         const char* name;
         bool layers[3];  // which layers draw
         Vector2 shake;
+        bool pixelPerfect = false;
     };
     const std::vector<Frame> frames = {
         {"every layer used", {true, true, true}, {}},
@@ -139,6 +141,8 @@ TEST_F(ComposedFrame, LooksTheSameAsEveryTargetClearedAndStacked) {
         {"only the settings layer, shaken", {false, false, true}, {1.5f, -0.5f}},
         {"nothing at all", {false, false, false}, {}},
         {"every layer again", {true, true, true}, {-2, 1}},
+        {"every layer, whole multiples of the canvas", {true, true, true}, {}, true},
+        {"the gameplay layer alone", {true, false, false}, {0.5f, 0.5f}},
     };
     for (int textScale : {1, 4}) {
         for (int layer = 0; layer < 3; ++layer) {
@@ -159,7 +163,7 @@ TEST_F(ComposedFrame, LooksTheSameAsEveryTargetClearedAndStacked) {
                 if (textScale == 1) content.Text[layer].push_back({Vector2(600, 300), Rectangle(0, 0, 16, 16), Color::White(), 3, BlendMode::AlphaBlend});
             }
             const Rectangle viewport =
-                PlaceCanvas({0, 0, WindowWidth, WindowHeight}, false, f.shake).Viewport;
+                PlaceCanvas({0, 0, WindowWidth, WindowHeight}, f.pixelPerfect, f.shake).Viewport;
             const std::vector<Color> plain = PlainFrame(content, textScale, viewport);
             const std::vector<Color> composed = ComposedByTheComposer(composer, content, viewport);
             size_t differing = 0, first = 0;

@@ -346,8 +346,10 @@ TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollow
     UserPreferences::Instance().SetHDFont(false);
     struct Seen {
         std::vector<std::string> cleared;  // target names, "" for the back buffer
-        std::vector<std::string> stacked;  // textures drawn onto the back buffer
-        Rectangle textSource;
+        std::vector<std::string> shown;    // textures drawn onto the back buffer
+        std::vector<std::string> stacked;  // textures blended into the one target scaled up onto it, if any
+        std::vector<BlendMode> blends;     // of the sprites onto the back buffer
+        Rectangle textSource;              // of the last text target stacked
     };
     std::vector<Seen> frames;  // from the frames after the wipe has opened over the title
     int quiet = 0;
@@ -359,8 +361,15 @@ TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollow
             for (const GraphicsEvent& e : rec.Events())
                 if (e.Kind == GraphicsEventKind::Clear) seen.cleared.push_back(e.Target ? e.Target->Name() : "");
             for (const SpriteRecord& s : rec.SpritesOn(nullptr)) {
+                seen.shown.push_back(s.TextureName);
+                seen.blends.push_back(s.State.Blend);
+                if (s.TextureName == "gameplay text") seen.textSource = s.Source;
+            }
+            for (const SpriteRecord& s : rec.Sprites()) {
+                if (s.TargetName != "canvas") continue;
                 seen.stacked.push_back(s.TextureName);
-                seen.textSource = s.Source;
+                EXPECT_EQ(s.State.Blend, BlendMode::AlphaBlend) << s.TextureName;
+                if (s.TextureName == "gameplay text") seen.textSource = s.Source;
             }
             frames.push_back(seen);
             title.Write = frames.size() >= 2;
@@ -371,11 +380,18 @@ TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollow
     RunUntil([&] { return frames.size() >= 5; });
     ASSERT_GE(frames.size(), 5u);
     EXPECT_EQ(frames[1].cleared, std::vector<std::string>{""}) << "a quiet title clears the window only";
-    EXPECT_EQ(frames[1].stacked, std::vector<std::string>{});
-    EXPECT_EQ(frames[2].cleared, (std::vector<std::string>{"gameplay text", ""}));
+    EXPECT_EQ(frames[1].shown, std::vector<std::string>{});
+    // With the pixel font the drawn targets are stacked at the canvas size and one picture is scaled up.
+    EXPECT_EQ(frames[2].cleared, (std::vector<std::string>{"gameplay text", "canvas", ""}));
     EXPECT_EQ(frames[2].stacked, std::vector<std::string>{"gameplay text"});
+    EXPECT_EQ(frames[2].shown, std::vector<std::string>{"canvas"});
+    EXPECT_EQ(frames[2].blends, std::vector<BlendMode>{BlendMode::Opaque});
     EXPECT_EQ(frames[2].textSource, Rectangle(0, 0, 480, 270)) << "the pixel font's text target is the canvas size";
-    EXPECT_EQ(frames[4].stacked, std::vector<std::string>{"gameplay text"});
+    // The HD font's text would lose its resolution in the canvas: it is blended straight onto the window.
+    EXPECT_EQ(frames[4].cleared, (std::vector<std::string>{"gameplay text", ""}));
+    EXPECT_EQ(frames[4].stacked, std::vector<std::string>{});
+    EXPECT_EQ(frames[4].shown, std::vector<std::string>{"gameplay text"});
+    EXPECT_EQ(frames[4].blends, std::vector<BlendMode>{BlendMode::AlphaBlend});
     EXPECT_EQ(frames[4].textSource, Rectangle(0, 0, 1920, 1080)) << "made again at four times the size for the HD font";
 }
 
