@@ -132,6 +132,13 @@ struct TitleRig {
         PressAKey();
         ASSERT_GT(RunUntil([&] { return Title->State() == TitleState::MainMenu && Wipe.IsShowingScene(); }), 0);
     }
+    // A first game's New Game, past its difficulty notice, with a slideshow whose load fails.
+    void NewGameWithAFailingSlideshow() {
+        Intro.FailLoad = true;
+        Engage();
+        Title->InputSelect(false);  // difficulty notice of a first game
+        Title->InputSelect(false);
+    }
     void WriteSave(SaveImage image, int version = SaveFormatVersion) { Folder.Write(WriteSaveImage(image, version)); }
     bool Played(SoundEvent e) const { return std::find(Sounds.begin(), Sounds.end(), e) != Sounds.end(); }
 };

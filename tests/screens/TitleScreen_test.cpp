@@ -82,10 +82,7 @@ TEST(TitleScreen, RestartBringsBackThePressAKeyScreenOfANewTitle) {
 // A slideshow's load failure belongs to the start it ended: the restarted title runs on.
 TEST(TitleScreen, RestartForgetsAnEarlierLoadFailure) {
     TitleRig rig;
-    rig.Intro.FailLoad = true;
-    rig.Engage();
-    rig->InputSelect(false);  // difficulty notice of a first game
-    rig->InputSelect(false);
+    rig.NewGameWithAFailingSlideshow();
     EXPECT_THROW(rig.RunUntil([] { return false; }), std::runtime_error);
     rig->Restart();
     EXPECT_NO_THROW(rig.Run(60));
@@ -297,10 +294,7 @@ TEST(TitleScreen, StartGameWithAndWithoutTheSlideshow) {
 
 TEST(TitleScreen, SlideshowLoadFailureEndsTheNextStep) {
     TitleRig rig;
-    rig.Intro.FailLoad = true;
-    rig.Engage();
-    rig->InputSelect(false);  // difficulty notice of a first game
-    rig->InputSelect(false);
+    rig.NewGameWithAFailingSlideshow();
     ASSERT_EQ(rig->RequestedState(), TitleState::Introduction);
     try {
         rig.RunUntil([] { return false; });
