@@ -284,4 +284,80 @@ TEST_F(BrokenReferences, AHiddenEnemyDropsOnlyARoomTheGeneratorWouldUse) {
     EXPECT_TRUE(FindBrokenReferences(_root).empty()) << "a room kept out of levels may hold it";
 }
 
+// A fighter of the corner-and-centre kind is set down by the game at the room's centre or corners, whatever spot
+// the room gives it: each room it is spawned in must leave those spots out of its walls.
+TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
+    struct Case {
+        const char* Name;
+        const char* Values;  // of a 64-pixel Large fighter
+        int Row, Column;     // the one cell changed in an open room
+        char Cell;
+        const char* Expected;  // the error's end, or null when the room holds it
+    } cases[] = {
+        {"a wall in the top-left corner it may start in",
+         R"("DualWeaponBehavior": "CornerAndCenter", "AltEmitterModelId": 6)", 4, 4, '#',
+         "is set down at (40, 40), a corner it starts in, where its body would stand in the room's walls"},
+        {"a soft wall at the centre it may start at",
+         R"("DualWeaponBehavior": "CornerAndCenter", "AltEmitterModelId": 6)", 16, 20, '+',
+         "is set down at (168, 120), the centre it starts at, where its body would stand in the room's walls"},
+        {"a wall in a bottom corner, where only a teleporting one lands", R"("DualWeaponBehavior": 1,
+         "AltEmitterModelId": 6)", 24, 4, '#', nullptr},
+        {"the same wall for a teleporting one",
+         R"("DualWeaponBehavior": "CornerAndCenter", "AltEmitterModelId": 6, "MoveType": "Teleporting")", 24, 4, '#',
+         "is set down at (40, 200), a corner it lands in, where its body would stand in the room's walls"},
+        {"a platform across a corner it starts in",
+         R"("DualWeaponBehavior": "CornerAndCenter", "AltEmitterModelId": 6)", 4, 4, '=', nullptr},
+        {"a wall at the second kind's centre", R"("DualWeaponBehavior": "CornerAndCenterBis", "DualWeaponDefault": "Base",
+         "AltEmitterModelId": 6)", 16, 20, '#',
+         "is set down at (168, 136), the centre it starts at, where its body would stand in the room's walls"},
+        {"a wall in its corner, which its base weapon never takes it to",
+         R"("DualWeaponBehavior": "CornerAndCenterBis", "DualWeaponDefault": "Base", "AltEmitterModelId": 6)", 5, 5,
+         '#', nullptr},
+        {"without a second weapon it keeps to the centre",
+         R"("DualWeaponBehavior": "CornerAndCenter")", 4, 4, '#', nullptr},
+        {"a fighter that keeps where it spawns", R"("DualWeaponBehavior": "FreeMoving", "AltEmitterModelId": 6)", 16,
+         20, '#', nullptr},
+    };
+    std::string enemies = "{\"Texture\": 4, \"Enemies\": [";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        enemies += std::string(i ? ",\n" : "\n") + "{\"Group\": \"Large\", \"Id\": " + std::to_string(90 + i) +
+                   ", \"Size\": 64, \"Values\": {" + cases[i].Values + "}}";
+    ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-placed.json", enemies + "]}"));
+    std::vector<std::string> rooms;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string grid;
+        for (int row = 0; row < 30; ++row) {
+            for (int column = 0; column < 42; ++column)
+                grid += row == cases[i].Row && column == cases[i].Column                    ? cases[i].Cell
+                        : row < 2 || row >= 28 || column < 2 || column >= 40 ? '#'
+                                                                               : '.';
+            grid += '\n';
+        }
+        const std::string file = "rooms/world3/9" + std::to_string(i) + "-spots.room";
+        rooms.push_back(file);
+        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"Waves\": [\n"
+                                                  "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 8, \"At\": [100, 100]},\n"
+                                                  "  {\"Wave\": 1, \"Enemy\": \"Large\", \"Id\": " +
+                                                      std::to_string(90 + i) +
+                                                      ", \"At\": [100, 100]}\n]}}\n== collisions\n" + grid));
+    }
+    const std::vector<std::string> broken = FindBrokenReferences(_root);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const std::string prefix = "content/" + rooms[i] + ":";
+        const auto found = std::find_if(broken.begin(), broken.end(),
+                                        [&](const std::string& e) { return e.starts_with(prefix); });
+        if (!cases[i].Expected) {
+            EXPECT_EQ(found, broken.end()) << *found;
+            continue;
+        }
+        ASSERT_NE(found, broken.end()) << Joined(broken);
+        // The spawn's own line: the third of the file.
+        EXPECT_EQ(*found, prefix + "3: enemy Large " + std::to_string(90 + i) + " " + cases[i].Expected);
+    }
+    EXPECT_EQ(broken.size(), size_t(std::count_if(std::begin(cases), std::end(cases),
+                                                  [](const Case& c) { return c.Expected != nullptr; })))
+        << Joined(broken);
+}
+
 }  // namespace

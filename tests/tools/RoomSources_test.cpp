@@ -182,6 +182,17 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
          RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"West\": [0, 6] } }",
                   "== collisions\n" + Grid().replace(43 * 12 + 3, 1, "+")),
          "room.room:15"},
+        // A door a tile in from the room's edge is come through a tile further in.
+        {"north door a tile in, onto a wall below it",
+         RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"North\": [9, 1] } }",
+                  "== collisions\n" + Grid().replace(43 * 4 + 20, 1, "#")),
+         "room.room:7"},
+        {"east door a tile in, onto a soft wall before it",
+         RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"East\": [19, 6] } }",
+                  "== collisions\n" + Grid().replace(43 * 14 + 36, 1, "+")),
+         "room.room:17"},
+        {"south door on the top row, opening outside the room",
+         RoomText("{ \"Type\": \"Normal\",\n \"Doors\": { \"South\": [9, 0] } }"), "room.room:2"},
     };
     for (const Case& c : cases) {
         std::string error = ErrorOf(c.text);

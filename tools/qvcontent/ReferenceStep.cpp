@@ -18,6 +18,7 @@
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/SourceLines.h"
+#include "rooms/ColliderGridMath.h"
 #include "tuning/GameSettings.h"
 
 namespace qv::tools {
@@ -100,8 +101,18 @@ const json& ListAt(const json& object, const char* key) {
 
 // --- What the sources define ------------------------------------------------------------------------------
 
+// A two-weapon fighter that the game itself puts down at fixed spots of the room, whatever the room holds there.
+struct FixedSpots {
+    MiniBossBehavior Behavior = MiniBossBehavior::None;
+    MiniBossWeapon Default = MiniBossWeapon::Random;
+    bool HasAlt = false;     // an alternative weapon to swap to
+    bool Teleports = false;  // its appearances go through the corner-and-centre landing too
+    RectangleCollider Body;  // its move collider
+};
+
 struct Catalogs {
     std::set<std::pair<int, int64_t>> Enemies;  // (group, id)
+    std::map<std::pair<int, int64_t>, FixedSpots> Placed;  // the enemies among them set down at fixed spots
     std::set<std::pair<int, int64_t>> HiddenEnemies;
     std::map<int64_t, bool> Emitters;  // id -> fires something (a pattern with an origin and a fire)
     std::set<int64_t> Bosses;
@@ -119,6 +130,45 @@ int GroupOf(const json& v) {
     return -1;
 }
 
+// An enumeration value given by member name or number, as the enemy step reads it; nothing when neither.
+std::optional<int> MemberAt(const json& object, const char* key, std::initializer_list<const char*> names) {
+    if (!object.is_object() || !object.contains(key)) return std::nullopt;
+    const json& v = object[key];
+    if (v.is_number_integer()) return v.get<int>();
+    int i = 0;
+    for (const char* name : names) {
+        if (v.is_string() && v.get<std::string>() == name) return i;
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// What an enemy's values say of its fixed spots; nothing for a fighter that keeps where it spawns, or whose values
+// are the enemy step's to refuse.
+std::optional<FixedSpots> FixedSpotsOf(const json& enemy) {
+    const json values = enemy.value("Values", json::object());
+    const auto behavior = MemberAt(values, "DualWeaponBehavior",
+                                   {"None", "CornerAndCenter", "CornerAndCenterBis", "FreeMovingAndCenter", "FreeMoving"});
+    if (!behavior || (*behavior != int(MiniBossBehavior::CornerAndCenter) &&
+                      *behavior != int(MiniBossBehavior::CornerAndCenterBis)))
+        return std::nullopt;
+    FixedSpots f;
+    f.Behavior = MiniBossBehavior(*behavior);
+    f.Default = MiniBossWeapon(MemberAt(values, "DualWeaponDefault", {"Random", "Base", "Alt"}).value_or(0));
+    f.HasAlt = WholeAt(values, "AltEmitterModelId").value_or(-1) >= 0;
+    f.Teleports = MemberAt(values, "MoveType", {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting"}) ==
+                  int(AIMoveType::Teleporting);
+    // The collider follows from the sprite's side unless given.
+    const json& given = values.is_object() && values.contains("MoveCollider") ? values["MoveCollider"] : json();
+    if (given.is_array() && given.size() == 4 && std::all_of(given.begin(), given.end(), [](const json& v) { return v.is_number(); }))
+        f.Body = RectangleCollider(given[0].get<float>(), given[1].get<float>(), given[2].get<float>(), given[3].get<float>());
+    else if (const auto size = WholeAt(enemy, "Size"))
+        f.Body = RectangleCollider(-float(*size) / 4, -float(*size) / 4, float(*size) / 2, float(*size) / 2);
+    else
+        return std::nullopt;
+    return f;
+}
+
 Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const std::vector<Source>& emitters,
                  const std::vector<Source>& bosses, const std::vector<Source>& bullets) {
     Catalogs c;
@@ -130,6 +180,7 @@ Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const
             c.Enemies.insert({group, *id});
             const json values = e.value("Values", json::object());
             if (values.is_object() && values.value("HideFromBestiary", false) == true) c.HiddenEnemies.insert({group, *id});
+            if (const auto spots = FixedSpotsOf(e)) c.Placed[{group, *id}] = *spots;
         }
     for (const Source& s : emitters)
         for (const json& p : ListAt(s.Value, "Patterns"))
@@ -176,7 +227,37 @@ struct RoomSource {
     int Id = -1;
     std::string Type;
     bool Exported = true;
+    std::optional<ColliderGrid> Cells;  // none when the grid is not whole (the room step says why)
 };
+
+// The "== collisions" section of a room source's lines, when it has its 30 rows of 42 known cells.
+std::optional<ColliderGrid> CellsOf(const std::vector<std::string>& lines) {
+    ColliderGrid cells{};
+    bool inGrid = false;
+    int row = 0;
+    for (const std::string& line : lines) {
+        if (line.starts_with("==")) {
+            inGrid = line.find("collisions") != std::string::npos;
+            continue;
+        }
+        if (!inGrid || line.empty()) continue;
+        if (row >= ColliderGridHeight || line.size() != size_t(ColliderGridWidth)) return std::nullopt;
+        for (int column = 0; column < ColliderGridWidth; ++column) {
+            ColliderType& cell = cells[size_t(row * ColliderGridWidth + column)];
+            switch (line[size_t(column)]) {
+                case '.': cell = ColliderType::Empty; break;
+                case '#': cell = ColliderType::Wall; break;
+                case '=': cell = ColliderType::Platform; break;
+                case '-': cell = ColliderType::SoftPlatform; break;
+                case '+': cell = ColliderType::SoftWall; break;
+                default: return std::nullopt;
+            }
+        }
+        ++row;
+    }
+    if (row != ColliderGridHeight) return std::nullopt;
+    return cells;
+}
 
 std::optional<RoomSource> ReadRoom(const fs::path& root, const fs::path& path) {
     std::string stem = path.stem().string();
@@ -185,14 +266,61 @@ std::optional<RoomSource> ReadRoom(const fs::path& root, const fs::path& path) {
     if (path.extension() != ".room" || digits == 0 || digits > 4 || digits == std::string::npos) return std::nullopt;
     const std::vector<uint8_t> bytes = ReadAllBytes(path);
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     std::string header;
-    for (std::string line; std::getline(in, line) && !line.starts_with("==");) header += line + "\n";
+    size_t grid = 0;
+    for (; grid < lines.size() && !lines[grid].starts_with("=="); ++grid) header += lines[grid] + "\n";
     auto parsed = Parse(Relative(root, path), header);
     if (!parsed || !parsed->Value.is_object()) return std::nullopt;
-    RoomSource room{std::move(*parsed), std::stoi(stem.substr(0, digits)), "", true};
+    RoomSource room{std::move(*parsed), std::stoi(stem.substr(0, digits)), "", true, std::nullopt};
     room.Type = TextAt(room.Header.Value, "Type").value_or("");
     room.Exported = room.Header.Value.value("DontExport", false) != true;
+    room.Cells = CellsOf({lines.begin() + long(grid), lines.end()});
     return room;
+}
+
+// Where the game itself sets such a fighter down, with the reason. It starts at the centre with its base weapon and
+// in a top corner with its alternative one; a teleporting one lands, at every appearance, at the centre or any
+// corner its behaviour has.
+struct Spot {
+    Vector2 At;
+    const char* Why;
+};
+
+std::vector<Spot> SpotsOf(const FixedSpots& f) {
+    std::vector<Spot> spots;
+    const RectangleCollider& c = f.Body;
+    const float left = 24 - c.X, right = 312 - c.Width - c.X, top = 24 - c.Y, bottom = 216 - c.Height - c.Y;
+    const bool bis = f.Behavior == MiniBossBehavior::CornerAndCenterBis;
+    const Vector2 centre = bis ? Vector2(168, 136) : Vector2(168, 120);
+    const std::vector<Vector2> starts = bis ? std::vector<Vector2>{{48, 44}, {288, 192}}
+                                            : std::vector<Vector2>{{left, top}, {right, top}};
+    const std::vector<Vector2> landings = bis ? starts
+                                              : std::vector<Vector2>{{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    const bool startsBase = f.Default != MiniBossWeapon::Alt || !f.HasAlt;
+    const bool startsAlt = f.Default != MiniBossWeapon::Base && f.HasAlt;
+    if (startsBase) spots.push_back({centre, "the centre it starts at"});
+    if (startsAlt)
+        for (Vector2 p : starts) spots.push_back({p, "a corner it starts in"});
+    if (f.Teleports) {
+        spots.push_back({centre, "the centre it lands at"});
+        if (f.HasAlt)
+            for (Vector2 p : landings) spots.push_back({p, "a corner it lands in"});
+    }
+    return spots;
+}
+
+// Whether any cell under the body at `at` is a wall. Platforms it may overlap: a fighter moves off them.
+bool InWalls(const ColliderGrid& cells, Vector2 at, const RectangleCollider& body) {
+    const grid::CellSpan span = grid::Clamped(grid::Cells(grid::Placed(body, at)));
+    for (int r = span.T; r <= span.B; ++r)
+        for (int c = span.L; c <= span.R; ++c)
+            if (grid::IsWall(grid::At(cells, c, r))) return true;
+    return false;
 }
 
 void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, int tileset) {
@@ -237,6 +365,16 @@ void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, 
                 report.At(s, Key(at, "Id"),
                           name + " is hidden from the bestiary, which leaves the room out of every level "
                                  "(mark the room \"DontExport\" if that is meant)");
+            const auto placed = c.Placed.find({group, *id});
+            if (placed == c.Placed.end() || !room.Cells) continue;
+            // The spot the room gives it is not where it stands: each of the game's own must be open.
+            for (const Spot& spot : SpotsOf(placed->second))
+                if (InWalls(*room.Cells, spot.At, placed->second.Body)) {
+                    report.At(s, at, name + " is set down at (" + std::to_string(int(spot.At.X)) + ", " +
+                                         std::to_string(int(spot.At.Y)) + "), " + spot.Why +
+                                         ", where its body would stand in the room's walls");
+                    break;
+                }
         }
     }
     if (room.Type == "Boss" && room.Exported && ListAt(spawns, "Boss").empty())

@@ -291,7 +291,8 @@ void ReadCollisions(const Source& src, const Section& s, RoomRecord& r) {
 }
 
 // A player who comes through a door stands in the two cells in front of it, anywhere along its three tiles: a wall
-// there would hold them inside it with no way out.
+// there would hold them inside it with no way out. In front is on the room's side of the door's own cells, wherever
+// along its side the door stands.
 void CheckDoorways(const Source& src, const json& header, const Section& s, const RoomRecord& r) {
     const std::pair<const char*, DoorType> sides[] = {
         {"North", DoorType::North}, {"South", DoorType::South}, {"East", DoorType::East}, {"West", DoorType::West}};
@@ -305,8 +306,13 @@ void CheckDoorways(const Source& src, const json& header, const Section& s, cons
         if (door.is_object() && door.value("Boss", false)) continue;  // a boss door has walls of its own
         const bool vertical = side == DoorType::North || side == DoorType::South;
         const int along = vertical ? 2 * at.X : 2 * at.Y;
-        const int inward = side == DoorType::North ? 2 : side == DoorType::South ? ColliderGridHeight - 4
-                           : side == DoorType::West ? 2 : ColliderGridWidth - 4;
+        // The first of the two cells in front: past a north or west door's two cells, before a south or east one's.
+        const int inward = side == DoorType::North ? 2 * at.Y + 2 : side == DoorType::South ? 2 * at.Y - 2
+                           : side == DoorType::West ? 2 * at.X + 2 : 2 * at.X - 2;
+        if (inward < 0 || inward + 1 >= (vertical ? ColliderGridHeight : ColliderGridWidth))
+            src.Fail(std::string("/Doors/") + name,
+                     std::string("the ") + name + " door at [" + std::to_string(at.X) + ", " + std::to_string(at.Y) +
+                         "] opens outside the room: a player coming through it would stand beyond the room's edge");
         for (int k = 0; k < 2 * Door::DoorTileHeight; ++k)
             for (int depth = 0; depth < 2; ++depth) {
                 const int column = vertical ? along + k : inward + depth, row = vertical ? inward + depth : along + k;
