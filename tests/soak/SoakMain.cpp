@@ -6,6 +6,7 @@
 //   soak --runs 60 --jobs 2              seeds 1 to 60, each to its full game time: the same verdict on any machine
 //   soak --seconds 180 --jobs 2          as many seeds as a wall-clock budget allows, the last ones cut short
 //   soak --seed 17 --game-seconds 600    one run, in this process (what the driver starts for each seed)
+//   soak --replay 17 --game-seconds 120  the seed played twice, side by side: both runs must go step for step alike
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ struct Options {
     long FirstSeed = 1;
     double GameSeconds = 600;  // per run
     double WallSeconds = 0;    // one run's own wall-clock limit (0: none)
+    long Replay = -1;          // the seed to play twice and compare
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -54,6 +56,7 @@ bool Parse(int argc, char** argv, Options& options) {
         else if (arg == "--first-seed") options.FirstSeed = long(number);
         else if (arg == "--game-seconds") options.GameSeconds = number;
         else if (arg == "--wall-seconds") options.WallSeconds = number;
+        else if (arg == "--replay") options.Replay = long(number);
         else return false;
     }
     return true;
@@ -91,7 +94,11 @@ int RunOne(const Options& options) {
     for (const auto& [tileset, times] : outcome.StepTimes)
         report << "steps " << tileset << ' ' << times.Steps << ' ' << times.Seconds << ' ' << times.MaxSeconds << ' '
                << times.OverBudget << '\n';
-    if (const char* home = std::getenv("HOME")) std::ofstream(std::filesystem::path(home) / "soak-report.txt") << report.str();
+    std::ostringstream trail;  // for the report file only: too long to read
+    for (size_t second = 0; second < outcome.Trail.size(); ++second)
+        trail << "trail " << second << ' ' << std::hex << outcome.Trail[second] << std::dec << '\n';
+    if (const char* home = std::getenv("HOME"))
+        std::ofstream(std::filesystem::path(home) / "soak-report.txt") << report.str() << trail.str();
     std::fputs(report.str().c_str(), stdout);
     std::fflush(stdout);
     std::error_code ignored;
@@ -174,6 +181,65 @@ pid_t Start(const char* self, long seed, double gameSeconds, double wallSeconds,
     std::_Exit(127);
 }
 
+// The report's trail: the run's fold at the end of each second of game time.
+std::vector<std::string> TrailOf(const std::filesystem::path& report) {
+    std::ifstream in(report);
+    std::vector<std::string> trail;
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("trail ")) trail.push_back(line.substr(line.find(' ', 6) + 1));
+    return trail;
+}
+
+// Plays the seed in two processes at once, so that each sees the other's load on the machine, and compares them
+// second by second: a seed stands for one game only if what it plays depends on nothing else.
+int Replay(const Options& options, const char* self) {
+    std::printf("soak: seed %ld twice, %.0f s of game time each\n", options.Replay, options.GameSeconds);
+    std::fflush(stdout);
+    Child runs[2];
+    std::map<pid_t, int> running;
+    for (int i = 0; i < 2; ++i) {
+        runs[i].Seed = options.Replay;
+        const pid_t pid = Start(self, options.Replay, options.GameSeconds, 0, runs[i].Home);
+        if (pid < 0) {
+            std::fprintf(stderr, "soak: cannot start a run: %s\n", std::strerror(errno));
+            return 1;
+        }
+        running.emplace(pid, i);
+    }
+    std::vector<std::string> trails[2];
+    Totals totals;
+    bool crashed = false;
+    while (!running.empty()) {
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        if (done < 0) break;
+        const auto it = running.find(done);
+        if (it == running.end()) continue;
+        crashed = crashed || WIFSIGNALED(status);
+        trails[it->second] = TrailOf(runs[it->second].Home / "soak-report.txt");
+        Collect(runs[it->second], status, totals);  // prints the run's line, and its last output on a finding
+        running.erase(it);
+    }
+    if (crashed || trails[0].empty()) {
+        std::printf("soak: the runs did not both report a trail\n");
+        return 1;
+    }
+    const size_t common = std::min(trails[0].size(), trails[1].size());
+    for (size_t second = 0; second < common; ++second)
+        if (trails[0][second] != trails[1][second]) {
+            std::printf("soak: seed %ld played differently the second time from game second %zu on\n", options.Replay,
+                        second);
+            return 1;
+        }
+    if (trails[0].size() != trails[1].size()) {
+        std::printf("soak: seed %ld ran %zu s once and %zu s the other time\n", options.Replay, trails[0].size(),
+                    trails[1].size());
+        return 1;
+    }
+    std::printf("soak: seed %ld played the same %zu s twice\n", options.Replay, common);
+    return totals.Findings.empty() ? 0 : 1;
+}
+
 int Drive(const Options& options, const char* self) {
     const bool fixed = options.Runs > 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(long(options.Seconds * 1000));
@@ -232,8 +298,9 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--runs N | --seconds S] [--jobs N] [--first-seed N] [--game-seconds S]\n"
-                     "       %s --seed N [--game-seconds S] [--wall-seconds S]\n",
-                     argv[0], argv[0]);
+                     "       %s --seed N [--game-seconds S] [--wall-seconds S]\n"
+                     "       %s --replay N [--game-seconds S]\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     // The content is read from beside the program, wherever it was started.
@@ -241,5 +308,6 @@ int main(int argc, char** argv) {
     const auto self = std::filesystem::canonical("/proc/self/exe", ec);
     if (!ec) std::filesystem::current_path(self.parent_path(), ec);
     if (options.Seed >= 0) return RunOne(options);
+    if (options.Replay >= 0) return Replay(options, ec ? argv[0] : self.c_str());
     return Drive(options, ec ? argv[0] : self.c_str());
 }

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -78,6 +80,10 @@ public:
     SoakGame(SoakDevices& devices, uint32_t seed, const SoakBudget& budget, SoakOutcome& outcome)
         : _devices(devices), _policy(seed), _budget(budget), _outcome(outcome) {
         SetKeyboardSource(_devices);
+        // A loading task draws from the game's one random source: run beside the steps, its draws would fall between
+        // theirs in whatever order the machine's scheduler gives. The step that starts it waits for it instead.
+        SetLoadingRunner(RunAndWait);
+        TitleScreenManager::Instance().SetLoadingRunner([](std::function<void()> task) { RunAndWait(std::move(task)); });
     }
 
 protected:
@@ -106,6 +112,7 @@ protected:
             ++times.Steps;
         }
         Check(view);
+        Fold(view);
         if (_trace && _outcome.Steps % 30 == 0) Trace(view);
         // A level load ends before the next step, whatever the machine's speed: the steps, and so the presses and
         // the random draws of the game thread, come in the same order every time a seed is played.
@@ -231,7 +238,9 @@ private:
             const Room* room = cell == start ? &here : level->At(x, y).get();
             if (!room) continue;
             if (cell != start && map->At(x, y) != MapRoomState::Visited && goal < 0) goal = cell;
-            if (cell != start && room->Type() == RoomType::Boss && bossGoal < 0) bossGoal = cell;
+            // A boss already beaten (the last world's greed encounter, say) is no goal: the way on is past it.
+            if (cell != start && room->Type() == RoomType::Boss && !room->IsRoomCleared() && bossGoal < 0)
+                bossGoal = cell;
             constexpr DoorType Sides[] = {DoorType::West, DoorType::East, DoorType::North, DoorType::South};
             for (int side = 0; side < 4; ++side) {
                 const Door& door = side == 0 ? room->WestDoor() : side == 1 ? room->EastDoor()
@@ -257,6 +266,42 @@ private:
             case 3: return &here.SouthDoor();
             default: return nullptr;
         }
+    }
+
+    static std::thread RunAndWait(std::function<void()> task) {
+        std::thread worker(std::move(task));
+        worker.join();
+        return {};
+    }
+
+    // The step into the run's trail.
+    void Fold(const SoakView& view) {
+        auto mix = [this](uint64_t v) {
+            for (int i = 0; i < 8; ++i, v >>= 8) _fold = (_fold ^ (v & 0xff)) * 0x100000001b3ull;  // FNV-1a
+        };
+        auto mixFloat = [&](float f) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            mix(bits);
+        };
+        mix(uint64_t(CurrentScreen()));
+        for (Keys key : _devices.Keyboard.GetPressedKeys()) mix(uint64_t(key));
+        mix(uint64_t(_devices.Mouse.LeftButton) | uint64_t(_devices.Mouse.RightButton) << 8);
+        const GameStates& state = GameStates::Instance();
+        mix(uint64_t(uint32_t(state.PlayerHP())) | uint64_t(uint32_t(state.PlayerMoney())) << 32);
+        mix(uint64_t(uint32_t(view.RoomKey)));
+        if (PlayerSeam* player = WorldManager::Instance().Player(); player && view.HasPlayer) {
+            mixFloat(player->Position().X);
+            mixFloat(player->Position().Y);
+        }
+        const ActiveEnemyPool& enemies = ActiveEnemyPool::Instance();
+        for (int i = 0; i < enemies.Count(); ++i)
+            if (const IEnemy* enemy = enemies.Enemy(i); enemy && enemy->IsAlive()) {
+                mix(uint64_t(uint32_t(enemy->CatalogID())));
+                mixFloat(enemy->Position().X);
+                mixFloat(enemy->Position().Y);
+            }
+        if (_outcome.Steps % 60 == 0) _outcome.Trail.push_back(_fold);
     }
 
     // QV_SOAK_TRACE set: a line every two seconds of game time, for following a run that went wrong.
@@ -335,6 +380,13 @@ private:
         const Room* room = world.Room();
         const int roomKey = _levels * 4096 + world.CurrentRoomX() * 64 + world.CurrentRoomY();
         if (roomKey != _roomKey) {
+            // Back into the room before the last, again and again: the player found no way on, and a run that only
+            // walks between two rooms tests nothing more.
+            _shuttles = roomKey == _previousRoomKey ? _shuttles + 1 : 0;
+            if (_shuttles >= _budget.ShuttleEntries)
+                Fail(SoakOutcome::Kind::SoftLock, "the player went back and forth between the same two rooms " +
+                                                      std::to_string(_shuttles) + " times");
+            _previousRoomKey = _roomKey;
             _roomKey = roomKey;
             ++_outcome.RoomsEntered;
             _unclearedSeconds = _clearedSeconds = 0;
@@ -453,8 +505,10 @@ private:
     const SoakBudget& _budget;
     SoakOutcome& _outcome;
     bool _wasPlaying = false;
+    uint64_t _fold = 0xcbf29ce484222325ull;
     int _levels = 0;
-    int _roomKey = -1;
+    int _roomKey = -1, _previousRoomKey = -1;
+    int _shuttles = 0;  // room entries in a row, each into the room before the last
     bool _fought = false, _lootChecked = false;  // the current room's boss or mini-boss fight
     double _nextGuide = 0;
     double _unclearedSeconds = 0, _clearedSeconds = 0, _offPlaySeconds = 0, _hubSeconds = 0, _deadEndSeconds = 0;

@@ -30,6 +30,9 @@ struct SoakOutcome {
     std::vector<int> Levels;             // the tileset of each level entered, in order
     int RoomsEntered = 0;
     std::map<int, SoakStepTimes> StepTimes;  // by tileset
+    // What the run went through, folded step by step (the screen, the presses, the player, the enemies, the
+    // money): the fold as it stood at the end of each second of game time. Two runs of a seed agree on every one.
+    std::vector<uint64_t> Trail;
 
     std::string Summary(uint32_t seed) const;  // one line
 };
@@ -46,6 +49,7 @@ struct SoakBudget {
     double StuckScreenSeconds = 180;                  // off the play screen this long (load, wipe, title) too
     double HubSeconds = 60;                           // a hub visit this long ends the run: it found no way on
     double DeadEndSeconds = 120;                     // so does a cleared room with every door shut this long
+    int ShuttleEntries = 40;                          // entries in a row between the same two rooms are reported
     // A save whose player already started a game: New Game skips the slides and the tutorial, straight to world 1.
     bool ReturningPlayer = false;
     bool Invulnerable = false;  // the invulnerability assist on, so that the run reaches the later worlds and bosses
