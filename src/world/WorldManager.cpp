@@ -183,6 +183,9 @@ void WorldManager::RevealBossMap() { _ownMap->RevealBossMap(); }
 void WorldManager::RevealRandomMap() { _ownMap->RevealRandomMap(); }
 float WorldManager::Revealed() const { return _ownMap->Revealed(); }
 void WorldManager::StartMusic() { _links.Music->StartMusic(); }
+bool WorldManager::UpdateMusicTransition(float nonFreezedGameTime) {
+    return _links.Music->UpdateMusicTransition(nonFreezedGameTime);
+}
 void WorldManager::SetAmbience(bool force) { _links.Music->SetAmbience(force); }
 int WorldManager::ComputeDistanceFromEnemies() { return _links.Music->ComputeDistanceFromEnemies(); }
 

@@ -1,6 +1,6 @@
-// The fight's looping sounds over the services the program builds: a fighter's charge loop and a spawner's swirl
-// play through the game's sound service (mixing offline over a small bank), and each way out of play the game
-// takes silences them in the mix.
+// The fight's sounds over the services the program builds: a fighter's charge loop and a spawner's swirl play
+// through the game's sound service (mixing offline over a small bank), and each way out of play the game takes
+// silences them in the mix; the music-style option asks the game's world manager about the fight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +21,9 @@
 #include "enemies/EnemyHitFixtures.h"
 #include "enemies/FakeEnemyWeapon.h"
 #include "player/PlayerDamageWorld.h"
+#include "WorldStepRig.h"
 #include "state/GameStates.h"
+#include "state/UserPreferences.h"
 #include "world/LevelPlayer.h"
 #include "world/WorldManager.h"
 
@@ -126,6 +128,47 @@ TEST_F(WiringLoops, EveryWayOutOfPlayStopsTheFightersLoops) {
         ActiveEnemyPool::Instance().ClearSpawners();
         SoundHelper::Instance().Update();
     }
+}
+
+// Switching the music style to Dynamic picks the music of the room as the game's world manager sees it, and a
+// calm/battle blend already running goes on to its own end untouched.
+TEST(WiringMusicStyle, DynamicFollowsTheWorldsFightAndLeavesARunningBlendAlone) {
+    WorldManagerProbe world{WorldManager::Instance()};
+    const bool started = world.HasStartedBattle(), finished = world.HasFinishedBattle();
+    const float toBattle = world.ToBattleTime(), toChill = world.ToChillTime(), transition = world.MusicTransition();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qv_wiring_music_style_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const struct {
+        const char* room;
+        bool fighting;
+        float blendToBattle;      // seconds left of a running blend
+        std::vector<float> sent;  // what the option itself sends to the music
+    } cases[] = {
+        {"a calm room", false, 0, {0}},
+        {"a fight", true, 0, {1}},
+        {"a fight whose music is still blending in", true, 0.3f, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> sent;
+        PreferenceLinks links = DefaultPreferenceLinks();
+        links.SetMusicTransition = [&](float v) { sent.push_back(v); };
+        UserPreferences preferences(folder, links, Language::EN);
+        preferences.SetMusicStyle(MusicStyleType::Exploration);
+        world.HasStartedBattle() = c.fighting;
+        world.HasFinishedBattle() = false;
+        world.ToBattleTime() = c.blendToBattle;
+        world.ToChillTime() = 0;
+        sent.clear();
+        preferences.SetMusicStyle(MusicStyleType::Dynamic);
+        EXPECT_EQ(sent, c.sent) << c.room;
+    }
+    world.HasStartedBattle() = started;
+    world.HasFinishedBattle() = finished;
+    world.ToBattleTime() = toBattle;
+    world.ToChillTime() = toChill;
+    world.MusicTransition() = transition;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
