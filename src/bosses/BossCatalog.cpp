@@ -5,16 +5,20 @@
 
 #include "bosses/BossRecordIO.h"
 #include "platform/ContentManager.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "world/CatalogContainer.h"
 
 namespace qv {
 
 BossCatalog& BossCatalog::Instance() {
-    static BossCatalog instance(ContentManager::TitleDirectory() / "Content");
+    static BossCatalog instance(ContentManager::TitleDirectory() / "Content", BulletEmitterCatalog::Instance());
     return instance;
 }
 
 BossCatalog::BossCatalog(std::filesystem::path contentRoot) : _contentRoot(std::move(contentRoot)) {}
+
+BossCatalog::BossCatalog(std::filesystem::path contentRoot, const BulletEmitterCatalog& emitters)
+    : _contentRoot(std::move(contentRoot)), _emitters(&emitters) {}
 
 void BossCatalog::Load() {
     std::vector<std::unique_ptr<Boss>> bosses;
@@ -24,11 +28,11 @@ void BossCatalog::Load() {
 
 void BossCatalog::Load(BinaryReader& reader) { _catalog = ReadBosses(reader); }
 
-std::vector<std::unique_ptr<Boss>> BossCatalog::ReadBosses(BinaryReader& reader) {
+std::vector<std::unique_ptr<Boss>> BossCatalog::ReadBosses(BinaryReader& reader) const {
     const size_t count = reader.CheckCount(reader.ReadInt32(), Boss::MinRecordBytes);
     std::vector<std::unique_ptr<Boss>> bosses;
     bosses.reserve(count);
-    BossRecordReader io(reader);
+    BossRecordReader io(reader, _emitters ? _emitters->Count() : -1);
     for (size_t i = 0; i < count; ++i) {
         bosses.push_back(std::make_unique<Boss>());
         bosses.back()->Visit(io, int32_t(i));

@@ -13,13 +13,19 @@
 
 namespace qv {
 
+class BulletEmitterCatalog;
+
 class BossCatalog {
 public:
     static constexpr const char* FileName = "BossCatalog";
 
-    static BossCatalog& Instance();  // the game's, over "Content" beside the executable; empty until loaded
+    // The game's, over "Content" beside the executable and the game's emitter catalog; empty until loaded.
+    static BossCatalog& Instance();
 
+    // Without an emitter catalog the weapons' emitter ids are read as they stand (the content build's own
+    // read-back, the format's tests); with one, a weapon firing past it fails the load.
     explicit BossCatalog(std::filesystem::path contentRoot = {});
+    BossCatalog(std::filesystem::path contentRoot, const BulletEmitterCatalog& emitters);
     BossCatalog(const BossCatalog&) = delete;
     BossCatalog& operator=(const BossCatalog&) = delete;
 
@@ -36,9 +42,10 @@ public:
     const Boss& operator[](int32_t id) const;
 
 private:
-    static std::vector<std::unique_ptr<Boss>> ReadBosses(BinaryReader& reader);
+    std::vector<std::unique_ptr<Boss>> ReadBosses(BinaryReader& reader) const;
 
     std::filesystem::path _contentRoot;
+    const BulletEmitterCatalog* _emitters = nullptr;
     std::vector<std::unique_ptr<Boss>> _catalog;
 };
 

@@ -17,7 +17,10 @@ namespace qv {
 class BossRecordReader {
 public:
     static constexpr bool Reading = true;
-    explicit BossRecordReader(BinaryReader& reader) : _reader(reader) {}
+    // emitterModels: the size of the emitter catalog the weapons fire from; negative when there is none to ask
+    // (the content build's own read-back, the format's tests), and then the ids are only read.
+    explicit BossRecordReader(BinaryReader& reader, int32_t emitterModels = -1)
+        : _reader(reader), _emitterModels(emitterModels) {}
 
     void Int(int32_t& v) { v = _reader.ReadInt32(); }
     void Float(float& v) { v = _reader.ReadSingle(); }
@@ -29,9 +32,13 @@ public:
     // Reads a count of elements at least minElementBytes long each; `current` is ignored.
     size_t Count(size_t current, size_t minElementBytes, size_t limit, const char* what);
     [[noreturn]] void Fail(const std::string& what) const { _reader.Fail(what); }
+    // A weapon's emitter id: -1 (none) or a model of the emitter catalog, when there is one to ask.
+    bool FiresKnownEmitter(int32_t id) const { return id >= -1 && (_emitterModels < 0 || id < _emitterModels); }
+    int32_t EmitterModels() const { return _emitterModels; }
 
 private:
     BinaryReader& _reader;
+    int32_t _emitterModels;
 };
 
 class BossRecordWriter {

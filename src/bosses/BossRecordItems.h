@@ -28,6 +28,11 @@ void VisitWeapons(IO& io, std::vector<std::unique_ptr<BossWeapon>>& weapons, con
         io.Float(w.RelativeRotation);
         if (w.EmitterModelId < -1)
             io.Fail("weapon \"" + w.Name + "\" fires emitter " + std::to_string(w.EmitterModelId));
+        // Refused at load, not on the boss's first shot in the middle of its fight.
+        if constexpr (IO::Reading)
+            if (!io.FiresKnownEmitter(w.EmitterModelId))
+                io.Fail("weapon \"" + w.Name + "\" fires emitter " + std::to_string(w.EmitterModelId) +
+                        ", past the emitter catalog of " + std::to_string(io.EmitterModels()));
         if constexpr (IO::Reading) weapon = std::make_unique<BossWeapon>(std::move(w));
     }
 }

@@ -95,7 +95,7 @@ public:
     const std::string& GetBossName() const;
     void MarkAll();
     void DestroyAll();
-    void StopSounds();
+    void StopSounds() override;
     void CheckSoundInstances() override;
     void ReactToExplosion();
     IEnemy* Enemy(int slot) const { return slot >= 0 && slot < _enemyCount ? _enemyPool[size_t(slot)].get() : nullptr; }

@@ -160,8 +160,10 @@ public:
     bool IsExploding() const { return _isExplodingFromWeapon; }
     bool HasBeenSmashedWhileExploding() const { return _hasBeenSmashedWhileExploding; }
     bool CanBeForceHit() const;
-    float ExtremeTorqueProgress() const { return _extrmeTorqueProgress; }
-    float ExtremeTorqueDamage() const { return _extremeTorqueDamageModifier; }
+    // How far the Extreme Torque stack has built, 0 to 1 as the player reads it for every target (the boss's too):
+    // the slash particles and the torque sound scale with them.
+    float ExtremeTorqueProgress() const;
+    float ExtremeTorqueDamage() const;
 
     // --- Hits, damage and death (EnemyDamage.cpp) -------------------------------------------------------------
     static constexpr float SlashDamage = 3, DashDamage = 3, PoundSlashDamage = 1, SmashDamage = 1;

@@ -182,7 +182,6 @@ void Enemy::EndAttack() {
 }
 
 void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vector2 forcedAttackDirection) {
-    const bool charging = _animationState == S::Charging || _animationState == S::ChargeBlinking;
     bool mayAttack = _hasActivated && _aiMoveState != AIMoveState::Disappearing &&
                      _aiMoveState != AIMoveState::Appearing && _aiMoveState != AIMoveState::Hiding &&
                      _currentMiniBossExplosionDelay <= 0;
@@ -237,6 +236,9 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
         autoSmash = BulletAutoSmashType::TintOnly;
     }
     if (TutorialHoldsFire()) mayAttack = false;
+    // Read after the forced shot: an enemy blown up on sight has just been put into its charge, and its burst
+    // leaves in this very step.
+    const bool charging = _animationState == S::Charging || _animationState == S::ChargeBlinking;
 
     auto lockAimOnCharge = [&](float prev) {
         const float lock = _record.LockAimOnChargeTime;

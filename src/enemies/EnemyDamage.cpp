@@ -1,6 +1,7 @@
 // What happens to an enemy when the player hurts it: the sword's slash, pound slash, dash and smash, the player's
 // bullets, explosions and lasers, the three steps of the special attack; the one damage operation every hit ends
 // in, with its modifiers, the three ways of dying, lethal damage held back while a knock-back runs, and the coins.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -80,6 +81,14 @@ void Enemy::ExtremeTorque(float& damageFactor, float* forceFactor) {
     }
     _extremeTorqueDamageModifier = damageFactor;
     _extrmeTorqueProgress = _slashHitCount;
+}
+
+float Enemy::ExtremeTorqueDamage() const {
+    return (_extremeTorqueDamageModifier - 1) / (GameSettings::ExtremeTorqueDamageModifier - 1);
+}
+
+float Enemy::ExtremeTorqueProgress() const {
+    return std::clamp((_extrmeTorqueProgress - 1) / (GameSettings::ExtremeTorqueMaxHit - 1), 0.0f, 1.0f);
 }
 
 void Enemy::Blink() {
@@ -486,7 +495,7 @@ bool Enemy::TakeDamage(float damage, Vector2 hitDirection, PlayerAttackType atta
     GameStates& states = GameStates::Instance();
     const EventInstance hitSound = links.Play(_record.GetHitSound);
     if (states.HasExtremeTorque() && attackType == PlayerAttackType::Slash)
-        links.SetPitch(hitSound, 1 + _extrmeTorqueProgress);
+        links.SetPitch(hitSound, 1 + ExtremeTorqueProgress());
 
     if (!_hasActivated) {
         if (_animationState == _record.DefaultAnimation) SetAnimation(EnemyAnimationState::Idle);

@@ -58,9 +58,10 @@ void Enemy::UpdateKnockBack(float gameTime, Vector2& moveDirection, float& moveS
     float playerSpeed = 0;
     if (_currentForcedHitPlayerTime > 0) {
         if (grounded) {
+            // A grounded enemy takes no push; with the push the smash is over, or it would stop choosing moves.
             _currentForcedHitPlayerTime = 0;
             if (_forceHitFromSmash && _currentStunDelay <= 0) SetAnimation(EnemyAnimationState::Idle);
-            else _forceHitFromSmash = false;
+            _forceHitFromSmash = false;
         } else if (_forceHitFromSmash && _skipOneSmashHitForceFrame) {
             _skipOneSmashHitForceFrame = false;  // the smash's own step holds still: the hit-stop shows it
         } else {

@@ -82,6 +82,8 @@ public:
     Vector2 LaserEnd() const { return Position + Direction * LaserLenght; }
     const BulletModel* Model() const { return _model; }
     BulletEmitterSeam* Emitter() const { return _emitter; }
+    // The bullet is someone else's from now on: its hits name them, and what it spawns is theirs.
+    void SetEmitter(BulletEmitterSeam* emitter) { _emitter = emitter; }
     uint32_t Life() const { return _life; }
     Bullet* NextLaserSegment() const { return _nextLaserSegment.Get(); }
     int32_t LaserSegmentId() const { return _laserSegmentId; }

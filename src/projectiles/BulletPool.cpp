@@ -193,6 +193,9 @@ void BulletPool::CheckExplosionRepell(const Bullet& sourceBullet) {
             !ColliderHelper::CollideCircle(sourceBullet.Position, range, b.Position, b.CollisionRadius()))
             continue;
         b.Smash(NormalizedOr(b.Position - sourceBullet.Position, sourceBullet.Direction));
+        // A player's shot turned by an enemy's blast hurts the player as the blast's owner's: the player's own gun
+        // names no one, and a hit from no one passes the assist, the shield and the second wind.
+        if (_type == BulletPoolType::Player && sourceBullet.Emitter()) b.SetEmitter(sourceBullet.Emitter());
         i = SwapPool(slot, i);
     }
 }

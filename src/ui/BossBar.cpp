@@ -9,22 +9,18 @@
 #include "app/ScreenShaker.h"
 #include "gfx/Localization.h"
 #include "platform/Graphics.h"
+#include "ui/BestiaryText.h"
 #include "ui/UIManager.h"
 
 namespace qv {
 
 namespace {
 
-// By boss catalog id: the name spelled in letters and the name over the bar.
+// By boss catalog id: the name spelled in letters.
 constexpr std::array<GameplayString, 7> SpelledNames{
     GameplayString::Boss_NAME_ENGLISH1, GameplayString::Boss_NAME_ENGLISH2, GameplayString::Boss_NAME_ENGLISH3,
     GameplayString::Boss_NAME_ENGLISH4, GameplayString::Boss_NAME_ENGLISH5, GameplayString::Boss_NAME_ENGLISH6,
     GameplayString::Boss_NAME_ENGLISH7,
-};
-constexpr std::array<GameplayString, 7> FullNames{
-    GameplayString::Boss_FULLNAME1, GameplayString::Boss_FULLNAME2, GameplayString::Boss_FULLNAME3,
-    GameplayString::Boss_FULLNAME4, GameplayString::Boss_FULLNAME5, GameplayString::Boss_FULLNAME6,
-    GameplayString::Boss_FULLNAME7,
 };
 
 // Characters, not bytes: an accented letter takes one place in the timing and the centring.
@@ -42,8 +38,8 @@ void UIManager::DrawBossUI(SpriteBatch& spriteBatch, Vector2 scenePosition, floa
     const Localization& strings = Localization::Instance();
     static const std::string none;
     const std::string& spelled = named ? strings[SpelledNames[size_t(bossId)]] : none;
-    const std::string& full = !named ? none : altPhase ? strings[GameplayString::Boss_FULLNAME5_ALT]
-                                                       : strings[FullNames[size_t(bossId)]];
+    // The name over the bar is the terminal's: only the boss whose second phase has a name of its own shows it.
+    const std::string& full = named ? strings[BestiaryNameKey(EnemySize::Boss, bossId, altPhase)] : none;
     // The moment the last letter has finished appearing.
     const float t = _bossUIFrameTime * float(CharacterCount(spelled)) + float(_bossMaxAppearFrame) * _bossUIFrameTime;
     if (!altPhase) DrawBossLetters(spriteBatch, scenePosition, bossTime, spelled, t);

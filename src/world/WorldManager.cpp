@@ -157,7 +157,11 @@ void WorldManager::Draw(SpriteBatch& spriteBatch) { _links.Scene->Draw(spriteBat
 void WorldManager::DrawMenus(SpriteBatch& spriteBatch) { _links.Scene->DrawMenus(spriteBatch); }
 void WorldManager::DrawPauseMenu(SpriteBatch& spriteBatch) { _links.PauseMenu->DrawPauseMenu(spriteBatch); }
 void WorldManager::InitLevelAndLoadContent() { _links.Entry->InitLevelAndLoadContent(); }
-void WorldManager::StopSounds() { _links.Music->StopSounds(); }
+// Leaving play (death, the end of a level): no fighter's loop may go on under the next screen.
+void WorldManager::StopSounds() {
+    _links.Enemies->StopSounds();
+    _links.Music->StopSounds();
+}
 void WorldManager::CheckSoundInstances() { _links.Music->CheckSoundInstances(); }
 
 // --- Battle and music, through their seams -------------------------------------------------------------------
@@ -179,6 +183,9 @@ void WorldManager::RevealBossMap() { _ownMap->RevealBossMap(); }
 void WorldManager::RevealRandomMap() { _ownMap->RevealRandomMap(); }
 float WorldManager::Revealed() const { return _ownMap->Revealed(); }
 void WorldManager::StartMusic() { _links.Music->StartMusic(); }
+bool WorldManager::UpdateMusicTransition(float nonFreezedGameTime) {
+    return _links.Music->UpdateMusicTransition(nonFreezedGameTime);
+}
 void WorldManager::SetAmbience(bool force) { _links.Music->SetAmbience(force); }
 int WorldManager::ComputeDistanceFromEnemies() { return _links.Music->ComputeDistanceFromEnemies(); }
 

@@ -251,6 +251,9 @@ public:
 
     // --- Music and ambience (WorldMusic) ---------------------------------------------------------------------
     void StartMusic();
+    // The running calm/battle blend moves on by that time; false when none runs (the music-style option then
+    // sets the music itself).
+    bool UpdateMusicTransition(float nonFreezedGameTime);
     void SetAmbience(bool force);
     int ComputeDistanceFromEnemies();  // door steps to the nearest room still holding enemies
 

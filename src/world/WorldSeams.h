@@ -106,6 +106,7 @@ public:
     virtual void InitRoom(Room& room, bool instant) = 0;  // the entered room's fighters and spawners
     virtual float GetBossUIAppearTime() const = 0;  // seconds before the boss bar shows
     virtual float GetBossMusicStart() const = 0;    // seconds before the boss music starts
+    virtual void StopSounds() = 0;           // the fighters' and the spawners' loops
     virtual void CheckSoundInstances() = 0;  // forgets the loops the sound engine has ended
 };
 

@@ -391,7 +391,7 @@ void WorldManager::CashIn() {
 
 void WorldManager::SwapRoom() {
     _links.Enemies->CashPendingMoney();
-    StopSounds();
+    _links.Music->StopSounds();  // the room's own loops
     // A target without a room (a broken level or map) would leave nothing to play: the room is entered again.
     if (!HasRoomAt(_nextRoomX, _nextRoomY)) {
         _nextRoomX = _currentRoomX;

@@ -52,7 +52,7 @@ struct TitleDouble : ITitleScreen {
 };
 
 struct WorldDouble : IGameplayScreen {
-    int Loads = 0, Updates = 0;
+    int Loads = 0, Updates = 0, SoundStops = 0;
     int EndAfter = -1;  // end the level after this many updates, through the destination below
     PauseOption Destination = PauseOption::Resume;
     bool Over = false;
@@ -72,7 +72,7 @@ struct WorldDouble : IGameplayScreen {
     PauseOption ExitDestination() const override { return Destination; }
     void PrepareLoading() override { Over = false, EndAfter = -1; }
     void InitLevelAndLoadContent() override { ++Loads; }
-    void StopSounds() override {}
+    void StopSounds() override { ++SoundStops; }
     void CheckSoundInstances() override {}
 };
 
@@ -203,6 +203,7 @@ TEST_F(GameFlow, QuittingTheHubToTheTitleSavesWithoutTheSnapshot) {
     EXPECT_FALSE(_saves[0].RunState);
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::Title);
     EXPECT_EQ(_title.Resets, 1);
+    EXPECT_EQ(_world.SoundStops, 1) << "the level's loops, the fighters' with them, stop before the title";
 }
 
 TEST_F(GameFlow, DeathWithStatisticsOffGoesBackToTheHubAndSavesOnce) {
@@ -220,6 +221,7 @@ TEST_F(GameFlow, DeathWithStatisticsOffGoesBackToTheHubAndSavesOnce) {
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::Gameplay);
     EXPECT_EQ(GameStates::Instance().Tileset(), 1);
     EXPECT_EQ(_world.Loads, 2);  // the new game's level, then the hub
+    EXPECT_EQ(_world.SoundStops, 1) << "the level's loops, the fighters' with them, stop at its end";
 }
 
 TEST_F(GameFlow, AnEndingGoesToTheOutroThenToTheTitle) {

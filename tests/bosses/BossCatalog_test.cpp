@@ -8,6 +8,8 @@
 #include "bosses/BossRecordIO.h"
 #include "enemies/EnemyCatalog.h"
 #include "platform/FileSystem.h"
+#include "projectiles/BulletCatalog.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "world/CatalogContainer.h"
 
 namespace qv {
@@ -163,6 +165,53 @@ TEST(BossCatalogFile, AFileOfAnyCountLoads) {
         catalog.Load();
         EXPECT_EQ(catalog.Count(), int32_t(count));
         EXPECT_EQ(EnemyCatalog("").CopyBoss(int32_t(count)), nullptr);
+    }
+    fs::remove_all(folder);
+}
+
+// The game's catalog looks each weapon's pattern up in the emitter catalog as it loads: a weapon firing past it
+// fails the load, naming the file, instead of the boss's first shot in the middle of its fight. A weapon of a
+// part is looked up as well; no weapon (-1) and the last pattern are fine.
+TEST(BossCatalogFile, AWeaponFiringPastTheEmitterCatalogFailsTheLoad) {
+    BulletCatalog bullets("");
+    BulletEmitterCatalog emitters("", bullets);
+    emitters.SetModels(std::vector<EmitterModel>(3));
+    const fs::path folder = fs::temp_directory_path() / ("qv-boss-emitters-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const struct {
+        const char* name;
+        int32_t bossWeapon, partWeapon;
+        bool loads;
+    } cases[] = {
+        {"the last pattern", 2, -1, true},
+        {"no pattern", -1, -1, true},
+        {"one past the catalog", 3, -1, false},
+        {"a part's weapon past the catalog", 2, 7, false},
+    };
+    for (const auto& c : cases) {
+        auto boss = SampleBoss();
+        boss->Weapons()[0]->EmitterModelId = c.bossWeapon;
+        boss->Parts()[1]->Weapons().push_back(
+            std::make_unique<BossWeapon>(c.partWeapon, Vector2(), 0, "part gun", boss->GetHitSource()));
+        boss->InitIds();
+        const std::vector<const Boss*> file{boss.get()};
+        ASSERT_TRUE(WriteFileAtomic(folder / BossCatalog::FileName, WriteBossCatalog(file)));
+        BossCatalog catalog(folder, emitters);
+        if (c.loads) {
+            EXPECT_NO_THROW(catalog.Load()) << c.name;
+            EXPECT_EQ(catalog.Count(), 1) << c.name;
+            continue;
+        }
+        try {
+            catalog.Load();
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const CatalogError& e) {
+            EXPECT_NE(std::string(e.what()).find("Content/BossCatalog"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("past the emitter catalog of 3"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(catalog.Count(), 0) << c.name << ": nothing half loaded";
+        BossCatalog unchecked(folder);
+        EXPECT_NO_THROW(unchecked.Load()) << c.name << ": the content build's own read-back takes the ids as they are";
     }
     fs::remove_all(folder);
 }

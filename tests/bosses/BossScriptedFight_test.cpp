@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "BossFightFixtures.h"
 #include "bosses/BossCatalog.h"
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
 #include "projectiles/ParticleCatalog.h"
+#include "rooms/ColliderHelper.h"
 
 namespace qv {
 namespace {
@@ -62,6 +67,58 @@ TEST(BossScriptedFight, TheFirstWorldBossFromIntroToOutro) {
     for (const Coin& coin : world.Coins)
         if (coin.Type >= 1 && coin.Type <= 3) paid += world.MoneyValue(coin.Type);
     EXPECT_EQ(paid, money);
+}
+
+// The lowest point of a part as it is drawn: its picture turned about its rotation centre.
+float DrawnBottom(const BossPart& part) {
+    const Rectangle source = part.Source();
+    const Vector2 c = part.RotationCenter();
+    const float cs = std::cos(part.DrawingRotation()), sn = std::sin(part.DrawingRotation());
+    float bottom = -std::numeric_limits<float>::max();
+    for (const Vector2 corner : {Vector2(-c.X, -c.Y), Vector2(float(source.Width) - c.X, -c.Y),
+                                 Vector2(-c.X, float(source.Height) - c.Y),
+                                 Vector2(float(source.Width) - c.X, float(source.Height) - c.Y)})
+        bottom = std::max(bottom, part.DrawingPosition().Y + corner.X * sn + corner.Y * cs);
+    return bottom;
+}
+
+// The bell tower's boss fought in its room for two minutes, the player walking the floor to and fro under it
+// and the dice rolling: no part of it is ever drawn inside the floor, and its bells still strike the player
+// standing there.
+TEST(BossScriptedFight, TheBellTowersBossStaysOutOfItsFloorAndStillStrikesAGroundedPlayer) {
+    if (ParticleCatalog::Instance().Count() == 0) ParticleCatalog::Instance().Load();
+    BossCatalog catalog(QV_CONTENT_DIR);
+    catalog.Load();
+    constexpr int32_t BellTyrant = 2;
+    constexpr float FloorY = 192;  // the top of its room's floor
+    const RectangleCollider body{-5, -4, 10, 12};  // the player's, around its position
+    FightWorld world;
+    std::mt19937 dice(11);
+    for (int i = 0; i < 20000; ++i) world.Ints.push_back(int32_t(dice() % 100));
+    for (int i = 0; i < 20000; ++i) world.Floats.push_back(float(dice() % 1000) / 1000.0f);
+    std::unique_ptr<Boss> boss = catalog[BellTyrant].Copy();
+    boss->SetWorld(&world);
+    boss->InitGameplay(true, nullptr, false);
+    float deepest = -std::numeric_limits<float>::max();
+    std::string where;
+    int strikes = 0;
+    for (float t = 0; t < 120; t += Step) {
+        const Vector2 player(40 + 256 * (0.5f + 0.5f * std::sin(t * 0.7f)), FloorY - body.Bottom());
+        boss->Step(Step, player, false, nullptr);
+        for (const BossPart* part : boss->PartsById()) {
+            const float sink = DrawnBottom(*part) - FloorY;
+            if (sink <= deepest) continue;
+            deepest = sink;
+            where = part->Name() + " in animation " + std::to_string(boss->CurrentAnimation());
+        }
+        for (const BossCollider* c : boss->BossColliders())
+            strikes += c->Type == BossColliderType::Attack && c->IsActive &&
+                       ColliderHelper::CollideCircle(c->TransformedPosition, c->Radius,
+                                                     RectangleCollider{player.X + body.X, player.Y + body.Y,
+                                                                       body.Width, body.Height});
+    }
+    EXPECT_LE(deepest, 0) << deepest << " px into the floor: " << where;
+    EXPECT_GT(strikes, 0) << "the bells never reached the player";
 }
 
 class BossDrawing : public ::testing::Test {

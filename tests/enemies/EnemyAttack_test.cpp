@@ -245,6 +245,47 @@ TEST_F(EnemyAttackTest, ContactAttacksHurtThePlayerInRange) {
     }
 }
 
+// An enemy that explodes on sight and is finished off by a smash, or by a blast while a smash still knocks it
+// back, goes off at once along the knock-back, its burst turned against the other enemies, whether or not its
+// charge had begun.
+TEST_F(EnemyAttackTest, AnEnemyThatExplodesOnSightFiresItsBurstWhenSmashedOrBlastedToDeath) {
+    const struct {
+        const char* name;
+        bool charging, blast;
+    } cases[] = {
+        {"smashed while idle", false, false},
+        {"smashed while charging", true, false},
+        {"blasted while a smash knocks it back", false, true},
+    };
+    for (const auto& c : cases) {
+        EnemyRecord r = Attacker(AIAttackType::ExplodingOnSight);
+        r.EmitterModelId = 0;
+        r.FireWarningTime = 1;
+        auto e = Make(r);
+        player.At = {200, 100};
+        if (c.charging) e->Attack(0.1f, &player, &room, {});
+        EXPECT_EQ(e->AnimationState() == S::Charging, c.charging) << c.name;
+        const size_t before = weapon->Fires.size();
+        if (c.blast) {
+            e->HitBySmash({0, 1}, {}, 1, std::numeric_limits<float>::max());
+            EXPECT_TRUE(e->IsAlive()) << c.name;
+            e->SetHP(1);
+            // The blast of a bomb the player smashed back: a fresh enemy's dampener does not soften it.
+            e->HitByBullet(5, 0, 0, {1, 0}, true, true, 1, 1);
+        } else {
+            e->SetHP(1);
+            e->HitBySmash({0, 1}, {}, 1, std::numeric_limits<float>::max());
+        }
+        EXPECT_FALSE(e->IsAlive()) << c.name;
+        if (weapon->Fires.size() == before) {
+            ADD_FAILURE() << c.name << ": the forced shot never reached the weapon";
+            continue;
+        }
+        EXPECT_TRUE(weapon->Fires.back()) << c.name << ": the burst left";
+        EXPECT_EQ(weapon->Aims.back(), Vector2(0, 1)) << c.name << ": along the smash";
+    }
+}
+
 TEST_F(EnemyAttackTest, OnSightAimIsAlongAnAxis) {
     EnemyRecord r = Attacker(AIAttackType::FiringOnSight);
     r.EmitterModelId = 0;

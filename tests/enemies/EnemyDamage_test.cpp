@@ -149,23 +149,43 @@ TEST_F(EnemyDamageTest, DamageOnADeadEnemyOnlyPlaysTheHitSound) {
     EXPECT_EQ(rig.Links.Battles, 0);
 }
 
+// The player reads the stack from 0 to 1 on an enemy as on a boss: it sizes the slash particles and drives the
+// torque sound with it, and the slash's hit sound rises in pitch by it. A full stack reads 1, not the raw factors.
 TEST_F(EnemyDamageTest, ExtremeTorqueStacksWithSlashesAndASmashSpendsIt) {
     GameStates::Instance().GiveSkill(SkillType::ExtremeTorque);
     ASSERT_TRUE(GameStates::Instance().HasExtremeTorque());
     EnemyRecord r = SmallRecord();
     r.InitialHP = 1000;
     auto e = rig.Make(r);
-    for (uint32_t id = 1; id <= 3; ++id) {
-        e->HitBySlash({140, 120}, id);
-        EXPECT_FLOAT_EQ(e->ExtremeTorqueProgress(), float(id - 1)) << "the stack before this slash";
-        EXPECT_FLOAT_EQ(1000 - e->HP(), 3.0f * float(id)) << "slashes themselves deal plain damage";
+    const IPlayerTarget& seen = *e->AsPlayerTarget();
+    const struct {
+        const char* blow;
+        bool smash;
+        float progress, damage;  // as the player reads them after the blow
+    } steps[] = {
+        {"slash 1 (no stack yet)", false, 0, 0},
+        {"slash 2", false, 0, 0.4523f},
+        {"slash 3", false, 0.2222f, 0.7423f},
+        {"slash 4", false, 0.4444f, 0.9061f},
+        {"slash 5", false, 0.6667f, 0.9797f},
+        {"slash 6", false, 0.8889f, 0.9992f},
+        {"slash 7 (full stack)", false, 1, 1},
+        {"smash (spends the full stack)", true, 1, 1},
+        {"slash after the smash", false, 0, 0},
+    };
+    uint32_t id = 0;
+    for (const auto& s : steps) {
+        const size_t pitches = rig.Links.Pitches.size();
+        const float hp = e->HP();
+        if (s.smash) e->HitBySmash({1, 0}, {}, ++id, Largest);
+        else e->HitBySlash({140, 120}, ++id);
+        EXPECT_NEAR(seen.ExtremeTorqueProgress(), s.progress, 1e-3f) << s.blow;
+        EXPECT_NEAR(seen.ExtremeTorqueDamage(), s.damage, 1e-3f) << s.blow;
+        if (s.smash) continue;
+        EXPECT_FLOAT_EQ(hp - e->HP(), 3) << s.blow << ": a slash itself deals plain damage";
+        ASSERT_EQ(rig.Links.Pitches.size(), pitches + 1) << s.blow;
+        EXPECT_NEAR(rig.Links.Pitches.back(), 1 + s.progress, 1e-3f) << s.blow << ": the hit sound's pitch";
     }
-    const float before = e->HP();
-    e->HitBySmash({1, 0}, {}, 10, Largest);
-    EXPECT_FLOAT_EQ(e->ExtremeTorqueProgress(), 3) << "the smash used the three slashes";
-    EXPECT_GT(before - e->HP(), 1.5f) << "and hit harder than a plain smash";
-    e->HitBySlash({140, 120}, 11);
-    EXPECT_FLOAT_EQ(e->ExtremeTorqueProgress(), 0) << "the stack was spent";
 }
 
 TEST_F(EnemyDamageTest, ASlashNearAWarpWorldBorderPushesInwardTwiceAsFar) {

@@ -52,7 +52,7 @@ public:
         return {};
     }
     void Stop(const EventInstance&, bool) override {}
-    void SetPitch(const EventInstance&, float) override {}
+    void SetPitch(const EventInstance&, float pitch) override { Pitches.push_back(pitch); }
     // A charge glow: one slot, reused like a pool's, with a model of GlowFrames frames.
     Particle* AddFollowingParticle(int32_t particleId, const IAttachable& owner, float lifetime) override {
         Glows.push_back(particleId);
@@ -91,6 +91,7 @@ public:
     std::vector<Vector2> ParticlesAt;
     std::vector<CoinMade> Coins;
     std::vector<SoundEvent> Sounds;
+    std::vector<float> Pitches;
     std::vector<int32_t> Glows;
     ParticleModel GlowModel = [] {
         ParticleModel m;

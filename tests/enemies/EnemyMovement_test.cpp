@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "EnemyHitFixtures.h"
 #include "app/Randomizer.h"
@@ -429,6 +430,32 @@ TEST_F(EnemyMovementTest, ChaserWalksAroundAWallThroughTheFrameStep) {
         ASSERT_FALSE(ColliderHelper::CollideRectangle(chaser->Position(), r.MoveCollider, room.Collisions(), false)) << frame;
     }
     EXPECT_LT(closest, 40) << "it reached the player's side of the wall";
+}
+
+// A grounded enemy takes no push from a smash: once the blow has landed it goes on choosing its moves, whether
+// the smash stunned it or not.
+TEST_F(EnemyMovementTest, AGroundedEnemySmashedWithoutAStunGoesOnChoosingItsMoves) {
+    Wall(0, 25, 41, 29);  // floor at y 200
+    EnemyRecord r = Base(AIMoveType::RandomlyMoving);
+    r.IsGrounded = true;
+    r.MinTimeBeforeActivation = r.MaxTimeBeforeActivation = 0;
+    StillPlayer player;
+    player.At = {260, 192};
+    auto e = Make(r, {100, 192});
+    e->SetActivated(true);
+    for (int frame = 0; frame < 30; ++frame) e->Update(1.0f / 60, player, room);
+    ASSERT_EQ(e->StunDelay(), 0);
+    e->HitBySmash({1, 0}, {}, 1, std::numeric_limits<float>::max());
+    EXPECT_EQ(e->StunDelay(), 0) << "nothing to break: no stun";
+    const float decided = e->MoveActionTime();
+    int decisions = 0;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        const float before = e->MoveActionTime();
+        e->Update(1.0f / 60, player, room);
+        decisions += e->MoveActionTime() > before;
+    }
+    EXPECT_NE(e->MoveActionTime(), decided) << "the move timer runs again";
+    EXPECT_GE(decisions, 2) << "a move is chosen about every second";
 }
 
 TEST(EnemyWiring, TheGameUsesOneDistanceFieldAndTheRoomsFighters) {

@@ -276,6 +276,48 @@ TEST(BulletEnd, AnExplodingBulletThatTouchesThePlayerHurtsOnceThroughItsBlast) {
     EXPECT_EQ(rig.Player.Hits[0].Type, HitSourceType::None);
 }
 
+// The player's gun names no one. Its shots turned into enemy bullets by an enemy's bomb hurt the player as that
+// enemy's, so the HP assist, the shield and the second wind stand against them; an enemy's bullet turned by the
+// player's blast keeps its own thrower.
+TEST(BulletEnd, ShotsTurnedByAnEnemysBlastHurtThePlayerAsThatEnemys) {
+    struct Gun final : BulletEmitterSeam {
+        HitSource GetHitSource() const override { return {HitSourceType::None, -1, nullptr}; }
+        bool CanPlayAirContact() override { return true; }
+        bool CanPlayInvertion() override { return true; }
+        qv::UnsettlingState UnsettlingState() const override { return qv::UnsettlingState::None; }
+        int32_t CountSpawn(EnemySize, int32_t) const override { return 0; }
+        std::shared_ptr<IEnemy> GetSpawnable(EnemySize, int32_t) override { return nullptr; }
+    } gun;
+    test::FakeEmitter thrower;  // a small enemy's
+    BulletModel bomb = Plain(0, 0.001f), shot = Plain(0, 10);
+    bomb.Properties.ExplosionRange = 20;
+    bomb.Properties.ExplosionBulletRepel = true;
+    shot.Properties.IsSmashable = BulletSmashType::Smashable;
+    shot.Properties.DamageFromSmash = 2;
+    const struct {
+        const char* name;
+        bool enemysBomb;
+    } cases[] = {{"an enemy's bomb turns the player's shot", true}, {"the player's bomb turns an enemy's shot", false}};
+    for (const auto& c : cases) {
+        BulletRig rig({bomb, shot});
+        BulletPool& bombs = c.enemysBomb ? rig.EnemiesPool() : rig.PlayerPool();
+        BulletPool& shots = c.enemysBomb ? rig.PlayerPool() : rig.EnemiesPool();
+        rig.Fire(shots, 1, {112, 100}, {1, 0}, 0, c.enemysBomb ? static_cast<BulletEmitterSeam*>(&gun) : &thrower);
+        rig.Fire(bombs, 0, {130, 100}, {1, 0}, 0, c.enemysBomb ? static_cast<BulletEmitterSeam*>(&thrower) : &gun);
+        rig.Step(bombs);  // the bomb goes off, out of the player's reach, and turns the shot
+        ASSERT_EQ(shots.Count(), 0) << c.name;
+        BulletPool& turned = c.enemysBomb ? rig.EnemiesPool() : rig.PlayerPool();
+        ASSERT_EQ(turned.Count(), 1) << c.name;
+        EXPECT_EQ(turned.At(0).GetHitSource().Type, HitSourceType::SmallEnemy) << c.name;
+        if (!c.enemysBomb) continue;
+        rig.Player.At = rig.Player.Before = turned.At(0).Position;
+        EXPECT_TRUE(turned.CheckHit(rig.Player)) << c.name;
+        ASSERT_EQ(rig.Player.Hits.size(), 1u) << c.name;
+        EXPECT_EQ(rig.Player.Hits[0].Type, HitSourceType::SmallEnemy) << c.name << ": the bomb's thrower hurt the player";
+        EXPECT_EQ(rig.Player.Hits[0].ID, 3) << c.name;
+    }
+}
+
 TEST(BulletEnd, APlayerBlastSparesResistingEnemiesAndHitsTheRest) {
     BulletModel m = Plain(0, 0.001f);
     m.Properties.ExplosionRange = 30;

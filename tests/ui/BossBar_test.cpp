@@ -24,6 +24,7 @@ protected:
                    {GameplayString::Boss_FULLNAME1, "The Warden"},
                    {GameplayString::Boss_NAME_ENGLISH2, "r2-d x"},
                    {GameplayString::Boss_FULLNAME2, "Rd X"},
+                   {GameplayString::Boss_FULLNAME5, "The Regent"},
                    {GameplayString::Boss_FULLNAME5_ALT, "Unbound"}});
     }
     void TearDown() override { LoadTexts({}); }
@@ -197,14 +198,25 @@ TEST_F(BossBarTest, DeadBossAndSpecialAttack) {
     EXPECT_FALSE(Piece(Draw(1.9f, 0, false, 0.5f, false), U::_lifeBarBgColor));
 }
 
-// In the alternate phase the letters are gone and the bar carries the alternate name, on the same clock.
+// In the alternate phase the letters are gone and the bar comes on the same clock. Only the fifth boss's second
+// phase has a name of its own, as on the terminal; every other boss keeps its name.
 TEST_F(BossBarTest, AlternatePhase) {
     EXPECT_TRUE(Letters(Draw(0.3f, 0, true)).empty());
     EXPECT_FALSE(Piece(Draw(1.79f, 0, true), U::_lifeBarColor));
     const auto sprites = Draw(2.5f, 0, true);
     EXPECT_TRUE(Piece(sprites, U::_lifeBarColor));
     EXPECT_TRUE(Letters(sprites).empty());
-    EXPECT_EQ(rig.CharText(), "Unbound");
+    const struct {
+        int boss;
+        bool alt;
+        const char* name;
+    } cases[] = {
+        {0, true, "The Warden"}, {1, true, "Rd X"}, {4, false, "The Regent"}, {4, true, "Unbound"},
+    };
+    for (const auto& c : cases) {
+        Draw(4.0f, c.boss, c.alt);
+        EXPECT_EQ(rig.CharText(), c.name) << "boss " << c.boss << (c.alt ? ", second phase" : "");
+    }
 }
 
 // No boss: no names, and the bar comes at 1.5 s (an empty name's T is 0.4).

@@ -242,6 +242,7 @@ public:
     }
     float GetBossUIAppearTime() const override { return BossUIAppearTime; }
     float GetBossMusicStart() const override { return BossMusicStart; }
+    void StopSounds() override { _log.Add("ActiveEnemyPool.StopSounds"); }
     void CheckSoundInstances() override {}
     float BossUIAppearTime = 1.5f, BossMusicStart = 0;
 
