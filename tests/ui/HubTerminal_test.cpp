@@ -256,20 +256,22 @@ TEST(HubTerminal, BestiaryDetailsOpenOnMetEntriesAndSkipUnmetOnes) {
     EXPECT_EQ(rig.Sel(), 1);
 }
 
-// A place of the order table that no entry asks for lists nothing: moves pass over it.
-TEST(HubTerminal, BestiaryPlacesWithoutAnEntryAreSkipped) {
+// A place of the order table that no entry asks for shows the group's first entry: moves stop there too.
+TEST(HubTerminal, BestiaryPlacesWithoutAnEntryShowTheFirstEntry) {
     TerminalRig rig;
     rig.State.Catalogs.Small = {0, 0, 2, 3};  // ids 0 and 1 both ask for place 0: place 1 stays empty
     rig.State.Catalogs.Medium = {0};
     rig.State.Catalogs.Large = {};
     rig.State.Catalogs.Bosses = {0};
     rig.S().InitBestiary();
-    EXPECT_EQ(rig.S().BestiarySmallOrder()[1], -1);
+    EXPECT_EQ(rig.S().BestiarySmallOrder(), (std::vector<int32_t>{1, 0, 2, 3}));
     rig.OpenPage(1);
+    rig.Press(Key::Right);
+    EXPECT_EQ(rig.Sel(), 1);
     rig.Press(Key::Right);
     EXPECT_EQ(rig.Sel(), 2);
     rig.Press(Key::Left);
-    EXPECT_EQ(rig.Sel(), 0);
+    EXPECT_EQ(rig.Sel(), 1);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------------------------
@@ -397,7 +399,8 @@ TEST(HubTerminalDraw, BestiaryGridPortraitsAndPlaceholders) {
     EXPECT_EQ(CountSource(sprites, rig.Atlas().FrameRectangles()[3]), 5);
 }
 
-// The enemy and judge counts end at the column where every other number ends; their skulls follow them.
+// The enemy and judge counts end at the column where every other number ends; their skulls follow them. The
+// blood row's group (money, its drop, "+", points, the point icon) ends at that column with its last icon.
 TEST(HubTerminalDraw, StatisticsCountsEndTheColumnAndTheirSkullsFollow) {
     TerminalRig rig;
     rig.OpenPage(3);
@@ -411,4 +414,9 @@ TEST(HubTerminalDraw, StatisticsCountsEndTheColumnAndTheirSkullsFollow) {
         const Point expected(373 + 1, 95 + 16 * row + 3);
         EXPECT_NE(std::find(skulls.begin(), skulls.end(), expected), skulls.end()) << "row " << row + 1;
     }
+    const Rectangle point = rig.Atlas().StatIcons()[0];
+    int pointIconEnds = -1;
+    for (const SpriteRecord& s : rig.DrawLogs())
+        if (s.Source == point && int(s.Position.Y) == 95 + 16 * 4 + 3) pointIconEnds = int(s.Position.X) + point.Width;
+    EXPECT_EQ(pointIconEnds, 373);
 }
