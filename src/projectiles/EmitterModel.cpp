@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "app/MathHelper.h"
@@ -92,9 +91,8 @@ int32_t EmitterModel::MagazineCapacityWithBonus(int32_t playerMaxAmmoBonus) cons
 }
 
 int32_t EmitterModel::BulletPerReloadWithBonus(int32_t playerMaxAmmoBonus) const {
-    // Unlike the magazine, the packet has no cap: one larger than the magazine simply never fits.
     const int64_t n = WithBonus(BulletPerReload, playerMaxAmmoBonus, GameSettings::BonusAmmoStep);
-    return int32_t(std::clamp<int64_t>(n, 0, std::numeric_limits<int32_t>::max()));
+    return int32_t(std::clamp<int64_t>(n, 0, MagazineCapacityWithBonus(playerMaxAmmoBonus)));
 }
 
 float EmitterModel::FuryToReloadWithBonus(int32_t playerReloadBonus) const {

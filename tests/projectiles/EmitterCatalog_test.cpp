@@ -178,15 +178,15 @@ TEST(EmitterDerivedValues, TheLaserFlagReadsTheFirstBulletOfTheFirstFire) {
     EXPECT_FALSE(rig.Emitters[1].IsLaser());
 }
 
-TEST(EmitterDerivedValues, MagazineBonusRoundsHalfToEvenAndOnlyTheMagazineStopsAt26) {
+TEST(EmitterDerivedValues, MagazineBonusRoundsHalfToEvenAndStopsAt26) {
     struct Case {
         int32_t Capacity, Reload, Bonus, ExpectedCapacity, ExpectedReload;
     };
     // BonusAmmoStep is 0.1: 5 x 0.1 = 0.5 rounds to 0, 15 x 0.1 = 1.5 to 2, 25 x 0.1 = 2.5 to 2.
     const Case cases[] = {
         {5, 5, 1, 5, 5},     {15, 15, 1, 17, 17}, {25, 3, 1, 26, 3}, {6, 2, 0, 6, 2},
-        {20, 5, 1000, 26, 505},  // the packet is not held to the magazine
-        {25, 25, 4, 26, 35},
+        {20, 5, 1000, 26, 26},  // a packet never outgrows the magazine, or no reload could ever fit
+        {25, 25, 4, 26, 26},
     };
     for (const Case& c : cases) {
         EmitterModel m;
