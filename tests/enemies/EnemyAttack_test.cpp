@@ -218,6 +218,40 @@ TEST_F(EnemyAttackTest, TwoWeaponChoice) {
     }
 }
 
+// A mini-boss whose first weapon is drawn at random starts as a swap does: one that roams and comes to the
+// centre with its alternative weapon first waits there a move longer, and fires only after that wait.
+TEST_F(EnemyAttackTest, ARandomFirstWeaponIsChosenAsASwapIs) {
+    struct Case {
+        const char* What;
+        AIMoveType Move;
+        float Chance;
+        bool Alt;
+        float MoveTime, FireTime;  // activation 1 s; a move 0.5 s, the alternative warning 0.3 s, attacks 2 s
+    };
+    const Case cases[] = {
+        {"roaming, alternative first", AIMoveType::RandomlyMoving, 1, true, 1 + 0.5f, 1 + 0.5f + 0.3f + 0.1f},
+        {"roaming, base first", AIMoveType::RandomlyMoving, -1, false, 1, 1 + 2},
+        {"standing, alternative first", AIMoveType::NotMoving, 1, true, 1, 1 + 2},
+    };
+    for (const Case& c : cases) {
+        EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+        r.EmitterModelId = 0;
+        r.AltEmitterModelId = 1;
+        r.MoveType = c.Move;
+        r.DualWeaponBehavior = MiniBossBehavior::FreeMovingAndCenter;
+        r.DualWeaponDefault = MiniBossWeapon::Random;
+        r.ChanceToUseAltWeapon = c.Chance;
+        r.MinMoveActionTime = r.MaxMoveActionTime = 0.5f;
+        r.AltFireWarningTime = 0.3f;
+        auto e = Enemy::Copy(r, 0, {100, 100}, true, services);
+        e->InitGameplay(true, &room, true);
+        EXPECT_EQ(e->UsingAltWeapon(), c.Alt) << c.What;
+        EXPECT_EQ(e->MoveState(), AIMoveState::Waiting) << c.What;
+        EXPECT_FLOAT_EQ(e->MoveActionTime(), c.MoveTime) << c.What;
+        EXPECT_FLOAT_EQ(e->TimeUntilFire(), c.FireTime) << c.What;
+    }
+}
+
 TEST_F(EnemyAttackTest, ContactAttacksHurtThePlayerInRange) {
     const struct {
         const char* name;
