@@ -131,12 +131,25 @@ TEST_F(EnemyAttackTest, WarningIsHeldBack) {
     }
 }
 
-TEST_F(EnemyAttackTest, AWeaponlessShotRecoversInsteadOfFreezingInItsFiringPose) {
-    auto e = Make(Attacker(AIAttackType::FiringRandomly));
-    ASSERT_FALSE(e->HasWeapon());
-    e->SetTimeUntilFire(0.1f);
-    e->Attack(0.2f, &player, &room, {});
-    EXPECT_EQ(e->AnimationState(), S::StoppingFire);
+// Nothing leaves a weaponless shot: only a maintained fire, running down, ends it; without one the firing pose
+// stays until the next attack.
+TEST_F(EnemyAttackTest, AWeaponlessShotEndsOnlyWithItsMaintainedFire) {
+    struct Case {
+        const char* What;
+        float Maintain;
+        S After;
+    };
+    const Case cases[] = {{"no maintained fire", 0, S::Firing}, {"0.3 s of maintained fire", 0.3f, S::StoppingFire}};
+    for (const Case& c : cases) {
+        EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+        r.MaintainFireTime = c.Maintain;
+        auto e = Make(r);
+        ASSERT_FALSE(e->HasWeapon());
+        e->SetTimeUntilFire(0.1f);
+        e->Attack(0.2f, &player, &room, {});
+        for (int i = 0; i < 2; ++i) e->Attack(0.2f, &player, &room, {});
+        EXPECT_EQ(e->AnimationState(), c.After) << c.What;
+    }
 }
 
 TEST_F(EnemyAttackTest, DelayAttackDuringTheWarning) {
@@ -276,6 +289,23 @@ TEST_F(EnemyAttackTest, ContactAttacksHurtThePlayerInRange) {
         for (int i = 0; i < 6 && e->HP() > 0; ++i) e->Attack(0.1f, &player, &room, {});  // the dead rest
         EXPECT_EQ(player.Hits, c.hits) << c.name;
         EXPECT_EQ(e->HP() > 0, c.survives) << c.name;
+    }
+}
+
+// A blast and a contact strike show the contact explosion where they go off.
+TEST_F(EnemyAttackTest, ABlastOrAStrikeShowsTheContactExplosion) {
+    for (AIAttackType type : {AIAttackType::ExplodingOnContact, AIAttackType::AttackOnContact}) {
+        test::RecordingHitLinks links;
+        services.Hits = &links;
+        EnemyRecord r = Attacker(type);
+        r.ContactExplosionParticle = 33;
+        auto e = Make(r);
+        player.At = {115, 100};
+        e->SetTimeUntilFire(0);
+        for (int i = 0; i < 8 && links.CountParticles(33) == 0; ++i) e->Attack(0.1f, &player, &room, {});
+        EXPECT_EQ(links.CountParticles(33), 1) << int(type);
+        EXPECT_EQ(links.ParticlesAt.back(), e->Position()) << int(type);
+        services.Hits = &quiet;
     }
 }
 
