@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/QuillvaneGame.h"
@@ -358,6 +359,34 @@ TEST_F(GameFlow, APausedRunShowsItsClockOverThePauseMenuAndTheOptions) {
     UserPreferences::Instance().SetIngameTimer(timer);
     _world.Paused = _world.Options = false;
     for (size_t i = 0; i < std::size(phases); ++i) EXPECT_EQ(clockShown[i], phases[i].Clock) << phases[i].What;
+}
+
+// The first load reads the boss catalog right after the enemies, before the rooms and the map: with both files
+// missing, the boss catalog's is the failure the player is told of.
+TEST_F(GameFlow, TheFirstLoadReadsTheBossesBeforeTheRooms) {
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("qv-no-catalogs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    BossCatalog& bosses = BossCatalog::Instance();
+    RoomCatalog& rooms = RoomCatalog::Instance();
+    const std::filesystem::path bossRoot = bosses.ContentRoot(), roomRoot = rooms.ContentRoot();
+    bosses.SetContentRoot(empty);
+    rooms.SetContentRoot(empty);
+    std::string cause;
+    try {
+        RunUntil([] { return false; });
+    } catch (const std::runtime_error& e) {
+        try {
+            std::rethrow_if_nested(e);
+        } catch (const std::exception& inner) {
+            cause = inner.what();
+        }
+    }
+    bosses.SetContentRoot(bossRoot);
+    rooms.SetContentRoot(roomRoot);
+    std::filesystem::remove_all(empty);
+    EXPECT_NE(cause.find(BossCatalog::FileName), std::string::npos) << cause;
+    EXPECT_EQ(cause.find(RoomCatalog::FileName), std::string::npos) << cause;
 }
 
 TEST_F(GameFlow, AnUnlockOnTheTitleShowsItsToastInTheSettingsLayer) {
