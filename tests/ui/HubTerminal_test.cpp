@@ -289,6 +289,22 @@ TEST(HubTerminalDraw, JoltBlanksThePageForOneStep) {
     EXPECT_EQ(CountSource(rig.DrawLogs(), UIManager::_logsIcon[3]), 1);
 }
 
+// On the option list the bullets are 19 by 15 and the title bar's icon 7 by 9.
+TEST(HubTerminalDraw, TheOptionListsBulletsAndTitleIconKeepTheirSizes) {
+    TerminalRig rig;
+    rig.Open();
+    int bullets = 0, titles = 0;
+    for (const SpriteRecord& s : rig.DrawLogs()) {
+        const bool bullet = s.Source == UIManager::_logsIcon[0] || s.Source == UIManager::_logsIcon[1];
+        if (!bullet && s.Source != UIManager::_logsIcon[2]) continue;
+        (bullet ? bullets : titles) += 1;
+        EXPECT_EQ(s.Source.Width, bullet ? 19 : 7);
+        EXPECT_EQ(s.Source.Height, bullet ? 15 : 9);
+    }
+    EXPECT_EQ(bullets, 4);
+    EXPECT_EQ(titles, 1);
+}
+
 // The title bar is red: its icon and words are white there, where the dark ink would read at barely 3:1.
 TEST(HubTerminalDraw, TheTitleBarWritesInWhite) {
     TerminalRig rig;
