@@ -416,9 +416,9 @@ void QuillvaneGame::InitialLoad() {
     BulletCatalog::Instance().Load();
     BulletEmitterCatalog::Instance().Load();  // after the bullets: the laser flag reads them
     EnemyCatalog::Instance().Load();  // after the particles: its ids are checked against them
+    BossCatalog::Instance().Load();  // after the bullets: its weapons fire their emitters
     RoomCatalog::Instance().Load();
     MapGenerator::Instance().Load();
-    BossCatalog::Instance().Load();  // after the bullets: its weapons fire their emitters
     GameStates::Instance().InitBestiary();
     TransitionManager::Instance().NotifyLoadingEnd();
     _isLoading.store(false, std::memory_order_release);
@@ -490,13 +490,16 @@ void QuillvaneGame::DrawSettingsLayer(SpriteBatch& sb, bool mayDraw) {
     IGameplayScreen* world = _currentScreen == ScreenType::Gameplay ? _screens.Gameplay : nullptr;
     const bool inOptions = (_currentScreen == ScreenType::Title && _screens.Title && _screens.Title->InOptions()) ||
                            (world && world->InOptions());
+    // A paused run shows its clock (stopped) over the pause menu and over the in-run options.
     if (world && world->IsPaused() && !world->InOptions() && mayDraw) {
         sb.Begin();
         world->DrawPauseMenu(sb);
+        UIManager::Instance().DrawTimer(sb, true);
         sb.End();
     } else if (mayDraw && inOptions && _screens.Settings) {
         sb.Begin();
         _screens.Settings->Draw(sb);
+        if (_currentScreen != ScreenType::Title) UIManager::Instance().DrawTimer(sb, true);
         sb.End();
     }
     if (mayDraw) {

@@ -20,6 +20,7 @@
 #include "bosses/BossPart.h"
 #include "bosses/BossSequence.h"
 #include "bosses/BossSound.h"
+#include "bosses/BossTarget.h"
 #include "bosses/BossWeapon.h"
 #include "enemies/EnemyTypes.h"
 #include "player/PlayerAttackType.h"
@@ -93,8 +94,8 @@ public:
     float Fury() const { return 0; }
     void ReactToExplosion() override {}  // an explosion wakes dormant enemies; a boss is never dormant
     void ForceAppear() override {}       // a boss never hides
-    // The player's attacks reach a boss through its circles (BossTargets), never as one body.
-    IPlayerTarget* AsPlayerTarget() override { return nullptr; }
+    // The player's attacks reach a boss through its circles, never as one body.
+    IPlayerTarget* AsPlayerTarget() override { return &_asPlayerTarget; }
     Vector2 Position() const override { return _drawingPosition; }
     void SetPosition(Vector2 v) override { _drawingPosition = v; _position = v - _animationTranslation; }
     Vector2 PreviousPosition() const { return _previousPosition; }
@@ -420,6 +421,7 @@ private:
     int32_t _bestiaryOffsetY = 0;
     BossBounceTarget _asBounceTarget{*this};
     BossBulletTarget _asBulletTarget{*this};
+    BossTarget _asPlayerTarget{*this};
 };
 
 }  // namespace qv

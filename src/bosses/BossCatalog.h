@@ -28,6 +28,9 @@ public:
     BossCatalog(std::filesystem::path contentRoot, const BulletEmitterCatalog& emitters);
     BossCatalog(const BossCatalog&) = delete;
     BossCatalog& operator=(const BossCatalog&) = delete;
+    // Seam: the folder the file is read from (the game's instance takes "Content" beside the executable).
+    const std::filesystem::path& ContentRoot() const { return _contentRoot; }
+    void SetContentRoot(std::filesystem::path contentRoot) { _contentRoot = std::move(contentRoot); }
 
     // Reads "<content root>/BossCatalog" whole, however many bosses it holds (none too), and replaces the whole
     // catalog; live bosses are copies that keep nothing of their templates. Ids the file lacks are no boss to

@@ -1,11 +1,34 @@
 #include "bosses/BossTarget.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "enemies/ActiveEnemyPool.h"
+#include "bosses/Boss.h"
 
 namespace qv {
+
+bool BossTarget::IsAlive() const { return _boss->IsAlive(); }
+bool BossTarget::IsVulnerable() const { return _boss->IsVulnerable(); }
+bool BossTarget::IsExploding() const { return _boss->IsExploding(); }
+TargetFamily BossTarget::Family() const { return TargetFamily(int32_t(_boss->Family())); }
+Vector2 BossTarget::Position() const { return _boss->Position(); }
+RectangleCollider BossTarget::HitCollider() const { return _boss->HitCollider(); }
+float BossTarget::ExtremeTorqueProgress() const { return _boss->ExtremeTorqueProgress(); }
+float BossTarget::ExtremeTorqueDamage() const { return _boss->ExtremeTorqueDamage(); }
+HitSource BossTarget::GetHitSource() { return _boss->GetHitSource(); }
+
+bool BossTarget::HitBySlash(Vector2 hitPosition, uint32_t slashId) { return _boss->HitBySlash(hitPosition, slashId); }
+bool BossTarget::HitByPoundSlash(Vector2 hitPosition, uint32_t id) { return _boss->HitByPoundSlash(hitPosition, id); }
+bool BossTarget::HitByDash(Vector2 hitPosition, Vector2 dashDirection, float remainingDashDistance,
+                           float remainingDashTime, uint32_t dashId) {
+    return _boss->HitByDash(hitPosition, dashDirection, remainingDashDistance, remainingDashTime, dashId);
+}
+TargetSmashResult BossTarget::HitBySmash(Vector2 smashDirection, Vector2 snappedTargetPosition, uint32_t smashId,
+                                         float energyTransfer) {
+    return TargetSmashResult(int32_t(_boss->HitBySmash(smashDirection, snappedTargetPosition, smashId, energyTransfer)));
+}
+void BossTarget::PrepareSpecial() { _boss->PrepareSpecial(); }
+void BossTarget::HitBySpecial() { _boss->HitBySpecial(); }
+void BossTarget::FinishSpecial(float delayDamage) { _boss->FinishSpecial(delayDamage); }
 
 std::span<const TargetCollider> BossTarget::BossColliders() const {
     const std::vector<BossCollider*>& circles = _boss->BossColliders();
@@ -24,24 +47,6 @@ std::span<const TargetCollider> BossTarget::BossColliders() const {
         std::copy(std::begin(seen), std::end(seen), std::begin(t.Visible));
     }
     return _colliders;
-}
-
-std::span<IPlayerTarget* const> BossTargets(const ActiveEnemyPool& pool) {
-    // One adapter per boss in play; adapters of bosses that left the pool are dropped unread.
-    static std::vector<std::unique_ptr<BossTarget>> adapters;
-    static std::vector<IPlayerTarget*> targets;
-    std::vector<std::unique_ptr<BossTarget>> kept;
-    targets.clear();
-    for (int i = 0; i < pool.Count(); ++i) {
-        auto* boss = dynamic_cast<Boss*>(pool.Enemy(i));
-        if (!boss) continue;
-        auto found = std::find_if(adapters.begin(), adapters.end(),
-                                  [&](const auto& a) { return a && a->Target() == boss; });
-        kept.push_back(found != adapters.end() ? std::move(*found) : std::make_unique<BossTarget>(*boss));
-        targets.push_back(kept.back().get());
-    }
-    adapters = std::move(kept);
-    return targets;
 }
 
 }  // namespace qv

@@ -217,12 +217,7 @@ void Enemy::InitGameplay(bool alive, Room* room, bool fromSpawner) {
     _maintainAttackSoundInstance = EventInstance{};
 
     switch (_record.DualWeaponDefault) {
-        case MiniBossWeapon::Random:
-            // The weapon choice without a stun.
-            if (_record.DualWeaponBehavior == MiniBossBehavior::None || _record.AltEmitterModelId < 0) UseBaseWeapon();
-            else if (random.NextFloat() <= _record.ChanceToUseAltWeapon) UseAltWeapon();
-            else UseBaseWeapon();
-            break;
+        case MiniBossWeapon::Random: CheckSwapWeapon(false); break;  // with its wait before a first alternative shot
         case MiniBossWeapon::Alt: UseAltWeapon(); break;
         default: UseBaseWeapon(); break;
     }

@@ -134,6 +134,7 @@ void Enemy::Blast(const IEnemyPlayer* player, Vector2 weaponPosition, bool selfD
     if (selfDestruct)
         TakeDamage(LargestFloat, Vector2::Zero(), PlayerAttackType::SelfDestruct);
     if (_services->Play) _services->Play(_usingAltWeapon ? _record.AltAttackSound : _record.AttackSound);
+    if (_record.ContactExplosionParticle >= 0) Links().AddParticle(_record.ContactExplosionParticle, weaponPosition, 0);
     if (player && Vector2::DistanceSquared(weaponPosition, player->Position()) <= _record.ExplosionRange * _record.ExplosionRange)
         player->Hit(GetHitSource());
 }
@@ -402,13 +403,10 @@ void Enemy::Attack(float gameTime, const IEnemyPlayer* player, Room* room, Vecto
     }
 
     // The weapon step.
-    if (!weapon) {
+    if (!weapon) {  // nothing leaves a weaponless shot: only its maintained fire runs down
         if (_currentMaintainFireTime > 0) {
             _currentMaintainFireTime -= gameTime;
             if (_currentMaintainFireTime <= 0) EndAttack();
-        } else if (fire && _animationState == S::Firing) {
-            // Nothing leaves a weaponless shot: its recovery follows at once rather than a pose held for good.
-            EndAttack();
         }
         return;
     }
@@ -531,7 +529,8 @@ void Enemy::StartFiringRecoil(const EnemyWeaponResult& result, const EnemyWeapon
 }
 
 // The beams that show where a laser weapon will fire: they fade in, then blink through the warning's last half
-// second; each stops at the first wall, or at the player when it crosses the player.
+// second; each stops at the first wall, or at the player when it crosses the player. A ray that meets no wall
+// has no length (the raycast's -1) and is too short to show.
 void Enemy::UpdateWarningLasers(const EnemyWeapon& weapon, Vector2 aim, const IEnemyPlayer* player, Room* room,
                                 Vector2 weaponPosition, float gameTime) {
     const bool charging = _animationState == S::Charging || _animationState == S::ChargeBlinking;
@@ -557,7 +556,6 @@ void Enemy::UpdateWarningLasers(const EnemyWeapon& weapon, Vector2 aim, const IE
         const Vector2 direction = weapon.OriginDirection(int32_t(i), aim, playerPosition, weaponPosition);
         float length = ColliderHelper::RaycastObstacle(weaponPosition, weaponPosition + direction * WarningLaserProbe,
                                                        room->Collisions(), true, false).Distance;
-        if (length < 0) length = WarningLaserProbe;  // nothing in the way
         Vector2 projection;
         if (ColliderHelper::ProjectionOnLine(weaponPosition, weaponPosition + direction * length, playerPosition,
                                              projection) &&

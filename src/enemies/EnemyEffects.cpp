@@ -163,8 +163,8 @@ void Enemy::UpdateParticles(float gameTime) {
     const float maxLife = MaxLife();
     const float ratio = maxLife > 0 ? _hp / maxLife : 1;
     if (ratio <= BloodThreshold) {
-        // A dying mini-boss's life is below 0: it bleeds at the fastest rate, never faster.
-        const float interval = std::max(ratio, 0.0f) * (MinBloodTime - MaxBloodTime) + MaxBloodTime;
+        // Far below no life (a dying mini-boss) the interval falls under a step: it bleeds every step.
+        const float interval = ratio * (MinBloodTime - MaxBloodTime) + MaxBloodTime;
         _currentBloodParticleTime += gameTime;
         if (_currentBloodParticleTime >= interval) {
             _currentBloodParticleTime -= interval;

@@ -108,6 +108,11 @@ struct EnemyRecord {
         FirstIdlingSound{}, CollideSound{};
     int32_t BestiaryOffsetX = 0, BestiaryOffsetY = 0;
 
+    // The game-over pose's frame clock, not part of the record's data: a catalog template's own, shared by the
+    // end-of-run screen and the bestiary page and never reset, so its pose goes on where the last visit left it.
+    mutable int32_t GameoverFrame = 0;
+    mutable float GameoverFrameTime = 0;
+
     const std::vector<Rectangle>& FramesOf(EnemyAnimationState state) const { return Animations->Frames[size_t(state)]; }
     // Width of the first Idle frame; 0 without one.
     int32_t SpriteSize() const;

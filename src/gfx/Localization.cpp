@@ -34,16 +34,16 @@ constexpr std::array<ItemsString, 8> ModItemDescriptions{
 }  // namespace
 
 // Name keys by weapon kind 0 to 19 (the kinds shops and drops can hold); each description key is the next one.
-const std::array<WeaponsString, DropWeaponCount> Localization::_weaponNames{
+const std::array<WeaponsString, Localization::WeaponTextRows> Localization::_weaponNames{
     WeaponsString::BasicShotgun_NAME,     WeaponsString::StraightShotgun_NAME, WeaponsString::DoubleShotgun_NAME,
     WeaponsString::SurgeShotgun_NAME,     WeaponsString::MachineGun_NAME,      WeaponsString::MiniGun_NAME,
     WeaponsString::TripleMachineGun_NAME, WeaponsString::DoubleMinigun_NAME,   WeaponsString::PulseLaser_NAME,
     WeaponsString::HeavyLaser_NAME,       WeaponsString::RapidLaser_NAME,      WeaponsString::DoubleHeavyLaser_NAME,
     WeaponsString::Firecracker_NAME,      WeaponsString::MiniNuke_NAME,        WeaponsString::AirStrike_NAME,
     WeaponsString::DoubleHeavyRocket_NAME, WeaponsString::BasicRevolver_NAME,  WeaponsString::MasterRevolder_NAME,
-    WeaponsString::DoubleGun_NAME,        WeaponsString::AssaultRifle_NAME,    WeaponsString::PizzaGun_NAME};
-const std::array<WeaponsString, DropWeaponCount> Localization::_weaponDescritpions = [] {
-    std::array<WeaponsString, DropWeaponCount> keys{};
+    WeaponsString::DoubleGun_NAME,        WeaponsString::AssaultRifle_NAME};
+const std::array<WeaponsString, Localization::WeaponTextRows> Localization::_weaponDescritpions = [] {
+    std::array<WeaponsString, WeaponTextRows> keys{};
     for (size_t i = 0; i < keys.size(); ++i) keys[i] = WeaponsString(int32_t(_weaponNames[i]) + 1);
     return keys;
 }();
@@ -113,7 +113,7 @@ const std::string& Localization::Lookup(StringType table, int32_t key) const {
     return *entries[size_t(key)];
 }
 
-const std::string& Localization::WeaponText(const std::array<WeaponsString, DropWeaponCount>& keys, int type) const {
+const std::string& Localization::WeaponText(const std::array<WeaponsString, WeaponTextRows>& keys, int type) const {
     int kind = type - DropItemCount;
     if (kind < 0 || size_t(kind) >= keys.size()) return NotLoaded();  // no such drop: nothing to name
     return (*this)[keys[size_t(kind)]];

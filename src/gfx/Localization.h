@@ -55,7 +55,7 @@ public:
     const std::string& operator[](PlatformsString id) const { return Lookup(StringType::PLATFORMS, int32_t(id)); }
     const std::string& operator[](StaticString id) const { return Lookup(StringType::STATIC, int32_t(id)); }
 
-    const std::string& GetDropName(int type) const;  // 0-51 items, 52-72 weapon kinds 0-20
+    const std::string& GetDropName(int type) const;  // 0-51 items, 52-71 weapon kinds 0-19
     const std::string& GetDropDesc(int type) const;
     // `mod` is a PlayerWeaponMod value: FreeSlot 1 ... Unsettling 9; anything else reads "".
     const std::string& GetWeaponModTitle(int32_t mod) const;
@@ -68,14 +68,16 @@ public:
 
 private:
     const std::string& Lookup(StringType table, int32_t key) const;
-    const std::string& WeaponText(const std::array<WeaponsString, DropWeaponCount>& keys, int type) const;
+    // The weapon kinds that shops and drops can hold, 0 to 19: the starting-only kind after them is never a drop.
+    static constexpr size_t WeaponTextRows = 20;
+    const std::string& WeaponText(const std::array<WeaponsString, WeaponTextRows>& keys, int type) const;
 
     std::filesystem::path _contentRoot;
     std::shared_ptr<StringTables> _strings;
     std::array<std::shared_ptr<StringTables>, size_t(Language::Count)> _stringsCache;
     int _filesRead = 0;
-    static const std::array<WeaponsString, DropWeaponCount> _weaponNames;
-    static const std::array<WeaponsString, DropWeaponCount> _weaponDescritpions;
+    static const std::array<WeaponsString, WeaponTextRows> _weaponNames;
+    static const std::array<WeaponsString, WeaponTextRows> _weaponDescritpions;
 };
 
 // The writer of the string-table format. A record as stored: its table index, its entry count and the entries

@@ -317,12 +317,10 @@ enum class WeaponsString : int32_t {
     WeaponSlot_BOUNCING,
     WeaponSlot_TRANQUILIZING,
     WeaponSlot_UNSETTLING,
-    PizzaGun_NAME,
-    PizzaGun_DESCRIPTION,
-    Count = 64,
+    Count = 62,
 };
 // Key names by value, as the readable string sources spell them; empty for an unnamed slot.
-inline constexpr std::array<std::string_view, 64> WeaponsStringNames{
+inline constexpr std::array<std::string_view, 62> WeaponsStringNames{
     "BasicShotgun_NAME", "BasicShotgun_DESCRIPTION", "BasicRevolver_NAME", "BasicRevolver_DESCRIPTION",
     "MachineGun_NAME", "MachineGun_DESCRIPTION", "TripleMachineGun_NAME", "TripleMachineGun_DESCRIPTION",
     "SMG_NAME", "SMG_DESCRIPTION", "MiniGun_NAME", "MiniGun_DESCRIPTION", "AssaultRifle_NAME",
@@ -337,7 +335,7 @@ inline constexpr std::array<std::string_view, 64> WeaponsStringNames{
     "DoubleHeavyRocket_DESCRIPTION", "DoubleGun_NAME", "DoubleGun_DESCRIPTION", "HeavyLaser_NAME",
     "HeavyLaser_DESCRIPTION", "WeaponSlot_NONE", "WeaponSlot_FREE", "WeaponSlot_BLEEDING", "WeaponSlot_PHASING",
     "WeaponSlot_BANISHING", "WeaponSlot_STUNNING", "WeaponSlot_PIERCING", "WeaponSlot_BOUNCING",
-    "WeaponSlot_TRANQUILIZING", "WeaponSlot_UNSETTLING", "PizzaGun_NAME", "PizzaGun_DESCRIPTION",
+    "WeaponSlot_TRANQUILIZING", "WeaponSlot_UNSETTLING",
 };
 
 enum class GameplayString : int32_t {

@@ -7,7 +7,6 @@
 #include "app/ScreenShaker.h"
 #include "app/TransitionManager.h"
 #include "audio/SoundHelper.h"
-#include "bosses/BossTarget.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
@@ -94,16 +93,14 @@ private:
 // The combat manager's fighters, the hit-stop, the screen shake, the enemies' bullet pool and the door seals.
 class GameCombat final : public IPlayerCombat {
 public:
-    // The enemies in the combat manager's slot order, then the bosses in play, taken afresh at each call: the
-    // list changes between steps as fighters enter and leave.
+    // The fighters in the combat manager's slot order, a boss in its own slot, taken afresh at each call: the
+    // list changes between steps as fighters enter and leave. An empty slot is no fighter.
     std::span<IPlayerTarget* const> Enemies() override {
         const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
         _targets.clear();
-        for (int i = 0; i < pool.Count(); ++i) {
-            IEnemy* enemy = pool.Enemy(i);
-            _targets.push_back(enemy ? enemy->AsPlayerTarget() : nullptr);
-        }
-        for (IPlayerTarget* boss : BossTargets(pool)) _targets.push_back(boss);
+        for (int i = 0; i < pool.Count(); ++i)
+            if (IEnemy* enemy = pool.Enemy(i))
+                if (IPlayerTarget* target = enemy->AsPlayerTarget()) _targets.push_back(target);
         return _targets;
     }
     PlayerSmashedBullets CheckSmash(Vector2 position, Vector2 direction, float radius, Vector2 snappedTargetPosition,

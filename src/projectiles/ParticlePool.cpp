@@ -208,14 +208,15 @@ namespace {
 
 // How far into its life a particle is, as a fraction of a fade or scale time below 1; 1 when outside it.
 // A particle without lifetime has no fades or scales: it shows whole rather than not at all.
+// A particle without a lifetime has nothing to fade over: a model that fades draws it at nothing.
 float FadeOut(const Particle& p, float time) {
-    if (p.StartingTTL <= 0 || time <= 0) return 1;
+    if (time <= 0) return 1;
     const float f = p.CurrentTTL / time;
     return f < 1 ? f : 1;
 }
 
 float FadeIn(const Particle& p, float time) {
-    if (p.StartingTTL <= 0 || time <= 0) return 1;
+    if (time <= 0) return 1;
     const float lived = p.StartingTTL - p.CurrentTTL;
     return time > lived ? lived / time : 1;
 }

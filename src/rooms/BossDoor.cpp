@@ -182,19 +182,24 @@ int BossDoor::AnimateLocks(float gameTime, DoorType side) {
     return unlocked;
 }
 
-// However many locks stand open in this step, the gate shakes, zaps and rumbles once.
+// Every open lock swings open with its own shake, touch, zap and rumble: three locks give three of each, all in
+// this step. A gate without locks opens its leaf at once, with one round of them.
 void BossDoor::GrantAccess(IDoorRoom& room) {
-    ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::MediumForce, ScreenShakeDuration::MediumDuration,
-                                         ScreenShakeType::GameplayScene, Vector2::Zero(), nullptr);
-    room.TouchAllSpecialTiles();
+    auto swing = [&](int lock) {
+        ScreenShaker::Instance().ShakeScreen(ScreenShakeForce::MediumForce, ScreenShakeDuration::MediumDuration,
+                                             ScreenShakeType::GameplayScene, Vector2::Zero(), nullptr);
+        room.TouchAllSpecialTiles();
+        if (lock >= 0) SetLock(lock, Opening);
+        else SetLeaf(Opening);  // no lock animation to wait for
+        _runeFrame = 0;
+        _runeTime = 0;
+        SoundHelper::Instance().Play(SoundEvent::PropBossDoorZap);
+        SoundHelper::Instance().Play(SoundEvent::PropBossDoorAccessGranted);
+        if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(1.0f, 0.5f);
+    };
+    if (_lockCount == 0) return swing(-1);
     for (int k = 0; k < _maxLockCount; ++k)
-        if (_lockStates[size_t(k)] == Unlocked) SetLock(k, Opening);
-    if (_lockCount == 0) SetLeaf(Opening);  // no lock animation to wait for
-    _runeFrame = 0;
-    _runeTime = 0;
-    SoundHelper::Instance().Play(SoundEvent::PropBossDoorZap);
-    SoundHelper::Instance().Play(SoundEvent::PropBossDoorAccessGranted);
-    if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(1.0f, 0.5f);
+        if (_lockStates[size_t(k)] == Unlocked) swing(k);
 }
 
 void BossDoor::AnimateRunes(float gameTime, DoorType side) {

@@ -194,7 +194,7 @@ void GameoverManager::DrawKiller(SpriteBatch& sb, const GameStates& state, const
     if (_killer.BossTemplate) {
         _killer.BossTemplate->DrawGameover(sb, centre);
     } else if (_killer.Enemy) {
-        const Rectangle source = GameoverPose::Source(*_killer.Enemy, _pose.Frame());
+        const Rectangle source = GameoverPose::Source(*_killer.Enemy);
         if (const Texture2D* bestiary = Common(TextureManager::BestiaryTextureId); bestiary && source.Width > 0)
             sb.Draw(*bestiary, Vector2(float(int(centre.X)), float(int(centre.Y))), source, Color::White(), 0,
                     _killer.Enemy->RotationCenter, 1.0f, SpriteEffects::None, 0);

@@ -107,18 +107,16 @@ void GameoverPose::Update(const EnemyRecord& enemy, float gameTime) {
     const auto& frames = enemy.FramesOf(enemy.GameoverAnimation);
     const float frameTime = enemy.Animations->FrameTimes[size_t(enemy.GameoverAnimation)];
     if (frames.empty()) return;
-    _time += gameTime;
-    if (frameTime <= 0) return;  // a still pose
-    while (_time >= frameTime) {
-        _time -= frameTime;
-        _frame = (_frame + 1) % int(frames.size());
-    }
+    enemy.GameoverFrameTime += gameTime;
+    if (enemy.GameoverFrameTime < frameTime) return;
+    enemy.GameoverFrameTime -= frameTime;
+    enemy.GameoverFrame = (enemy.GameoverFrame + 1) % int(frames.size());
 }
 
-Rectangle GameoverPose::Source(const EnemyRecord& enemy, int frame) {
+Rectangle GameoverPose::Source(const EnemyRecord& enemy) {
     const auto& frames = enemy.FramesOf(enemy.GameoverAnimation);
     if (frames.empty()) return {};
-    Rectangle source = frames[size_t(frame) % frames.size()];
+    Rectangle source = frames[size_t(enemy.GameoverFrame) % frames.size()];
     source.X += enemy.BestiaryOffsetX;
     source.Y += enemy.BestiaryOffsetY;
     return source;

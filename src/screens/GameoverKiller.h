@@ -62,18 +62,12 @@ inline constexpr std::array<GameoverTrapAnimation, size_t(GameoverTrapType::Coun
 }};
 
 // The looping death-screen pose of an enemy template: its game-over animation, drawn from the bestiary
-// texture. Bosses show their still icon instead.
-class GameoverPose {
-public:
-    void Reset() { _frame = 0, _time = 0; }
-    void Update(const EnemyRecord& enemy, float gameTime);
-    int Frame() const { return _frame; }
+// texture, on the template's own frame clock. Bosses show their still icon instead.
+struct GameoverPose {
+    // At most one frame a step, as every enemy animation.
+    static void Update(const EnemyRecord& enemy, float gameTime);
     // The current frame's source in the bestiary texture; empty when the animation has no frames.
-    static Rectangle Source(const EnemyRecord& enemy, int frame);
-
-private:
-    int _frame = 0;
-    float _time = 0;
+    static Rectangle Source(const EnemyRecord& enemy);
 };
 
 }  // namespace qv

@@ -44,7 +44,6 @@ void GameoverManager::LoadAndInit() {
         _currentTrapFrameTime = 0;
     }
     if (_killer.IsCreature()) textures.LoadTexture(TextureManager::BestiaryTextureId, TextureType::Common);
-    if (_killer.Enemy) _pose.Reset();
     _services.Play(SoundEvent::DeathScreenDeathScreen);
     _loading.store(false, std::memory_order_release);
 }
@@ -98,7 +97,7 @@ void GameoverManager::InputSelect(bool fromMouseClick) {
 void GameoverManager::Update(float gameTime, bool isGameActive) {
     if (!IsLoaded()) return;
     _services.HandleGameoverInputs(isGameActive, *this);
-    if (_killer.Enemy) _pose.Update(*_killer.Enemy, gameTime);
+    if (_killer.Enemy) GameoverPose::Update(*_killer.Enemy, gameTime);
     UpdateTrap(gameTime);
     UpdateDescriptionLimit();
     if (_selectedInput != GameoverInputType::None && _prevSelectedInput == GameoverInputType::None)

@@ -119,7 +119,6 @@ private:
     Color _titleColor = TitleColor;
     Color _statColor = StatColor;
     GameoverKiller _killer;
-    GameoverPose _pose;
     int _currentDescScrolling = 0;
     int _maxDescScrolling = 0;
     int _currentTrapFrame = 0;

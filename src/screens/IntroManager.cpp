@@ -136,9 +136,9 @@ void IntroManager::Draw(SpriteBatch& spriteBatch) {
         _services.DrawStandardMenuPrompt(spriteBatch, PromptEndX, PromptY, ActionPromptType::Select,
                                          Localization::Instance()[DialogsString::Intro_PROCEED],
                                          _services.PointerPosition());
-    // Before its first step the slideshow is still fully veiled: a frame drawn then must not flash the picture.
-    if (_state == IntroState::None || _state == IntroState::Appearing || _state == IntroState::Disappearing) {
-        const float alpha = _state != IntroState::Disappearing
+    // Before its first step there is no veil: the screen flow only draws the slideshow once it has stepped.
+    if (_state == IntroState::Appearing || _state == IntroState::Disappearing) {
+        const float alpha = _state == IntroState::Appearing
                                 ? MathHelper::Clamp(1 - _currentStateTime / _appearTime, 0.0f, 1.0f)
                                 : MathHelper::Clamp(_currentStateTime / _disappearTime, 0.0f, 1.0f);
         SlideText::DrawVeil(spriteBatch, texture, TextureManager::IntroWhitePixel(),

@@ -152,7 +152,6 @@ void OutroManager::DrawVeils(SpriteBatch& spriteBatch) const {
     const Color ink = TextureManager::BackgroundColor();
     const float t = _currentStateTime;
     switch (_state) {
-        case OutroState::None:  // not stepped yet: still fully veiled
         case OutroState::Appearing:
             SlideText::DrawVeil(spriteBatch, texture, TextureManager::OutroWhitePixel(),
                                 ink * MathHelper::Clamp(1 - t / _appearTime, 0.0f, 1.0f));
@@ -170,6 +169,7 @@ void OutroManager::DrawVeils(SpriteBatch& spriteBatch) const {
         case OutroState::Credits:
             SlideText::DrawVeil(spriteBatch, texture, TextureManager::OutroWhitePixel(), ink * CreditsVeil);
             break;
+        case OutroState::None:  // not stepped yet: the screen flow draws the slideshow only once it has
         case OutroState::Waiting:
         case OutroState::Writing:
         case OutroState::Prompting: break;

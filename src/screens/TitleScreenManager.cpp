@@ -315,11 +315,7 @@ void TitleScreenManager::AcceptDifficultyNotice() {
 // the copy cannot be written the progress is kept as it is: nothing is wiped that is not safe elsewhere.
 void TitleScreenManager::ConfirmOutdated() {
     GameStates& state = *_links.State;
-    if (state.SaveStates(false, true)) {
-        const bool readNotice = state.HasReadDifficultyNotice();
-        state.WipeSave();
-        if (readNotice) state.SetHasReadDifficultyNotice();  // the player has just read it
-    }
+    if (state.SaveStates(false, true)) state.WipeSave();  // the notice read with it goes too
     state.SaveStates(false, false);
     _isOutdated = false;
     StartGame();

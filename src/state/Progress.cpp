@@ -32,7 +32,7 @@ constexpr int FirstStelaMessage = 9;  // MessageUIType Stella1; Stella5 is 13
 void FillOrder(std::vector<BestiaryState>& states, std::vector<int32_t>& order, int count,
                const auto& bestiaryOrderOf, const char* group) {
     states.assign(size_t(count), BestiaryState::None);
-    order.assign(size_t(count), -1);  // a place no entry asks for lists nothing
+    order.assign(size_t(count), 0);  // a place no entry asks for shows the group's first entry
     for (int id = 0; id < count; ++id) {
         int position = bestiaryOrderOf(id);
         if (position < 0 || position >= count)

@@ -433,7 +433,8 @@ void UIManager::DrawStatsPage(SpriteBatch& sb, int x) {
             case 4: {
                 const int money = s.TotalMoney(), points = s.TotalSkillPoints();
                 const int plus = TextWidth("+");
-                valueStart -= intWidth(money) + icons[14].Width + plus + 1 + intWidth(points) + 1 + icons[0].Width + 2;
+                // The group's last icon ends the column, as the other rows' numbers do.
+                valueStart -= intWidth(money) + icons[14].Width + (plus + 1) + intWidth(points) + icons[0].Width + 2;
                 int pen = valueStart;
                 drawInt(money, pen, y);
                 pen += intWidth(money);

@@ -42,7 +42,7 @@ public:
     }
     void UpdateGameover(EnemySize size, int id, float gameTime) override {
         if (size == EnemySize::Boss) return;
-        if (const EnemyRecord* r = EnemyCatalog::Instance().Template(size, id)) _poses[{int(size), id}].Update(*r, gameTime);
+        if (const EnemyRecord* r = EnemyCatalog::Instance().Template(size, id)) GameoverPose::Update(*r, gameTime);
     }
     // A boss shows its icon; an enemy the pose its game-over animation has reached, from the bestiary texture
     // as the end-of-run screen draws it.
@@ -53,8 +53,7 @@ public:
         }
         const EnemyRecord* r = EnemyCatalog::Instance().Template(size, id);
         if (!r) return;
-        const auto it = _poses.find({int(size), id});
-        const Rectangle source = GameoverPose::Source(*r, it == _poses.end() ? 0 : it->second.Frame());
+        const Rectangle source = GameoverPose::Source(*r);
         const Texture2D* texture = TextureManager::Instance().Get(TextureManager::BestiaryTextureId, TextureType::Common);
         if (!texture || source.Width <= 0) return;
         spriteBatch.Draw(*texture, Vector2(float(int(center.X)), float(int(center.Y))), source, Color::White(), 0,
@@ -63,9 +62,6 @@ public:
     void Prepare() override {
         TextureManager::Instance().LoadTexture(TextureManager::BestiaryTextureId, TextureType::Common);
     }
-
-private:
-    std::map<std::pair<int, int>, GameoverPose> _poses;
 };
 
 }  // namespace

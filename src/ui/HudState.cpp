@@ -154,8 +154,8 @@ void UIManager::UpdateIngameUI(float dt) {
         _currentBossLostLifeTime -= dt;
         _bossLostLifeSpeed = _currentBossLostLife / _bossLostLifeSpeedTime;
     } else if (_currentBossLostLife > 0) {
-        // Stops at nothing: a shrink overshooting below zero would eat into the next hit's segment.
-        _currentBossLostLife = std::max(0.0f, _currentBossLostLife - _bossLostLifeSpeed * dt);
+        // The last step may carry it a little below nothing; the next hit adds to what is left.
+        _currentBossLostLife -= _bossLostLifeSpeed * dt;
     }
 }
 

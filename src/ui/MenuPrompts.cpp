@@ -152,10 +152,10 @@ void UIManager::DrawControlPrompt(SpriteBatch& spriteBatch, OptionEntry option, 
         if (button >= row.size()) return;
         const Rectangle g = row[button];
         const int left = x - g.Width / 2, top = y - g.Height / 2;
-        if (!isMenuPrompt)
+        if (!isMenuPrompt)  // the shadow is the screen's own dark ground, whatever the prompt's colours
             for (Point offset : {Point(1, 0), Point(1, 1), Point(0, 1)})
                 DrawPicture(spriteBatch, PromptTextureId, g, {left + offset.X, top + offset.Y, g.Width, g.Height},
-                            textColor);
+                            TextureManager::BackgroundColor());
         DrawPicture(spriteBatch, PromptTextureId, g, {left, top, g.Width, g.Height}, backgroundColor);
         return;
     }

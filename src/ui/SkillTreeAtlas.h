@@ -99,7 +99,7 @@ struct SkillTreeAtlas {
     static constexpr std::array<Rectangle, 4> _skillCantFrames{{
         {768, Y0 + 160, 32, 32}, {800, Y0 + 160, 32, 32}, {832, Y0 + 160, 32, 32}, {864, Y0 + 160, 32, 32},
     }};
-    static constexpr Rectangle _skillNumberMask{896, Y0 + 160, 7, 8};
+    static constexpr Rectangle _skillNumberMask{896, Y0 + 160, 6, 8};
     static constexpr Rectangle _skillWhitePixel{387, 20, 1, 1};   // shared with the sheet's other white needs
     static constexpr Rectangle _skillMoneyIcon{1863, 128, 8, 8};  // the counter's own symbol
     static constexpr int AcquisitionFrames = 9;

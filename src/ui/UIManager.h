@@ -473,8 +473,8 @@ public:
     // Common texture 2: option bullet (unselected, selected), title-bar icon (option list, pages), log marker
     // (found, not found); the vertical divider. Common texture 3: the achievement cell frames.
     static constexpr std::array<Rectangle, 6> _logsIcon{{
-        {1456, 120, 9, 9}, {1466, 120, 9, 9}, {1476, 120, 8, 8}, {1485, 120, 8, 8}, {1494, 120, 6, 7},
-        {1501, 120, 6, 7}}};
+        {1456, 120, 19, 15}, {1476, 120, 19, 15}, {1456, 137, 7, 9}, {1464, 137, 9, 9}, {1474, 137, 7, 9},
+        {1482, 137, 7, 9}}};
     static constexpr Rectangle _logSeparator{1510, 120, 2, 100};
     static constexpr std::array<Rectangle, 3> _achievementsBoder{{{1312, 1884, 48, 48}, {1361, 1884, 48, 48},
                                                                    {1410, 1884, 48, 48}}};

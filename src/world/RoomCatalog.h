@@ -31,6 +31,9 @@ public:
     explicit RoomCatalog(std::filesystem::path contentRoot, const RoomServices& services = RoomServices::Game());
     RoomCatalog(const RoomCatalog&) = delete;
     RoomCatalog& operator=(const RoomCatalog&) = delete;
+    // Seam: the folder the file is read from (the game's instance takes "Content" beside the executable).
+    const std::filesystem::path& ContentRoot() const { return _contentRoot; }
+    void SetContentRoot(std::filesystem::path contentRoot) { _contentRoot = std::move(contentRoot); }
 
     // Reads "<content root>/RoomCatalog" whole; on any error (a CatalogError naming the file, or the file
     // system's) the catalog keeps what it had.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/QuillvaneGame.h"
@@ -25,6 +26,7 @@
 #include "state/GameStates.h"
 #include "state/StorageWarning.h"
 #include "state/UserPreferences.h"
+#include "tuning/GameSettings.h"
 #include "world/RoomCatalog.h"
 #include "support/MessageBoxes.h"
 #include "support/ScopedEnv.h"
@@ -55,7 +57,7 @@ struct WorldDouble : IGameplayScreen {
     int Loads = 0, Updates = 0, SoundStops = 0;
     int EndAfter = -1;  // end the level after this many updates, through the destination below
     PauseOption Destination = PauseOption::Resume;
-    bool Over = false;
+    bool Over = false, Paused = false, Options = false;
     void Update(float, bool) override {
         if (++Updates == EndAfter) {
             Over = true;
@@ -65,8 +67,8 @@ struct WorldDouble : IGameplayScreen {
     void Draw(SpriteBatch&) override {}
     void DrawMenus(SpriteBatch&) override {}
     void DrawPauseMenu(SpriteBatch&) override {}
-    bool IsPaused() const override { return false; }
-    bool InOptions() const override { return false; }
+    bool IsPaused() const override { return Paused; }
+    bool InOptions() const override { return Options; }
     bool IsGameover() const override { return Over; }
     bool ShouldGoToNextLevel() const override { return false; }
     PauseOption ExitDestination() const override { return Destination; }
@@ -84,6 +86,11 @@ struct OutroDouble : IOutroScreen {
     bool HasFinished() const override { return Updates >= 30; }
     void Reset(EndingType ending) override { Ending = ending, Updates = 0; }
     void Load() override {}
+};
+
+struct SettingsDouble : ISettingsScreen {
+    void Update(float) override {}
+    void Draw(SpriteBatch&) override {}
 };
 
 struct Save {
@@ -311,6 +318,77 @@ TEST_F(GameFlow, AFailureInTheInitialLoadSurfacesAsLoadingExceptionWithItsCause)
         }
     }
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::InitialLoading);
+}
+
+// The run's clock is written in the settings layer, stopped, while the run is paused: over the pause menu and
+// over the in-run options; a running game shows it in its own HUD, not there.
+TEST_F(GameFlow, APausedRunShowsItsClockOverThePauseMenuAndTheOptions) {
+    SettingsDouble settings;
+    _game.SetScreens({&_title, &_world, nullptr, &_outro, &settings});
+    const bool timer = UserPreferences::Instance().IngameTimer();
+    UserPreferences::Instance().SetIngameTimer(true);
+    struct Phase {
+        const char* What;
+        bool Paused, Options, Clock;
+    };
+    const Phase phases[] = {{"playing", false, false, false},
+                            {"paused", true, false, true},
+                            {"options from the pause menu", true, true, true}};
+    std::vector<bool> clockShown(std::size(phases), false);
+    _title.RequestAfter = 30;
+    int frame = 0;
+    size_t seen = 0;
+    _game.AfterFrame = [&](ObservedGame& g) {
+        const auto& sprites = g.Recorder()->Sprites();
+        const bool scene =
+            g.CurrentScreen() == ScreenType::Gameplay && !TransitionManager::Instance().BlockingRendering();
+        const int phase = scene ? frame / 10 - 1 : -1;  // each phase's first frames only set it up
+        for (; seen < sprites.size(); ++seen)
+            if (phase >= 0 && phase < int(std::size(phases)) && frame % 10 > 1 &&
+                sprites[seen].TargetName == "settings text")  // the clock's digits: the doubles write nothing
+                clockShown[size_t(phase)] = true;
+        if (!scene) return;
+        if (frame == 0 && GameStates::Instance().Tileset() == GameSettings::HubTileset)
+            GameStates::Instance().ToNextLevel(false);  // the hub has no run clock
+        ++frame;
+        const int next = frame / 10 - 1;
+        if (next >= 0 && next < int(std::size(phases))) {
+            _world.Paused = phases[size_t(next)].Paused;
+            _world.Options = phases[size_t(next)].Options;
+        }
+    };
+    RunUntil([&] { return frame >= 10 * int(std::size(phases) + 1); });
+    UserPreferences::Instance().SetIngameTimer(timer);
+    _world.Paused = _world.Options = false;
+    for (size_t i = 0; i < std::size(phases); ++i) EXPECT_EQ(clockShown[i], phases[i].Clock) << phases[i].What;
+}
+
+// The first load reads the boss catalog right after the enemies, before the rooms and the map: with both files
+// missing, the boss catalog's is the failure the player is told of.
+TEST_F(GameFlow, TheFirstLoadReadsTheBossesBeforeTheRooms) {
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("qv-no-catalogs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    BossCatalog& bosses = BossCatalog::Instance();
+    RoomCatalog& rooms = RoomCatalog::Instance();
+    const std::filesystem::path bossRoot = bosses.ContentRoot(), roomRoot = rooms.ContentRoot();
+    bosses.SetContentRoot(empty);
+    rooms.SetContentRoot(empty);
+    std::string cause;
+    try {
+        RunUntil([] { return false; });
+    } catch (const std::runtime_error& e) {
+        try {
+            std::rethrow_if_nested(e);
+        } catch (const std::exception& inner) {
+            cause = inner.what();
+        }
+    }
+    bosses.SetContentRoot(bossRoot);
+    rooms.SetContentRoot(roomRoot);
+    std::filesystem::remove_all(empty);
+    EXPECT_NE(cause.find(BossCatalog::FileName), std::string::npos) << cause;
+    EXPECT_EQ(cause.find(RoomCatalog::FileName), std::string::npos) << cause;
 }
 
 TEST_F(GameFlow, AnUnlockOnTheTitleShowsItsToastInTheSettingsLayer) {

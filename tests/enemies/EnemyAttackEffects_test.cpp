@@ -115,6 +115,27 @@ TEST_F(EnemyAttackEffectsTest, WarningBeamsStopAtWallsAndAtThePlayerAndShortOnes
     EXPECT_GT(e->WarningLaserLength(0), 150);
 }
 
+// A beam whose 355 px end still lies inside the room meets nothing: the ray gives it no length (-1), too short
+// to show, and the player ahead of it is not on so short a beam either.
+TEST_F(EnemyAttackEffectsTest, AWarningBeamThatMeetsNothingIsNotShown) {
+    struct Case {
+        const char* What;
+        Vector2 Player;
+        float Length;
+    };
+    const Case cases[] = {{"the player elsewhere", {300, 30}, 0}, {"the player ahead on its line", {100, 80}, 0}};
+    for (const Case& c : cases) {
+        laser = true;
+        origins = {{0.8f, 0.6f}};  // toward (304, 233) from (20, 20): inside the room, no wall on the way
+        auto e = Make(Shooter(), {20, 20});
+        rig.Player.At = c.Player;
+        e->SetTimeUntilFire(1.0f);
+        Attack(*e, 0.0625f);
+        ASSERT_EQ(e->AnimationState(), S::Charging) << c.What;
+        EXPECT_NEAR(e->WarningLaserLength(0), c.Length, 0.01f) << c.What;
+    }
+}
+
 TEST_F(EnemyAttackEffectsTest, WarningBeamsShowSteadilyThenBlinkThroughTheLastHalfSecond) {
     laser = true;
     origins = {Vector2::Zero()};

@@ -131,12 +131,25 @@ TEST_F(EnemyAttackTest, WarningIsHeldBack) {
     }
 }
 
-TEST_F(EnemyAttackTest, AWeaponlessShotRecoversInsteadOfFreezingInItsFiringPose) {
-    auto e = Make(Attacker(AIAttackType::FiringRandomly));
-    ASSERT_FALSE(e->HasWeapon());
-    e->SetTimeUntilFire(0.1f);
-    e->Attack(0.2f, &player, &room, {});
-    EXPECT_EQ(e->AnimationState(), S::StoppingFire);
+// Nothing leaves a weaponless shot: only a maintained fire, running down, ends it; without one the firing pose
+// stays until the next attack.
+TEST_F(EnemyAttackTest, AWeaponlessShotEndsOnlyWithItsMaintainedFire) {
+    struct Case {
+        const char* What;
+        float Maintain;
+        S After;
+    };
+    const Case cases[] = {{"no maintained fire", 0, S::Firing}, {"0.3 s of maintained fire", 0.3f, S::StoppingFire}};
+    for (const Case& c : cases) {
+        EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+        r.MaintainFireTime = c.Maintain;
+        auto e = Make(r);
+        ASSERT_FALSE(e->HasWeapon());
+        e->SetTimeUntilFire(0.1f);
+        e->Attack(0.2f, &player, &room, {});
+        for (int i = 0; i < 2; ++i) e->Attack(0.2f, &player, &room, {});
+        EXPECT_EQ(e->AnimationState(), c.After) << c.What;
+    }
 }
 
 TEST_F(EnemyAttackTest, DelayAttackDuringTheWarning) {
@@ -218,6 +231,40 @@ TEST_F(EnemyAttackTest, TwoWeaponChoice) {
     }
 }
 
+// A mini-boss whose first weapon is drawn at random starts as a swap does: one that roams and comes to the
+// centre with its alternative weapon first waits there a move longer, and fires only after that wait.
+TEST_F(EnemyAttackTest, ARandomFirstWeaponIsChosenAsASwapIs) {
+    struct Case {
+        const char* What;
+        AIMoveType Move;
+        float Chance;
+        bool Alt;
+        float MoveTime, FireTime;  // activation 1 s; a move 0.5 s, the alternative warning 0.3 s, attacks 2 s
+    };
+    const Case cases[] = {
+        {"roaming, alternative first", AIMoveType::RandomlyMoving, 1, true, 1 + 0.5f, 1 + 0.5f + 0.3f + 0.1f},
+        {"roaming, base first", AIMoveType::RandomlyMoving, -1, false, 1, 1 + 2},
+        {"standing, alternative first", AIMoveType::NotMoving, 1, true, 1, 1 + 2},
+    };
+    for (const Case& c : cases) {
+        EnemyRecord r = Attacker(AIAttackType::FiringRandomly);
+        r.EmitterModelId = 0;
+        r.AltEmitterModelId = 1;
+        r.MoveType = c.Move;
+        r.DualWeaponBehavior = MiniBossBehavior::FreeMovingAndCenter;
+        r.DualWeaponDefault = MiniBossWeapon::Random;
+        r.ChanceToUseAltWeapon = c.Chance;
+        r.MinMoveActionTime = r.MaxMoveActionTime = 0.5f;
+        r.AltFireWarningTime = 0.3f;
+        auto e = Enemy::Copy(r, 0, {100, 100}, true, services);
+        e->InitGameplay(true, &room, true);
+        EXPECT_EQ(e->UsingAltWeapon(), c.Alt) << c.What;
+        EXPECT_EQ(e->MoveState(), AIMoveState::Waiting) << c.What;
+        EXPECT_FLOAT_EQ(e->MoveActionTime(), c.MoveTime) << c.What;
+        EXPECT_FLOAT_EQ(e->TimeUntilFire(), c.FireTime) << c.What;
+    }
+}
+
 TEST_F(EnemyAttackTest, ContactAttacksHurtThePlayerInRange) {
     const struct {
         const char* name;
@@ -283,6 +330,23 @@ TEST_F(EnemyAttackTest, AnEnemyThatExplodesOnSightFiresItsBurstWhenSmashedOrBlas
         }
         EXPECT_TRUE(weapon->Fires.back()) << c.name << ": the burst left";
         EXPECT_EQ(weapon->Aims.back(), Vector2(0, 1)) << c.name << ": along the smash";
+    }
+}
+
+// A blast and a contact strike show the contact explosion where they go off.
+TEST_F(EnemyAttackTest, ABlastOrAStrikeShowsTheContactExplosion) {
+    for (AIAttackType type : {AIAttackType::ExplodingOnContact, AIAttackType::AttackOnContact}) {
+        test::RecordingHitLinks links;
+        services.Hits = &links;
+        EnemyRecord r = Attacker(type);
+        r.ContactExplosionParticle = 33;
+        auto e = Make(r);
+        player.At = {115, 100};
+        e->SetTimeUntilFire(0);
+        for (int i = 0; i < 8 && links.CountParticles(33) == 0; ++i) e->Attack(0.1f, &player, &room, {});
+        EXPECT_EQ(links.CountParticles(33), 1) << int(type);
+        EXPECT_EQ(links.ParticlesAt.back(), e->Position()) << int(type);
+        services.Hits = &quiet;
     }
 }
 

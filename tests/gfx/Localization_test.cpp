@@ -179,8 +179,8 @@ TEST(Localization, DropAndWeaponModTexts) {
         {strings.GetDropName(69), "MasterRevolder_NAME"},
         {strings.GetDropName(71), "AssaultRifle_NAME"},
         {strings.GetDropDesc(71), "AssaultRifle_DESCRIPTION"},
-        {strings.GetDropName(72), "PizzaGun_NAME"},  // the starting-only weapon has its words too
-        {strings.GetDropDesc(72), "PizzaGun_DESCRIPTION"},
+        {strings.GetDropName(72), NotLoaded},  // the starting-only weapon is never a drop: no row, no words
+        {strings.GetDropDesc(72), NotLoaded},
         {strings.GetDropName(73), NotLoaded},  // no such weapon kind
         {strings.GetDropName(-1), NotLoaded},
         {strings.GetWeaponModTitle(0), ""},
@@ -202,6 +202,7 @@ TEST(Localization, KeysSitWhereOtherSubsystemsExpectThem) {
     EXPECT_EQ(int(PlatformsString::ACHIEVEMENTS_DESC_42), 104);
     EXPECT_EQ(int(ItemsString::UnsettleingMod_DESCRIPTION), 101);
     EXPECT_EQ(int(WeaponsString::WeaponSlot_UNSETTLING), 61);
+    EXPECT_EQ(int(WeaponsString::Count), 62) << "the weapon table ends with the mod slots";
     EXPECT_EQ(int(SkillsString::Thornhide_NAME), 32);
     EXPECT_EQ(int(UpgradesString::BloodBullet_DESCRIPTION), 89);
     EXPECT_EQ(SettingsStringNames[size_t(SettingsString::FLASH_REDUCTION_WARNING)], "FLASH_REDUCTION_WARNING");

@@ -292,7 +292,7 @@ protected:
     SpriteBatch _batch{_device};
 };
 
-TEST_F(ParticleDrawing, FadesAndScalesFollowTheLifeButAParticleWithoutLifeShowsWhole) {
+TEST_F(ParticleDrawing, FadesAndScalesFollowTheLifeAndAParticleWithoutLifeFadesToNothing) {
     std::vector<ParticleModel> models = Models();
     for (ParticleModel& m : models) m.FadeOffTime = m.FadeInTime = m.ScaleOffTime = m.ScaleInTime = 0.5f;
     PoolRig rig(models);
@@ -300,8 +300,8 @@ TEST_F(ParticleDrawing, FadesAndScalesFollowTheLifeButAParticleWithoutLifeShowsW
     rig.Pool->Add(Loop, Vector2(10.7f, 20.2f), 0.0f, SpriteEffects::None, false, 0.0f, 0);  // no life
     std::vector<SpriteRecord> sprites = Draw(rig, Vector2(72.9f, 15.9f));
     ASSERT_EQ(sprites.size(), 1u);
-    EXPECT_EQ(sprites[0].Tint, Color::White()) << "a particle without life is not faded to nothing";
-    EXPECT_EQ(sprites[0].Scale, Vector2(1, 1));
+    EXPECT_EQ(sprites[0].Tint, Color::White() * 0.0f) << "no life to fade over: the fade leaves nothing";
+    EXPECT_EQ(sprites[0].Scale, Vector2(0, 0));
     EXPECT_EQ(sprites[0].Position, Vector2(83, 36)) << "placed on whole pixels";
 
     rig.Pool->Clean();

@@ -82,10 +82,10 @@ TEST_F(BossDoorTest, TwoMiniBossesOpenTwoLocksOneSecondAfterEachFalls) {
     EXPECT_GE(wait, 1.0f);
     EXPECT_LE(wait, 1.0f + 2 * Step);
     UpdateUntil(2, [&] { return Lock(2) != Unlocking; });
-    // The last lock in place: access granted in the same step, the open locks swing open.
+    // The last lock in place: access granted in the same step, the open locks swing open, each with its touch.
     EXPECT_EQ(Lock(1), Opening);
     EXPECT_EQ(Lock(2), Opening);
-    EXPECT_EQ(_room.Touches, 1);
+    EXPECT_EQ(_room.Touches, 2);
 
     UpdateUntil(2, [&] { return Leaf() == Opening; });
     EXPECT_EQ(Lock(1), Unlocked);
@@ -110,7 +110,7 @@ TEST_F(BossDoorTest, TwoMiniBossesOpenTwoLocksOneSecondAfterEachFalls) {
     EXPECT_EQ(Cell(_grid, 1, 14), ColliderType::Wall);  // the masonry stays
     UpdateUntil(2, [&] { return Leaf() == Open; });
     EXPECT_EQ(_door.OpenedColliders(), 6);
-    EXPECT_EQ(_room.Touches, 1);
+    EXPECT_EQ(_room.Touches, 2) << "no more touches once the gate is opening";
     EXPECT_EQ(Lock(1), Unlocked);
     EXPECT_EQ(Lock(2), Unlocked);
 }
@@ -146,11 +146,27 @@ TEST_F(BossDoorTest, ATouchWithinHalfASecondOrDuringAnUnlockDoesNothing) {
     EXPECT_EQ(Lock(1), Unlocking);
 }
 
-// Three locks opening for three mini-bosses ring the gate once, not once per lock.
-TEST_F(BossDoorTest, AccessIsGrantedOnce) {
-    _door.SetBossLock(3, _grid);
-    UpdateUntil(3, [&] { return Leaf() == Open; }, 10);
-    EXPECT_EQ(_room.Touches, 1);
+// Access granted rings the gate once per open lock, all in one step, and never again afterwards.
+TEST(BossDoorAccess, EachOpenLockRingsTheGateInTheSameStep) {
+    struct Case {
+        int MiniBosses, Touches;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {3, 3}};
+    for (const Case& c : cases) {
+        Door door{DoorType::West, {0, 6}};
+        door.IsBossDoor = true;
+        ColliderGrid grid = FilledGrid(ColliderType::Empty);
+        FakeDoorRoom room;
+        door.SetBossLock(c.MiniBosses, grid);
+        int steps = 0;
+        for (; room.Touches == 0 && steps < 200; ++steps) door.Update(Step, grid, c.MiniBosses, room);
+        EXPECT_EQ(room.Touches, c.Touches) << c.MiniBosses << " locks";
+        for (int k = 0; k < 3; ++k)
+            if (door.Boss().LockState(k) != NoLock) EXPECT_EQ(door.Boss().LockState(k), Opening) << k;
+        for (; door.Boss().LeafState() != Open && steps < 400; ++steps) door.Update(Step, grid, c.MiniBosses, room);
+        EXPECT_EQ(door.Boss().LeafState(), Open);
+        EXPECT_EQ(room.Touches, c.Touches) << c.MiniBosses << " locks: once only";
+    }
 }
 
 TEST_F(BossDoorTest, ALevelWithoutMiniBossesOpensTheGate) {
@@ -171,7 +187,7 @@ TEST_F(BossDoorTest, MoreMiniBossesThanLocksStillOpenTheGate) {
     EXPECT_EQ(_door.Boss().LockCount(), 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(Lock(k), Locked);
     UpdateUntil(5, [&] { return Leaf() == Open; }, 10);
-    EXPECT_EQ(_room.Touches, 1);
+    EXPECT_EQ(_room.Touches, 3) << "one per lock";
 }
 
 TEST(BossDoorPlacement, EachSideHasItsPlaceAndMasonryButSouth) {

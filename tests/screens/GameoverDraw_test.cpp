@@ -53,12 +53,21 @@ TEST_F(GameoverDrawing, AnEnemyKillerStandsInItsWorldsFrameWithItsNameAsDarkText
     EXPECT_EQ(name->Tint, TextureManager::BackgroundColor());
 }
 
-TEST_F(GameoverDrawing, TheEnemysPoseLoopsThroughItsFrames) {
+// The pose is the template's own: it moves at most one frame a step, and the next visit goes on where this one
+// left it.
+TEST_F(GameoverDrawing, TheEnemysPoseLoopsThroughItsFramesOneAStepAcrossVisits) {
+    auto shows = [&](int frame) {
+        const Rectangle source{100 + 32 * frame, 200, 32, 32};
+        return With(DrawScreen(), Common(TextureManager::BestiaryTextureId), source).size() == 1;
+    };
     Load(HitSourceType::SmallEnemy, 1);
     for (int i = 0; i < 4; ++i) _screen.Update(0.1f, true);  // four frames of 0.1 s: back to the first
     _screen.Update(0.1f, true);
-    const auto poses = With(DrawScreen(), Common(TextureManager::BestiaryTextureId), {132, 200, 32, 32});
-    EXPECT_EQ(poses.size(), 1u) << "the second frame after a full loop";
+    EXPECT_TRUE(shows(1)) << "the second frame after a full loop";
+    _screen.Update(0.25f, true);
+    EXPECT_TRUE(shows(2)) << "a long step moves one frame, 0.15 s carried";
+    Load(HitSourceType::SmallEnemy, 1);  // its first step spends the carried time
+    EXPECT_TRUE(shows(3)) << "the next visit goes on from there";
 }
 
 TEST_F(GameoverDrawing, OnlyAPostGameRunShowsItsScoreAndBestScoreStars) {

@@ -140,8 +140,8 @@ TEST_F(Intro, APictureFadesInUnderAVeilAndItsTextTypesAboveTheBottomOnDarkBoxes)
     const Texture2D* pictures = Common(IntroManager::TextureId);
     _intro.Reset();
     auto sprites = Drawn([&](SpriteBatch& b) { _intro.Draw(b); });
-    ASSERT_EQ(sprites.size(), 2u);
-    EXPECT_EQ(sprites[1].Tint, TextureManager::BackgroundColor()) << "not a frame of the bare picture before it starts";
+    ASSERT_EQ(sprites.size(), 1u) << "no veil before the first step";
+    EXPECT_EQ(sprites[0].Texture, pictures);
 
     for (int i = 0; i < 128; ++i) _intro.Update(Step);  // 2 s into the fade-in
     sprites = Drawn([&](SpriteBatch& b) { _intro.Draw(b); });

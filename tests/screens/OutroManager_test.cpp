@@ -57,6 +57,9 @@ TEST_F(Outro, OnlyARunThatReachedAnEndingHasOneToShow) {
         _outro.Reset(e.Ending);
         EXPECT_EQ(_services.Played, std::vector<SoundEvent>{e.Music});
         EXPECT_FALSE(_outro.HasFinished());
+        const auto unstepped = DrawnNow();
+        EXPECT_EQ(unstepped[0].Source, e.First);
+        EXPECT_TRUE(Veils(unstepped).empty()) << "no veil before the first step";
         _outro.Update(Step, true);
         EXPECT_EQ(DrawnNow()[0].Source, e.First);
         for (int i = 0; i < 4; ++i) _outro.Proceed();

@@ -228,7 +228,7 @@ TEST(TitleScreen, StartAfreshKeepsTheOldProgressInTheBackup) {
     const SaveImage fresh = ReadSaveImage(rig.Folder.Read(), "sav", nullptr);
     EXPECT_EQ(fresh.PlayerSkillPoints, 0);
     EXPECT_FALSE(fresh.HasStartedGame);
-    EXPECT_TRUE(fresh.HasReadDifficultyNotice);
+    EXPECT_FALSE(fresh.HasReadDifficultyNotice) << "the fresh save is fresh in everything";
     EXPECT_FALSE(rig.State->IsOutdated());
     EXPECT_EQ(rig->RequestedState(), TitleState::Introduction) << "a first game opens with the slideshow";
     EXPECT_TRUE(rig.Played(SoundEvent::UIStartGame));

@@ -268,13 +268,26 @@ TEST_F(BossBarTest, LostLifeHoldsFlashesAndShrinks) {
     EXPECT_GT(rig.Hud->BossLostLife(), 0.0f);
     EXPECT_LT(rig.Hud->BossLostLife(), 0.15f);
     stepFor(0.2f);
-    EXPECT_EQ(rig.Hud->BossLostLife(), 0.0f) << "the shrink stops at nothing";
+    EXPECT_NEAR(rig.Hud->BossLostLife(), 0.0f, 1e-5f) << "shrunk to nothing in 0.3 s";
     EXPECT_FALSE(segment(0.85f)) << "nothing left to show";
     // So the next hit shows all of what it took.
     rig.Hud->AddBossLostLife(0.1f);
     s = segment(0.75f);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->Source.Width, int(217 * (0.75f + 0.1f)) - int(217 * 0.75f));
+}
+
+// The shrink runs in whole steps while anything is left: a long last step carries it below nothing, where it
+// stays, and the next hit's segment is that much shorter.
+TEST_F(BossBarTest, TheShrinkMayEndBelowNothingAndTheNextHitAddsToWhatIsLeft) {
+    rig.Hud->AddBossLostLife(0.3f);
+    rig.Hud->UpdateIngameUI(0.8f);  // the hold: shrinking at 1 a second from here
+    const float steps[] = {0.2f, 0.2f, 0.2f};
+    for (float dt : steps) rig.Hud->UpdateIngameUI(dt);
+    EXPECT_NEAR(rig.Hud->BossLostLife(), -0.1f, 1e-5f);
+    EXPECT_FALSE(LostLife(Draw(3.0f, 0, false, 0.5f)));
+    rig.Hud->AddBossLostLife(0.3f);
+    EXPECT_NEAR(rig.Hud->BossLostLife(), 0.2f, 1e-5f);
 }
 
 TEST_F(BossBarTest, OnlyTheSegmentShakes) {

@@ -35,7 +35,7 @@ TEST(HubTerminalSources, AnEnemyPortraitIsItsGameoverPoseFromTheBestiaryTexture)
         const auto& drawn = recorder.Sprites();
         ASSERT_EQ(drawn.size(), 1u) << int(size);
         EXPECT_EQ(drawn[0].Texture, textures.Get(TextureManager::BestiaryTextureId, TextureType::Common));
-        EXPECT_EQ(drawn[0].Source, GameoverPose::Source(*r, 0)) << int(size);
+        EXPECT_EQ(drawn[0].Source, GameoverPose::Source(*r)) << int(size);
         EXPECT_EQ(drawn[0].Position, Vector2(100, 50));
         EXPECT_EQ(drawn[0].Origin, r->RotationCenter);
     }

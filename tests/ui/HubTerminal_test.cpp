@@ -256,20 +256,22 @@ TEST(HubTerminal, BestiaryDetailsOpenOnMetEntriesAndSkipUnmetOnes) {
     EXPECT_EQ(rig.Sel(), 1);
 }
 
-// A place of the order table that no entry asks for lists nothing: moves pass over it.
-TEST(HubTerminal, BestiaryPlacesWithoutAnEntryAreSkipped) {
+// A place of the order table that no entry asks for shows the group's first entry: moves stop there too.
+TEST(HubTerminal, BestiaryPlacesWithoutAnEntryShowTheFirstEntry) {
     TerminalRig rig;
     rig.State.Catalogs.Small = {0, 0, 2, 3};  // ids 0 and 1 both ask for place 0: place 1 stays empty
     rig.State.Catalogs.Medium = {0};
     rig.State.Catalogs.Large = {};
     rig.State.Catalogs.Bosses = {0};
     rig.S().InitBestiary();
-    EXPECT_EQ(rig.S().BestiarySmallOrder()[1], -1);
+    EXPECT_EQ(rig.S().BestiarySmallOrder(), (std::vector<int32_t>{1, 0, 2, 3}));
     rig.OpenPage(1);
+    rig.Press(Key::Right);
+    EXPECT_EQ(rig.Sel(), 1);
     rig.Press(Key::Right);
     EXPECT_EQ(rig.Sel(), 2);
     rig.Press(Key::Left);
-    EXPECT_EQ(rig.Sel(), 0);
+    EXPECT_EQ(rig.Sel(), 1);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------------------------
@@ -285,6 +287,22 @@ TEST(HubTerminalDraw, JoltBlanksThePageForOneStep) {
     EXPECT_EQ(CountSource(blank, rig.Atlas().FrameRectangles()[0]), 1);
     rig.Idle(0.05f);
     EXPECT_EQ(CountSource(rig.DrawLogs(), UIManager::_logsIcon[3]), 1);
+}
+
+// On the option list the bullets are 19 by 15 and the title bar's icon 7 by 9.
+TEST(HubTerminalDraw, TheOptionListsBulletsAndTitleIconKeepTheirSizes) {
+    TerminalRig rig;
+    rig.Open();
+    int bullets = 0, titles = 0;
+    for (const SpriteRecord& s : rig.DrawLogs()) {
+        const bool bullet = s.Source == UIManager::_logsIcon[0] || s.Source == UIManager::_logsIcon[1];
+        if (!bullet && s.Source != UIManager::_logsIcon[2]) continue;
+        (bullet ? bullets : titles) += 1;
+        EXPECT_EQ(s.Source.Width, bullet ? 19 : 7);
+        EXPECT_EQ(s.Source.Height, bullet ? 15 : 9);
+    }
+    EXPECT_EQ(bullets, 4);
+    EXPECT_EQ(titles, 1);
 }
 
 // The title bar is red: its icon and words are white there, where the dark ink would read at barely 3:1.
@@ -397,7 +415,8 @@ TEST(HubTerminalDraw, BestiaryGridPortraitsAndPlaceholders) {
     EXPECT_EQ(CountSource(sprites, rig.Atlas().FrameRectangles()[3]), 5);
 }
 
-// The enemy and judge counts end at the column where every other number ends; their skulls follow them.
+// The enemy and judge counts end at the column where every other number ends; their skulls follow them. The
+// blood row's group (money, its drop, "+", points, the point icon) ends at that column with its last icon.
 TEST(HubTerminalDraw, StatisticsCountsEndTheColumnAndTheirSkullsFollow) {
     TerminalRig rig;
     rig.OpenPage(3);
@@ -411,4 +430,9 @@ TEST(HubTerminalDraw, StatisticsCountsEndTheColumnAndTheirSkullsFollow) {
         const Point expected(373 + 1, 95 + 16 * row + 3);
         EXPECT_NE(std::find(skulls.begin(), skulls.end(), expected), skulls.end()) << "row " << row + 1;
     }
+    const Rectangle point = rig.Atlas().StatIcons()[0];
+    int pointIconEnds = -1;
+    for (const SpriteRecord& s : rig.DrawLogs())
+        if (s.Source == point && int(s.Position.Y) == 95 + 16 * 4 + 3) pointIconEnds = int(s.Position.X) + point.Width;
+    EXPECT_EQ(pointIconEnds, 373);
 }

@@ -212,8 +212,8 @@ TEST(MenuPrompts, PadGlyphOfABindingWithItsShadow) {
     EXPECT_EQ(shadowed[0].Destination, Rectangle(left + 1, top, back.Width, back.Height));
     EXPECT_EQ(shadowed[1].Destination, Rectangle(left + 1, top + 1, back.Width, back.Height));
     EXPECT_EQ(shadowed[2].Destination, Rectangle(left, top + 1, back.Width, back.Height));
-    // The glyph's letters are cut out of it: the shadow shows through them, so it takes the text's colour.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(shadowed[size_t(i)].Tint, Color::White());
+    // The shadow is the dark ground's colour, not the text colour passed in.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shadowed[size_t(i)].Tint, TextureManager::BackgroundColor());
     EXPECT_EQ(shadowed[3].Destination, Rectangle(left, top, back.Width, back.Height));
     EXPECT_EQ(shadowed[3].Tint, glyphColor);
     EXPECT_EQ(shadowed[3].Source, back);

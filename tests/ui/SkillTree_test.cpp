@@ -425,6 +425,21 @@ TEST(SkillTreeDraw, NodesShowPadlocksPricesAndOwnedRims) {
     EXPECT_EQ(FindSource(sprites, A::_skillFrameRectangles[0]), A::SlotCount);
 }
 
+// While the cursor closes on a node its price digits are masked, one 6 by 8 mask a digit, a pixel right of it.
+TEST(SkillTreeDraw, TheClosingCursorMasksEachPriceDigit) {
+    SkillTreeRig rig;
+    rig.Tree().SetSelectedSkill(13);  // 3 points: one digit at x + 12
+    std::vector<SpriteRecord> sprites;
+    for (int i = 0; i < 60 && FindSource(sprites, A::_skillNumberMask) == 0; ++i) {
+        rig.Step();
+        if (rig.Tree().SelectedSkillFrame() == 4) sprites = rig.DrawTree();
+    }
+    const Point p13 = A::_skillPositions[13];
+    ASSERT_EQ(Find(sprites, A::_skillNumberMask, {p13.X + 13, p13.Y + 24}), 1);
+    for (const SpriteRecord& s : sprites)
+        if (s.Source == A::_skillNumberMask) EXPECT_EQ(*s.Destination, Rectangle(p13.X + 13, p13.Y + 24, 6, 8));
+}
+
 TEST(SkillTreeDraw, LitLinesRunFromTheTrunkToTheLastOwnedNodeAndTheCrownStemFollowsTheSeventhBranch) {
     SkillTreeRig rig;
     auto lit = [&](const std::vector<SpriteRecord>& sprites, int piece, Point at) -> std::optional<Rectangle> {

@@ -124,19 +124,24 @@ TEST_F(WiringCombat, ThePlayersBulletsLasersAndExplosionsHurtABoss) {
 }
 
 // The special attack's series reaches every fighter the player's attacks see, enemies and bosses alike: each
-// strike adds to what the release will take, and the release hurts.
+// strike adds to what the release will take, and the release hurts. The player sees the fighters in the pool's
+// slot order, a boss in its own slot and no empty ones: a lone boss is one fighter (the aimed series needs two),
+// and the skipped weak spots follow the hits of the fighters before it.
 TEST_F(WiringCombat, TheSpecialAttackHurtsEnemiesAndBosses) {
     Boss& boss = BossInPlay();
+    const std::span<IPlayerTarget* const> alone = PlayerServices::Game().Combat->Enemies();
+    EXPECT_EQ(std::vector<IPlayerTarget*>(alone.begin(), alone.end()),
+              std::vector<IPlayerTarget*>{boss.AsPlayerTarget()}) << "a lone boss counts once";
     EnemyRecord record = test::SmallRecord();
     record.EmitterModelId = record.AltEmitterModelId = -1;
     std::shared_ptr<Enemy> enemy = Enemy::Copy(record, 0, {150, 120}, true);
     enemy->InitGameplay(true, nullptr, false);
     ActiveEnemyPool::Instance().AddEnemy(enemy, static_cast<Room*>(nullptr), false);
 
-    std::vector<IPlayerTarget*> targets;  // the combat's list keeps an empty slot where the boss sits in the pool
-    for (IPlayerTarget* t : PlayerServices::Game().Combat->Enemies())
-        if (t) targets.push_back(t);
-    ASSERT_EQ(targets.size(), 2u) << "the enemy and the boss";
+    const std::span<IPlayerTarget* const> listed = PlayerServices::Game().Combat->Enemies();
+    const std::vector<IPlayerTarget*> targets(listed.begin(), listed.end());
+    ASSERT_EQ(targets, (std::vector<IPlayerTarget*>{boss.AsPlayerTarget(), enemy->AsPlayerTarget()}))
+        << "the boss in its slot, then the enemy";
     const float bossLife = boss.Life();
     const float bossHP = boss.HP(), enemyHP = enemy->HP();
     for (IPlayerTarget* t : targets) t->PrepareSpecial();
