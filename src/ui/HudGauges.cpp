@@ -140,8 +140,10 @@ void UIManager::DrawComboBar(SpriteBatch& sb, const Texture2D& texture, int x, i
             return;
         default: break;
     }
-    const bool previous = state == 1;
+    // A lost combo (state 8) measures against the level it fell from but shows the bar it lost, so that the
+    // lose frames flash it against the emptied one.
     const int req = state == 0 || state == 8 ? combo.Requirement() : combo.PreviousRequirement();
+    const bool previous = state == 1 || state == 8;
     if (req <= 0 && !previous) return;
     if (req > 0) {
         box(bx, by - req, 1, req - 1, _comboBarColors[4]);

@@ -8,6 +8,7 @@
 
 #include "gfx/InterfaceAtlas.h"
 #include "qvcontent/AtlasSheets.h"
+#include "ui/UIManager.h"
 
 namespace qv::tools {
 namespace {
@@ -238,6 +239,54 @@ TEST(InterfaceArt, WorldPicturesKeepAClearMargin) {
                 if (!inner.Contains(x, y) && menus.At(x, y).A != 0) ++stray;
         EXPECT_EQ(stray, 0) << "the picture at " << r.X << "," << r.Y << " reaches its edge";
         EXPECT_GT(LookAt(menus, inner).Opaque, inner.Width * inner.Height / 2) << r.X << "," << r.Y;
+    }
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// The price tag's and the counters' currency icons: money, skill points and a price in health must never be
+// mistaken for one another, and each is a whole picture (a coin turned edge-on read as a one-pixel sliver).
+TEST(InterfaceArt, CurrencyIconsAreEachTheirOwnPicture) {
+    const InterfaceAtlas atlas;
+    const auto& icons = atlas.MoneyIcon();
+    const Image& hud = Paint().Pictures.at("common_0");
+    struct Icon {
+        const char* name;
+        size_t entry;
+    } shown[] = {{"money", 0}, {"skill points", 1}, {"life price", 5}};
+    for (const Icon& icon : shown) {
+        const Rectangle& r = icons[icon.entry];
+        EXPECT_GE(LookAt(hud, r).Opaque, r.Width * r.Height / 3) << icon.name << " is no whole picture";
+        for (const Icon& other : shown)
+            if (other.entry > icon.entry)
+                EXPECT_FALSE(SamePixels(hud, r, icons[other.entry])) << icon.name << " looks like " << other.name;
+    }
+}
+
+// The health numbers stand over the top edge of the bar's frame. Drawn as the HUD draws them (frame at (4, 3),
+// digits from (11, 0)), no pixel of the frame may show among the digits, or a bar whose fill no longer reaches
+// under them reads "-03-/-07-".
+TEST(InterfaceArt, NothingOfTheHealthFrameShowsAmongTheNumbers) {
+    using U = UIManager;
+    const Image hud = PaintAtlasSheet(SheetOf("common_0"), Paint().Art);  // the frame is a picture of the sheet's
+    const int glyphs[] = {0, 3, 10, 0, 7};
+    for (size_t o = 0; o < U::_lifeBarOverlay.size(); ++o) {
+        const Rectangle frame = U::_lifeBarOverlay[o];
+        int pen = 11, struck = 0;
+        for (int g : glyphs) {
+            const Rectangle glyph = U::_lifeBarFont[size_t(g)], shadow = U::_lifeBarFontShadow[size_t(g)];
+            for (int y = 0; y < glyph.Height; ++y)
+                for (int x = 0; x < glyph.Width; ++x) {
+                    const int fx = pen + x - 4, fy = y - 3;
+                    if (fx < 0 || fy < 0 || fx >= frame.Width || fy >= frame.Height) continue;
+                    const bool covered = hud.At(glyph.X + x, glyph.Y + y).A != 0 || hud.At(shadow.X + x, shadow.Y + y).A != 0;
+                    if (!covered && hud.At(frame.X + fx, frame.Y + fy).A != 0) ++struck;
+                }
+            pen += glyph.Width + (g == 10 ? 1 : 0);
+        }
+        EXPECT_EQ(struck, 0) << "frame " << o;
     }
 }
 

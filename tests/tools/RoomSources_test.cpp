@@ -42,7 +42,13 @@ std::vector<SpecialTileSample> Kinds() {
     bell.TilesPerRow = 32;
     bell.DestroyParticle = bell.IdleParticle = bell.ChargeParticle = bell.TouchParticle = -1;
     bell.DamageStart = bell.DamageEnd = bell.WeaponId = -1;
-    return {{"bell", {bell, {}}}};
+    SpecialTileRecord block = bell;
+    block.ObjectWidth = block.ObjectHeight = 2;
+    block.BaseHP = 30;
+    block.DestroyColliders = true;
+    SpecialTileRecord pillar = block;  // breaks, yet its colliders stay
+    pillar.DestroyColliders = false;
+    return {{"bell", {bell, {}}}, {"block", {block, {}}}, {"pillar", {pillar, {}}}};
 }
 
 RoomRecord Parse(const std::string& text, int tileset = 0) { return ParseRoomSource(text, "room.room", tileset, Kinds()); }
@@ -116,6 +122,27 @@ TEST(RoomSources, TilesAreDerivedFromTheCellsUnlessGiven) {
     EXPECT_EQ(given.Tiles[314], 314);
 }
 
+// Broken, a block that clears its colliders must show open floor, so nothing is baked under it.
+TEST(RoomSources, NoTileIsDerivedUnderABlockThatOpensWhenBroken) {
+    std::string grid = Grid();
+    for (int row = 4; row < 12; ++row) grid.replace(size_t(row * 43 + 4), 20, std::string(20, '#'));
+    RoomRecord r = Parse(RoomText(R"({ "Type": "Normal", "SpecialTiles": [
+        { "Kind": "block", "At": [2, 2], "StartTile": 10 },
+        { "Kind": "pillar", "At": [5, 2], "StartTile": 10 },
+        { "Kind": "bell", "At": [8, 2], "StartTile": 10 } ] })",
+                                  "== collisions\n" + grid));
+    struct Case {
+        int column, row, tile;
+    } cases[] = {
+        {2, 2, -1}, {3, 2, -1}, {2, 3, -1}, {3, 3, -1},  // the breakable block, all four tiles
+        {4, 2, 0},                                       // the wall beside it
+        {5, 2, 0},  {6, 3, 0},                           // a destructible that stays solid keeps its wall
+        {8, 2, 0},  {8, 3, 0},                           // a bell never breaks
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(r.Tiles[size_t(c.row * 21 + c.column)], c.tile) << "tile (" << c.column << ", " << c.row << ")";
+}
+
 TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
     struct Case {
         const char* name;
@@ -173,6 +200,10 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
          RoomText("{ \"Type\": \"Normal\" }", "== collisions\n" + Grid() + "== tiles\n" + Tiles("-2")),
          "room.room:34"},
         {"unknown section", RoomText("{ \"Type\": \"Normal\" }", "== props\n"), "room.room:2"},
+        {"given tile under a breakable block",
+         RoomText("{ \"Type\": \"Normal\", \"SpecialTiles\": [\n { \"Kind\": \"block\", \"At\": [0, 0], \"StartTile\": 0 } ] }",
+                  "== collisions\n" + Grid() + "== tiles\n" + Tiles("-1").replace(63 + 3, 2, "7")),
+         "room.room:36"},
         // Wherever along its three tiles a player comes through, they stand in open cells.
         {"south door onto a wall at its far end",
          RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"South\": [9, 14] } }",

@@ -353,6 +353,31 @@ TEST(HudDrawing, FrameAroundThePlayField) {
     EXPECT_TRUE(bands(rig.Draw()).empty());
 }
 
+// A combo lost to its timer flashes the lost bar: its segments show on lose frames 3, 4 and 6 and give way to the
+// emptied bar on the others, while the multiplier blinks instead.
+TEST(HudDrawing, LostComboBarFlashes) {
+    HudRig rig;
+    rig.S().GiveSkill(SkillType::Combo);
+    for (int i = 0; i < 3; ++i) rig.Combo->AddCombo(PlayerAttackType::Slash, false);
+    for (int i = 0; i < 30; ++i) rig.Combo->Update(HudRig::Step, HudRig::Step, false, false);  // segments settle
+    ASSERT_EQ(rig.Combo->Count(), 3);
+    auto segments = [&] {
+        int n = 0;
+        for (const SpriteRecord& s : rig.Draw())
+            if (IsFill(s) && s.Tint == UIManager::_comboBarColors[size_t(PlayerAttackType::Slash)]) ++n;
+        return n;
+    };
+    ASSERT_GT(segments(), 0) << "the bar before the loss";
+    rig.Combo->SetLimitProgress(0.001f);
+    rig.Combo->Update(HudRig::Step, HudRig::Step, false, false);  // the combo's time runs out
+    const bool lostBarShown[] = {false, false, true, true, false, true};
+    for (int frame = 1; frame <= 6; ++frame) {
+        ASSERT_EQ(rig.Combo->ComboLooseState(), frame);
+        EXPECT_EQ(segments() > 0, lostBarShown[frame - 1]) << "lose frame " << frame;
+        rig.Combo->Update(ComboManager::AnimationFrameTime, ComboManager::AnimationFrameTime, false, false);
+    }
+}
+
 // ---- Weapon column --------------------------------------------------------------------------------------------
 
 TEST(HudWeapon, SlotSizeFillsAboutTheSameColumn) {

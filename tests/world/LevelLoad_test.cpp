@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "drops/Drop.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyCatalog.h"
 #include "gfx/TextureManager.h"
@@ -559,5 +560,63 @@ INSTANTIATE_TEST_SUITE_P(Worlds, LevelLoadWorlds,
                          ::testing::Values(WorldLevel{0, 4}, WorldLevel{2, 5}, WorldLevel{3, 7}, WorldLevel{5, 8},
                                            WorldLevel{6, 9}, WorldLevel{7, 10}),
                          [](const auto& info) { return "Tileset" + std::to_string(info.param.Tileset); });
+
+}  // namespace qv
+
+namespace qv {
+
+// A shop of a continued run offers what it offered when the run was left, at the same prices, paid in the same
+// currency, as a run that was never quit.
+TEST(LevelLoad, AShopOfAResumedRunKeepsItsOffersAndPrices) {
+    LoadRig rig;
+    rig.World->InitLevelAndLoadContent();
+    const auto& level = *rig.World->Level();
+    int sx = -1, sy = -1;
+    for (int x = 0; x < level.Width() && sx < 0; ++x)
+        for (int y = 0; y < level.Height(); ++y)
+            if (level.At(x, y) && level.At(x, y)->Type() == RoomType::Shop) {
+                sx = x, sy = y;
+                break;
+            }
+    ASSERT_GE(sx, 0) << "world 1 has a shop";
+    WorldManagerProbe probe{*rig.World};
+    probe.RoomAt(sx, sy)->Init(DoorType::None, DoorType::None, false);
+    struct Offer {
+        int32_t Type, Price;
+        DropPriceType Currency;
+        bool operator==(const Offer&) const = default;
+    };
+    auto offers = [&](const Room& shop) {
+        std::vector<Offer> seen;
+        for (const auto& drop : shop.GetDrops())
+            if (const auto* d = dynamic_cast<const Drop*>(drop.get())) seen.push_back({d->Type(), d->Price(), d->PriceType()});
+        return seen;
+    };
+    const std::vector<Offer> before = offers(*probe.RoomAt(sx, sy));
+    ASSERT_EQ(before.size(), 3u);
+
+    LevelSnapshotView view(*rig.World);
+    ASSERT_TRUE(view.Refresh());
+    rig.Snapshots.Level = &view;
+    rig.States.StoreRunState();
+    rig.States.SaveStates(true, false);
+    rig.Snapshots.Level = nullptr;
+    rig.States.Reset(false);
+    rig.States.LoadStates();  // the game started again reads its save
+    ASSERT_TRUE(rig.States.HasRunState());
+    rig.States.SetNewGame(false);
+    rig.World->InitLevelAndLoadContent();
+    rig.States.SetRunStateRestored();
+
+    Room& again = *WorldManagerProbe{*rig.World}.RoomAt(sx, sy);
+    again.Init(DoorType::None, DoorType::None, false);
+    const std::vector<Offer> after = offers(again);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].Type, before[i].Type) << "offer " << i;
+        EXPECT_EQ(after[i].Price, before[i].Price) << "offer " << i;
+        EXPECT_EQ(after[i].Currency, before[i].Currency) << "offer " << i;
+    }
+}
 
 }  // namespace qv

@@ -307,11 +307,16 @@ void AddPlayer(SheetBuilder& b) {
 void AddHud(SheetBuilder& b) {
     using U = UIManager;
     b.Named(std::array<const char*, 3>{"LIFE", "LIFE WARN", "LIFE HIT"}, U::_lifeBarOverlay);
-    // The bar's frame is drawn over its fill: its inside stays clear, or the fill would never show.
+    // The bar's frame is drawn over its fill: its inside stays clear, or the fill would never show. The numbers
+    // stand over its top edge, 7 pixels in: the edge stops short of them, or wherever the fill beneath them is
+    // gone it would run through the digits.
+    constexpr int NumbersInFrame = 11 - 4;
+    constexpr int numbers = 4 * U::_lifeBarFont[0].Width + U::_lifeBarFont[10].Width + 1;  // "00/00"
     for (const Rectangle& overlay : U::_lifeBarOverlay)
         b.Sheet().Pictures.push_back({overlay, [](Image& image, const Rectangle& r) {
                                           image.Fill({r.X + 2, r.Y + 2, r.Width - 4, r.Height - 4}, Color(0, 0, 0, 0));
                                           image.Outline({r.X + 1, r.Y + 1, r.Width - 2, r.Height - 2}, White);
+                                          image.Fill({r.X + NumbersInFrame - 1, r.Y, numbers + 2, 2}, Color(0, 0, 0, 0));
                                       }});
     b.Frames("HEART", ToFrames(U::_lifeBarHeart[0]));
     b.Frames("HEART FILL", ToFrames(U::_lifeBarHeart[1]));
@@ -373,7 +378,12 @@ AtlasSheet InterfaceSheet() {
     b.Frames("COIN IN", ToFrames(a.MoneyAppear()[0]));
     b.Frames("COIN IN", ToFrames(a.MoneyAppear()[1]));
     b.Still("X", a.MoneyFont()[4][0]);
-    b.Frames("COIN", ToFrames(a.MoneyIcon()));
+    // The currency icons: the coin and its refusal flash, the skill point (entries 1 and 6 are one picture) and
+    // the life price with its flash. Money, skill points and health each have a picture of their own.
+    const auto& currency = a.MoneyIcon();
+    b.Frames("COIN", {currency[0], currency[2], currency[3], currency[4]});
+    b.Still("SKILL POINT", currency[1]);
+    b.Frames("LIFE PRICE", {currency[5], currency[7], currency[8], currency[9]});
     // The pick-ups that fly to the player: the empty coin, three coins and the skill point.
     for (int type = 0; type <= MoneyManager::MaxMoneyValue; ++type) {
         const auto frames = MoneyManager::GetFrame(type);

@@ -2,6 +2,7 @@
 // the special bar and its icons, the fury gauge, money and bonus digits, bonus icons, the cursor and sparkles.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "qvcontent/InterfaceParts.h"
 
@@ -69,14 +70,33 @@ void PaintWeaponPlate(Image& image, const PlaceholderSprite& s) {
 }
 
 // A coin turning: its width follows the turn, its face lit on one side.
-void PaintCoin(Image& image, const PlaceholderSprite& s, int frames) {
+// The money coin; frames 1 to 3, the refused purchase and the counter's blink, flash it red, white, red.
+void PaintCoin(Image& image, const PlaceholderSprite& s) {
     const Rectangle& r = s.Bounds;
     const int f = std::max(s.Frame, 0);
-    constexpr std::array<int, 5> widths{100, 75, 35, 75, 100};
-    const int w = std::max(2, (r.Width - 2) * widths[size_t(f * 5 / std::max(frames, 1)) % 5] / 100);
-    const Rectangle coin(r.X + (r.Width - w) / 2, r.Y + 1, w, r.Height - 2);
-    RoundBox(image, coin, Orange, Ink, w > 5 ? 2 : 1);
-    if (w > 4) image.Fill({coin.X + 2, coin.Y + 2, 1, coin.Height - 4}, Yellow);
+    const Rectangle coin(r.X + 1, r.Y + 1, r.Width - 2, r.Height - 2);
+    RoundBox(image, coin, f == 0 ? Orange : f == 2 ? White : Red, Ink, 2);
+    image.Fill({coin.X + 2, coin.Y + 2, 1, coin.Height - 4}, f == 0 ? Yellow : White);
+}
+
+// The skill point: a cyan gem, as the skill points the player picks up, so that it never reads as money.
+void PaintSkillPoint(Image& image, const PlaceholderSprite& s) {
+    const Rectangle& r = s.Bounds;
+    const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2, size = std::min(r.Width, r.Height) / 2 - 1;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x) {
+            const int d = std::abs(x - cx) + std::abs(y - cy);
+            if (d > size) continue;
+            const Color facet = y < cy ? Mix(Cyan, White, 50) : x < cx ? Cyan : Teal;
+            image.Set(x, y, d == size ? Ink : facet);
+        }
+}
+
+// A price paid in health: a heart; its refusal frames flash it orange, white, orange.
+void PaintLifePrice(Image& image, const PlaceholderSprite& s, const SymbolBook& symbols) {
+    const int f = std::max(s.Frame, 0);
+    const Color flash = f == 0 ? Clear : f == 2 ? White : Orange;
+    DrawSymbol(image, s.Bounds, symbols.Get("heart"), symbols.Colors("health"), {0, 0}, flash);
 }
 
 // The coin appearing: a point of light that opens into the coin.
@@ -178,7 +198,9 @@ void AddHudArt(ArtBook& book, const InterfaceSymbols& symbols) {
     for (const char* glyph : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "P", "/", "+", "-", ".", "X", "S", "X2"})
         hud(glyph, Letters(glyph));
     hud("LEADING 0", Letters("0", LeadingZero));
-    hud("COIN", [](Image& i, const PlaceholderSprite& s) { PaintCoin(i, s, 10); });
+    hud("COIN", PaintCoin);
+    hud("SKILL POINT", PaintSkillPoint);
+    hud("LIFE PRICE", [symbols](Image& i, const PlaceholderSprite& s) { PaintLifePrice(i, s, *symbols); });
     hud("COIN IN", PaintCoinIn);
     for (const char* n : {"BAR", "BAR 1", "BAR 2", "BAR 3"}) hud(n, PaintBarEnd);
     hud("BAR MID", PaintBarMiddle);

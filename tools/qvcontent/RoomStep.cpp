@@ -328,6 +328,17 @@ void CheckDoorways(const Source& src, const json& header, const Section& s, cons
     }
 }
 
+// A block that breaks clears its colliders (the game does it as it breaks): the tile layer under it must be
+// open too, or the player would walk through bricks still drawn where the block was.
+bool OpensWhenBroken(const SpecialTileRecord& p) { return p.BaseHP > 0 && p.DestroyColliders; }
+
+template <typename Visit>
+void ForEachTileThatOpens(const RoomRecord& r, Visit visit) {
+    for (const SpecialTileGroup& group : r.SpecialTiles)
+        if (OpensWhenBroken(group.Properties))
+            for (const SpecialTilePlacement& t : group.Tiles) visit(t.Column, t.Row);
+}
+
 void ReadTiles(const Source& src, const Section& s, RoomRecord& r) {
     if (s.Lines.size() != size_t(RoomTileRows))
         src.FailAtLine(s.FirstLine, "the tile layer needs 15 rows, not " + std::to_string(s.Lines.size()));
@@ -353,6 +364,12 @@ void ReadTiles(const Source& src, const Section& s, RoomRecord& r) {
         for (int column = 0; column < RoomTileColumns; ++column)
             r.Tiles[size_t(row * RoomTileColumns + column)] = int16_t(values[size_t(column)]);
     }
+    ForEachTileThatOpens(r, [&](int32_t column, int32_t row) {
+        if (r.Tiles[size_t(row * RoomTileColumns + column)] != -1)
+            src.FailAtLine(s.FirstLine + 1 + row, "tile " + std::to_string(column + 1) +
+                                                      " lies under a breakable block and must be -1: once the "
+                                                      "block breaks, the player would walk through it");
+    });
 }
 
 void DeriveTiles(RoomRecord& r) {
@@ -372,6 +389,7 @@ void DeriveTiles(RoomRecord& r) {
             }
             r.Tiles[size_t(ty * RoomTileColumns + tx)] = tile;
         }
+    ForEachTileThatOpens(r, [&](int32_t column, int32_t row) { r.Tiles[size_t(row * RoomTileColumns + column)] = -1; });
 }
 
 // The game's reader is the judge: every room must read back whole and equal.
