@@ -34,22 +34,10 @@ fs::path SaveFolderOf(const GameStateLinks& links) {
     return folder;
 }
 
-// The first of "0.sav.damaged", "0.sav.damaged.1", ... that is free: an older damaged file is never replaced.
-fs::path AsideName(const fs::path& file) {
-    fs::path aside = file;
-    aside += ".damaged";
-    std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec); ++n) {
-        aside = file;
-        aside += ".damaged." + std::to_string(n);
-    }
-    return aside;
-}
-
 // Moved rather than copied: the next save would otherwise replace it. The title then offers a new game, so the
 // player is told in a box where their progress went: without it, all of it would look lost.
 void KeepDamagedFile(const fs::path& file, const std::string& reason) {
-    fs::path aside = AsideName(file);
+    fs::path aside = FreeAsideName(file);
     std::error_code ec;
     fs::rename(file, aside, ec);
     std::string message;
@@ -63,6 +51,25 @@ void KeepDamagedFile(const fs::path& file, const std::string& reason) {
                      reason.c_str(), aside.string().c_str());
         message = "Your save file cannot be read (" + reason + "). It was set aside, not deleted: it is kept as " +
                   aside.string() + ". The game starts afresh.";
+    }
+    MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
+}
+
+// The progress of the save stands; only the run it holds cannot be resumed. The file as read is copied aside
+// (the next save writes it without the run), and the player learns why Continue starts a new run.
+void KeepDamagedRun(const fs::path& file, const std::vector<uint8_t>& bytes, const std::string& reason) {
+    fs::path aside = FreeAsideName(file);
+    std::error_code ec;
+    WriteFileAtomic(aside, bytes, ec);
+    std::string message = "The run you left cannot be resumed: " + reason + ". Your progress is kept";
+    if (ec) {
+        std::fprintf(stderr, "The run stored in %s cannot be resumed (%s) and could not be copied aside (%s)\n",
+                     file.string().c_str(), reason.c_str(), ec.message().c_str());
+        message += ", but the run could not be copied aside (" + ec.message() + "). A new run starts.";
+    } else {
+        std::fprintf(stderr, "The run stored in %s cannot be resumed (%s); the save is copied as %s\n",
+                     file.string().c_str(), reason.c_str(), aside.string().c_str());
+        message += ", and the save file with that run is kept as " + aside.string() + ". A new run starts.";
     }
     MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
 }
@@ -203,6 +210,7 @@ void GameStates::LoadStates() {
                 return catalogs->HasRoom(tileset, id);
             });
             ApplySave(image);
+            if (image.HasRunState && !image.RunProblem.empty()) KeepDamagedRun(path, *bytes, image.RunProblem);
             if (_isOutdated) _outdatedOriginal = std::move(*bytes);
         } catch (const FormatError& e) {
             KeepDamagedFile(path, e.what());
@@ -375,10 +383,7 @@ void GameStates::ApplyRunState(const SaveImage& s) {
     _runState.Reset();
     if (s.Version < 26) return;
     if (!s.Run.IsValid()) return;
-    if (!s.RunProblem.empty()) {
-        std::fprintf(stderr, "The stored run of the save file was dropped: %s\n", s.RunProblem.c_str());
-        return;
-    }
+    if (!s.RunProblem.empty()) return;  // LoadStates keeps it aside and says so
     _runState = s.Run;
     _hasRunState = true;
 }
