@@ -235,7 +235,9 @@ float Counted(float value) { return std::isfinite(value) && value > 0 ? value : 
 
 // The run's numbers as the game keeps them: health within its bounds, money within the bank's cap, the combo
 // within the largest multiplier an upgrade allows, the gauges and clocks plain numbers, the player inside the
-// room. A position that is no number at all cannot be placed: Problem() names it and the run is set aside.
+// room. The game wraps a player who leaves a side without a door, so a stored position is in the room or a step
+// past its edge, which is brought back onto the edge. One farther out (or no number at all) cannot be placed
+// without guessing where the room is free: Problem() names it and the run is set aside.
 void ClampRun(RunState& r) {
     r.PlayerMaxHP = std::clamp(r.PlayerMaxHP, 1, std::max(GameSettings::MaxHP, 1));
     r.PlayerHP = std::min(r.PlayerHP, r.PlayerMaxHP);  // none left is a run that is over: IsValid refuses it
@@ -256,7 +258,8 @@ void ClampRun(RunState& r) {
     for (float* time : {&r.CurrentGameTime, &r.CurrentPausedGameTime, &r.CurrentTilesetTime, &r.CurrentDamageDealt})
         *time = Counted(*time);
     r.GambleChance = std::clamp(Counted(r.GambleChance), 0.0f, 1.0f);
-    if (std::isfinite(r.PlayerPosition.X) && std::isfinite(r.PlayerPosition.Y)) {
+    const auto nearRoom = [](float v, float side) { return v >= -RunState::EdgeStep && v <= side + RunState::EdgeStep; };
+    if (nearRoom(r.PlayerPosition.X, RunState::RoomPixelsWide) && nearRoom(r.PlayerPosition.Y, RunState::RoomPixelsHigh)) {
         r.PlayerPosition.X = std::clamp(r.PlayerPosition.X, 0.0f, RunState::RoomPixelsWide);
         r.PlayerPosition.Y = std::clamp(r.PlayerPosition.Y, 0.0f, RunState::RoomPixelsHigh);
     }

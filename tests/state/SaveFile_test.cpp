@@ -353,6 +353,8 @@ TEST(SaveFile, UnusableRunIsSetAsideAndTheProgressKept) {
         {"unknown room", [](SaveImage&) {}, {10, 11, 12}, "unknown room"},  // the level holds rooms 10 to 14
         {"a position that is no number", [](SaveImage& s) { s.Run.PlayerPosition.X = std::nanf(""); }, {},
          "not a number"},
+        {"a player far off the room", [](SaveImage& s) { s.Run.PlayerPosition = {1e30f, 120.0f}; }, {},
+         "outside the room"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -418,7 +420,7 @@ TEST(SaveFile, OutOfRangeRunValuesAreClampedAtLoad) {
          [](const RunState& r) { return r.CurrentGameTime == 0.0f; }},
         {"an infinite level time", [](RunState& r) { r.CurrentTilesetTime = HUGE_VALF; },
          [](const RunState& r) { return r.CurrentTilesetTime == 0.0f; }},
-        {"a player far off the room", [](RunState& r) { r.PlayerPosition = {1e30f, -1e30f}; },
+        {"a player a step past the room's edge", [](RunState& r) { r.PlayerPosition = {340.0f, -5.0f}; },
          [](const RunState& r) {
              return r.PlayerPosition.X == RunState::RoomPixelsWide && r.PlayerPosition.Y == 0.0f;
          }},
@@ -643,7 +645,45 @@ TEST(SaveFileWrite, TheStorageBoxNamesTheFailure) {
         EXPECT_EQ(boxes.Shown[0].Message.find("Not enough storage") == std::string::npos,
                   c.Error != std::errc::no_space_on_device)
             << boxes.Shown[0].Message;
+        EXPECT_NE(boxes.Shown[0].Message.find("Not written: " + rig.Folder.File().string()), std::string::npos)
+            << boxes.Shown[0].Message;
     }
+    StorageWarning::Instance().ResetForTests();
+}
+
+// While the run that cannot be resumed has no copy aside, the save holding it is not replaced: the copy is tried
+// again at each save, and only once it is written does the save go on without the run.
+TEST(SaveFileWrite, AnUnresumableRunIsNeverLostToAFailedCopy) {
+    SaveImage image = MakeFullImage();
+    image.Run.PlayerWeapon = DropWeaponType(999);
+    const std::vector<uint8_t> file = WriteSaveImage(image, SaveFormatVersion);
+    SaveRig rig;
+    rig.Folder.Write(file);
+    // The copy's temporary file cannot be made where a folder of that name stands; the save's own can.
+    const fs::path blocker = rig.Folder.File("0.sav.damaged.tmp");
+    fs::create_directory(blocker);
+    StorageWarning::Instance().ResetForTests();
+    qv::testing::ScopedBoxes boxes;
+    ::testing::internal::CaptureStderr();
+    rig->WipeSave();
+    rig->LoadStates();
+    EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+    EXPECT_FALSE(rig->SaveStates(false, false));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rig.Folder.Read(), file) << "the save with the run stays";
+    EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged")));
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_NE(boxes.Shown[0].Message.find("could not be copied aside"), std::string::npos) << boxes.Shown[0].Message;
+    EXPECT_NE(boxes.Shown[1].Message.find("Not written: " + rig.Folder.File("0.sav.damaged").string()),
+              std::string::npos)
+        << boxes.Shown[1].Message;
+
+    fs::remove(blocker);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(rig->SaveStates(false, false));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), file);
+    EXPECT_NE(rig.Folder.Read(), file) << "then the progress is saved without the run";
     StorageWarning::Instance().ResetForTests();
 }
 
