@@ -45,7 +45,15 @@ struct EscapedError {
 };
 
 // The known causes, in the order they are tested; None: no box.
-enum class CrashCause : uint8_t { None, CorruptedFiles, SoundDriver, GraphicsDriver, NoDisplay, InstallLocation, Storage };
+enum class CrashCause : uint8_t {
+    None,
+    CorruptedFiles,
+    SoundDriver,
+    NoDisplay,
+    GraphicsDriver,
+    InstallLocation,
+    Storage,
+};
 
 class CrashReport {
 public:

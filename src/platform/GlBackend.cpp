@@ -109,8 +109,7 @@ void StartVideoSystem() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (!mayComeUp || attempt == Attempts)
             throw NoDisplayException("No display to open the window on: only the '" + name +
-                                                    "' video driver, which shows nothing, could start (DISPLAY is " +
-                                                    display + ")");
+                                     "' video driver, which shows nothing, could start (DISPLAY is " + display + ")");
         std::fprintf(stderr, "The display %s turned the window away; trying again\n", display.c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }

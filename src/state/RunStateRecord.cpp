@@ -369,7 +369,8 @@ std::string RunValueProblem(const RunState& s) {
 
 std::string RunState::Problem(const RoomIdCheck& isRoom) const {
     if (std::string problem = RunValueProblem(*this); !problem.empty()) return problem;
-    if (!std::isfinite(PlayerPosition.X) || !std::isfinite(PlayerPosition.Y)) return "the player's position is not a number";
+    if (!std::isfinite(PlayerPosition.X) || !std::isfinite(PlayerPosition.Y))
+        return "the player's position is not a number";
     if (PlayerPosition.X < 0 || PlayerPosition.X > RoomPixelsWide || PlayerPosition.Y < 0 ||
         PlayerPosition.Y > RoomPixelsHigh)
         return "the player is outside the room";

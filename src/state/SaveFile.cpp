@@ -258,10 +258,13 @@ void ClampRun(RunState& r) {
     for (float* time : {&r.CurrentGameTime, &r.CurrentPausedGameTime, &r.CurrentTilesetTime, &r.CurrentDamageDealt})
         *time = Counted(*time);
     r.GambleChance = std::clamp(Counted(r.GambleChance), 0.0f, 1.0f);
-    const auto nearRoom = [](float v, float side) { return v >= -RunState::EdgeStep && v <= side + RunState::EdgeStep; };
-    if (nearRoom(r.PlayerPosition.X, RunState::RoomPixelsWide) && nearRoom(r.PlayerPosition.Y, RunState::RoomPixelsHigh)) {
-        r.PlayerPosition.X = std::clamp(r.PlayerPosition.X, 0.0f, RunState::RoomPixelsWide);
-        r.PlayerPosition.Y = std::clamp(r.PlayerPosition.Y, 0.0f, RunState::RoomPixelsHigh);
+    const auto nearRoom = [](float v, float side) {
+        return v >= -RunState::EdgeStep && v <= side + RunState::EdgeStep;  // false for a NaN
+    };
+    Vector2& at = r.PlayerPosition;
+    if (nearRoom(at.X, RunState::RoomPixelsWide) && nearRoom(at.Y, RunState::RoomPixelsHigh)) {
+        at.X = std::clamp(at.X, 0.0f, RunState::RoomPixelsWide);
+        at.Y = std::clamp(at.Y, 0.0f, RunState::RoomPixelsHigh);
     }
 }
 

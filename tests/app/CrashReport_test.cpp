@@ -488,9 +488,10 @@ TEST(CrashReportDeathTest, NoDisplayKeepsTheSettings) {
         std::ofstream(settings) << "Language=3\n";
         EXPECT_EXIT(
             {
-                MessageBox::SetRecorderForTests([](const std::string& title, const std::string& message, MessageBoxKind) {
-                    std::cerr << "box[" << title << "]: " << message << std::endl;
-                });
+                MessageBox::SetRecorderForTests(
+                    [](const std::string& title, const std::string& message, MessageBoxKind) {
+                        std::cerr << "box[" << title << "]: " << message << std::endl;
+                    });
                 Program::CurrentDomainOnUnhandledException(thrown);
             },
             ::testing::ExitedWithCode(Program::CrashExitCode),
@@ -519,8 +520,8 @@ TEST(ProgramDeathTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheGame) {
             std::_Exit(error == std::errc::file_too_large ? 0 : 2);  // stderr is under the limit too: no words
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_NE(CrashReport::StorageText(std::make_error_code(std::errc::file_too_large)).find("limits the size of the files"),
-              std::string::npos);
+    const std::string said = CrashReport::StorageText(std::make_error_code(std::errc::file_too_large));
+    EXPECT_NE(said.find("limits the size of the files"), std::string::npos) << said;
     std::ifstream in(save, std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), before);
     std::filesystem::path tmp = save;

@@ -126,7 +126,10 @@ TEST_F(FileSystemTest, UnreadableFilesAreReportedWithTheirPathAndReason) {
     const struct {
         fs::path Path;
         std::errc Reason;
-    } cases[] = {{_dir / "absent.bin", std::errc::no_such_file_or_directory}, {_dir / "folder", std::errc::is_a_directory}};
+    } cases[] = {
+        {_dir / "absent.bin", std::errc::no_such_file_or_directory},
+        {_dir / "folder", std::errc::is_a_directory},
+    };
     for (const auto& c : cases) {
         EXPECT_FALSE(TryReadAllBytes(c.Path).has_value()) << c.Path;
         try {
