@@ -55,6 +55,8 @@ ErrorKind KindOf(const std::exception& e) {
     if (dynamic_cast<const FileWriteError*>(&e)) return ErrorKind::WriteFailure;
     if (dynamic_cast<const SoundError*>(&e) || dynamic_cast<const NoAudioHardwareException*>(&e))
         return ErrorKind::Sound;
+    if (dynamic_cast<const FileReadError*>(&e)) return ErrorKind::UnreadableContent;
+    if (dynamic_cast<const NoDisplayException*>(&e)) return ErrorKind::NoDisplay;
     if (dynamic_cast<const NoSuitableGraphicsDeviceException*>(&e)) return ErrorKind::Graphics;
     if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
         const std::error_code code = system->code();
@@ -138,13 +140,17 @@ std::optional<EscapedError> EscapedError::From(std::exception_ptr error) {
 }
 
 CrashCause CrashReport::Classify(const EscapedError& error) {
-    if (Either(error, ErrorKind::DamagedContent)) return CrashCause::CorruptedFiles;
+    if (Either(error, ErrorKind::DamagedContent) || Either(error, ErrorKind::UnreadableContent))
+        return CrashCause::CorruptedFiles;
     if (Either(error, ErrorKind::Sound)) return CrashCause::SoundDriver;
+    if (Either(error, ErrorKind::NoDisplay)) return CrashCause::NoDisplay;
     if (Either(error, ErrorKind::Graphics)) return CrashCause::GraphicsDriver;
     if (Either(error, ErrorKind::AccessDenied)) return CrashCause::InstallLocation;
     if (Either(error, ErrorKind::WriteFailure)) return CrashCause::Storage;
     return CrashCause::None;
 }
+
+bool CrashReport::MayComeFromSettings(CrashCause cause) { return cause == CrashCause::GraphicsDriver; }
 
 std::string_view CrashReport::ProjectPage() { return QV_PROJECT_PAGE; }
 
@@ -165,6 +171,9 @@ std::string CrashReport::BoxText(CrashCause cause, bool isMac, std::string_view 
             return "Your graphics driver is not compatible. Try updating it and verify that it meets the OpenGL 3.0 "
                    "requirement." +
                    (where.empty() ? "" : " In case of doubt" + where);
+        case CrashCause::NoDisplay:
+            return "The game found no display to open its window on. Please start it from your desktop, or check "
+                   "that the display it is given is running. Your settings and saves are kept as they are.";
         case CrashCause::InstallLocation:
             if (isMac)
                 return "Your are running the game from your Downloads folder, please install it correctly elsewhere for "
@@ -179,8 +188,12 @@ std::string CrashReport::BoxText(CrashCause cause, bool isMac, std::string_view 
 
 std::string CrashReport::BoxMessage(const EscapedError& error, CrashCause cause, bool isMac) {
     std::string text(BoxText(cause, isMac));
-    if (cause == CrashCause::CorruptedFiles)
+    if (cause == CrashCause::CorruptedFiles && Either(error, ErrorKind::DamagedContent))
         text += "\n\nDamaged: " + OfKind(error, ErrorKind::DamagedContent).Message;
+    else if (cause == CrashCause::CorruptedFiles)
+        text += "\n\n" + OfKind(error, ErrorKind::UnreadableContent).Message;  // "Cannot read <file> (<reason>)"
+    else if (cause == CrashCause::NoDisplay)
+        text += "\n\n" + OfKind(error, ErrorKind::NoDisplay).Message;
     else if (cause == CrashCause::Storage || (cause == CrashCause::InstallLocation && !isMac)) {
         const ErrorKind kind = cause == CrashCause::Storage ? ErrorKind::WriteFailure : ErrorKind::AccessDenied;
         const ErrorDescription& failure = OfKind(error, kind);
@@ -195,6 +208,9 @@ std::string CrashReport::StorageText(const std::error_code& failure) {
     if (failure == std::errc::read_only_file_system)
         return "The game cannot write its files: the disk is read-only. Please make sure that the game's save folder "
                "is on a disk it can write to.";
+    if (failure == std::errc::file_too_large)
+        return "The game cannot write its files: the system limits the size of the files it may write. Please "
+               "lift the limit (ulimit -f) and try again.";
     if (failure == std::errc::permission_denied || failure == std::errc::operation_not_permitted)
         return "The game cannot write its files: it has no permission to write in its save folder. Please make sure "
                "that the game has write access.";

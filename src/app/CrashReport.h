@@ -22,6 +22,8 @@ enum class ErrorKind : uint8_t {
     WriteFailure,    // a file that could not be written (FileWriteError), or a full or read-only disk
     Sound,           // the sound engine (SoundError, NoAudioHardwareException)
     Graphics,        // the graphics device (NoSuitableGraphicsDeviceException)
+    NoDisplay,       // no display server to open the window on (NoDisplayException)
+    UnreadableContent,  // a file that is missing or cannot be read (FileReadError)
     AccessDenied,    // the operating system refused access (EACCES, EPERM)
     InputOutput,     // any other error of the file system
 };
@@ -43,7 +45,15 @@ struct EscapedError {
 };
 
 // The known causes, in the order they are tested; None: no box.
-enum class CrashCause : uint8_t { None, CorruptedFiles, SoundDriver, GraphicsDriver, InstallLocation, Storage };
+enum class CrashCause : uint8_t {
+    None,
+    CorruptedFiles,
+    SoundDriver,
+    NoDisplay,
+    GraphicsDriver,
+    InstallLocation,
+    Storage,
+};
 
 class CrashReport {
 public:
@@ -52,6 +62,9 @@ public:
 
     // By the kind of the error, or else of its inner error (a loading task's failure arrives wrapped).
     static CrashCause Classify(const EscapedError& error);
+    // Whether the crash may come from a preference (window size, full screen, frame rate): only a failing
+    // graphics device. The settings are set aside then, so that the next start does not trip over them again.
+    static bool MayComeFromSettings(CrashCause cause);
     // The box's text. A forbidden install location is the macOS Downloads folder only on macOS; elsewhere the
     // same error means the game cannot write where it must, which the storage text says. The texts send players
     // to the project's page when the build names one.

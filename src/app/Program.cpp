@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,7 +46,10 @@ bool Program::ParseNoSound(std::span<const std::string_view> args) {
     return false;
 }
 
+void Program::PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+
 int Program::Main(std::span<const std::string_view> args) {
+    PrepareProcess();
     try {
         StoreHelper::Instance().Init();
         StopRumbleOnCrash = [] {
@@ -100,8 +104,9 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
     });
     // Only the window and the graphics device read a preference that can make them fail (size, full screen,
     // frame rate): then the next start must not trip over it again, and the settings are kept aside as
-    // "settings.ini.crashed" (the last such crash's copy) rather than deleted. Any other crash keeps them.
-    if (cause == CrashCause::GraphicsDriver) Guarded([] { UserPreferences::Instance().SetAside(".crashed"); });
+    // "settings.ini.crashed" (the last such crash's copy) rather than deleted. Any other crash keeps them, and
+    // so does a missing display, which no setting causes.
+    if (CrashReport::MayComeFromSettings(cause)) Guarded([] { UserPreferences::Instance().SetAside(".crashed"); });
     std::fflush(nullptr);
     // No static destructors: the loading thread may still run and the game's singletons may be half-built.
     std::_Exit(CrashExitCode);

@@ -19,6 +19,9 @@ public:
     // Runs the whole game; returns the process's exit status (a crash never returns).
     static int Main(std::span<const std::string_view> args);
     static bool ParseNoSound(std::span<const std::string_view> args);  // "-noSound", exact and case-sensitive
+    // What the process needs before anything is written: a limit on file size (ulimit -f) must make a write
+    // fail with EFBIG, which the storage box explains, rather than end the game by a signal and leave a ".tmp".
+    static void PrepareProcess();
     // Hands the game its screens (title, statistics, ending, settings besides the world); end-to-end runs use
     // it to build the game as the program does.
     static void SetUpScreens(QuillvaneGame& game);

@@ -1,13 +1,16 @@
 #include "input/InputManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
+#include "app/CrashReport.h"
 #include "app/SaveDirectoryHelper.h"
 #include "input/GamePadInputHandler.h"
 #include "input/HybridMouseGamePadInputHandler.h"
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
 #include "platform/SdlInputDevices.h"
 #include "state/StorageWarning.h"
 #include "state/UserPreferences.h"
@@ -198,6 +201,11 @@ void InputManager::ReadKeyboardMap(std::span<const uint8_t> bytes) {
     BinaryReader r(bytes, _keyboardMappingFile);
     r.ReadByte();
     for (KeyboardMapping* m : KeyboardFields(*this)) m->Read(r);
+    // Rebinding always leaves a key on an action: a map with none at all (a file of zeros) was never written
+    // by the game, and would leave the player unable to move.
+    const auto fields = KeyboardFields(*this);
+    if (std::all_of(fields.begin(), fields.end(), [](const KeyboardMapping* m) { return m->Equals(Keys::None); }))
+        r.Fail("no action has a key");
 }
 
 void InputManager::LoadMapping() {
@@ -223,19 +231,23 @@ bool LoadMapFile(const std::filesystem::path& path, ReadFn&& read) {
     }
 }
 
-// A damaged key map is kept as "<file>.damaged" (replacing an older one), as the preferences keep theirs, and
-// the player's terminal says so: the defaults are written over it at the next save otherwise.
+// A damaged key map is kept aside, never over an older copy, as the save keeps its own, and the player is told
+// in a box: the default keys would otherwise come without a word, and be written over it at the next save.
 void SetDamagedMapAside(const std::filesystem::path& path) {
-    std::filesystem::path aside = path;
-    aside += ".damaged";
+    const std::filesystem::path aside = FreeAsideName(path);
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
-    if (ec)
+    std::string message = "Your key map " + path.string() + " cannot be read. ";
+    if (ec) {
         std::fprintf(stderr, "Key map %s is damaged and could not be moved aside (%s); using the default keys\n",
                      path.string().c_str(), ec.message().c_str());
-    else
+        message += "It could not be set aside (" + ec.message() + "). The default keys are used.";
+    } else {
         std::fprintf(stderr, "Key map %s is damaged; kept as %s, using the default keys\n", path.string().c_str(),
                      aside.string().c_str());
+        message += "It was set aside, not deleted: it is kept as " + aside.string() + ". The default keys are used.";
+    }
+    MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
 }
 
 }  // namespace

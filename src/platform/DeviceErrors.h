@@ -17,4 +17,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// No display server to open the window on (none named, or the one named does not answer): nothing the game's
+// own settings could have caused.
+class NoDisplayException : public NoSuitableGraphicsDeviceException {
+public:
+    using NoSuitableGraphicsDeviceException::NoSuitableGraphicsDeviceException;
+};
+
 }  // namespace qv

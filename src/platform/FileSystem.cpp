@@ -101,23 +101,48 @@ void SetAtomicWriteFaultForTests(std::optional<AtomicWriteFault> fault) {
     g_fault = fault;
 }
 
-std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path& path) {
+FileReadError::FileReadError(std::error_code code, const std::filesystem::path& path)
+    : std::runtime_error("Cannot read " + path.string() + " (" + code.message() + ")"), _code(code), _path(path) {}
+
+namespace {
+
+std::error_code ReadWhole(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::vector<uint8_t> bytes;
+    if (!f) return LastError();
     uint8_t buf[1 << 16];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    bool failed = std::ferror(f) != 0;
+    // A folder opens but does not read: EISDIR comes with the failed read.
+    std::error_code failed = std::ferror(f) != 0 ? LastError() : std::error_code();
+    if (failed && !failed.value()) failed = std::make_error_code(std::errc::io_error);
     std::fclose(f);
-    if (failed) return std::nullopt;
+    return failed;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    if (ReadWhole(path, bytes)) return std::nullopt;
     return bytes;
 }
 
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path) {
-    auto bytes = TryReadAllBytes(path);
-    if (!bytes) throw std::runtime_error("Cannot read file " + path.string());
-    return std::move(*bytes);
+    std::vector<uint8_t> bytes;
+    if (std::error_code error = ReadWhole(path, bytes)) throw FileReadError(error, path);
+    return bytes;
+}
+
+std::filesystem::path FreeAsideName(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path aside = file;
+    aside += suffix;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+        aside = file;
+        aside += std::string(suffix) + "." + std::to_string(n);
+    }
+    return aside;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::error_code& error) {

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -21,10 +23,27 @@ private:
     std::filesystem::path _path;
 };
 
+// A file the game could not read (missing, no permission, a failing disk), with the operating system's reason.
+// The message names the path and the reason: the crash handler shows it to the player as it stands.
+class FileReadError : public std::runtime_error {
+public:
+    FileReadError(std::error_code code, const std::filesystem::path& path);
+    const std::error_code& code() const noexcept { return _code; }
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::error_code _code;
+    std::filesystem::path _path;
+};
+
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path& path);
-// The whole file; throws std::runtime_error naming the path when it cannot be read.
+// The whole file; throws FileReadError when it cannot be read.
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
+
+// Where a damaged file is kept: "<file><suffix>", or the first free of "<file><suffix>.1", ".2"... so that an
+// older copy, which may be the one worth having, is never replaced.
+std::filesystem::path FreeAsideName(const std::filesystem::path& file, std::string_view suffix = ".damaged");
 
 // Creates the folder and its missing parents. When it made any, the folder that holds the first one made is
 // synced once, so that the new folder (and what is written into it next) survives a power cut. Returns false

@@ -94,7 +94,7 @@ void StartVideoSystem() {
     if (named("DISPLAY") && !named("WAYLAND_DISPLAY") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
         const DisplayProbe probe = WaitForXDisplay(display, Patience);
         if (probe.Answer != DisplayAnswer::Accepts)
-            throw NoSuitableGraphicsDeviceException("The display " + display + " cannot be reached: " + probe.Reason);
+            throw NoDisplayException("The display " + display + " cannot be reached: " + probe.Reason);
     }
     // A server that took the connection may still turn the window system's first client away for a moment (seen
     // under load): a few more tries, half a second apart, before the player is told there is none.
@@ -108,9 +108,8 @@ void StartVideoSystem() {
         const std::string name = driver;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (!mayComeUp || attempt == Attempts)
-            throw NoSuitableGraphicsDeviceException("No display to open the window on: only the '" + name +
-                                                    "' video driver, which shows nothing, could start (DISPLAY is " +
-                                                    display + ")");
+            throw NoDisplayException("No display to open the window on: only the '" + name +
+                                     "' video driver, which shows nothing, could start (DISPLAY is " + display + ")");
         std::fprintf(stderr, "The display %s turned the window away; trying again\n", display.c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }

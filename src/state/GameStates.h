@@ -580,6 +580,9 @@ private:
     // The bytes of an outdated file as it was read: the backup taken before starting afresh keeps them, so that
     // a fault of the migration cannot lose the original.
     std::vector<uint8_t> _outdatedOriginal;
+    // The file as read when it held a run that cannot be resumed and the copy of it could not be written yet:
+    // "0.sav" is not replaced (the run would be gone) until the copy is in place.
+    std::vector<uint8_t> _unresumedRunFile;
     bool _hasPizzaCode = false; // T
     int32_t _pizzaCodeState = 0; // T
 };

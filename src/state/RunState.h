@@ -98,6 +98,8 @@ struct RunState {
     bool HasUsedHPItem = false, HasUsedUpgrade = false;
 
     static constexpr int MaxLevelSide = 80;  // the map generator's work grid
+    static constexpr float RoomPixelsWide = 336, RoomPixelsHigh = 240;  // where the player can stand in a room
+    static constexpr float EdgeStep = 16;  // how far past a room's edge one step takes the player: a tile
 
     // A reset snapshot names no tileset, so it is never usable.
     void Reset() { CurrentTileset = -1; }

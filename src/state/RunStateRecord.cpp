@@ -1,6 +1,7 @@
 // The run snapshot's records inside the save file, and the range checks that keep a damaged or foreign
 // snapshot from reaching the level build.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/BinaryIO.h"
@@ -368,6 +369,11 @@ std::string RunValueProblem(const RunState& s) {
 
 std::string RunState::Problem(const RoomIdCheck& isRoom) const {
     if (std::string problem = RunValueProblem(*this); !problem.empty()) return problem;
+    if (!std::isfinite(PlayerPosition.X) || !std::isfinite(PlayerPosition.Y))
+        return "the player's position is not a number";
+    if (PlayerPosition.X < 0 || PlayerPosition.X > RoomPixelsWide || PlayerPosition.Y < 0 ||
+        PlayerPosition.Y > RoomPixelsHigh)
+        return "the player is outside the room";
     if (!HasGrids()) return {};
     return GridProblem(*this, isRoom);
 }

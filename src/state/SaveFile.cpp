@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/BinaryIO.h"
+#include "state/GameStates.h"
 #include "state/ProgressTypes.h"
 #include "state/UpgradeTypes.h"
 #include "tuning/GameSettings.h"
@@ -159,6 +160,9 @@ void VisitItems(IO& io, Image& s, int v) {
 }
 
 constexpr int MinWorldDifficulty = -4, MaxWorldDifficulty = 1;
+constexpr int StelaCount = 5;
+// Far more games than anyone plays, and far from the top of the type: one more never wraps.
+constexpr int32_t MaxCountedGames = 1'000'000'000;
 constexpr int MaxSkillBranches = 7;
 constexpr int BlessingHighBitsVersion = 29;  // the version that appended the blessing's high word
 // Every named skill: bits 0 to 28 and BloodRain; bit 29 only marks the end of the tree.
@@ -213,10 +217,55 @@ template <class Real> Real Plain(Real value) { return std::isfinite(value) && va
 // unknown enumeration or flag) was refused by CheckValues.
 void ClampValues(SaveImage& s) {
     s.PlayerSkillPoints = std::clamp(s.PlayerSkillPoints, 0, GameSettings::MaxMoney);
+    s.StatsAttempts = std::min(s.StatsAttempts, uint32_t(MaxCountedGames));
     s.StatsPlayTime = Plain(s.StatsPlayTime);
     s.StatsTotalTime = Plain(s.StatsTotalTime);
     for (float& damage : s.StatsDealtDamageHistory) damage = Plain(damage);
+    // -1 just after help was given; counted up at every game over.
+    s.GamesSinceLastHelp = std::clamp(s.GamesSinceLastHelp, -1, MaxCountedGames);
     s.PostGameBestScore = std::max(s.PostGameBestScore, 0);
+    s.StelaTalked = std::clamp(s.StelaTalked, 0, StelaCount);
+    s.SinkRequirement = std::clamp(s.SinkRequirement, GameSettings::MinSinkRequirement,
+                                   std::max(GameSettings::MinSinkRequirement, GameSettings::MaxSinkRequirement));
+    s.CurrentSinkValue = std::clamp(s.CurrentSinkValue, 0, s.SinkRequirement);
+}
+
+// A real number of the run that the game only ever counts up from zero.
+float Counted(float value) { return std::isfinite(value) && value > 0 ? value : 0.0f; }
+
+// The run's numbers as the game keeps them: health within its bounds, money within the bank's cap, the combo
+// within the largest multiplier an upgrade allows, the gauges and clocks plain numbers, the player inside the
+// room. The game wraps a player who leaves a side without a door, so a stored position is in the room or a step
+// past its edge, which is brought back onto the edge. One farther out (or no number at all) cannot be placed
+// without guessing where the room is free: Problem() names it and the run is set aside.
+void ClampRun(RunState& r) {
+    r.PlayerMaxHP = std::clamp(r.PlayerMaxHP, 1, std::max(GameSettings::MaxHP, 1));
+    r.PlayerHP = std::min(r.PlayerHP, r.PlayerMaxHP);  // none left is a run that is over: IsValid refuses it
+    r.PlayerMaxShield = std::max(r.PlayerMaxShield, 0);
+    r.PlayerShield = std::clamp(r.PlayerShield, 0, r.PlayerMaxShield);
+    for (int32_t* money : {&r.PlayerMoney, &r.PlayerPendingMoney, &r.PlayerPendingSkillPoints})
+        *money = std::clamp(*money, 0, GameSettings::MaxMoney);
+    const int32_t maxCombo = std::max(GameStates::DefaultMaxCombo, GameSettings::UltraComboMax);
+    r.PlayerLowCombo = std::clamp(r.PlayerLowCombo, 0, 9);
+    r.PlayerHighCombo = std::clamp(r.PlayerHighCombo, 0, maxCombo / 10);
+    if (r.PlayerHighCombo * 10 + r.PlayerLowCombo > maxCombo) {
+        r.PlayerHighCombo = maxCombo / 10;
+        r.PlayerLowCombo = maxCombo % 10;
+    }
+    r.PlayerSpecialProgress = std::min(Counted(r.PlayerSpecialProgress), GameStates::_playerSpecialFull);
+    r.PlayerFury = Counted(r.PlayerFury);
+    r.PlayerAmmo = std::max(r.PlayerAmmo, 0);
+    for (float* time : {&r.CurrentGameTime, &r.CurrentPausedGameTime, &r.CurrentTilesetTime, &r.CurrentDamageDealt})
+        *time = Counted(*time);
+    r.GambleChance = std::clamp(Counted(r.GambleChance), 0.0f, 1.0f);
+    const auto nearRoom = [](float v, float side) {
+        return v >= -RunState::EdgeStep && v <= side + RunState::EdgeStep;  // false for a NaN
+    };
+    Vector2& at = r.PlayerPosition;
+    if (nearRoom(at.X, RunState::RoomPixelsWide) && nearRoom(at.Y, RunState::RoomPixelsHigh)) {
+        at.X = std::clamp(at.X, 0.0f, RunState::RoomPixelsWide);
+        at.Y = std::clamp(at.Y, 0.0f, RunState::RoomPixelsHigh);
+    }
 }
 
 }  // namespace
@@ -231,7 +280,10 @@ std::vector<uint8_t> WriteSaveImage(const SaveImage& image, int version) {
 
 SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourceName, const RoomIdCheck& isRoom) {
     BinaryReader reader(bytes, sourceName);
-    // A file of nothing but zeros is a version-0 save that holds nothing yet: it loads like any other.
+    // The game never wrote a file of nothing but zeros (its version byte is never 0): that is what a power cut
+    // leaves of a file whose blocks were allocated but never written.
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; }) && !bytes.empty())
+        reader.Fail("nothing but zeros");
     SaveImage image;
     const int stored = reader.ReadByte();
     const bool newer = stored > SaveFormatVersion;
@@ -250,6 +302,7 @@ SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourc
     // Anything after the last item belongs to a newer version and is ignored.
     CheckValues(reader, image);
     ClampValues(image);
+    if (image.HasRunState) ClampRun(image.Run);
     if (image.HasRunState && image.Run.IsValid()) image.RunProblem = image.Run.Problem(isRoom);
     return image;
 }

@@ -70,10 +70,11 @@ struct SaveImage {
 // The file's bytes at the given version's layout (tests write older layouts with it).
 std::vector<uint8_t> WriteSaveImage(const SaveImage& image, int version);
 
-// Reads a whole file. Throws FormatError naming the source when it is cut short, holds an absurd count or a
-// value outside its type (an enumeration, a flag set, a difficulty), or a run snapshot whose record is
-// damaged. A snapshot whose values are merely out of range is kept with its RunProblem set. Lifetime numbers
-// outside what the game keeps (skill points beyond the cap, a NaN or negative time) are clamped.
+// Reads a whole file. Throws FormatError naming the source when it is nothing but zeros, cut short, holds an
+// absurd count or a value outside its type (an enumeration, a flag set, a difficulty), or a run snapshot whose
+// record is damaged. Numbers outside what the game keeps (skill points beyond the cap, a NaN or negative time,
+// a count near the top of its type; a run's health, money, combo, gauges, clocks, a position a step past the
+// room) are clamped; a snapshot that still cannot be resumed is kept with its RunProblem set.
 SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourceName, const RoomIdCheck& isRoom);
 
 }  // namespace qv

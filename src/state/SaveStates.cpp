@@ -34,22 +34,10 @@ fs::path SaveFolderOf(const GameStateLinks& links) {
     return folder;
 }
 
-// The first of "0.sav.damaged", "0.sav.damaged.1", ... that is free: an older damaged file is never replaced.
-fs::path AsideName(const fs::path& file) {
-    fs::path aside = file;
-    aside += ".damaged";
-    std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec); ++n) {
-        aside = file;
-        aside += ".damaged." + std::to_string(n);
-    }
-    return aside;
-}
-
 // Moved rather than copied: the next save would otherwise replace it. The title then offers a new game, so the
 // player is told in a box where their progress went: without it, all of it would look lost.
 void KeepDamagedFile(const fs::path& file, const std::string& reason) {
-    fs::path aside = AsideName(file);
+    fs::path aside = FreeAsideName(file);
     std::error_code ec;
     fs::rename(file, aside, ec);
     std::string message;
@@ -65,6 +53,28 @@ void KeepDamagedFile(const fs::path& file, const std::string& reason) {
                   aside.string() + ". The game starts afresh.";
     }
     MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
+}
+
+// The progress of the save stands; only the run it holds cannot be resumed. The file as read is copied aside
+// (the next save writes it without the run), and the player learns why Continue starts a new run. False when the
+// copy could not be written.
+bool KeepDamagedRun(const fs::path& file, const std::vector<uint8_t>& bytes, const std::string& reason) {
+    fs::path aside = FreeAsideName(file);
+    std::error_code ec;
+    WriteFileAtomic(aside, bytes, ec);
+    std::string message = "The run you left cannot be resumed: " + reason + ". Your progress is kept";
+    if (ec) {
+        std::fprintf(stderr, "The run stored in %s cannot be resumed (%s) and could not be copied aside (%s)\n",
+                     file.string().c_str(), reason.c_str(), ec.message().c_str());
+        message += ", but the run could not be copied aside (" + ec.message() + "): " + file.string() +
+                   " is left as it is until it can be. A new run starts.";
+    } else {
+        std::fprintf(stderr, "The run stored in %s cannot be resumed (%s); the save is copied as %s\n",
+                     file.string().c_str(), reason.c_str(), aside.string().c_str());
+        message += ", and the save file with that run is kept as " + aside.string() + ". A new run starts.";
+    }
+    MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
+    return !ec;
 }
 
 // Value i of a list goes to element i when the array has one; the rest of the array keeps its values.
@@ -176,6 +186,15 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
     // next save point tries again.
     std::error_code error;
     CreateFolder(folder, error);
+    if (!error && !backup && !_unresumedRunFile.empty()) {
+        const fs::path aside = FreeAsideName(folder / _statesFile);
+        if (WriteFileAtomic(aside, _unresumedRunFile, error)) {
+            std::fprintf(stderr, "The run that could not be resumed is now kept as %s\n", aside.string().c_str());
+            _unresumedRunFile.clear();
+        } else {
+            path = aside;  // the failure to report; the save with the run stays as it is
+        }
+    }
     if (!error) WriteFileAtomic(path, bytes, error);
     if (error) {
         StorageWarning::Instance().Report(FileWriteError(error, path));
@@ -193,6 +212,7 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
 void GameStates::LoadStates() {
     fs::path path = SaveFolderOf(_links) / _statesFile;
     _outdatedOriginal.clear();
+    _unresumedRunFile.clear();
     std::error_code ec;
     if (fs::exists(path, ec)) {
         try {
@@ -203,6 +223,8 @@ void GameStates::LoadStates() {
                 return catalogs->HasRoom(tileset, id);
             });
             ApplySave(image);
+            if (image.HasRunState && !image.RunProblem.empty() && !KeepDamagedRun(path, *bytes, image.RunProblem))
+                _unresumedRunFile = *bytes;
             if (_isOutdated) _outdatedOriginal = std::move(*bytes);
         } catch (const FormatError& e) {
             KeepDamagedFile(path, e.what());
@@ -375,10 +397,7 @@ void GameStates::ApplyRunState(const SaveImage& s) {
     _runState.Reset();
     if (s.Version < 26) return;
     if (!s.Run.IsValid()) return;
-    if (!s.RunProblem.empty()) {
-        std::fprintf(stderr, "The stored run of the save file was dropped: %s\n", s.RunProblem.c_str());
-        return;
-    }
+    if (!s.RunProblem.empty()) return;  // LoadStates keeps it aside and says so
     _runState = s.Run;
     _hasRunState = true;
 }

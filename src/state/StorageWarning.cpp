@@ -22,7 +22,10 @@ void StorageWarning::Report(const FileWriteError& failure) {
         if (_hasShownBox) return;
         _hasShownBox = true;
     }
-    MessageBox::Show(CrashReport::BoxTitle, CrashReport::StorageText(failure.code()), MessageBoxKind::Warning);
+    MessageBox::Show(CrashReport::BoxTitle,
+                     CrashReport::StorageText(failure.code()) + "\n\nNot written: " + failure.Path().string() +
+                         " (any earlier version of it is unchanged).",
+                     MessageBoxKind::Warning);
 }
 
 bool StorageWarning::HasShownBox() const {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -15,14 +20,19 @@
 #include "app/SaveDirectoryHelper.h"
 #include "app/SystemHelper.h"
 #include "audio/SoundHelper.h"
+#include "gfx/BMFont.h"
+#include "gfx/Localization.h"
 #include "platform/BinaryIO.h"
 #include "platform/ContentManager.h"
 #include "platform/DeviceErrors.h"
 #include "platform/FileSystem.h"
+#include "platform/GlBackend.h"
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
 #include "state/UserPreferences.h"
+#include "support/ScopedEnv.h"
 #include "tuning/GameSettings.h"
+#include "world/CatalogContainer.h"
 
 using namespace qv;
 
@@ -413,4 +423,109 @@ TEST(CrashReport, TheBoxNamesTheDamagedFileOrTheFailedWrite) {
         EXPECT_EQ(box.find("Not enough storage") != std::string::npos, box.find("the disk is full") != std::string::npos)
             << c.Name << ": " << box;
     }
+}
+
+// The game's own readers of content files, each meeting a content folder where its file is missing: whatever the
+// file, the player gets the damaged-files box naming it, not a window that closes without a word.
+TEST(CrashReport, AMissingContentFileEndsInABoxNamingIt) {
+    const std::filesystem::path root = SaveDirectoryHelper::Instance().Path() / "EmptyContent";
+    std::filesystem::create_directories(root);
+    struct Case {
+        const char* Name;
+        std::function<void()> Load;
+        std::string File;
+    };
+    const Case cases[] = {
+        {"string table", [&] { Localization(root).Load(Language::EN); }, (root / "Localizations/EN").string()},
+        {"catalog", [&] { ReadCatalogFile(root, "Rooms", [](BinaryReader&) {}); }, (root / "Rooms").string()},
+        {"font", [&] { BMFont::Load("Fonts/Main", root, [](const std::string&) { return nullptr; }); },
+         (root / "Fonts/Main.fnt").string()},
+    };
+    for (const Case& c : cases) {
+        for (const bool behindTheLoadingTask : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (behindTheLoadingTask ? " behind the loading task" : ""));
+            std::exception_ptr thrown;
+            try {
+                try {
+                    c.Load();
+                } catch (...) {
+                    if (!behindTheLoadingTask) throw;
+                    std::throw_with_nested(std::runtime_error("Loading exception"));
+                }
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            ASSERT_TRUE(thrown);
+            const EscapedError escaped = *EscapedError::From(thrown);
+            ASSERT_EQ(CrashReport::Classify(escaped), CrashCause::CorruptedFiles);
+            const std::string box = CrashReport::BoxMessage(escaped, CrashCause::CorruptedFiles, false);
+            EXPECT_NE(box.find("Cannot read " + c.File + " (No such file or directory)"), std::string::npos) << box;
+        }
+    }
+    std::filesystem::remove_all(root);
+}
+
+// A display that is not there is no fault of the settings: the game says there is no display and keeps them.
+TEST(CrashReportDeathTest, NoDisplayKeepsTheSettings) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::filesystem::path settings = SaveDirectoryHelper::Instance().Path() / "settings.ini";
+    const std::filesystem::path crashed = SaveDirectoryHelper::Instance().Path() / "settings.ini.crashed";
+    for (const char* display : {":9731", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(display ? display : "DISPLAY not set");
+        std::exception_ptr thrown;
+        {
+            qv::testing::ScopedEnv named("DISPLAY", display), wayland("WAYLAND_DISPLAY", nullptr),
+                driver("SDL_VIDEODRIVER", nullptr);
+            try {
+                StartVideoSystem();
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+        }
+        if (!thrown) GTEST_SKIP() << "this machine has a display of its own";
+        std::filesystem::remove(crashed);
+        std::ofstream(settings) << "Language=3\n";
+        EXPECT_EXIT(
+            {
+                MessageBox::SetRecorderForTests(
+                    [](const std::string& title, const std::string& message, MessageBoxKind) {
+                        std::cerr << "box[" << title << "]: " << message << std::endl;
+                    });
+                Program::CurrentDomainOnUnhandledException(thrown);
+            },
+            ::testing::ExitedWithCode(Program::CrashExitCode),
+            "box\\[Error\\]: The game found no display to open its window on.*settings and saves are kept");
+        EXPECT_EQ(ReadAll(settings), "Language=3\n");
+        EXPECT_FALSE(std::filesystem::exists(crashed));
+    }
+    std::filesystem::remove(settings);
+}
+
+// Under a limit on file size (ulimit -f) a save fails as a write does, with its reason, instead of the signal
+// ending the game and leaving a half-written ".tmp"; the save it would have replaced stays whole.
+TEST(ProgramDeathTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheGame) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::filesystem::path save = SaveDirectoryHelper::Instance().Path() / "limited.sav";
+    const std::vector<uint8_t> before(10, 7);
+    ASSERT_TRUE(WriteFileAtomic(save, before));
+    EXPECT_EXIT(
+        {
+            Program::PrepareProcess();
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 64;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::error_code error;
+            WriteFileAtomic(save, std::vector<uint8_t>(4096, 1), error);
+            std::_Exit(error == std::errc::file_too_large ? 0 : 2);  // stderr is under the limit too: no words
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string said = CrashReport::StorageText(std::make_error_code(std::errc::file_too_large));
+    EXPECT_NE(said.find("limits the size of the files"), std::string::npos) << said;
+    std::ifstream in(save, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), before);
+    std::filesystem::path tmp = save;
+    tmp += ".tmp";
+    EXPECT_FALSE(std::filesystem::exists(tmp));
+    std::filesystem::remove(save);
 }

@@ -541,9 +541,10 @@ TEST_F(GameFlow, AFailedSaveTellsThePlayerOnceAndPlaysOn) {
     EXPECT_EQ(_world.Loads, 3);
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Title, "Error");
-    // The box names what went wrong: here the disk is full.
+    // The box names what went wrong (here the disk is full) and which file was not written.
     EXPECT_EQ(boxes.Shown[0].Message,
-              "Not enough storage: the disk is full. Please free some space to run the game correctly.");
+              "Not enough storage: the disk is full. Please free some space to run the game correctly.\n\nNot "
+              "written: " + save.string() + " (any earlier version of it is unchanged).");
     std::ifstream in(save, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
 }

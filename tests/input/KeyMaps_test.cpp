@@ -8,6 +8,8 @@
 #include "input/KeyboardMapping.h"
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "support/MessageBoxes.h"
 
 using namespace qv;
 using namespace qv::testing;
@@ -160,6 +162,7 @@ TEST_F(KeyMapFiles, DamagedFilesGiveThatFilesDefaults) {
         {"an unknown kind", KeyFileWith(3, 2, 65, 4)},
         {"only the version byte", {0}},
         {"empty", {}},
+        {"nothing but zeros", std::vector<uint8_t>(1 + 12 * 12, 0)},
     };
     for (const Case& c : cases) {
         InputRig r;
@@ -177,6 +180,30 @@ TEST_F(KeyMapFiles, DamagedFilesGiveThatFilesDefaults) {
         EXPECT_EQ(r.Manager.WriteKeyboardMap(), InputRig().Manager.WriteKeyboardMap()) << c.what;
         EXPECT_FALSE(r.Manager.HasUpdatedKeyboardMapping()) << c.what << ": the defaults are not written back";
     }
+}
+
+// A second damaged key map is kept beside the first, and each time the player is told in a box which file it was
+// and where it went.
+TEST_F(KeyMapFiles, EveryDamagedMapIsKeptAndSaidInABox) {
+    const std::vector<uint8_t> older = {0, 1, 2}, newer(1 + 12 * 12, 0);
+    Put(rig.Folder / "keyboard.map.damaged", older);
+    Put(KeyFile(), newer);
+    qv::testing::ScopedBoxes boxes;
+    m.LoadKeyboardMapping();
+    EXPECT_EQ(ReadAllBytes(rig.Folder / "keyboard.map.damaged"), older);
+    EXPECT_EQ(ReadAllBytes(rig.Folder / "keyboard.map.damaged.1"), newer);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    const std::string& said = boxes.Shown[0].Message;
+    EXPECT_NE(said.find(KeyFile().string()), std::string::npos) << said;
+    EXPECT_NE(said.find("kept as " + (rig.Folder / "keyboard.map.damaged.1").string()), std::string::npos) << said;
+    EXPECT_NE(said.find("default keys"), std::string::npos) << said;
+    EXPECT_EQ(boxes.Shown[0].Kind, MessageBoxKind::Warning);
+
+    // One unbound action is the player's choice, not damage.
+    Put(KeyFile(), KeyFileWith(1, 0, int32_t(Keys::None), 4));
+    m.LoadKeyboardMapping();
+    EXPECT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(KeyFile()));
 }
 
 TEST_F(KeyMapFiles, UnknownPadButtonGivesPadDefaultsOnly) {

@@ -120,17 +120,37 @@ TEST_F(FileSystemTest, EachStepsFailureIsReportedWithItsReason) {
     EXPECT_EQ(Read(_dir / "0.sav"), "old");
 }
 
-TEST_F(FileSystemTest, UnreadableFilesAreReportedWithTheirPath) {
+// The error names the file and the system's reason, so that whoever shows it can say which file and why.
+TEST_F(FileSystemTest, UnreadableFilesAreReportedWithTheirPathAndReason) {
     fs::create_directories(_dir / "folder");
-    for (const fs::path& p : {_dir / "absent.bin", _dir / "folder"}) {
-        EXPECT_FALSE(TryReadAllBytes(p).has_value()) << p;
+    const struct {
+        fs::path Path;
+        std::errc Reason;
+    } cases[] = {
+        {_dir / "absent.bin", std::errc::no_such_file_or_directory},
+        {_dir / "folder", std::errc::is_a_directory},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(TryReadAllBytes(c.Path).has_value()) << c.Path;
         try {
-            ReadAllBytes(p);
-            ADD_FAILURE() << "no error for " << p;
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(p.string()), std::string::npos) << e.what();
+            ReadAllBytes(c.Path);
+            ADD_FAILURE() << "no error for " << c.Path;
+        } catch (const FileReadError& e) {
+            EXPECT_EQ(e.Path(), c.Path);
+            EXPECT_EQ(e.code(), std::make_error_code(c.Reason)) << e.what();
+            EXPECT_EQ(std::string(e.what()), "Cannot read " + c.Path.string() + " (" +
+                                                 std::make_error_code(c.Reason).message() + ")");
         }
     }
+}
+
+TEST_F(FileSystemTest, AFileIsSetAsideBesideEveryOlderCopy) {
+    const fs::path file = _dir / "keyboard.map";
+    EXPECT_EQ(FreeAsideName(file), _dir / "keyboard.map.damaged");
+    ASSERT_TRUE(WriteFileAtomic(_dir / "keyboard.map.damaged", std::string("a")));
+    ASSERT_TRUE(WriteFileAtomic(_dir / "keyboard.map.damaged.1", std::string("b")));
+    EXPECT_EQ(FreeAsideName(file), _dir / "keyboard.map.damaged.2");
+    EXPECT_EQ(FreeAsideName(file, ".crashed"), _dir / "keyboard.map.crashed");
 }
 
 TEST_F(FileSystemTest, SimultaneousWritesOfOnePathNeverMixTheirBytes) {

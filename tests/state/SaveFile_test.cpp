@@ -175,6 +175,25 @@ TEST(SaveFile, OutOfRangeNumbersAreClampedAtLoad) {
          [](const GameStates& s) { return s.StatsTotalTime() == 0.0; }},
         {"a negative play time", [](SaveImage& s) { s.StatsPlayTime = -5.0; },
          [](const GameStates& s) { return s.StatsPlayTime() == 0.0; }},
+        // One more game over must count on, not wrap to a negative count that never reaches help again.
+        {"games since help at the top", [](SaveImage& s) { s.GamesSinceLastHelp = 0x7FFFFFFF; },
+         [](const GameStates& s) { return s.GamesSinceLastHelp() >= 3 && s.GamesSinceLastHelp() < 0x7FFFFFFF; }},
+        {"games since help below just-helped", [](SaveImage& s) { s.GamesSinceLastHelp = -50; },
+         [](const GameStates& s) { return s.GamesSinceLastHelp() == -1; }},
+        {"attempts at the top", [](SaveImage& s) { s.StatsAttempts = 0xFFFFFFFF; },
+         [](const GameStates& s) { return s.TotalAttempts() > 1 && s.TotalAttempts() < 0x7FFFFFFF; }},
+        {"sink requirement above the largest draw", [](SaveImage& s) { s.SinkRequirement = 0x7FFFFFFF; },
+         [](const GameStates& s) { return s.SinkRequirement() == GameSettings::MaxSinkRequirement; }},
+        {"negative sink requirement", [](SaveImage& s) { s.SinkRequirement = -4; },
+         [](const GameStates& s) { return s.SinkRequirement() == GameSettings::MinSinkRequirement; }},
+        {"sink value above its requirement", [](SaveImage& s) { s.CurrentSinkValue = 5000; },
+         [](const GameStates& s) { return s.CurrentSinkValue() == 88; }},
+        {"negative sink value", [](SaveImage& s) { s.CurrentSinkValue = -7; },
+         [](const GameStates& s) { return s.CurrentSinkValue() == 0; }},
+        {"more stelas talked about than there are", [](SaveImage& s) { s.StelaTalked = 1000; },
+         [](const GameStates& s) { return s.StelaTalked() == 5; }},
+        {"negative stelas talked about", [](SaveImage& s) { s.StelaTalked = -2; },
+         [](const GameStates& s) { return s.StelaTalked() == 0; }},
     };
     for (const Case& c : cases) {
         SaveImage image = MakeFullImage(BestiaryEntries);
@@ -320,23 +339,101 @@ TEST(SaveFile, QuittingInAnUnclearedRoomChargesOneHPDownTo1) {
 }
 
 // A snapshot that reads well but names what the game does not have is dropped; the rest of the save stands.
-TEST(SaveFile, UnusableRunIsDroppedAndTheSaveKept) {
-    SaveImage unknownWeapon = MakeFullImage();
-    unknownWeapon.Run.PlayerWeapon = DropWeaponType(21);
+// A run the game cannot rebuild is not resumed, but the progress stands; the file holding the run is kept aside
+// (the next save writes the progress without it) and the player is told why Continue starts a new run.
+TEST(SaveFile, UnusableRunIsSetAsideAndTheProgressKept) {
+    struct Case {
+        const char* What;
+        void (*Damage)(SaveImage&);
+        std::vector<int32_t> RoomIds;  // the catalog's rooms; empty: every room of the level
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"unknown weapon", [](SaveImage& s) { s.Run.PlayerWeapon = DropWeaponType(999); }, {}, "unknown weapon"},
+        {"unknown room", [](SaveImage&) {}, {10, 11, 12}, "unknown room"},  // the level holds rooms 10 to 14
+        {"a position that is no number", [](SaveImage& s) { s.Run.PlayerPosition.X = std::nanf(""); }, {},
+         "not a number"},
+        {"a player far off the room", [](SaveImage& s) { s.Run.PlayerPosition = {1e30f, 120.0f}; }, {},
+         "outside the room"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        SaveImage image = MakeFullImage();
+        c.Damage(image);
+        const std::vector<uint8_t> file = WriteSaveImage(image, SaveFormatVersion);
+        SaveRig rig;
+        if (!c.RoomIds.empty()) rig.Catalogs.RoomIds = c.RoomIds;
+        qv::testing::ScopedBoxes boxes;
+        rig.Folder.Write(file);
+        rig->WipeSave();
+        rig->LoadStates();
+        EXPECT_FALSE(rig->HasRunStateWithoutOption());
+        EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+        EXPECT_EQ(rig->World5Difficulty(), -2) << "the items after the snapshot are read";
+        ASSERT_TRUE(fs::exists(rig.Folder.File("0.sav.damaged")));
+        EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), file);
+        EXPECT_EQ(rig.Folder.Read(), file) << "the save itself stays until the next save";
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        const std::string& said = boxes.Shown[0].Message;
+        EXPECT_NE(said.find(c.Reason), std::string::npos) << said;
+        EXPECT_NE(said.find("progress is kept"), std::string::npos) << said;
+        EXPECT_NE(said.find("kept as " + rig.Folder.File("0.sav.damaged").string()), std::string::npos) << said;
+    }
+    // A run that is over (no grids, no health) is simply not offered: nothing to keep, nothing to say.
     SaveImage noGrids = MakeFullImage();
     noGrids.Run.Level = nullptr;
-    for (const SaveImage& image : {unknownWeapon, noGrids}) {
+    SaveRig rig;
+    qv::testing::ScopedBoxes boxes;
+    EXPECT_FALSE(rig.Load(noGrids, SaveFormatVersion).HasRunStateWithoutOption());
+    EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+    EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged")));
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// Run values that read well but that the game never reaches are brought back into reach; the run resumes.
+TEST(SaveFile, OutOfRangeRunValuesAreClampedAtLoad) {
+    struct Case {
+        const char* What;
+        void (*Damage)(RunState&);
+        bool (*Holds)(const RunState&);
+    };
+    const Case cases[] = {
+        {"health at the top", [](RunState& r) { r.PlayerHP = 0x7FFFFFFF; },
+         [](const RunState& r) { return r.PlayerHP == r.PlayerMaxHP; }},
+        {"no max health", [](RunState& r) { r.PlayerMaxHP = 0; },
+         [](const RunState& r) { return r.PlayerMaxHP >= 1 && r.PlayerHP >= 1 && r.PlayerHP <= r.PlayerMaxHP; }},
+        {"max health beyond the cap", [](RunState& r) { r.PlayerMaxHP = 5000; },
+         [](const RunState& r) { return r.PlayerMaxHP == GameSettings::MaxHP; }},
+        {"money beyond the bank", [](RunState& r) { r.PlayerMoney = 0x7FFFFFFF; },
+         [](const RunState& r) { return r.PlayerMoney == GameSettings::MaxMoney; }},
+        {"negative money", [](RunState& r) { r.PlayerPendingMoney = -100; },
+         [](const RunState& r) { return r.PlayerPendingMoney == 0; }},
+        {"combo beyond any multiplier", [](RunState& r) { r.PlayerHighCombo = 1'000'000; },
+         [](const RunState& r) { return r.PlayerHighCombo * 10 + r.PlayerLowCombo <= GameSettings::UltraComboMax; }},
+        {"combo tenths beyond a whole", [](RunState& r) { r.PlayerLowCombo = 77; },
+         [](const RunState& r) { return r.PlayerLowCombo >= 0 && r.PlayerLowCombo <= 9; }},
+        {"a NaN special gauge", [](RunState& r) { r.PlayerSpecialProgress = std::nanf(""); },
+         [](const RunState& r) { return r.PlayerSpecialProgress == 0.0f; }},
+        {"an overfull special gauge", [](RunState& r) { r.PlayerSpecialProgress = 1e30f; },
+         [](const RunState& r) { return r.PlayerSpecialProgress == GameStates::_playerSpecialFull; }},
+        {"a NaN game time", [](RunState& r) { r.CurrentGameTime = std::nanf(""); },
+         [](const RunState& r) { return r.CurrentGameTime == 0.0f; }},
+        {"an infinite level time", [](RunState& r) { r.CurrentTilesetTime = HUGE_VALF; },
+         [](const RunState& r) { return r.CurrentTilesetTime == 0.0f; }},
+        {"a player a step past the room's edge", [](RunState& r) { r.PlayerPosition = {340.0f, -5.0f}; },
+         [](const RunState& r) {
+             return r.PlayerPosition.X == RunState::RoomPixelsWide && r.PlayerPosition.Y == 0.0f;
+         }},
+    };
+    for (const Case& c : cases) {
+        SaveImage image = MakeFullImage();
+        c.Damage(image.Run);
         SaveRig rig;
         GameStates& s = rig.Load(image, SaveFormatVersion);
-        EXPECT_FALSE(s.HasRunStateWithoutOption());
-        EXPECT_EQ(s.PlayerSkillPoints(), 42);
-        EXPECT_EQ(s.World5Difficulty(), -2) << "the items after the snapshot are read";
-        EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged")));
+        ASSERT_TRUE(s.HasRunStateWithoutOption()) << c.What;
+        EXPECT_TRUE(c.Holds(s.GetRunState())) << c.What;
+        EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged"))) << c.What;
     }
-    SaveRig rig;
-    rig.Catalogs.RoomIds = {10, 11, 12};  // the level holds rooms 10 to 14
-    EXPECT_FALSE(rig.Load(MakeFullImage(), SaveFormatVersion).HasRunStateWithoutOption());
-    EXPECT_EQ(rig->PlayerSkillPoints(), 42);
 }
 
 // ---- Damaged files ----
@@ -408,15 +505,25 @@ TEST(SaveFileDamage, FlippedBitsNeverCrash) {
             rig.Folder.Write(flipped);
             rig->WipeSave();
             rig->LoadStates();
-            // Either read whole or moved aside whole: never a half-read state.
+            // Read whole, moved aside whole, or read without the run it holds and copied aside whole: never a
+            // half-read state.
             bool aside = fs::exists(rig.Folder.File("0.sav.damaged"));
-            EXPECT_NE(aside, fs::exists(rig.Folder.File())) << "byte " << at;
-            if (aside) {
-                ExpectUntouched(*rig, "byte " + std::to_string(at));
-                fs::remove(rig.Folder.File("0.sav.damaged"));
-            }
+            bool kept = fs::exists(rig.Folder.File());
+            EXPECT_TRUE(aside || kept) << "byte " << at;
+            if (aside) EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), flipped) << "byte " << at;
+            if (aside && kept) EXPECT_FALSE(rig->HasRunStateWithoutOption()) << "byte " << at;
+            else if (aside) ExpectUntouched(*rig, "byte " + std::to_string(at));
+            fs::remove(rig.Folder.File("0.sav.damaged"));
         }
     }
+}
+
+// The game never writes a file of zeros (its version byte is never 0): that is a power cut's leftover, not an
+// old save to be offered a fresh start.
+TEST(SaveFileDamage, ZeroFilledFilesAreDamaged) {
+    SaveRig rig;
+    for (size_t length : {size_t(1), size_t(14), size_t(331), size_t(4096)})
+        ExpectKeptAside(rig, std::vector<uint8_t>(length, 0), std::to_string(length) + " zeros");
 }
 
 TEST(SaveFileDamage, EarlierDamagedFileIsNeverReplaced) {
@@ -521,7 +628,7 @@ TEST(SaveFileWrite, TheStorageBoxNamesTheFailure) {
         {std::errc::permission_denied, "no permission"},
         {std::errc::operation_not_permitted, "no permission"},
         {std::errc::io_error, "input/output error"},
-        {std::errc::file_too_large, "input/output error (File too large)"},
+        {std::errc::file_too_large, "limits the size of the files it may write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Says);
@@ -538,7 +645,45 @@ TEST(SaveFileWrite, TheStorageBoxNamesTheFailure) {
         EXPECT_EQ(boxes.Shown[0].Message.find("Not enough storage") == std::string::npos,
                   c.Error != std::errc::no_space_on_device)
             << boxes.Shown[0].Message;
+        EXPECT_NE(boxes.Shown[0].Message.find("Not written: " + rig.Folder.File().string()), std::string::npos)
+            << boxes.Shown[0].Message;
     }
+    StorageWarning::Instance().ResetForTests();
+}
+
+// While the run that cannot be resumed has no copy aside, the save holding it is not replaced: the copy is tried
+// again at each save, and only once it is written does the save go on without the run.
+TEST(SaveFileWrite, AnUnresumableRunIsNeverLostToAFailedCopy) {
+    SaveImage image = MakeFullImage();
+    image.Run.PlayerWeapon = DropWeaponType(999);
+    const std::vector<uint8_t> file = WriteSaveImage(image, SaveFormatVersion);
+    SaveRig rig;
+    rig.Folder.Write(file);
+    // The copy's temporary file cannot be made where a folder of that name stands; the save's own can.
+    const fs::path blocker = rig.Folder.File("0.sav.damaged.tmp");
+    fs::create_directory(blocker);
+    StorageWarning::Instance().ResetForTests();
+    qv::testing::ScopedBoxes boxes;
+    ::testing::internal::CaptureStderr();
+    rig->WipeSave();
+    rig->LoadStates();
+    EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+    EXPECT_FALSE(rig->SaveStates(false, false));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rig.Folder.Read(), file) << "the save with the run stays";
+    EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged")));
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_NE(boxes.Shown[0].Message.find("could not be copied aside"), std::string::npos) << boxes.Shown[0].Message;
+    EXPECT_NE(boxes.Shown[1].Message.find("Not written: " + rig.Folder.File("0.sav.damaged").string()),
+              std::string::npos)
+        << boxes.Shown[1].Message;
+
+    fs::remove(blocker);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(rig->SaveStates(false, false));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), file);
+    EXPECT_NE(rig.Folder.Read(), file) << "then the progress is saved without the run";
     StorageWarning::Instance().ResetForTests();
 }
 

@@ -191,7 +191,7 @@ TEST(SaveGolden, Version28FileLoadsItemForItem) {
 }
 
 // Version 0: the version byte and items 2 to 5. The old skill tree held more branches than today's seven; the
-// migration replaces the count, so it is no damage.
+// migration replaces the count, so it is no damage. (A file of nothing but zeros is damage: SaveFileDamage.)
 TEST(SaveGolden, Version0And1FilesLoadWithTheirSkillsRefunded) {
     struct Case {
         const char* What;
@@ -202,8 +202,6 @@ TEST(SaveGolden, Version0And1FilesLoadWithTheirSkillsRefunded) {
         {"version 0, nine branches", Bytes().U8(0).I32({9, 5}).U32(0b1011).Bool({1}).Data, 8},
         {"version 1, nine branches", Bytes().U8(1).I32({9, 5}).U32(0b1011).Bool({1, 1}).Data, 8},
         {"version 0, points capped", Bytes().U8(0).I32({-3, 10}).U32(0b1111).Bool({0}).Data, 11},
-        {"nothing but zeros", std::vector<uint8_t>(14, 0), 0},
-        {"zeros past the last item", std::vector<uint8_t>(331, 0), 0},
     };
     for (const Case& c : cases) {
         GoldenRig rig;
