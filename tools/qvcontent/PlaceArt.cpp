@@ -15,6 +15,7 @@ namespace {
 
 constexpr Color Ink(20, 14, 30), White(255, 255, 255), Red(201, 48, 56), Green(60, 200, 90);
 const std::string Doors = "Doors/door_0:";
+constexpr int DoubleBackgroundTileset = 7;
 constexpr int RuneRowX = 784;  // where the boss doors' runes start on the door texture
 
 int Frame(const PlaceholderSprite& s) { return std::max(s.Frame, 0); }
@@ -475,11 +476,31 @@ void AddBackgroundArt(ArtBook& book) {
     }
     AddPen(book, "Backgrounds/background_1:BACKGROUND",
            [](Pen& pen, const PlaceholderSprite& s) { PaintHubBackground(pen, Frame(s)); });
-    const std::string at = "Backgrounds/background_0:";
-    AddPen(book, at + "SPIKES", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverSpikes(pen, Frame(s)); });
-    AddPen(book, at + "TOXIC JET", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverJet(pen, Frame(s)); });
-    AddPen(book, at + "TOXIC CLOUD", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverCloud(pen, Frame(s)); });
-    AddPen(book, at + "CRUSHER", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverCrusher(pen, Frame(s)); });
+    // The other worlds each have their own scenery. The ruin's texture keeps its pictures' rows apart, each row
+    // of pictures followed by the row of the layers drawn over them.
+    for (int tileset : {2, 3, 5, 6, 7}) {
+        const bool layered = tileset == DoubleBackgroundTileset;
+        AddPen(book, "Backgrounds/background_" + std::to_string(tileset) + ":BACKGROUND",
+               [tileset, layered](Pen& pen, const PlaceholderSprite& s) {
+                   if (!layered) return PaintWorldBackground(pen, tileset, Frame(s), false);
+                   // Pictures are numbered along the grid's rows, so a row holds (frame - column) / row.
+                   const int row = s.Bounds.Y / std::max(s.Bounds.Height, 1);
+                   const int column = s.Bounds.X / std::max(s.Bounds.Width, 1);
+                   const int columns = row > 0 ? std::max((Frame(s) - column) / row, 1) : 1;
+                   const int picture = (row / 2) * columns + column;
+                   PaintWorldBackground(pen, tileset, picture, row % 2 == 1);
+               });
+    }
+    // Every world's texture holds the death screen's traps.
+    for (int tileset = 0; tileset < 8; ++tileset) {
+        const std::string at = "Backgrounds/background_" + std::to_string(tileset) + ":";
+        AddPen(book, at + "SPIKES", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverSpikes(pen, Frame(s)); });
+        AddPen(book, at + "TOXIC JET", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverJet(pen, Frame(s)); });
+        AddPen(book, at + "TOXIC CLOUD",
+               [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverCloud(pen, Frame(s)); });
+        AddPen(book, at + "CRUSHER",
+               [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverCrusher(pen, Frame(s)); });
+    }
 }
 
 }  // namespace

@@ -72,7 +72,11 @@ inline constexpr std::array<HubTileBlock, 3> HubTileBlocks{{
 void AddTilesetArt(ArtBook& book, const std::filesystem::path& contentRoot);
 
 // The room tiles rooms without tile rows are drawn with, by image number: wall, breakable wall, platform, soft
-// platform, and platform and soft platform in the tile's lower half.
-void PaintRoomTile(Image& image, const Rectangle& r, const PlacePalette& palette, int kind);
+// platform, and platform and soft platform in the tile's lower half; each world's tileset has its own look.
+void PaintRoomTile(Image& image, const Rectangle& r, const PlacePalette& palette, int tileset, int kind);
+
+// A background picture of a tileset's texture, by picture number; `overlay` is the second layer the game draws
+// over a picture untinted (clear but for what stands in front).
+void PaintWorldBackground(Pen& pen, int tileset, int picture, bool overlay);
 
 }  // namespace qv::tools

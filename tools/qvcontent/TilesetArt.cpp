@@ -19,52 +19,7 @@ constexpr Color Ink(20, 14, 30);
 
 std::string TilesetAsset(int t) { return "Tilesets/tileset_" + std::to_string(t); }
 
-// ---- Room tiles -----------------------------------------------------------------------------------------
-
-// A block of masonry: two courses of bricks, lit on top, dark seams; a breakable one has a crack across.
-void PaintWall(Pen& pen, const PlacePalette& p, bool breakable) {
-    pen.Box(0, 0, Tile, Tile, p.Stone);
-    for (int course = 0; course < 2; ++course) {
-        const int y = course * 8;
-        pen.Box(0, y, Tile, 1, p.Light);
-        pen.Box(0, y + 7, Tile, 1, Shade(p.Stone, 70));
-        const int seam = course == 0 ? 5 : 11;
-        pen.Box(seam, y, 1, 8, p.Dark);
-    }
-    pen.Dot(2, 3, Shade(p.Stone, 120));
-    pen.Dot(13, 11, Shade(p.Stone, 85));
-    if (!breakable) return;
-    const std::array<std::pair<int, int>, 9> crack{
-        {{3, 2}, {4, 4}, {6, 5}, {7, 7}, {7, 9}, {9, 10}, {10, 12}, {12, 13}, {8, 8}}};
-    for (const auto& [x, y] : crack) pen.Dot(x, y, p.Dark);
-    pen.Line(7, 7, 11, 5, p.Dark);
-    pen.Dot(12, 4, p.Accent);
-}
-
-// A plank across the tile's top (or its middle, where the platform lies in the lower half): a soft one is a row
-// of slats the player can drop through.
-void PaintPlatform(Pen& pen, const PlacePalette& p, bool soft, int top) {
-    for (int x = 0; x < Tile; ++x) {
-        if (soft && x % 4 == 3) continue;
-        pen.Box(x, top, 1, 1, p.Light);
-        pen.Box(x, top + 1, 1, 2, p.Stone);
-        pen.Box(x, top + 3, 1, 1, p.Dark);
-    }
-    if (!soft) {
-        pen.Box(2, top + 4, 2, 3, p.Dark);
-        pen.Box(12, top + 4, 2, 3, p.Dark);
-    }
-}
-
 }  // namespace
-
-void PaintRoomTile(Image& image, const Rectangle& r, const PlacePalette& palette, int kind) {
-    Pen pen(image, r);
-    if (kind < 2)
-        PaintWall(pen, palette, kind == 1);
-    else
-        PaintPlatform(pen, palette, kind % 2 == 1, kind >= 4 ? Tile / 2 : 0);
-}
 
 namespace {
 
@@ -435,10 +390,26 @@ void AddHubBackground(std::vector<AtlasSheet>& sheets) {
     sheets.push_back(std::move(own));
 }
 
+// The worlds shared one sheet of pictures; each gets a copy of it, to be painted with its own scenery.
+void SplitWorldBackgrounds(std::vector<AtlasSheet>& sheets) {
+    std::vector<AtlasSheet> own;
+    for (AtlasSheet& sheet : sheets) {
+        if (sheet.Assets.size() < 2 || !sheet.Assets.front().starts_with("Backgrounds/")) continue;
+        for (size_t a = 1; a < sheet.Assets.size(); ++a) {
+            AtlasSheet copy = sheet;
+            copy.Assets = {sheet.Assets[a]};
+            own.push_back(std::move(copy));
+        }
+        sheet.Assets.resize(1);
+    }
+    for (AtlasSheet& sheet : own) sheets.push_back(std::move(sheet));
+}
+
 }  // namespace
 
 void AddPlaceSheets(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
     AddHubBackground(sheets);
+    SplitWorldBackgrounds(sheets);
     AddBackgroundTexels(sheets);
     if (!HasPlaceSources(contentRoot)) return;
     const std::vector<SpecialKind> kinds = LoadSpecialKinds(contentRoot);
@@ -453,8 +424,8 @@ void AddPlaceSheets(std::vector<AtlasSheet>& sheets, const std::filesystem::path
                 picture.Bounds.Width == Tile && picture.Bounds.Height == Tile) {
                 const PlacePalette palette = palettes.Tilesets[size_t(t)];
                 const int kind = picture.Bounds.X / Tile;
-                picture.Paint = [palette, kind](Image& image, const Rectangle& r) {
-                    PaintRoomTile(image, r, palette, kind);
+                picture.Paint = [palette, t, kind](Image& image, const Rectangle& r) {
+                    PaintRoomTile(image, r, palette, t, kind);
                 };
             }
         for (int kind = 4; kind < RoomTileKinds; ++kind) {
@@ -462,7 +433,7 @@ void AddPlaceSheets(std::vector<AtlasSheet>& sheets, const std::filesystem::path
             CheckFree(*sheet, r, "room tile " + std::to_string(kind));
             const PlacePalette palette = palettes.Tilesets[size_t(t)];
             sheet->Pictures.push_back(
-                {r, [palette, kind](Image& image, const Rectangle& at) { PaintRoomTile(image, at, palette, kind); }});
+                {r, [palette, t, kind](Image& image, const Rectangle& at) { PaintRoomTile(image, at, palette, t, kind); }});
         }
         if (t != HubTileset) continue;
         for (const HubTileBlock& block : HubTileBlocks) {
