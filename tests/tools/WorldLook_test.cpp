@@ -1,9 +1,10 @@
-// Every world looks like itself: no two worlds' walls, platforms or backgrounds are the same picture, nor the
+// Every world looks like itself: no two worlds' walls, platforms, backgrounds or stelae are the same picture, nor the
 // same shapes in other colours; and in every world a wall is solid and a soft platform shows its gaps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "qvcontent/ArtBook.h"
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/PlaceArt.h"
+#include "gfx/WorldAtlas.h"
 #include "rooms/Room.h"
 
 using namespace qv;
@@ -48,13 +50,13 @@ struct Likeness {
     double Outline = 0, Shading = 0;
 };
 
-Likeness Compare(const Image& a, const Image& b, const Rectangle& r) {
+Likeness Compare(const Image& a, const Rectangle& ra, const Image& b, const Rectangle& rb) {
     int both = 0, either = 0;
     std::vector<double> la, lb;
     auto luminance = [](Color c) { return 0.299 * c.R + 0.587 * c.G + 0.114 * c.B; };
-    for (int y = r.Y; y < r.Bottom(); ++y)
-        for (int x = r.X; x < r.Right(); ++x) {
-            const Color ca = a.At(x, y), cb = b.At(x, y);
+    for (int y = 0; y < std::min(ra.Height, rb.Height); ++y)
+        for (int x = 0; x < std::min(ra.Width, rb.Width); ++x) {
+            const Color ca = a.At(ra.X + x, ra.Y + y), cb = b.At(rb.X + x, rb.Y + y);
             either += ca.A > 0 || cb.A > 0;
             if (ca.A == 0 || cb.A == 0) continue;
             ++both;
@@ -80,16 +82,20 @@ Likeness Compare(const Image& a, const Image& b, const Rectangle& r) {
 struct Piece {
     const char* What;
     const char* Family;  // the texture family's asset prefix
-    Rectangle Bounds;
+    std::function<Rectangle(int tileset)> Bounds;
 };
 
-// What a room is drawn with: the tiles the rooms' collisions become, and the background picture rooms show.
+Rectangle Tile(int image) { return {image * Room::TileSize, 0, Room::TileSize, Room::TileSize}; }
+
+// What a room is drawn with: the tiles the rooms' collisions become, the background picture rooms show, and the
+// stela that stands in them.
 const Piece Pieces[] = {
-    {"wall", "Tilesets/tileset_", {0, 0, Room::TileSize, Room::TileSize}},
-    {"breakable wall", "Tilesets/tileset_", {Room::TileSize, 0, Room::TileSize, Room::TileSize}},
-    {"platform", "Tilesets/tileset_", {2 * Room::TileSize, 0, Room::TileSize, Room::TileSize}},
-    {"soft platform", "Tilesets/tileset_", {3 * Room::TileSize, 0, Room::TileSize, Room::TileSize}},
-    {"background", "Backgrounds/background_", {0, 0, 336, 240}},
+    {"wall", "Tilesets/tileset_", [](int) { return Tile(0); }},
+    {"breakable wall", "Tilesets/tileset_", [](int) { return Tile(1); }},
+    {"platform", "Tilesets/tileset_", [](int) { return Tile(2); }},
+    {"soft platform", "Tilesets/tileset_", [](int) { return Tile(3); }},
+    {"background", "Backgrounds/background_", [](int) { return Rectangle(0, 0, 336, 240); }},
+    {"stela", "Tilesets/tileset_", [](int t) { return WorldAtlas().RoomStelaRectangles()[size_t(t)].at(0); }},
 };
 
 TEST(WorldLook, NoTwoWorldsShareAWallPlatformOrBackgroundEvenInOtherColours) {
@@ -99,7 +105,8 @@ TEST(WorldLook, NoTwoWorldsShareAWallPlatformOrBackgroundEvenInOtherColours) {
             for (size_t b = a + 1; b < std::size(Worlds); ++b) {
                 const Image& imageA = Painted(piece.Family + std::to_string(Worlds[a].Tileset));
                 const Image& imageB = Painted(piece.Family + std::to_string(Worlds[b].Tileset));
-                const Likeness like = Compare(imageA, imageB, piece.Bounds);
+                const Likeness like = Compare(imageA, piece.Bounds(Worlds[a].Tileset), imageB,
+                                              piece.Bounds(Worlds[b].Tileset));
                 EXPECT_FALSE(like.Outline >= SameOutline && like.Shading >= SameShading)
                     << Worlds[a].Name << " and " << Worlds[b].Name << " share a " << piece.What
                     << " picture (outline " << like.Outline << ", shading " << like.Shading << ")";

@@ -70,21 +70,79 @@ void PaintComputer(Pen& pen, const PlacePalette& p, int frame, bool broken) {
     pen.Outline(Ink);
 }
 
-// A standing slab with a rune whose light breathes.
-void PaintStela(Pen& pen, const PlacePalette& p, int frame, int frames) {
-    pen.Box(12, 6, 24, 40, p.Stone);
-    pen.Box(14, 3, 20, 3, p.Stone);
-    pen.Box(12, 6, 2, 40, p.Light);
-    pen.Box(34, 6, 2, 40, p.Dark);
+// A standing slab with a rune whose light breathes, cut in its world's manner: a plain slab, a mossy stone sunk
+// in the mire, a pointed tower window, a rough stone bound in roots, a shard of glass, a slab broken off.
+void PaintStela(Pen& pen, const PlacePalette& p, int tileset, int frame, int frames) {
+    constexpr int Left = 12, Right = 36, Bottom = 46;
+    // The slab's top edge at each column, by world.
+    auto top = [tileset](int x) {
+        const int fromMiddle = std::abs(2 * x + 1 - (Left + Right));  // in half pixels
+        switch (tileset) {
+            case 2: return 8 + fromMiddle * fromMiddle / 80;         // a rounded stone
+            case 3: return 2 + fromMiddle / 2;                       // a pointed arch
+            case 5: return 10 + (x * 7) % 5;                         // a rough stump of stone
+            case 6: return std::max(0, fromMiddle - 6);              // a shard's point
+            case 7: return x < 20 ? 6 : 6 + (x - 20) * 3 / 4 + x % 3; // broken off aslant
+            default: return x >= 14 && x < 34 ? 3 : 6;
+        }
+    };
+    for (int x = Left; x < Right; ++x) {
+        const int t = top(x);
+        pen.Box(x, t, 1, Bottom - t, p.Stone);
+        pen.Dot(x, t, p.Light);
+    }
+    pen.Box(Left, top(Left), 2, Bottom - top(Left), p.Light);
+    pen.Box(Right - 2, top(Right - 1), 2, Bottom - top(Right - 1), p.Dark);
     pen.Box(8, 44, 32, 4, p.Dark);
+    switch (tileset) {
+        case 2:  // moss hanging over its shoulders, mud heaped at its foot
+            for (int x = Left; x < Right; x += 3) pen.Box(x, top(x), 2, 2 + (x * 7) % 5, Shade(p.Accent, 70));
+            pen.Box(6, 42, 36, 3, Shade(p.Stone, 70));
+            break;
+        case 3:  // a ring of tracery under the arch, buttresses with pinnacles at its sides
+            pen.Ring(2 * 24, 2 * 11, 10, 10, 2, Shade(p.Stone, 70));
+            for (int side : {6, 37}) {
+                pen.Box(side, 22, 5, 22, Shade(p.Stone, 85));
+                pen.Box(side, 22, 5, 1, p.Light);
+                pen.Box(side + 2, 14, 1, 8, p.Light);
+                pen.Box(side + 1, 18, 3, 4, Shade(p.Stone, 85));
+            }
+            break;
+        case 5:  // roots wound round it and spreading at its foot, a sprout on its head, thorns
+            for (int k = 0; k < 8; ++k) {
+                pen.Box(Left - 1 - k, 38 + k * 3 / 4, 2, 2, Shade(p.Stone, 80));
+                pen.Box(Right - 1 + k, 36 + k, 2, 2, Shade(p.Stone, 80));
+            }
+            pen.Box(27, 0, 2, 12, Shade(p.Stone, 80));
+            pen.Disc(2 * 24, 2 * 2, 6, 4, Mix(p.Light, Color(110, 200, 90), 150));
+            pen.Disc(2 * 32, 2 * 3, 6, 4, Mix(p.Light, Color(110, 200, 90), 150));
+            for (int k = 0; k < 24; ++k) {
+                pen.Dot(Left + k, 36 - k / 2, p.Dark);
+                pen.Dot(Left + k, 37 - k / 2, Shade(p.Stone, 130));
+                pen.Dot(Right - 1 - k, 42 - k / 3, p.Dark);
+                if (k % 6 == 2) pen.Dot(Left + k, 35 - k / 2, p.Accent);
+            }
+            break;
+        case 6:  // light running down the glass
+            for (int y = 8; y < 42; ++y) pen.Dot(16 + y / 8, y, Shade(p.Light, 150));
+            break;
+        case 7:  // cracks, and the piece that fell off lying at its foot
+            pen.Line(30, 12, 26, 22, p.Dark);
+            pen.Line(26, 22, 29, 30, p.Dark);
+            pen.Box(37, 40, 6, 4, p.Stone);
+            pen.Box(37, 40, 6, 1, p.Light);
+            break;
+        default: break;
+    }
     const int wave = frames > 1 ? std::abs(frames / 2 - frame) * 256 / std::max(frames / 2, 1) : 0;
     const Color rune = Mix(p.Accent, Shade(p.Stone, 80), wave * 3 / 4);
-    pen.Line(23, 12, 17, 20, rune);  // an eye-shaped glyph over three strokes
-    pen.Line(24, 12, 30, 20, rune);
-    pen.Line(17, 21, 23, 28, rune);
-    pen.Line(30, 21, 24, 28, rune);
-    pen.Box(23, 19, 2, 3, rune);
-    for (int stroke = 0; stroke < 3; ++stroke) pen.Box(18 + stroke * 4, 32 + (stroke % 2) * 2, 3, 1, rune);
+    const int drop = tileset == 2 || tileset == 5 || tileset == 6 ? 4 : 0;  // clear of a low or pointed top
+    pen.Line(23, 12 + drop, 17, 20 + drop, rune);  // an eye-shaped glyph over three strokes
+    pen.Line(24, 12 + drop, 30, 20 + drop, rune);
+    pen.Line(17, 21 + drop, 23, 28 + drop, rune);
+    pen.Line(30, 21 + drop, 24, 28 + drop, rune);
+    pen.Box(23, 19 + drop, 2, 3, rune);
+    for (int stroke = 0; stroke < 3; ++stroke) pen.Box(18 + stroke * 4, 32 + drop + (stroke % 2) * 2, 3, 1, rune);
     pen.Outline(Ink);
 }
 
@@ -480,9 +538,9 @@ void AddTilesetArt(ArtBook& book, const std::filesystem::path& contentRoot) {
             Pen pen(i, s.Bounds);
             PaintComputer(pen, p, 0, true);
         });
-        book.Add(at + "STELA", [p](Image& i, const PlaceholderSprite& s) {
+        book.Add(at + "STELA", [p, t](Image& i, const PlaceholderSprite& s) {
             Pen pen(i, s.Bounds);
-            PaintStela(pen, p, std::max(s.Frame, 0), 10);
+            PaintStela(pen, p, t, std::max(s.Frame, 0), 10);
         });
         for (const SpecialKind& k : kinds)
             for (bool alternate : {false, true})
