@@ -1,4 +1,5 @@
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/LabelArt.h"
 
 #include <algorithm>
 #include <array>
@@ -749,6 +750,10 @@ void PaintTurningSign(Image& image, const Rectangle& r, int frame) {
 // Two dots a pixel where it fits, centred; when even one dot per pixel is too wide, the text is cut short.
 void PaintText(Image& image, const AtlasText& t) {
     const Rectangle& r = t.Bounds;
+    if (!t.FontFile.empty()) {
+        PaintFontText(image, r, t.Text, t.FontFile);
+        return;
+    }
     int scale = 2;
     auto fits = [&](int s) {
         return PixelFont::TextWidth(t.Text, s) <= r.Width && PixelFont::TextHeight(1, s) <= r.Height;

@@ -28,6 +28,7 @@ namespace qv::tools {
 struct AtlasText {
     std::string Text;
     Rectangle Bounds;
+    std::string FontFile = {};  // painted with this font (see LabelArt.h); the 3x5 placeholder letters when empty
 };
 
 // A picture painted by its own routine into its bounds (drawn effects, not boxes).
