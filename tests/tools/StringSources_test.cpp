@@ -232,3 +232,42 @@ TEST_F(FontCoverageTest, ACharacterAFontOfTheLanguageLacksStopsTheBuildNamingItA
 }
 
 }  // namespace
+
+namespace {
+
+// The end-of-game messages as English shows them: each answer follows from the choice it answers, and the true
+// ending's opening claims nothing the run may not have done (reading the stelae is a skill few runs have).
+TEST(ShippedEndings, EachAnswerFollowsFromItsChoiceAndNoLineAssumesWhatTheRunDid) {
+    const StringSources sources = ReadStringSources(fs::path(QV_SOURCE_DIR) / "content" / "strings");
+    const auto& dialogs = *sources.Tables[size_t(Language::EN)][size_t(StringType::DIALOGS)];
+    auto text = [&](DialogsString key) {
+        std::string t = dialogs[size_t(key)].value_or("");
+        for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    struct Follows {
+        DialogsString Choice, Answer;
+        const char* Shared;  // the word both speak of
+    };
+    const Follows follows[] = {
+        {DialogsString::Ending_Choice1, DialogsString::Message_Judgment_ChoiceA, "throne"},
+        {DialogsString::Ending_Choice1, DialogsString::EndingA_1, "seat"},
+        {DialogsString::Message_Truth2, DialogsString::Message_Truth_ChoiceA, "give yourself"},
+        {DialogsString::Message_Truth_ChoiceA, DialogsString::EndingB_1, "gave them yourself"},
+        {DialogsString::Message_Truth_ChoiceB, DialogsString::EndingC_1, "heart"},
+    };
+    for (const Follows& f : follows) {
+        const std::string answer = text(f.Answer);
+        EXPECT_NE(answer.find(f.Shared), std::string::npos) << DialogsStringNames[size_t(f.Answer)] << ": " << answer;
+    }
+    EXPECT_NE(text(DialogsString::Ending_Choice1).find("throne"), std::string::npos);
+    EXPECT_NE(text(DialogsString::Message_Truth_ChoiceA).find("give yourself"), std::string::npos);
+    for (DialogsString line : {DialogsString::Message_Truth1, DialogsString::Message_Truth2,
+                               DialogsString::Message_Truth_ChoiceA, DialogsString::Message_Truth_ChoiceB,
+                               DialogsString::EndingB_1, DialogsString::EndingB_2, DialogsString::EndingC_1,
+                               DialogsString::EndingC_2, DialogsString::EndingA_1, DialogsString::EndingA_2})
+        for (const char* unearned : {"stone", "stela", "judgment", "truth"})
+            EXPECT_EQ(text(line).find(unearned), std::string::npos) << DialogsStringNames[size_t(line)] << ": " << unearned;
+}
+
+}  // namespace
