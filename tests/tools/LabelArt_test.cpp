@@ -80,26 +80,28 @@ protected:
 };
 
 TEST_F(LabelArtTest, EachLanguagesLabelsHoldItsOwnWordsInTheFontThatDrawsTheLanguage) {
-    WriteLabels({{"Label_SETTINGS", "RÉGLAGES"}}, {{"Label_RESUME", "再開"}, {"Label_COMPUTER", "端末"}});
+    WriteLabels({{"Label_SETTINGS", "RÉGLAGES"}},
+                {{"Label_RESUME", "再開"}, {"Label_COMPUTER", "端末"}, {"Level_WORLD1", "ワールド1"}});
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
     LocalizeLabels(sheets, _root);
     struct Case {
-        Language In;
-        StaticTextType Label;
+        Rectangle Place;
         const char* Text;
         const char* Font;
     };
     const Case cases[] = {
-        {Language::FR, StaticTextType::Settings, "RÉGLAGES", "highdef"},
-        {Language::FR, StaticTextType::Resume, "RESUME", "highdef"},  // not yet translated: English's words
-        {Language::JP, StaticTextType::Resume, "再開", "highdef_cjk"},
-        {Language::JP, StaticTextType::Settings, "SETTINGS", "highdef_cjk"},
-        {Language::EN, StaticTextType::SaveAndExit, "SAVE AND EXIT", "highdef"},
-        {Language::JP, StaticTextType::Computer, "COMPUTER", "highdef"},  // one picture for every language
+        {Place(Language::FR, StaticTextType::Settings), "RÉGLAGES", "highdef"},
+        {Place(Language::FR, StaticTextType::Resume), "RESUME", "highdef"},  // not yet translated: English's words
+        {Place(Language::JP, StaticTextType::Resume), "再開", "highdef_cjk"},
+        {Place(Language::JP, StaticTextType::Settings), "SETTINGS", "highdef_cjk"},
+        {Place(Language::EN, StaticTextType::SaveAndExit), "SAVE AND EXIT", "highdef"},
+        {Place(Language::JP, StaticTextType::Computer), "COMPUTER", "highdef"},  // one picture for every language
+        {LevelTitlePlace(size_t(Language::JP), 0), "ワールド1", "highdef_cjk"},    // the level title card's names
+        {LevelTitlePlace(size_t(Language::FR), 1), "HUB", "highdef"},
     };
     for (const Case& c : cases) {
-        const AtlasText* text = TextAt(sheets, Place(c.In, c.Label));
-        ASSERT_NE(text, nullptr) << LanguageCodes[size_t(c.In)] << " " << int(c.Label);
+        const AtlasText* text = TextAt(sheets, c.Place);
+        ASSERT_NE(text, nullptr) << c.Text;
         EXPECT_EQ(text->Text, c.Text);
         EXPECT_EQ(text->FontFile, GameFont(c.Font)) << c.Text;
     }

@@ -461,6 +461,16 @@ constexpr std::array<std::array<Rectangle, 2>, 8> LevelNumbers{{
     {{{688, 280, 8, 8}, {625, 281, 7, 6}}}, {{{698, 290, 12, 8}, {625, 291, 7, 6}}},
 }};
 
+}  // namespace
+
+Rectangle LevelTitlePlace(size_t language, size_t tileset) {
+    if (language >= LevelTitleCells.size() || tileset >= LevelTitleX.size()) return {};
+    const TitleCell& c = LevelTitleCells[language][tileset];
+    return {LevelTitleX[tileset], c.Y, c.Width, c.Height};
+}
+
+namespace {
+
 void AddLevelTitles(SheetBuilder& b) {
     for (size_t lang = 0; lang < LevelTitleCells.size(); ++lang)
         for (size_t t = 0; t < LevelTitleX.size(); ++t) {

@@ -56,6 +56,8 @@ struct AtlasSheet {
 
 // Every sheet, each with its final size.
 std::vector<AtlasSheet> BuildAtlasSheets();
+// Where the level title card's name of the tileset stands for the language (Language, tileset 0 to 7).
+Rectangle LevelTitlePlace(size_t language, size_t tileset);
 // Every sheet the atlas step paints: the tables' own, with the frames that the content sources add (particles,
 // enemies, bosses, game over, skill tree).
 std::vector<AtlasSheet> GameAtlasSheets(const std::filesystem::path& contentRoot);

@@ -108,27 +108,37 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
     const LanguageTables& languages = strings.Tables;
     static const InterfaceAtlas atlas;
     const auto& places = atlas.StaticText();
+    // The text of each picture's place: its language and its key in the STATIC table.
+    struct Label {
+        Rectangle Place;
+        size_t Language, Key;
+    };
+    std::vector<Label> labels;
+    for (size_t l = 0; l < places.size(); ++l) {
+        for (size_t k = 0; k < places[l].size(); ++k) {
+            const bool shared = k == size_t(StaticTextType::Computer);
+            labels.push_back({places[l][k], shared ? size_t(Language::EN) : l, size_t(StaticString::Label_NEWGAME) + k});
+        }
+        for (size_t t = 0; t < 8; ++t)
+            labels.push_back({LevelTitlePlace(l, t), l, size_t(StaticString::Level_WORLD1) + t});
+    }
     for (AtlasSheet& sheet : sheets)
         for (AtlasText& t : sheet.Texts)
-            for (size_t l = 0; l < places.size(); ++l)
-                for (size_t k = 0; k < places[l].size(); ++k) {
-                    if (!(places[l][k] == t.Bounds)) continue;
-                    const bool shared = k == size_t(StaticTextType::Computer);
-                    const size_t language = shared ? size_t(Language::EN) : l;
-                    const auto& table = languages[language][size_t(StringType::STATIC)];
-                    const size_t key = size_t(StaticString::Label_NEWGAME) + k;
-                    if (!table || key >= table->size() || !(*table)[key]) continue;
-                    t.Text = *(*table)[key];
-                    t.FontFile = UsesCjkFont(Language(language)) && !cjk.empty() ? cjk : latin;
-                    if (FittingPixelSize(t.Bounds, t.Text, t.FontFile) > 0) continue;
-                    const TextOrigin& origin = strings.Origins[language][size_t(StringType::STATIC)][key];
-                    throw std::runtime_error((origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line)
-                                                              : origin.File) +
-                                             ": " + std::string(LanguageCodes[language]) + " STATIC." +
-                                             std::string(StringKeyName(StringType::STATIC, key)) + " \"" + t.Text +
-                                             "\" is too long for its " + std::to_string(t.Bounds.Width) +
-                                             "-pixel picture even at 6 pixels high: shorten it");
-                }
+            for (const Label& label : labels) {
+                if (!(label.Place == t.Bounds)) continue;
+                const auto& table = languages[label.Language][size_t(StringType::STATIC)];
+                if (!table || label.Key >= table->size() || !(*table)[label.Key]) continue;
+                t.Text = *(*table)[label.Key];
+                t.FontFile = UsesCjkFont(Language(label.Language)) && !cjk.empty() ? cjk : latin;
+                if (FittingPixelSize(t.Bounds, t.Text, t.FontFile) > 0) break;
+                const TextOrigin& origin = strings.Origins[label.Language][size_t(StringType::STATIC)][label.Key];
+                throw std::runtime_error((origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line)
+                                                          : origin.File) +
+                                         ": " + std::string(LanguageCodes[label.Language]) + " STATIC." +
+                                         std::string(StringKeyName(StringType::STATIC, label.Key)) + " \"" + t.Text +
+                                         "\" is too long for its " + std::to_string(t.Bounds.Width) +
+                                         "-pixel picture even at 6 pixels high: shorten it");
+            }
 }
 
 }  // namespace qv::tools

@@ -1,7 +1,8 @@
 // The menu labels that the game draws as pictures (StaticTextType: New Game, Resume, Save and Exit...): each
 // language's row of pictures holds that language's words, from the Label_ texts of its STATIC string table, in
 // the font the game draws that language with (DejaVu Sans, or WenQuanYi Micro Hei for Chinese, Japanese and
-// Korean), as large as the picture's place allows. Computer has one picture for every language: English's.
+// Korean), as large as the picture's place allows. Computer has one picture for every language: English's. The
+// names on the level title card, by language and tileset, come from the Level_ texts in the same way.
 #pragma once
 
 #include <filesystem>
