@@ -127,5 +127,72 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsPlate) {
     EXPECT_GT(measured, 12 * 500);
 }
 
+// An options row: its label from x 18 of the 300-pixel panel, its value ending 17 pixels before the panel's edge,
+// and the value's left arrow 20 pixels before the value: label and value together have 239 pixels.
+struct OptionRow {
+    SettingsString Label;
+    std::vector<SettingsString> Values;
+    int FixedValueWidth = 0;  // a value that is no text of the tables (a gauge, a percentage, a resolution)
+};
+
+TEST(TextFit, EveryOptionsRowHoldsItsLabelBesideItsWidestValue) {
+    using K = SettingsString;
+    const std::vector<K> onOff{K::ON, K::OFF};
+    const std::vector<OptionRow> rows{
+        {K::LANGUAGE, {K::LANGUAGE_NAME}},
+        {K::SCREENSHAKE, onOff, 48},  // its third value, a name, is drawn as it is
+        {K::VIBRATION, onOff},
+        {K::GAMEOVERSTATS, onOff},
+        {K::REPLAY_INTRO, {K::REPLAY_ALWAYS, K::REPLAY_ONCE, K::REPLAY_NEVER}},
+        {K::TIMER, onOff},
+        {K::ANALYTICS, onOff},
+        {K::CHALLENGE_TOAST, onOff},
+        {K::RESOLUTION, {}, 60},
+        {K::FULLSCREEN, {K::FULLSCREEN_YES, K::FULLSCREEN_BORDERLESS, K::FULLSCREEN_NO}},
+        {K::FRAMERATE, {K::FRAMERATE_VSYNC, K::FRAMERATE_60FPS, K::FRAMERATE_UNCAPPED}},
+        {K::PIXELPERFECT, onOff},
+        {K::MUSIC, {}, 59},
+        {K::SFX, {}, 59},
+        {K::MUSIC_STYLE, {K::MUSIC_STYLE_DYNAMIC, K::MUSIC_STYLE_EXPLORATION, K::MUSIC_STYLE_COMBAT}},
+        {K::HOLD_MAP, {K::HOLD_MAP_ON, K::HOLD_MAP_OFF}},
+        {K::RIGHT_STICK_XBOX, {K::RIGHT_STICK_AIM_OFF, K::RIGHT_STICK_AIM_ONLY, K::RIGHT_STICK_AIM_SHOOT}},
+        {K::RIGHT_STICK_PS, {K::RIGHT_STICK_AIM_OFF, K::RIGHT_STICK_AIM_ONLY, K::RIGHT_STICK_AIM_SHOOT}},
+        {K::PROMPTS, {}, 66},
+        {K::MOUSE_AIM, {K::OFF, K::MOUSE_AIM_FIREONLY, K::MOUSE_AIM_FIRESLASH}},
+        {K::AUTOMASH, onOff},
+        {K::SPEED, {}, 24},
+        {K::BULLETS_SPEED, {}, 24},
+        {K::LOWHEALTH, onOff},
+        {K::FONTTYPE, {K::FONTTYPE_PIXEL, K::FONTTYPE_HD}},
+        {K::HP_REGEN, {K::HP_REGEN_NONE, K::HP_REGEN_MORE, K::HP_REGEN_GODMODE}},
+        {K::ADAPTIVE_DIFFICULTY, onOff},
+        {K::FLASH_REDUCTION, onOff},
+    };
+    const auto pixel = BMFont::Load("Fonts/pixelated", Content, {});
+    const auto hd = BMFont::Load("Fonts/highdef", Content, {}, "Fonts/highdef_cjk");
+    Localization strings(Content);
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const Language language = Language(l);
+        strings.Load(language);
+        std::vector<const BMFont*> fonts{hd.get()};
+        if (!IsCjk(language)) fonts.push_back(pixel.get());
+        for (const BMFont* font : fonts) {
+            const TextSettings settings{font == hd.get(), language};
+            BMFont::SetSettingsSource([settings] { return settings; });
+            auto width = [&](K key) {
+                return font->MeasureString(std::string_view(strings[key]), {0, 0}, 0, -1, false, 1).X;
+            };
+            for (const OptionRow& row : rows) {
+                float widest = float(row.FixedValueWidth);
+                for (K value : row.Values) widest = std::max(widest, width(value));
+                EXPECT_LE(width(row.Label) + widest, 239.0f)
+                    << LanguageCodes[l] << (font == hd.get() ? " high definition: " : " pixel: ")
+                    << strings[row.Label] << " beside a value " << widest << " pixels wide";
+            }
+        }
+    }
+    BMFont::SetSettingsSource([] { return TextSettings{}; });
+}
+
 }  // namespace
 }  // namespace qv
