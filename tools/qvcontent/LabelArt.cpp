@@ -41,7 +41,10 @@ public:
     int Descender() const { return int(_face->size->metrics.descender >> 6); }
     // Renders c; the glyph's bitmap stays valid until the next call.
     FT_GlyphSlot Load(char16_t c) {
-        if (FT_Load_Char(_face, FT_ULong(c), FT_LOAD_RENDER)) throw std::runtime_error(_file + " cannot render a glyph");
+        // One bit a pixel: the labels are scaled up by whole pixels with the rest of the canvas, where soft edges
+        // would show as grey fringes.
+        if (FT_Load_Char(_face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+            throw std::runtime_error(_file + " cannot render a glyph");
         return _face->glyph;
     }
     int Width(const std::u16string& text) {
@@ -90,7 +93,9 @@ void PaintFontText(Image& image, const Rectangle& bounds, const std::string& tex
         const FT_Bitmap& b = g->bitmap;
         for (int row = 0; row < int(b.rows); ++row)
             for (int col = 0; col < int(b.width); ++col) {
-                const uint8_t a = b.buffer[ptrdiff_t(row) * b.pitch + col];
+                const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
+                const uint8_t a = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0)
+                                                                      : line[col];
                 const int px = x + g->bitmap_left + col, py = baseline - g->bitmap_top + row;
                 if (a && bounds.Contains(Point(px, py))) image.Set(px, py, Color(255, 255, 255, a));
             }

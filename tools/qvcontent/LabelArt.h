@@ -21,7 +21,7 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
 // 6 pixels or more does.
 int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile);
 
-// Paints `text` white, anti-aliased, centred in `bounds`, at the largest pixel size whose line fits them (at most
+// Paints `text` white, one bit a pixel, centred in `bounds`, at the largest pixel size whose line fits them (at most
 // their height); throws naming the font when it cannot be opened, and when the text cannot fit at 6 pixels.
 void PaintFontText(Image& image, const Rectangle& bounds, const std::string& text, const std::string& fontFile);
 
