@@ -1197,14 +1197,43 @@ inline constexpr std::array<std::string_view, 129> PlatformsStringNames{
     "", "", "", "", "", "", "", "", "", "", "", "", "", "PLAYSTATION_RETRY_SAVE",
 };
 
+// The Label_ texts, in StaticTextType order, are the words of the menu labels that the game draws as pictures,
+// and the Level_ texts, by tileset, the names on the level title card: the content build paints each language's
+// into its pictures, and the game itself never reads them.
 enum class StaticString : int32_t {
     Title_NEWSLETTER,
     Title_COMMUNITY,
-    Count = 4,
+    Label_NEWGAME = 4,
+    Label_CONTINUE,
+    Label_SETTINGS,
+    Label_CREDITS,
+    Label_EXIT,
+    Label_RESUME,
+    Label_RESTART,
+    Label_RETURNTOHUB,
+    Label_MAP,
+    Label_SKILLTREE,
+    Label_ALTAR,
+    Label_COMPUTER,
+    Label_ROOTS,
+    Label_SAVEANDEXIT,
+    Level_WORLD1,
+    Level_HUB,
+    Level_WORLD2,
+    Level_WORLD3,
+    Level_TUTORIAL,
+    Level_WORLD4,
+    Level_WORLD5,
+    Level_WORLD6,
+    Count = 26,
 };
 // Key names by value, as the readable string sources spell them; empty for an unnamed slot.
-inline constexpr std::array<std::string_view, 4> StaticStringNames{
-    "Title_NEWSLETTER", "Title_COMMUNITY", "", "",
+inline constexpr std::array<std::string_view, 26> StaticStringNames{
+    "Title_NEWSLETTER", "Title_COMMUNITY", "",            "",           "Label_NEWGAME",     "Label_CONTINUE",
+    "Label_SETTINGS",   "Label_CREDITS",   "Label_EXIT",  "Label_RESUME", "Label_RESTART",   "Label_RETURNTOHUB",
+    "Label_MAP",        "Label_SKILLTREE", "Label_ALTAR", "Label_COMPUTER", "Label_ROOTS",   "Label_SAVEANDEXIT",
+    "Level_WORLD1",     "Level_HUB",       "Level_WORLD2", "Level_WORLD3", "Level_TUTORIAL", "Level_WORLD4",
+    "Level_WORLD5",     "Level_WORLD6",
 };
 
 }  // namespace qv

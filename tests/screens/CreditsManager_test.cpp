@@ -65,7 +65,7 @@ TEST_F(Credits, TheFirstTitleFrameShowsTheBackdropTheTitleAndWhatFitsAboveTheBot
 
     const auto lines = QueuedLines();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines.begin()->second.Text, "-COREDEVTEAM-");
+    EXPECT_EQ(lines.begin()->second.Text, "-THEQUILLVANETEAM-");
     EXPECT_EQ(lines.begin()->second.Tint, CreditsManager::NameColor);
     for (const auto& [top, line] : lines) EXPECT_LE(top, 270);
     EXPECT_EQ(lines.begin()->first, sprites[2].Destination->Y + 2 + 15);
@@ -75,27 +75,27 @@ TEST_F(Credits, ARowPutsThePartyLeftOfTheCentreAndItsRoleRightOfIt) {
     _credits.Reset(false);  // ping true: the second listed row comes first
     const auto lines = DrawnLines();
     const std::string rolls = Joined(lines);
-    const size_t teo = rolls.find("TeoRavensworth"), jules = rolls.find("JulesJarrow");
-    ASSERT_NE(teo, std::string::npos) << rolls;
-    ASSERT_NE(jules, std::string::npos) << rolls;
-    EXPECT_LT(teo, jules);
+    const size_t second = rolls.find("EngineersGamecode"), first = rolls.find("Leadengineer");
+    ASSERT_NE(second, std::string::npos) << rolls;
+    ASSERT_NE(first, std::string::npos) << rolls;
+    EXPECT_LT(second, first);
     for (const auto& [top, line] : lines) {
-        if (line.Text.find("Ravensworth") == std::string::npos) continue;
+        if (line.Text.find("Leadengineer") == std::string::npos) continue;
         // The party and its role lie on one line: party in the name colour ending 2 px left of the centre.
-        const int width = int(Font().MeasureString("Teo Ravensworth", {0, 0}, 0, 0, false, 1).X);
+        const int width = int(Font().MeasureString("Lead engineer", {0, 0}, 0, 0, false, 1).X);
         EXPECT_FLOAT_EQ(line.X, float(int((480 - width) * 0.5f - width * 0.5f - 2)));
-        EXPECT_EQ(line.Text, "TeoRavensworthLeadProgrammer");
+        EXPECT_EQ(line.Text, "LeadengineerDirection,reviewandreleases");
     }
 }
 
 TEST_F(Credits, EachShowingSwapsTheFirstTwoCoreTeamRows) {
-    std::vector<bool> julesFirst;
+    std::vector<bool> leadFirst;
     for (int showing = 0; showing < 3; ++showing) {
         _credits.Reset(false);
         const std::string all = Joined(DrawnLines());
-        julesFirst.push_back(all.find("JulesJarrow") < all.find("TeoRavensworth"));
+        leadFirst.push_back(all.find("Leadengineer") < all.find("EngineersGamecode"));
     }
-    EXPECT_EQ(julesFirst, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(leadFirst, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(Credits, TheRollEndsWhenItsLastLineHasLeftTheTopAndStartsAgainFromBelow) {
@@ -180,12 +180,40 @@ TEST_F(Credits, AfterAnEndingTheRollHasNoBackdropAndEntersFromTheBottomEdge) {
     EXPECT_NEAR(float(steps) / 60, 1 + float(270 + _credits.RollEnd()) / 24, 2.0f / 60);
 }
 
-TEST_F(Credits, TheRollCreditsTheSoftwareAndFontsThisProgramIsBuiltWith) {
-    std::string all;
-    for (const CreditsElement& e : CreditsManager::Roll()) all += std::string(e.Left) + "|";
-    for (const char* name : {"SDL2", "libepoxy", "zlib", "stb", "LZ4", "FreeType", "Niels Lohmann", "libcurl",
-                             "OpenSSL", "GoogleTest", "DejaVu", "misc-fixed", "WenQuanYi"})
-        EXPECT_NE(all.find(name), std::string::npos) << name;
+TEST_F(Credits, TheRollCreditsTheSoftwareAndFontsThisProgramIsBuiltWithUnderTheirLicences) {
+    // Each work and its licence on one line; a licence too long for one line goes on the next.
+    struct Credit {
+        const char* Work;
+        const char* Licence;
+    };
+    const Credit credits[] = {
+        {"SDL2", "zlib License"},
+        {"libepoxy", "MIT License"},
+        {"zlib (", "zlib License"},
+        {"LZ4", "BSD 2-Clause License"},
+        {"stb", "public domain / MIT License"},
+        {"Niels Lohmann", "MIT License"},
+        {"FreeType", "FreeType License"},
+        {"libcurl", "curl License"},
+        {"OpenSSL libcrypto", "Apache License 2.0"},
+        {"GoogleTest", "BSD 3-Clause License"},
+        {"Google Benchmark", "Apache License 2.0"},
+        {"misc-fixed from xfonts-base", "public domain"},
+        {"DejaVu Sans", "Bitstream Vera License"},
+        {"WenQuanYi Micro Hei", "Apache License 2.0 / GPLv3 with font exception"},
+    };
+    const auto roll = CreditsManager::Roll();
+    for (const Credit& c : credits) {
+        bool found = false;
+        for (size_t i = 0; i < roll.size(); ++i) {
+            const std::string_view line = roll[i].Left;
+            if (line.find(c.Work) == std::string_view::npos) continue;
+            const std::string_view next = i + 1 < roll.size() ? roll[i + 1].Left : std::string_view();
+            found = line.find(c.Licence) != std::string_view::npos || next.find(c.Licence) != std::string_view::npos;
+            break;
+        }
+        EXPECT_TRUE(found) << c.Work << " with " << c.Licence;
+    }
     // Every line fits the canvas with either font.
     for (bool hd : {false, true}) {
         UserPreferences::Instance().SetHDFont(hd);

@@ -6,6 +6,7 @@
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/EnemyStep.h"
 #include "qvcontent/GameoverArt.h"
+#include "qvcontent/LabelArt.h"
 #include "qvcontent/PlateContrast.h"
 #include "qvcontent/ParticleStep.h"
 #include "qvcontent/PlaceArt.h"
@@ -24,6 +25,7 @@ std::vector<AtlasSheet> GameAtlasSheets(const std::filesystem::path& contentRoot
     AddGameoverArt(sheets, LoadEnemySources(contentRoot), bosses);
     AddSkillTreeArt(sheets);
     AddPlaceSheets(sheets, contentRoot);
+    LocalizeLabels(sheets, contentRoot);
     return sheets;
 }
 

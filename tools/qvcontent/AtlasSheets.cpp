@@ -1,4 +1,5 @@
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/LabelArt.h"
 
 #include <algorithm>
 #include <array>
@@ -470,6 +471,16 @@ constexpr std::array<std::array<Rectangle, 2>, 8> LevelNumbers{{
     {{{688, 280, 8, 8}, {625, 281, 7, 6}}}, {{{698, 290, 12, 8}, {625, 291, 7, 6}}},
 }};
 
+}  // namespace
+
+Rectangle LevelTitlePlace(size_t language, size_t tileset) {
+    if (language >= LevelTitleCells.size() || tileset >= LevelTitleX.size()) return {};
+    const TitleCell& c = LevelTitleCells[language][tileset];
+    return {LevelTitleX[tileset], c.Y, c.Width, c.Height};
+}
+
+namespace {
+
 void AddLevelTitles(SheetBuilder& b) {
     for (size_t lang = 0; lang < LevelTitleCells.size(); ++lang)
         for (size_t t = 0; t < LevelTitleX.size(); ++t) {
@@ -759,6 +770,10 @@ void PaintTurningSign(Image& image, const Rectangle& r, int frame) {
 // Two dots a pixel where it fits, centred; when even one dot per pixel is too wide, the text is cut short.
 void PaintText(Image& image, const AtlasText& t) {
     const Rectangle& r = t.Bounds;
+    if (!t.FontFile.empty()) {
+        PaintFontText(image, r, t.Text, t.FontFile);
+        return;
+    }
     int scale = 2;
     auto fits = [&](int s) {
         return PixelFont::TextWidth(t.Text, s) <= r.Width && PixelFont::TextHeight(1, s) <= r.Height;

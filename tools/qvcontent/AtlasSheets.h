@@ -28,6 +28,7 @@ namespace qv::tools {
 struct AtlasText {
     std::string Text;
     Rectangle Bounds;
+    std::string FontFile = {};  // painted with this font (see LabelArt.h); the 3x5 placeholder letters when empty
 };
 
 // A picture painted by its own routine into its bounds (drawn effects, not boxes).
@@ -55,6 +56,8 @@ struct AtlasSheet {
 
 // Every sheet, each with its final size.
 std::vector<AtlasSheet> BuildAtlasSheets();
+// Where the level title card's name of the tileset stands for the language (Language, tileset 0 to 7).
+Rectangle LevelTitlePlace(size_t language, size_t tileset);
 // Every sheet the atlas step paints: the tables' own, with the frames that the content sources add (particles,
 // enemies, bosses, game over, skill tree).
 std::vector<AtlasSheet> GameAtlasSheets(const std::filesystem::path& contentRoot);

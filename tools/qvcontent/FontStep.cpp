@@ -1,11 +1,14 @@
 // Content/Fonts/<name>.fnt and its pages <name>_NN.png: bitmap fonts rendered with FreeType from the system
 // fonts named in content/fonts/fonts.json. A font holds its "Ranges" and every character the string tables
 // draw with it; a supplement ("SupplementOf") holds only the characters of the Chinese, Japanese and Korean
-// tables that its main font lacks. A character the source font lacks is left out (it draws as "?").
+// tables that its main font lacks. The build stops at a character that a table uses and a font drawing that
+// language lacks: the player would see "?" in its place.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -205,11 +208,75 @@ void BuildFont(const ContentStepContext& ctx, const FontSpec& spec, const std::s
     WriteOutput(ctx, std::filesystem::path("Fonts") / (spec.Name + ".fnt"), WriteBMFont(f));
 }
 
+std::string CharacterName(char16_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+    std::string utf8;
+    if (c < 0x80) {
+        utf8 += char(c);
+    } else if (c < 0x800) {
+        utf8 += char(0xC0 | (c >> 6));
+        utf8 += char(0x80 | (c & 0x3F));
+    } else {
+        utf8 += char(0xE0 | (c >> 12));
+        utf8 += char(0x80 | ((c >> 6) & 0x3F));
+        utf8 += char(0x80 | (c & 0x3F));
+    }
+    return std::string(code) + " \"" + utf8 + "\"";
+}
+
+// Every character of every language's texts is in each font that draws the language: both main fonts for the
+// languages in Latin, Greek or Cyrillic letters, the high-definition font or its supplement for the others.
+void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& strings) {
+    std::vector<std::unique_ptr<FreeTypeFace>> faces;
+    for (const FontSpec& spec : specs) faces.push_back(std::make_unique<FreeTypeFace>(spec));
+    auto face = [&](const std::string& name) -> const FreeTypeFace* {
+        for (size_t i = 0; i < specs.size(); ++i)
+            if (specs[i].Name == name) return faces[i].get();
+        return nullptr;
+    };
+    for (size_t l = 0; l < strings.Tables.size(); ++l) {
+        const bool cjk = UsesCjkFont(Language(l));
+        const auto& tables = strings.Tables[l];
+        for (size_t t = 0; t < tables.size(); ++t) {
+            if (!tables[t]) continue;
+            for (size_t k = 0; k < tables[t]->size(); ++k) {
+                const std::optional<std::string>& text = (*tables[t])[k];
+                if (!text) continue;
+                for (char16_t c : BMFont::ToUtf16(*text)) {
+                    if (c <= 0x20 || (c >= 0xD800 && c <= 0xDFFF)) continue;
+                    for (size_t f = 0; f < specs.size(); ++f) {
+                        const FontSpec& spec = specs[f];
+                        bool covered = true;
+                        if (cjk && !spec.SupplementOf.empty()) {
+                            const FreeTypeFace* main = face(spec.SupplementOf);
+                            covered = faces[f]->Has(c) || (main && main->Has(c));
+                        } else if (!cjk && spec.SupplementOf.empty()) {
+                            covered = faces[f]->Has(c);
+                        }
+                        if (covered) continue;
+                        const TextOrigin& origin = strings.Origins[l][t][k];
+                        const std::string where =
+                            origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line) : origin.File;
+                        throw std::runtime_error(where + ": " + std::string(LanguageCodes[l]) + " " +
+                                                 std::string(StringTypeNames[t]) + "." +
+                                                 std::string(StringKeyName(StringType(t), k)) + " uses " +
+                                                 CharacterName(c) + ", which the font " + spec.Name + " (" +
+                                                 spec.File + ") lacks");
+                    }
+                }
+            }
+        }
+    }
+}
+
 void Build(const ContentStepContext& ctx) {
     if (!std::filesystem::exists(ctx.Source / "fonts" / "fonts.json")) return;  // a content folder without fonts
     std::vector<FontSpec> specs = LoadSpecs(ctx.Source / "fonts" / "fonts.json");
-    LanguageTables languages;
-    if (std::filesystem::exists(ctx.Source / "strings")) languages = LoadStringSources(ctx.Source / "strings");
+    StringSources strings;
+    if (std::filesystem::exists(ctx.Source / "strings")) strings = ReadStringSources(ctx.Source / "strings");
+    const LanguageTables& languages = strings.Tables;
+    CheckCoverage(specs, strings);
     std::set<char32_t> latin = TableCharacters(languages, false);
     std::set<char32_t> cjk = TableCharacters(languages, true);
     for (FontSpec& spec : specs)

@@ -1,0 +1,198 @@
+// Every text of every language in the shipped tables against the plate or box that holds it, measured with the
+// game's own fonts: no text runs wider than its plate, none takes more lines than its box shows, and no single
+// word is wider than the box it is wrapped in. Languages drawn in Latin, Greek or Cyrillic letters are measured
+// with both fonts a player can choose; Chinese, Japanese and Korean with the high-definition font only.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "gfx/BMFont.h"
+#include "gfx/Localization.h"
+
+namespace qv {
+namespace {
+
+const std::filesystem::path Content = QV_CONTENT_DIR;
+
+struct Plate {
+    const char* Name;
+    StringType Table;
+    std::function<bool(std::string_view key)> Holds;  // the keys whose texts sit on it
+    int Width;                                          // canvas pixels the text may take
+    int Lines;                                          // lines the plate shows; 0: it scrolls
+};
+
+bool EndsWith(std::string_view s, std::string_view end) { return s.ends_with(end); }
+bool IsDescription(std::string_view key) { return key.find("_DESCRIPTION") != std::string_view::npos; }
+
+const Plate Plates[] = {
+    {"skill tree name plate", StringType::SKILLS, [](auto k) { return EndsWith(k, "_NAME"); }, 330, 1},
+    {"skill tree description", StringType::SKILLS, IsDescription, 330, 3},
+    {"upgrade pop-up name", StringType::UPGRADES, [](auto k) { return EndsWith(k, "_NAME"); }, 275, 1},
+    {"upgrade pop-up description", StringType::UPGRADES, IsDescription, 275, 3},
+    {"drop tooltip description", StringType::ITEMS, IsDescription, 150, 4},
+    {"weapon tooltip description", StringType::WEAPONS, IsDescription, 150, 4},
+    {"message pop-up", StringType::DIALOGS,
+     [](auto k) { return k.starts_with("Message") || k.starts_with("Ending_Choice") || k.starts_with("Source_"); },
+     275, 6},
+    {"conversation box", StringType::DIALOGS,
+     [](auto k) { return !k.starts_with("Message") && !k.starts_with("Ending") && !k.starts_with("Intro"); }, 226, 0},
+    {"slideshow caption", StringType::DIALOGS, [](auto k) { return k.starts_with("Intro_") || k.starts_with("Ending"); },
+     180, 0},
+    {"terminal achievement name", StringType::PLATFORMS, [](auto k) { return k.starts_with("ACHIEVEMENTS_NAME_"); }, 147, 1},
+    {"terminal achievement description", StringType::PLATFORMS,
+     [](auto k) { return k.starts_with("ACHIEVEMENTS_DESC_"); }, 147, 7},
+    {"terminal bestiary entry", StringType::GAMEPLAY,
+     [](auto k) { return k.find("Enemy") != std::string_view::npos && IsDescription(k); }, 176, 6},
+    {"terminal missing log", StringType::GAMEPLAY, [](auto k) { return k == "Computer_NOTFOUND"; }, 216, 7},
+    {"pause menu warning", StringType::GAMEPLAY, [](auto k) { return k == "Pause_WARNING"; }, 470, 2},
+    // The statistics rows run from the icon after x 156 to the figures that end at x 324: a time of 60 pixels,
+    // judges, blood and rooms of about as much, a bonus of about 25.
+    {"statistics row beside a figure", StringType::GAMEPLAY,
+     [](auto k) { return k == "Gameover_TIME" || k == "Gameover_JUDGES" || k == "Gameover_BLOOD" || k == "Gameover_ROOMS"; },
+     90, 1},
+    {"statistics row beside a bonus", StringType::GAMEPLAY,
+     [](auto k) { return k.starts_with("Gameover_") && k.ends_with("BONUS"); }, 125, 1},
+};
+
+template <size_t N>
+std::span<const std::string_view> KeysOf(const std::array<std::string_view, N>& names) {
+    return {names.data(), names.size()};
+}
+
+std::span<const std::string_view> Keys(StringType table) {
+    switch (table) {
+        case StringType::ITEMS: return KeysOf(ItemsStringNames);
+        case StringType::SETTINGS: return KeysOf(SettingsStringNames);
+        case StringType::WEAPONS: return KeysOf(WeaponsStringNames);
+        case StringType::GAMEPLAY: return KeysOf(GameplayStringNames);
+        case StringType::UPGRADES: return KeysOf(UpgradesStringNames);
+        case StringType::SKILLS: return KeysOf(SkillsStringNames);
+        case StringType::DIALOGS: return KeysOf(DialogsStringNames);
+        case StringType::PLATFORMS: return KeysOf(PlatformsStringNames);
+        default: return KeysOf(StaticStringNames);
+    }
+}
+
+const std::string& Text(const Localization& strings, StringType table, int32_t key) {
+    switch (table) {
+        case StringType::ITEMS: return strings[ItemsString(key)];
+        case StringType::SETTINGS: return strings[SettingsString(key)];
+        case StringType::WEAPONS: return strings[WeaponsString(key)];
+        case StringType::GAMEPLAY: return strings[GameplayString(key)];
+        case StringType::UPGRADES: return strings[UpgradesString(key)];
+        case StringType::SKILLS: return strings[SkillsString(key)];
+        case StringType::DIALOGS: return strings[DialogsString(key)];
+        case StringType::PLATFORMS: return strings[PlatformsString(key)];
+        default: return strings[StaticString(key)];
+    }
+}
+
+bool IsCjk(Language l) { return l == Language::CN || l == Language::CHT || l == Language::JP || l == Language::KR; }
+
+TEST(TextFit, EveryTextOfEveryLanguageFitsItsPlate) {
+    BMFont::SetSettingsSource([] { return TextSettings{}; });
+    const auto pixel = BMFont::Load("Fonts/pixelated", Content, {});
+    const auto hd = BMFont::Load("Fonts/highdef", Content, {}, "Fonts/highdef_cjk");
+    Localization strings(Content);
+    int measured = 0;
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const Language language = Language(l);
+        strings.Load(language);
+        std::vector<std::pair<const char*, const BMFont*>> fonts{{"high definition", hd.get()}};
+        if (!IsCjk(language)) fonts.emplace_back("pixel", pixel.get());
+        for (const auto& [fontName, font] : fonts) {
+            // The text operations read the font kind and the language's line-breaking rules from the settings.
+            const TextSettings settings{font == hd.get(), language};
+            BMFont::SetSettingsSource([settings] { return settings; });
+            const float line = font->MeasureString(std::string_view("A"), {0, 0}, 0, -1, false, 1).Y;
+            for (const Plate& plate : Plates) {
+                const auto keys = Keys(plate.Table);
+                for (size_t k = 0; k < keys.size(); ++k) {
+                    if (keys[k].empty() || !plate.Holds(keys[k])) continue;
+                    const std::string& text = Text(strings, plate.Table, int32_t(k));
+                    if (text == Localization::_notLoadedString || text.empty()) continue;
+                    ++measured;
+                    const Vector2 size = font->MeasureString(std::string_view(text), {float(plate.Width), 0}, 0, -1, false, 1);
+                    const int lines = int(size.Y / line + 0.5f);
+                    const std::string where = std::string(LanguageCodes[l]) + " " + fontName + ", " + plate.Name +
+                                              ": " + std::string(keys[k]) + " \"" + text + "\"";
+                    EXPECT_LE(size.X, float(plate.Width)) << where;
+                    if (plate.Lines > 0) EXPECT_LE(lines, plate.Lines) << where << " takes " << lines << " lines";
+                }
+            }
+        }
+    }
+    BMFont::SetSettingsSource([] { return TextSettings{}; });
+    EXPECT_GT(measured, 12 * 500);
+}
+
+// An options row: its label from x 18 of the 300-pixel panel, its value ending 17 pixels before the panel's edge,
+// and the value's left arrow 20 pixels before the value: label and value together have 239 pixels.
+struct OptionRow {
+    SettingsString Label;
+    std::vector<SettingsString> Values;
+    int FixedValueWidth = 0;  // a value that is no text of the tables (a gauge, a percentage, a resolution)
+};
+
+TEST(TextFit, EveryOptionsRowHoldsItsLabelBesideItsWidestValue) {
+    using K = SettingsString;
+    const std::vector<K> onOff{K::ON, K::OFF};
+    const std::vector<OptionRow> rows{
+        {K::LANGUAGE, {K::LANGUAGE_NAME}},
+        {K::SCREENSHAKE, onOff, 48},  // its third value, a name, is drawn as it is
+        {K::VIBRATION, onOff},
+        {K::GAMEOVERSTATS, onOff},
+        {K::REPLAY_INTRO, {K::REPLAY_ALWAYS, K::REPLAY_ONCE, K::REPLAY_NEVER}},
+        {K::TIMER, onOff},
+        {K::ANALYTICS, onOff},
+        {K::CHALLENGE_TOAST, onOff},
+        {K::RESOLUTION, {}, 60},
+        {K::FULLSCREEN, {K::FULLSCREEN_YES, K::FULLSCREEN_BORDERLESS, K::FULLSCREEN_NO}},
+        {K::FRAMERATE, {K::FRAMERATE_VSYNC, K::FRAMERATE_60FPS, K::FRAMERATE_UNCAPPED}},
+        {K::PIXELPERFECT, onOff},
+        {K::MUSIC, {}, 59},
+        {K::SFX, {}, 59},
+        {K::MUSIC_STYLE, {K::MUSIC_STYLE_DYNAMIC, K::MUSIC_STYLE_EXPLORATION, K::MUSIC_STYLE_COMBAT}},
+        {K::HOLD_MAP, {K::HOLD_MAP_ON, K::HOLD_MAP_OFF}},
+        {K::RIGHT_STICK_XBOX, {K::RIGHT_STICK_AIM_OFF, K::RIGHT_STICK_AIM_ONLY, K::RIGHT_STICK_AIM_SHOOT}},
+        {K::RIGHT_STICK_PS, {K::RIGHT_STICK_AIM_OFF, K::RIGHT_STICK_AIM_ONLY, K::RIGHT_STICK_AIM_SHOOT}},
+        {K::PROMPTS, {}, 66},
+        {K::MOUSE_AIM, {K::OFF, K::MOUSE_AIM_FIREONLY, K::MOUSE_AIM_FIRESLASH}},
+        {K::AUTOMASH, onOff},
+        {K::SPEED, {}, 24},
+        {K::BULLETS_SPEED, {}, 24},
+        {K::LOWHEALTH, onOff},
+        {K::FONTTYPE, {K::FONTTYPE_PIXEL, K::FONTTYPE_HD}},
+        {K::HP_REGEN, {K::HP_REGEN_NONE, K::HP_REGEN_MORE, K::HP_REGEN_GODMODE}},
+        {K::ADAPTIVE_DIFFICULTY, onOff},
+        {K::FLASH_REDUCTION, onOff},
+    };
+    const auto pixel = BMFont::Load("Fonts/pixelated", Content, {});
+    const auto hd = BMFont::Load("Fonts/highdef", Content, {}, "Fonts/highdef_cjk");
+    Localization strings(Content);
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const Language language = Language(l);
+        strings.Load(language);
+        std::vector<const BMFont*> fonts{hd.get()};
+        if (!IsCjk(language)) fonts.push_back(pixel.get());
+        for (const BMFont* font : fonts) {
+            const TextSettings settings{font == hd.get(), language};
+            BMFont::SetSettingsSource([settings] { return settings; });
+            auto width = [&](K key) {
+                return font->MeasureString(std::string_view(strings[key]), {0, 0}, 0, -1, false, 1).X;
+            };
+            for (const OptionRow& row : rows) {
+                float widest = float(row.FixedValueWidth);
+                for (K value : row.Values) widest = std::max(widest, width(value));
+                EXPECT_LE(width(row.Label) + widest, 239.0f)
+                    << LanguageCodes[l] << (font == hd.get() ? " high definition: " : " pixel: ")
+                    << strings[row.Label] << " beside a value " << widest << " pixels wide";
+            }
+        }
+    }
+    BMFont::SetSettingsSource([] { return TextSettings{}; });
+}
+
+}  // namespace
+}  // namespace qv

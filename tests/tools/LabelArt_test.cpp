@@ -1,0 +1,149 @@
+// The menu labels drawn as pictures: each language's row holds its own words in the font that draws the
+// language, as large as the picture allows, and a word too long for its picture stops the build by its key.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "gfx/InterfaceAtlas.h"
+#include "gfx/Localization.h"
+#include "platform/FileSystem.h"
+#include "qvcontent/AtlasSheets.h"
+#include "qvcontent/LabelArt.h"
+#include "qvcontent/Json.h"
+#include "ui/StaticTextType.h"
+
+using namespace qv;
+using namespace qv::tools;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path GameContent = fs::path(QV_SOURCE_DIR) / "content";
+
+std::string GameFont(const char* name) { return LoadJson(GameContent / "fonts" / "fonts.json")[name]["File"]; }
+
+Rectangle Place(Language language, StaticTextType label) {
+    static const InterfaceAtlas atlas;
+    return atlas.StaticText()[size_t(language)][size_t(label)];
+}
+
+// Rows of `area` that hold ink.
+int InkHeight(const Image& image, const Rectangle& area) {
+    int top = -1, bottom = -1;
+    for (int y = area.Y; y < area.Y + area.Height; ++y)
+        for (int x = area.X; x < area.X + area.Width; ++x)
+            if (image.At(x, y).A > 96) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+class LabelArtTest : public testing::Test {
+protected:
+    void SetUp() override {
+        _root = fs::temp_directory_path() / ("qv-labels-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_root);
+        fs::create_directories(_root / "strings");
+        fs::create_directories(_root / "fonts");
+        fs::copy_file(GameContent / "fonts" / "fonts.json", _root / "fonts" / "fonts.json");
+        ASSERT_TRUE(WriteFileAtomic(_root / "strings" / "checks.json", "{\"EveryLanguageHasEveryEnglishKey\": false}"));
+    }
+    void TearDown() override { fs::remove_all(_root); }
+
+    // English's labels as the game ships them; the other languages give only the labels named.
+    void WriteLabels(const std::map<std::string, std::string>& french, const std::map<std::string, std::string>& japanese) {
+        const auto english = LoadJson(GameContent / "strings" / "EN.json");
+        nlohmann::json en;
+        en["STATIC"] = english["STATIC"];
+        ASSERT_TRUE(WriteFileAtomic(_root / "strings" / "EN.json", en.dump(2)));
+        for (std::string_view code : LanguageCodes) {
+            if (code == "EN") continue;
+            nlohmann::json own;
+            own["BasedOn"] = "EN";
+            const auto& labels = code == "FR" ? french : code == "JP" ? japanese : std::map<std::string, std::string>{};
+            for (const auto& [key, text] : labels) own["STATIC"][key] = text;
+            ASSERT_TRUE(WriteFileAtomic(_root / "strings" / (std::string(code) + ".json"), own.dump(2)));
+        }
+    }
+
+    static const AtlasText* TextAt(const std::vector<AtlasSheet>& sheets, const Rectangle& place) {
+        for (const AtlasSheet& sheet : sheets)
+            for (const AtlasText& t : sheet.Texts)
+                if (t.Bounds == place) return &t;
+        return nullptr;
+    }
+
+    fs::path _root;
+};
+
+TEST_F(LabelArtTest, EachLanguagesLabelsHoldItsOwnWordsInTheFontThatDrawsTheLanguage) {
+    WriteLabels({{"Label_SETTINGS", "RÉGLAGES"}},
+                {{"Label_RESUME", "再開"}, {"Label_COMPUTER", "端末"}, {"Level_WORLD1", "ワールド1"}});
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    LocalizeLabels(sheets, _root);
+    struct Case {
+        Rectangle Place;
+        const char* Text;
+        const char* Font;
+    };
+    const Case cases[] = {
+        {Place(Language::FR, StaticTextType::Settings), "RÉGLAGES", "highdef"},
+        {Place(Language::FR, StaticTextType::Resume), "RESUME", "highdef"},  // not yet translated: English's words
+        {Place(Language::JP, StaticTextType::Resume), "再開", "highdef_cjk"},
+        {Place(Language::JP, StaticTextType::Settings), "SETTINGS", "highdef_cjk"},
+        {Place(Language::EN, StaticTextType::SaveAndExit), "SAVE AND EXIT", "highdef"},
+        {Place(Language::JP, StaticTextType::Computer), "COMPUTER", "highdef"},  // one picture for every language
+        {LevelTitlePlace(size_t(Language::JP), 0), "ワールド1", "highdef_cjk"},    // the level title card's names
+        {LevelTitlePlace(size_t(Language::FR), 1), "HUB", "highdef"},
+    };
+    for (const Case& c : cases) {
+        const AtlasText* text = TextAt(sheets, c.Place);
+        ASSERT_NE(text, nullptr) << c.Text;
+        EXPECT_EQ(text->Text, c.Text);
+        EXPECT_EQ(text->FontFile, GameFont(c.Font)) << c.Text;
+    }
+}
+
+TEST_F(LabelArtTest, AWordTooLongForItsPictureStopsTheBuildByItsLanguageAndKey) {
+    WriteLabels({}, {{"Label_RESUME", "ゲームを再開する前にもう一度よく考える"}});
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    try {
+        LocalizeLabels(sheets, _root);
+        FAIL() << "accepted";
+    } catch (const std::exception& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find((_root / "strings" / "JP.json").string() + ", line "), std::string::npos) << message;
+        EXPECT_NE(message.find("JP STATIC.Label_RESUME"), std::string::npos) << message;
+    }
+}
+
+TEST(LabelPainting, EveryLabelIsAsLargeAsItsPictureAllows) {
+    // The places of the labels that used to fall back to the smallest placeholder letters (five pixels high).
+    struct Case {
+        const char* Text;
+        Rectangle Place;
+        const char* Font;
+        int LeastInk;
+    };
+    const Case cases[] = {
+        {"SETTINGS", Place(Language::FR, StaticTextType::Settings), "highdef", 7},
+        {"RÉGLAGES", Place(Language::FR, StaticTextType::Settings), "highdef", 7},
+        {"再開", Place(Language::JP, StaticTextType::Resume), "highdef_cjk", 12},
+        {"NEW GAME", Place(Language::EN, StaticTextType::Newgame), "highdef", 7},
+        {"ВЫХОД", Place(Language::RU, StaticTextType::Exit), "highdef", 7},
+    };
+    for (const Case& c : cases) {
+        Image image(2048, 2048);
+        PaintFontText(image, c.Place, c.Text, GameFont(c.Font));
+        EXPECT_GE(InkHeight(image, c.Place), c.LeastInk) << c.Text;
+        // Nothing spills out of the picture's place.
+        const int left = std::max(c.Place.X - 4, 0), top = std::max(c.Place.Y - 4, 0);
+        const Rectangle around{left, top, c.Place.X + c.Place.Width + 4 - left, c.Place.Y + c.Place.Height + 4 - top};
+        EXPECT_EQ(InkHeight(image, around), InkHeight(image, c.Place)) << c.Text;
+    }
+}
+
+}  // namespace

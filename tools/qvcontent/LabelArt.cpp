@@ -1,0 +1,149 @@
+#include "qvcontent/LabelArt.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "gfx/BMFont.h"
+#include "gfx/InterfaceAtlas.h"
+#include "qvcontent/Json.h"
+#include "qvcontent/StringTableStep.h"
+#include "ui/StaticTextType.h"
+
+namespace qv::tools {
+
+namespace {
+
+constexpr int SmallestPixelSize = 6;
+
+class Face {
+public:
+    explicit Face(const std::string& file) : _file(file) {
+        if (FT_Init_FreeType(&_library)) throw std::runtime_error("FreeType does not start");
+        if (FT_New_Face(_library, file.c_str(), 0, &_face)) {
+            FT_Done_FreeType(_library);
+            throw std::runtime_error(file + " cannot be opened as a font");
+        }
+    }
+    ~Face() {
+        FT_Done_Face(_face);
+        FT_Done_FreeType(_library);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    void SetSize(int pixels) {
+        if (FT_Set_Pixel_Sizes(_face, 0, FT_UInt(pixels))) throw std::runtime_error(_file + " refuses its pixel size");
+    }
+    int Ascender() const { return int(_face->size->metrics.ascender >> 6); }
+    int Descender() const { return int(_face->size->metrics.descender >> 6); }
+    // Renders c; the glyph's bitmap stays valid until the next call.
+    FT_GlyphSlot Load(char16_t c) {
+        // One bit a pixel: the labels are scaled up by whole pixels with the rest of the canvas, where soft edges
+        // would show as grey fringes.
+        if (FT_Load_Char(_face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+            throw std::runtime_error(_file + " cannot render a glyph");
+        return _face->glyph;
+    }
+    int Width(const std::u16string& text) {
+        int width = 0;
+        for (char16_t c : text) width += int((Load(c)->advance.x + 32) >> 6);
+        return width;
+    }
+
+private:
+    std::string _file;
+    FT_Library _library = nullptr;
+    FT_Face _face = nullptr;
+};
+
+std::string FontFile(const nlohmann::json& fonts, const char* name) {
+    if (!fonts.contains(name) || !fonts[name].contains("File")) return {};
+    return fonts[name]["File"].get<std::string>();
+}
+
+}  // namespace
+
+int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile) {
+    Face face(fontFile);
+    const std::u16string units = BMFont::ToUtf16(text);
+    for (int size = bounds.Height; size >= SmallestPixelSize; --size) {
+        face.SetSize(size);
+        // Capitals and most scripts' letters stand clear of the descent: a line a little taller still fits.
+        if (face.Width(units) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3) return size;
+    }
+    return 0;
+}
+
+void PaintFontText(Image& image, const Rectangle& bounds, const std::string& text, const std::string& fontFile) {
+    const int size = FittingPixelSize(bounds, text, fontFile);
+    if (size == 0)
+        throw std::runtime_error(fontFile + ": \"" + text + "\" does not fit " + std::to_string(bounds.Width) + "x" +
+                                 std::to_string(bounds.Height) + " pixels");
+    Face face(fontFile);
+    face.SetSize(size);
+    const std::u16string units = BMFont::ToUtf16(text);
+    const int band = face.Ascender() - face.Descender();
+    int x = bounds.X + (bounds.Width - face.Width(units)) / 2;
+    const int baseline = bounds.Y + (bounds.Height - band) / 2 + face.Ascender();
+    for (char16_t c : units) {
+        const FT_GlyphSlot g = face.Load(c);
+        const FT_Bitmap& b = g->bitmap;
+        for (int row = 0; row < int(b.rows); ++row)
+            for (int col = 0; col < int(b.width); ++col) {
+                const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
+                const uint8_t a = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0)
+                                                                      : line[col];
+                const int px = x + g->bitmap_left + col, py = baseline - g->bitmap_top + row;
+                if (a && bounds.Contains(Point(px, py))) image.Set(px, py, Color(255, 255, 255, a));
+            }
+        x += int((g->advance.x + 32) >> 6);
+    }
+}
+
+void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
+    if (!std::filesystem::exists(contentRoot / "strings") || !std::filesystem::exists(contentRoot / "fonts" / "fonts.json"))
+        return;
+    const nlohmann::json fonts = LoadJson(contentRoot / "fonts" / "fonts.json");
+    const std::string latin = FontFile(fonts, "highdef"), cjk = FontFile(fonts, "highdef_cjk");
+    if (latin.empty()) return;
+    const StringSources strings = ReadStringSources(contentRoot / "strings");
+    const LanguageTables& languages = strings.Tables;
+    static const InterfaceAtlas atlas;
+    const auto& places = atlas.StaticText();
+    // The text of each picture's place: its language and its key in the STATIC table.
+    struct Label {
+        Rectangle Place;
+        size_t Language, Key;
+    };
+    std::vector<Label> labels;
+    for (size_t l = 0; l < places.size(); ++l) {
+        for (size_t k = 0; k < places[l].size(); ++k) {
+            const bool shared = k == size_t(StaticTextType::Computer);
+            labels.push_back({places[l][k], shared ? size_t(Language::EN) : l, size_t(StaticString::Label_NEWGAME) + k});
+        }
+        for (size_t t = 0; t < 8; ++t)
+            labels.push_back({LevelTitlePlace(l, t), l, size_t(StaticString::Level_WORLD1) + t});
+    }
+    for (AtlasSheet& sheet : sheets)
+        for (AtlasText& t : sheet.Texts)
+            for (const Label& label : labels) {
+                if (!(label.Place == t.Bounds)) continue;
+                const auto& table = languages[label.Language][size_t(StringType::STATIC)];
+                if (!table || label.Key >= table->size() || !(*table)[label.Key]) continue;
+                t.Text = *(*table)[label.Key];
+                t.FontFile = UsesCjkFont(Language(label.Language)) && !cjk.empty() ? cjk : latin;
+                if (FittingPixelSize(t.Bounds, t.Text, t.FontFile) > 0) break;
+                const TextOrigin& origin = strings.Origins[label.Language][size_t(StringType::STATIC)][label.Key];
+                throw std::runtime_error((origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line)
+                                                          : origin.File) +
+                                         ": " + std::string(LanguageCodes[label.Language]) + " STATIC." +
+                                         std::string(StringKeyName(StringType::STATIC, label.Key)) + " \"" + t.Text +
+                                         "\" is too long for its " + std::to_string(t.Bounds.Width) +
+                                         "-pixel picture even at 6 pixels high: shorten it");
+            }
+}
+
+}  // namespace qv::tools

@@ -1,0 +1,28 @@
+// The menu labels that the game draws as pictures (StaticTextType: New Game, Resume, Save and Exit...): each
+// language's row of pictures holds that language's words, from the Label_ texts of its STATIC string table, in
+// the font the game draws that language with (DejaVu Sans, or WenQuanYi Micro Hei for Chinese, Japanese and
+// Korean), as large as the picture's place allows. Computer has one picture for every language: English's. The
+// names on the level title card, by language and tileset, come from the Level_ texts in the same way.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qvcontent/AtlasSheets.h"
+
+namespace qv::tools {
+
+// Gives the label texts of `sheets` their language's words and font; a content folder without strings or
+// fonts keeps the English placeholder labels.
+void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot);
+
+// The largest pixel size, at most the height of `bounds`, at which `text` in the font fits them; 0 when none of
+// 6 pixels or more does.
+int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile);
+
+// Paints `text` white, one bit a pixel, centred in `bounds`, at the largest pixel size whose line fits them (at most
+// their height); throws naming the font when it cannot be opened, and when the text cannot fit at 6 pixels.
+void PaintFontText(Image& image, const Rectangle& bounds, const std::string& text, const std::string& fontFile);
+
+}  // namespace qv::tools
