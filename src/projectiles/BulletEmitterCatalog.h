@@ -38,7 +38,8 @@ public:
 
     // Reads "<content root>/EmitterCatalog" whole; on any error the catalog keeps what it had.
     void Load();
-    // The patterns from the reader's position, checked; the catalog is replaced only once all have passed.
+    // The patterns from the reader's position, checked as CheckEmitterLoops says; the catalog is replaced only
+    // once all have passed.
     void Load(BinaryReader& reader);
     // Tests fill a catalog without a file; checked and derived as a loaded file would be.
     void SetModels(std::vector<EmitterModel> models);
@@ -67,7 +68,13 @@ private:
 
 // Reads N patterns without checking their ids (the layout alone). Throws FormatError.
 std::vector<EmitterModel> ReadEmitterModels(BinaryReader& reader);
-// Checks every value of every pattern; throws FormatError naming the record.
+// What the game refuses of a read catalog, each use checking every other value itself: a number that is not
+// finite where it reaches a position (rotations, origins, spread, recoil, a fixed direction), and a burst cycle
+// above 1024 passes, whose cycle time would hold the game while it is summed. Throws FormatError naming the
+// record.
+void CheckEmitterLoops(std::span<const EmitterModel> models);
+// The content build's check: every value of every pattern, each id within its table. Throws FormatError
+// naming the record.
 void CheckEmitterModels(std::span<const EmitterModel> models, const EmitterCatalogLimits& limits);
 // The decompressed data of the given patterns, and the catalog's file (gzip container).
 std::vector<uint8_t> WriteEmitterCatalogData(std::span<const EmitterModel> models);
