@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "BossFixtures.h"
 #include "bosses/BossCatalog.h"
 #include "bosses/BossRecordIO.h"
 #include "enemies/EnemyCatalog.h"
 #include "platform/FileSystem.h"
+#include "projectiles/ParticleEmitter.h"
 #include "world/CatalogContainer.h"
 
 namespace qv {
@@ -208,6 +210,62 @@ TEST(BossCatalogFile, DamagedFilesAreCatalogErrors) {
         BossCatalog catalog;
         EXPECT_THROW(LoadData(catalog, c.data), CatalogError) << c.name;
         EXPECT_EQ(catalog.Count(), 0) << c.name;
+    }
+}
+
+// Values each use checks for itself load as stored.
+TEST(BossCatalogFile, ValuesTheUsesCheckLoadAsStored) {
+    struct Case {
+        const char* name;
+        std::function<void(Boss&)> change;
+    } cases[] = {
+        {"an animation moving into place at speed 0",
+         [](Boss& b) {
+             b.Animations()[3].SetSettings(AnimationAlignmentType::DontMove, 0, 0, 0, false, AnimationFollowingType::None,
+                                           0, 32);
+         }},
+        {"boss texture 7", [](Boss& b) { Boss::Settings s = b.GetSettings(); s.TextureId = 7; b.SetSettings(s); }},
+        {"boss texture -1", [](Boss& b) { Boss::Settings s = b.GetSettings(); s.TextureId = -1; b.SetSettings(s); }},
+        {"part texture 1000", [](Boss& b) { b.Parts()[1]->SetLook("base", 1000, Rectangle(0, 0, 16, 8), {}); }},
+        {"timeline item of kind 3",
+         [](Boss& b) { b.FireSequences()[1][0] = BossSequence({0, 4}, {BossSequenceItemType(3), BossSequenceItemType::Stop}); }},
+        {"timeline item of kind -1", [](Boss& b) { b.FireSequences()[2][0] = BossSequence({0}, {BossSequenceItemType(-1)}); }},
+        {"boss sound past the bank", [](Boss& b) { b.Sounds()[0] = BossSound(SoundEvent(100000), "hum"); }},
+        {"hp-warning sound -4",
+         [](Boss& b) { Boss::Settings s = b.GetSettings(); s.HpWarningSound = SoundEvent(-4); b.SetSettings(s); }},
+        {"get-hit sound past the bank",
+         [](Boss& b) { Boss::Settings s = b.GetSettings(); s.GetHitSound = SoundEvent::Count; b.SetSettings(s); }},
+        {"a sound name of 70000 bytes", [](Boss& b) { b.Sounds()[0] = BossSound(SoundEvent(5), std::string(70000, 'h')); }},
+        {"screen-shake force 3 and duration -1",
+         [](Boss& b) {
+             b.ParticleEmitters().push_back(std::make_unique<ParticleEmitter>(4, 0.5f, 2, Vector2(1, 1), 0.0f, 0.0f,
+                                                                              Vector2(0, 1), ScreenShakeForce(3),
+                                                                              ScreenShakeDuration(-1), "dust"));
+         }},
+        {"a weapon firing emitter -5",
+         [](Boss& b) { b.Weapons().push_back(std::make_unique<BossWeapon>(-5, Vector2(), 0.0f, "dud", b.GetHitSource())); }},
+    };
+    for (const Case& c : cases) {
+        auto boss = SampleBoss();
+        c.change(*boss);
+        const std::vector<uint8_t> data = Data({boss.get()});
+        BossCatalog catalog;
+        ASSERT_NO_THROW(LoadData(catalog, data)) << c.name;
+        ASSERT_EQ(catalog.Count(), 1) << c.name;
+        EXPECT_EQ(Data({&catalog[0]}), data) << c.name;
+    }
+}
+
+// A phase without life is still refused: the life bar and each blow's counted share divide by it.
+TEST(BossCatalogFile, APhaseWithoutLifeIsRefused) {
+    for (auto [first, second] : {std::pair{0, 50}, std::pair{50, 0}, std::pair{-3, 9}}) {
+        auto boss = SampleBoss();
+        Boss::Settings s = boss->GetSettings();
+        s.InitialHP = first, s.AltInitialHP = second;
+        boss->SetSettings(s);
+        BossCatalog catalog;
+        EXPECT_THROW(LoadData(catalog, Data({boss.get()})), CatalogError) << first << ", " << second;
+        EXPECT_EQ(catalog.Count(), 0);
     }
 }
 
