@@ -114,7 +114,9 @@ void Room::DrawTiles(SpriteBatch& spriteBatch, Point scene) const {
     if (!texture) return;
     const int tilesPerRow = texture->Width() / TileSize;
     if (tilesPerRow <= 0) return;
+    const int tileRows = texture->Height() / TileSize;
     auto drawTile = [&](int index, int column, int row) {
+        if (index / tilesPerRow >= tileRows) return;  // past the texture's last row: an image it does not have
         const Rectangle source((index % tilesPerRow) * TileSize, (index / tilesPerRow) * TileSize, TileSize, TileSize);
         DrawAt(spriteBatch, *texture, source, scene.X + TileSize * column, scene.Y + TileSize * row);
     };

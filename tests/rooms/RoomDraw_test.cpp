@@ -177,6 +177,21 @@ TEST_F(RoomDrawing, AChestWhoseFirstTileLiesOutsideTheRoomIsNotDrawn) {
     }
 }
 
+// A special tile's image is its start tile plus its frame, any number the file holds: one past the tileset's
+// last row is an image the tileset does not have, and nothing is drawn for it.
+TEST_F(RoomDrawing, ASpecialTileImagePastTheTilesetDrawsNothing) {
+    RoomRecord record = RecordOf(RoomType::Normal, 0);
+    SpecialTileRecord tile = test::PlainRecord();
+    record.SpecialTiles.push_back(test::ObjectAt(tile, 3, 2, 7));
+    record.SpecialTiles.push_back(test::ObjectAt(tile, 4, 2, INT32_MAX));
+    record.SpecialTiles.push_back(test::ObjectAt(tile, 5, 2, 1 << 30));
+    auto room = Make(record);
+    const Texture2D& tileset = TextureOf(0, TextureType::Tileset);
+    const auto tiles = On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), tileset);
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0].Position, Vector2(72 + 48, 15 + 32));
+}
+
 TEST_F(RoomDrawing, TheSinkMetersRiseTwelvePixelsAsTheSinkFills) {
     auto room = Make(RecordOf(RoomType::Sink, 0));
     Access::SetSinkMeterFrame(*room, 1);
