@@ -6,12 +6,12 @@
 // then A actions: Replace (bool), PreserveRotation (bool), ActivationTime (f32), RefValues (value block),
 // GoToAction (i32, -1 for none), FollowPlayer (bool). The layout is written once, in VisitBulletModel.
 //
-// Read whole or not at all, and the ids a record names are checked against their tables before play can use
-// them: a texture or sound outside its table, a GoToAction outside the model's list, a cluster model outside
-// the catalog, an enemy size that is no group, an enumeration value the game has no member for, or a chain of
-// models that end where they are born and split into each other for ever is a CatalogError naming the file and
-// the record. The enemy ids wait for the enemy catalog (CheckEnemySpawns). Particle ids are not checked: the
-// particle pool looks each up when it starts one, and an id outside its catalog shows nothing.
+// Read whole or not at all. Besides the layout, the game refuses only what CheckBulletLoops names (a
+// CatalogError naming the file and the record); every other value is checked where it is used: a texture the
+// common family lacks draws nothing, an unknown sound plays nothing, a GoToAction outside the model's list ends
+// its actions, fragments of a model the catalog lacks are not made, an enemy the emitter cannot prepare is not
+// let out, an unknown enumeration value takes none of its members' branches, and an id outside the particle
+// catalog shows nothing. The content build refuses them all (CheckBulletModels).
 #pragma once
 
 #include <cstdint>

@@ -2,10 +2,11 @@
 // (EmitterModel.h); a pattern's id is its place in the file. Read once by the initial loading task, after the
 // bullet catalog (the laser flag reads it) and before the enemy catalog, and only read afterwards.
 //
-// Read whole or not at all. Besides the layout, a record is refused (CatalogError naming the file and the
-// record) when a bullet model is outside the bullet catalog, a particle, sound, direction, rotation type or
-// screen shake has no member, a count or time is negative or not finite, or a pattern has a burst pause but
-// no burst cycle (it would burst for ever and fire without being asked).
+// Read whole or not at all. Besides the layout, the game refuses only what CheckEmitterLoops names (a
+// CatalogError naming the file and the record); every other value is checked where it is used: a bullet the
+// bullet catalog lacks is not fired, an unknown particle, sound, direction, rotation type or shake does
+// nothing, and a wait below zero or of no number fires at most once a step. The content build refuses them all
+// (CheckEmitterModels).
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     // The patterns from the reader's position, checked as CheckEmitterLoops says; the catalog is replaced only
     // once all have passed.
     void Load(BinaryReader& reader);
-    // Tests fill a catalog without a file; checked and derived as a loaded file would be.
+    // Tests fill a catalog without a file; checked and derived as a loaded file's are.
     void SetModels(std::vector<EmitterModel> models);
 
     int32_t Count() const { return int32_t(_catalog.size()); }
