@@ -110,9 +110,6 @@ template <class IO> void Boss::Visit(IO& io, int32_t catalogId) {
     io.Float(_baseStunTime);
     io.Float(_altBaseStunTime);
     io.Vec(_warningPosition);
-    // Life is shown, and each blow's share of it counted, as a fraction of these: a phase without life would
-    // carry a number that is no number into the bar and the run's figures.
-    if (IO::Reading && (_initialHP < 1 || _altInitialHP < 1)) io.Fail("boss \"" + _name + "\" has no life in one of its phases");
     bossrecord::VisitWeapons(io, _weapons, GetHitSource());
     bossrecord::VisitEmitters(io, _particleEmitters);
     bossrecord::VisitColliders(io, _weakSpotColliders, BossColliderType::WeakSpot);
@@ -361,7 +358,7 @@ float Boss::Life() const {
         if (states.PostGameEnemy() == PostGameOptionType::Enabled) max *= GameSettings::PostGameEnemyHPBig;
         else if (states.PostGameEnemy() == PostGameOptionType::EvenMoreEnabled) max *= GameSettings::PostGameEnemyHPBigger;
     }
-    return (_hp - _specialAttackDamage) / max;
+    return max > 0 ? (_hp - _specialAttackDamage) / max : 0;  // a phase without life shows none
 }
 
 float Boss::ExtremeTorqueDamage() const {

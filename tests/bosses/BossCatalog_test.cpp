@@ -242,6 +242,10 @@ TEST(BossCatalogFile, ValuesTheUsesCheckLoadAsStored) {
                                                                               Vector2(0, 1), ScreenShakeForce(3),
                                                                               ScreenShakeDuration(-1), "dust"));
          }},
+        {"a first phase without life",
+         [](Boss& b) { Boss::Settings s = b.GetSettings(); s.InitialHP = 0; b.SetSettings(s); }},
+        {"a second phase of negative life",
+         [](Boss& b) { Boss::Settings s = b.GetSettings(); s.AltInitialHP = -3; b.SetSettings(s); }},
         {"a weapon firing emitter -5",
          [](Boss& b) { b.Weapons().push_back(std::make_unique<BossWeapon>(-5, Vector2(), 0.0f, "dud", b.GetHitSource())); }},
     };
@@ -253,19 +257,6 @@ TEST(BossCatalogFile, ValuesTheUsesCheckLoadAsStored) {
         ASSERT_NO_THROW(LoadData(catalog, data)) << c.name;
         ASSERT_EQ(catalog.Count(), 1) << c.name;
         EXPECT_EQ(Data({&catalog[0]}), data) << c.name;
-    }
-}
-
-// A phase without life is still refused: the life bar and each blow's counted share divide by it.
-TEST(BossCatalogFile, APhaseWithoutLifeIsRefused) {
-    for (auto [first, second] : {std::pair{0, 50}, std::pair{50, 0}, std::pair{-3, 9}}) {
-        auto boss = SampleBoss();
-        Boss::Settings s = boss->GetSettings();
-        s.InitialHP = first, s.AltInitialHP = second;
-        boss->SetSettings(s);
-        BossCatalog catalog;
-        EXPECT_THROW(LoadData(catalog, Data({boss.get()})), CatalogError) << first << ", " << second;
-        EXPECT_EQ(catalog.Count(), 0);
     }
 }
 
