@@ -101,15 +101,15 @@ void Room::CopySpecialTiles(const Room& from) {
             if (!tile) continue;
             if (!tile->Properties()) throw std::runtime_error("Special tile properties can't be null");
             const Rectangle range = tile->Range();
+            const SpecialTileCells cells = ObjectCells(column, row, range);
             std::shared_ptr<SpecialTileProperties> shared;
-            for (int x = column + range.X; x < column + range.X + range.Width; ++x) {
-                for (int y = row + range.Y; y < row + range.Y + range.Height; ++y) {
-                    if (x < 0 || x >= RoomTileWidth || y < 0 || y >= RoomTileHeight) continue;
+            for (int x = cells.Left; x < cells.Right; ++x) {
+                for (int y = cells.Top; y < cells.Bottom; ++y) {
                     if (x == column && y == row) continue;
                     const auto& other = _specialTiles[size_t(y * RoomTileWidth + x)];
                     if (!other || other->Properties()->ID() != tile->Properties()->ID()) continue;
                     const Rectangle otherRange = other->Range();
-                    if (otherRange.X == column + range.X - x && otherRange.Y == row + range.Y - y)
+                    if (otherRange.X == int64_t(column) + range.X - x && otherRange.Y == int64_t(row) + range.Y - y)
                         shared = other->Properties();
                 }
             }

@@ -104,7 +104,7 @@ void SpecialTileProperties::StopSounds() {
 int32_t SpecialTileProperties::Frame() const {
     if (!_isBellEnabled || IsDestroyed()) return -1;
     if (_currentHitBlinkTime > 0 || (_record.FlippableTrap && !_trapEnabled))
-        return int32_t(std::min<int64_t>(int64_t(_currentFrame) + _record.TilesPerRow * _record.ObjectHeight,
+        return int32_t(std::min<int64_t>(int64_t(_currentFrame) + int64_t(_record.TilesPerRow) * _record.ObjectHeight,
                                          INT32_MAX));  // the alternate image
     return _currentFrame;
 }

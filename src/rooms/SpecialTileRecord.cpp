@@ -90,12 +90,11 @@ void CheckRange(const BinaryReader& reader, const char* what, int64_t value, int
 }
 
 // What no use could survive: an object of no width (its frames are counted in widths), an animation without a
-// frame to wrap on, counts and sizes past a tileset row (the frame arithmetic stays far inside an int32), and an
-// object taller than the room or a tile outside its object, whose cells the room walks from each tile. Ids and
-// sounds are looked up where they are used, and a frame outside the tileset's strip draws whatever tile it names.
+// frame to wrap on, and frame counts past a tileset row (the frame arithmetic stays far inside an int32). Ids
+// and sounds are looked up where they are used, a frame outside the tileset's strip draws whatever tile it
+// names, and the room walks only its own cells of an object of any height.
 void CheckRecord(const BinaryReader& reader, const SpecialTileRecord& r) {
     CheckRange(reader, "object width", r.ObjectWidth, 1, SpecialTileColumns);
-    CheckRange(reader, "object height", r.ObjectHeight, 1, SpecialTileRows);
     CheckRange(reader, "tiles per row", r.TilesPerRow, 0, MaxTilesetTilesPerRow);
     // The animation wraps modulo the frame count, so an animated object has at least its one base frame.
     CheckRange(reader, "frame count", r.FrameCount, r.FrameTime > 0 ? 1 : 0, MaxTilesetTilesPerRow);
@@ -216,14 +215,12 @@ void WriteSpecialTileRecord(BinaryWriter& writer, const SpecialTileRecord& recor
     VisitRecord(io, record);
 }
 
-void ReadSpecialTileObject(BinaryReader& reader, const SpecialTileRecord& properties, SpecialTilePlacement& tile) {
+void ReadSpecialTileObject(BinaryReader& reader, const SpecialTileRecord&, SpecialTilePlacement& tile) {
     tile.StartTile = reader.ReadInt32();
     tile.ObjectX = reader.ReadInt32();
     tile.ObjectY = reader.ReadInt32();
-    // The room walks the object's cells from each tile's place in it. The start image may be any number: the
-    // frame it begins drawn is checked where it is drawn.
-    CheckRange(reader, "object x", tile.ObjectX, 0, properties.ObjectWidth - 1);
-    CheckRange(reader, "object y", tile.ObjectY, 0, properties.ObjectHeight - 1);
+    // Any place in the object and any start image: the room walks only its own cells of the object, and an image
+    // is checked where it is drawn.
 }
 
 void WriteSpecialTileObject(BinaryWriter& writer, const SpecialTilePlacement& tile) {

@@ -7,9 +7,9 @@
 // Groups: while a bool is true, { properties record, int32 n, n x (int32 column, int32 row, object record) }.
 //
 // The reader keeps what the file holds and refuses, with a FormatError naming the file, only what no use could
-// survive: an object of no width or taller than the room, a tile outside its object or whose cell is not one of
-// the room's, an animation without a frame to wrap on, and counts past a tileset row. Every id, sound and frame
-// is checked where it is used.
+// survive: an object of no width or wider than the room, a tile whose cell is not one of the room's, an
+// animation without a frame to wrap on, and frame counts past a tileset row. Every id, sound, frame and place in
+// the object is checked where it is used.
 #pragma once
 
 #include <cstdint>

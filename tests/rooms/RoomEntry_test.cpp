@@ -165,6 +165,26 @@ TEST_F(RoomEntryTest, AChallengeChestPartlyOrWhollyOutsideTheRoomEmptiesOnlyTile
     }
 }
 
+// A tile may claim any place in an object of any height: the copy walks only the room's cells of each object,
+// so one that reaches past the room, however far, joins only the tiles inside it.
+TEST_F(RoomEntryTest, ObjectsOfAnyHeightOrTilesClaimingAnyPlaceCopyWithinTheRoom) {
+    SpecialTileRecord tall = PlainRecord(1, INT32_MAX);
+    RoomRecord record;
+    record.SpecialTiles = {{tall, {{3, 13, 0, 0, 0}, {3, 14, 0, 0, 1}}},               // a column running off the room
+                           {PlainRecord(2, 1), {{8, 2, 0, INT32_MIN, 0}, {9, 2, 0, 1, 0}}},  // one tile far outside
+                           {PlainRecord(2, 1), {{12, 0, 0, 0, INT32_MAX}}}};
+    auto tmpl = TemplateFrom(record, live.Services);
+    std::unique_ptr<Room> room;
+    ASSERT_NO_THROW(room = tmpl->Copy(DoorType::None, DoorType::None, DoorType::None));
+    auto properties = [&](int x, int y) {
+        return (*room->SpecialTiles())[size_t(y * Room::RoomTileWidth + x)]->Properties().get();
+    };
+    EXPECT_EQ(properties(3, 13), properties(3, 14)) << "the column's two tiles in the room stay one object";
+    EXPECT_NE(properties(8, 2), properties(9, 2)) << "a tile claiming a far place is an object of its own";
+    EXPECT_NE(properties(12, 0), nullptr);
+    room->TouchAllSpecialTiles();  // each object touched at its centre, wherever that lies
+}
+
 TEST_F(RoomEntryTest, EnteringUnsealsBrokenSealsAndOpensTheDoorsOfAClearedRoom) {
     RoomRecord record = FourDoors();
     record.NorthDoor = {0, 0};

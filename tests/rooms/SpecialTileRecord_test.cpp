@@ -158,12 +158,15 @@ const std::pair<const char*, GroupChange> UseCases[] = {
     {"negative sound", [](auto& g) { g.Properties.MaintainSound = SoundEvent(-1); }},
     {"negative start tile", [](auto& g) { g.Tiles[0].StartTile = -5; }},
     {"start tile at the int32 limit", [](auto& g) { g.Tiles[1].StartTile = INT32_MAX; }},
+    {"object height 16", [](auto& g) { g.Properties.ObjectHeight = 16; }},
+    {"object height at the int32 limit", [](auto& g) { g.Properties.ObjectHeight = INT32_MAX; }},
+    {"tile outside its object", [](auto& g) { g.Tiles[1].ObjectX = 2; }},
+    {"tile at the far end of the int32 range", [](auto& g) { g.Tiles[0].ObjectX = INT32_MIN, g.Tiles[1].ObjectY = INT32_MAX; }},
 };
 
 // What no use survives: the game refuses it too, naming the file.
 const std::pair<const char*, GroupChange> LoopCases[] = {
     {"object width 0", [](auto& g) { g.Properties.ObjectWidth = 0; }},
-    {"object height 16", [](auto& g) { g.Properties.ObjectHeight = 16; }},
     {"no base frame on an animated tile", [](auto& g) { g.Properties.FrameTime = 0.1f, g.Properties.FrameCount = 0; }},
     {"negative touch frames", [](auto& g) { g.Properties.TouchFrameCount = -1; }},
     {"tiles per row past any texture", [](auto& g) { g.Properties.TilesPerRow = MaxTilesetTilesPerRow + 1; }},
@@ -171,7 +174,6 @@ const std::pair<const char*, GroupChange> LoopCases[] = {
     {"past the last cell", [](auto& g) { g.Tiles[0].Column = 21, g.Tiles[0].Row = 14; }},
     {"before the first cell", [](auto& g) { g.Tiles[0].Column = 3, g.Tiles[0].Row = -1; }},
     {"a cell index that overflows 32 bits", [](auto& g) { g.Tiles[0].Column = 20, g.Tiles[0].Row = INT32_MAX / 21 + 1; }},
-    {"tile outside its object", [](auto& g) { g.Tiles[1].ObjectX = 2; }},
 };
 
 TEST(SpecialTileRecordTest, ARecordNoUseSurvivesIsALoadErrorNamingTheFile) {
