@@ -22,11 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> again = qv::WriteRoomCatalog(records);
     qv::RoomCatalog reread("unused");
     qv::ReadCatalog(again, qv::RoomCatalog::FileName, [&](qv::BinaryReader& reader) { reread.Load(reader); });
-    for (int t = 0; t < qv::TilesetCount; ++t) {
-        auto a = catalog.GetTilesetRooms(t), b = reread.GetTilesetRooms(t);
-        if (a.size() != b.size()) std::abort();
-        for (size_t id = 0; id < a.size(); ++id)
-            if (a[id]->Record() != b[id]->Record()) std::abort();
-    }
+    // Compared as bytes: a time that is no number loads as stored, and equals nothing.
+    qv::RoomCatalogRecords rereadRecords;
+    for (int t = 0; t < qv::TilesetCount; ++t)
+        for (const auto& room : reread.GetTilesetRooms(t)) rereadRecords[size_t(t)].push_back(room->Record());
+    if (qv::WriteRoomCatalog(rereadRecords) != again) std::abort();
     return 0;
 }

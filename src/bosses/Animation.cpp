@@ -88,8 +88,6 @@ template <class IO> void Animation::Visit(IO& io) {
     io.Float(_keepFollowingPlayerFor);
     io.Int(_playerFollowingSpeed);
     io.Bool(_isBreakable);
-    // The move toward the animation's start lasts distance / speed.
-    if (_transitionMovementSpeed == 0) io.Fail("animation \"" + _name + "\" moves into place at speed 0");
     VisitTrack(io, _translations, VectorKeyBytes);
     VisitTrack(io, _rotations, ScalarKeyBytes);
     VisitTrack(io, _sprites, ScalarKeyBytes);

@@ -64,11 +64,8 @@ template <class IO> void VisitRows(IO& io, std::vector<BossAttackTable>& rows) {
     for (BossAttackTable& row : rows) row.Visit(io);
 }
 
-template <class IO> void VisitSoundEvent(IO& io, SoundEvent& evt, const std::string& what) {
-    io.Enum(evt);
-    if (int32_t(evt) < 0 || evt >= SoundEvent::Count)
-        io.Fail(what + " plays unknown sound event " + std::to_string(int32_t(evt)));
-}
+// An event the sound bank lacks plays nothing.
+template <class IO> void VisitSoundEvent(IO& io, SoundEvent& evt) { io.Enum(evt); }
 
 template <class T> int32_t NonNull(const std::vector<std::unique_ptr<T>>& list) {
     int32_t n = 0;
@@ -113,10 +110,6 @@ template <class IO> void Boss::Visit(IO& io, int32_t catalogId) {
     io.Float(_baseStunTime);
     io.Float(_altBaseStunTime);
     io.Vec(_warningPosition);
-    if (_textureId < 0 || _textureId >= TextureManager::BossesCount)
-        io.Fail("boss \"" + _name + "\" draws with boss texture " + std::to_string(_textureId) + ", which is not one");
-    // Life is shown as a fraction of these: a boss without life cannot be drawn or fought.
-    if (_initialHP < 1 || _altInitialHP < 1) io.Fail("boss \"" + _name + "\" has no life in one of its phases");
     bossrecord::VisitWeapons(io, _weapons, GetHitSource());
     bossrecord::VisitEmitters(io, _particleEmitters);
     bossrecord::VisitColliders(io, _weakSpotColliders, BossColliderType::WeakSpot);
@@ -163,11 +156,11 @@ template <class IO> void Boss::Visit(IO& io, int32_t catalogId) {
         std::string name = sound.Name();
         SoundEvent evt = sound.Sound();
         io.String(name);
-        VisitSoundEvent(io, evt, "boss sound \"" + name + "\"");
+        VisitSoundEvent(io, evt);
         if constexpr (IO::Reading) sound = BossSound(evt, name);
     }
-    VisitSoundEvent(io, _getHitSound, "boss \"" + _name + "\"");
-    VisitSoundEvent(io, _hpWarningSound, "boss \"" + _name + "\"");
+    VisitSoundEvent(io, _getHitSound);
+    VisitSoundEvent(io, _hpWarningSound);
     io.Int(_bestiaryOffsetX);
     io.Int(_bestiaryOffsetY);
     if constexpr (IO::Reading) {
@@ -350,7 +343,9 @@ void Boss::InitAttackID() {
 }
 
 void Boss::LoadAssets() {
-    TextureManager::Instance().LoadTexture(_textureId, TextureType::Bosses);
+    // A texture the boss family lacks loads nothing, and the boss draws without it.
+    if (TextureManager::HasSlot(_textureId, TextureType::Bosses))
+        TextureManager::Instance().LoadTexture(_textureId, TextureType::Bosses);
     for (const auto& part : _parts)
         if (part) part->LoadAssets();
 }
@@ -363,7 +358,7 @@ float Boss::Life() const {
         if (states.PostGameEnemy() == PostGameOptionType::Enabled) max *= GameSettings::PostGameEnemyHPBig;
         else if (states.PostGameEnemy() == PostGameOptionType::EvenMoreEnabled) max *= GameSettings::PostGameEnemyHPBigger;
     }
-    return (_hp - _specialAttackDamage) / max;
+    return max > 0 ? (_hp - _specialAttackDamage) / max : 0;  // a phase without life shows none
 }
 
 float Boss::ExtremeTorqueDamage() const {

@@ -117,6 +117,8 @@ public:
     void PrepareSpecial();
     void FinishSpecial(float delayDamage);
     float FullLife() const;  // the phase's full life, with the post-game factors
+    // `hp` as a share of FullLife; 0 for a phase the catalog gives no life, which no share can be taken of.
+    float LifeShare(float hp) const;
     Vector2 BasePosition() const { return _position; }
     int32_t CurrentAnimation() const { return _currentAnimation; }
 

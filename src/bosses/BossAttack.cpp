@@ -110,7 +110,7 @@ void Boss::ChooseNextAttack(Vector2) {
         _nextAttackAnimation = randomAttack();
         return;
     }
-    const float lifePercent = _hp / FullLife() * 100;
+    const float lifePercent = LifeShare(_hp) * 100;
     int32_t rowIndex = -1;
     for (int32_t r = int32_t(table.size()) - 1; r >= 0; --r)
         if (table[size_t(r)].HPThreshold >= lifePercent) {

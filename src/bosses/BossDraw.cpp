@@ -45,7 +45,7 @@ void Boss::Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
         if (const Rectangle* right = FrameOf(marks[1], _currentTranquilizedFrame))
             DrawAt(spriteBatch, *effects, {d.X + c.X + 32, d.Y + c.Y}, *right, textures.EnemyTranquilizedCenter());
     }
-    const Texture2D* own = textures.Get(_textureId, TextureType::Bosses);
+    const Texture2D* own = textures.Find(_textureId, TextureType::Bosses);  // any number the file holds
     if (!own) return;
     if (_currentStunTime > 0)
         if (const Rectangle* source = FrameOf(textures.BossStunEffectFrames(), _currentStunFrame))

@@ -53,6 +53,11 @@ void Rewind(BossTimelineTable& table, int32_t animation) {
 
 BossWorld& Boss::World() const { return _world ? *_world : BossWorld::Game(); }
 
+float Boss::LifeShare(float hp) const {
+    const float full = FullLife();
+    return full > 0 ? hp / full : 0;
+}
+
 float Boss::FullLife() const {
     float max = float(_isAltPhase ? _altInitialHP : _initialHP);
     const GameStates& states = World().States();
@@ -373,7 +378,7 @@ void Boss::UpdateReinforcements(float dt, Vector2 playerPosition, Room* room) {
 }
 
 void Boss::AddBlood(float dt, float fullLife) {
-    const float life = _hp / fullLife;
+    const float life = fullLife > 0 ? _hp / fullLife : 0;  // a phase without life bleeds as one at its end
     if (life > BloodThreshold) return;
     const float interval = life * (MinBloodTime - MaxBloodTime) + MaxBloodTime;
     _currentBloodParticleTime += dt;

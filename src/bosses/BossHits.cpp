@@ -55,7 +55,7 @@ bool Boss::TakeDamage(float damage, Vector2, PlayerAttackType attackType) {
         damage *= states.HasBitingHarder() ? GameSettings::BitingHarderDamageModifier
                                            : GameSettings::DyingHardDamageModifier;
     if (attackType == PlayerAttackType::Special) _specialAttackDamage = 0;
-    else world.AddBossLostLife(std::min(_hp, damage) / FullLife());
+    else world.AddBossLostLife(LifeShare(std::min(_hp, damage)));
     _hp -= damage;
     // A forced kill deals no damage of the player's: its largest float (infinite once marked) would be the
     // run's damage statistic from then on.
@@ -200,7 +200,7 @@ void Boss::HitBySpecial() {
     World().AddCombo(PlayerAttackType::Slash, false);
     World().States().AddFury(0.5f);
     const float damage = SwordDamage(5.5f);
-    World().AddBossLostLife(std::min(_hp - _specialAttackDamage, damage) / FullLife());
+    World().AddBossLostLife(LifeShare(std::min(_hp - _specialAttackDamage, damage)));
     _specialAttackDamage += damage;
 }
 

@@ -52,8 +52,6 @@ template <class IO> void BossPart::Visit(IO& io, Boss& parent, int depth) {
     io.Float(_relativeRotation);
     io.Int(_drawingPriority);
     io.Bool(_isFixed);
-    if (_textureId < 0 || _textureId >= TextureManager::BossesCount)
-        io.Fail("part \"" + _name + "\" is cut from boss texture " + std::to_string(_textureId) + ", which is not one");
     bossrecord::VisitWeapons(io, _weapons, parent.GetHitSource());
     bossrecord::VisitEmitters(io, _particleEmitters);
     bossrecord::VisitColliders(io, _weakSpotColliders, BossColliderType::WeakSpot);
@@ -105,7 +103,8 @@ std::unique_ptr<BossPart> BossPart::Copy(Boss& parent) const {
 }
 
 void BossPart::LoadAssets() const {
-    TextureManager::Instance().LoadTexture(_textureId, TextureType::Bosses);
+    if (TextureManager::HasSlot(_textureId, TextureType::Bosses))  // a texture the family lacks is none
+        TextureManager::Instance().LoadTexture(_textureId, TextureType::Bosses);
     for (const auto& part : _subParts)
         if (part) part->LoadAssets();
 }
@@ -238,7 +237,7 @@ Rectangle BossPart::SourceCell(int textureWidth, int32_t blinkFrame) const {
 }
 
 void BossPart::Draw(SpriteBatch& spriteBatch, int32_t blinkFrame, Vector2 scenePosition, Vector2 shake) const {
-    const Texture2D* texture = TextureManager::Instance().Get(_textureId, TextureType::Bosses);
+    const Texture2D* texture = TextureManager::Instance().Find(_textureId, TextureType::Bosses);
     if (!texture) return;
     Vector2 p = _drawingPosition + scenePosition;
     if (!_isFixed) p = p + shake;

@@ -33,7 +33,8 @@ public:
     size_t Count(size_t current, size_t minElementBytes, size_t limit, const char* what);
     [[noreturn]] void Fail(const std::string& what) const { _reader.Fail(what); }
     // A weapon's emitter id: -1 (none) or a model of the emitter catalog, when there is one to ask.
-    bool FiresKnownEmitter(int32_t id) const { return id >= -1 && (_emitterModels < 0 || id < _emitterModels); }
+    // Any id below 0 fires nothing; only an id past the catalog would fail in the middle of a fight.
+    bool FiresKnownEmitter(int32_t id) const { return id < 0 || _emitterModels < 0 || id < _emitterModels; }
     int32_t EmitterModels() const { return _emitterModels; }
 
 private:

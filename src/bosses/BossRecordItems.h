@@ -26,8 +26,6 @@ void VisitWeapons(IO& io, std::vector<std::unique_ptr<BossWeapon>>& weapons, con
         io.String(w.Name);
         io.Vec(w.RelativePosition);
         io.Float(w.RelativeRotation);
-        if (w.EmitterModelId < -1)
-            io.Fail("weapon \"" + w.Name + "\" fires emitter " + std::to_string(w.EmitterModelId));
         // Refused at load, not on the boss's first shot in the middle of its fight.
         if constexpr (IO::Reading)
             if (!io.FiresKnownEmitter(w.EmitterModelId))
@@ -63,10 +61,6 @@ template <class IO> void VisitEmitters(IO& io, std::vector<std::unique_ptr<Parti
         io.Vec(shake);
         io.Enum(force);
         io.Enum(duration);
-        // The shaker looks its strength and length up by these.
-        if (int32_t(force) < 0 || force > ScreenShakeForce::MediumForce || int32_t(duration) < 0 ||
-            duration > ScreenShakeDuration::MediumDuration)
-            io.Fail("particle emitter \"" + name + "\" asks for an unknown screen shake");
         if constexpr (IO::Reading)
             emitter = std::make_unique<ParticleEmitter>(model, time, count, position, randomness, rotation, shake,
                                                         force, duration, name);

@@ -16,11 +16,8 @@ template <class IO> void BossSequence::Visit(IO& io) {
     for (int32_t& frame : _frames) io.Int(frame);
     n = io.Count(_types.size(), 4, BossRecordLimits::TimelineItems, "timeline item type");
     if constexpr (IO::Reading) _types.assign(n, BossSequenceItemType::SingleFrame);
-    for (BossSequenceItemType& type : _types) {
-        io.Enum(type);
-        if (int32_t(type) < 0 || type > BossSequenceItemType::Stop)
-            io.Fail("a timeline item of unknown kind " + std::to_string(int32_t(type)));
-    }
+    // An item of no known kind neither starts nor stops what its timeline drives.
+    for (BossSequenceItemType& type : _types) io.Enum(type);
 }
 
 template void BossSequence::Visit(BossRecordReader&);

@@ -7,6 +7,7 @@
 #include "app/Randomizer.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "enemies/EnemyEmitterWeapon.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "projectiles/BulletManager.h"
 #include "enemies/PlayerDistanceManager.h"
 #include "audio/SoundHelper.h"
@@ -78,6 +79,8 @@ const EnemyServices& EnemyServices::Game() {
                                         &EnemyHitLinks::Game(), &PlayerDistanceManager::Instance(),
                                         &ActiveEnemyPool::Instance(),
                                         [](int32_t modelId, HitSource source) -> std::unique_ptr<EnemyWeapon> {
+                                            // A pattern the emitter catalog lacks is no weapon.
+                                            if (!BulletEmitterCatalog::Instance().Contains(modelId)) return nullptr;
                                             return std::make_unique<EnemyEmitterWeapon>(modelId, source,
                                                                                         BulletManager::Instance());
                                         },

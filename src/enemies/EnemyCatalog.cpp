@@ -161,6 +161,12 @@ const char* GroupName(int g) {
 
 }  // namespace
 
+const std::vector<Rectangle>& EnemyRecord::FramesOf(EnemyAnimationState state) const {
+    static const std::vector<Rectangle> none;
+    const int s = int(state);
+    return s >= 0 && s < EnemyAnimationCount ? Animations->Frames[size_t(s)] : none;
+}
+
 int32_t EnemyRecord::SpriteSize() const {
     const auto& idle = FramesOf(EnemyAnimationState::Idle);
     return idle.empty() ? 0 : idle.front().Width;
@@ -222,26 +228,18 @@ EnemyCatalog& EnemyCatalog::Instance() {
     return instance;
 }
 
-EnemyCatalog::EnemyCatalog(std::filesystem::path contentRoot, EnemyCatalogLimits limits)
-    : _contentRoot(std::move(contentRoot)), _limits(limits) {}
+EnemyCatalog::EnemyCatalog(std::filesystem::path contentRoot) : _contentRoot(std::move(contentRoot)) {}
 
 void EnemyCatalog::Load() {
     ReadCatalogFile(_contentRoot, EnemyCatalogFileName, [&](BinaryReader& reader) { Load(reader); });
 }
 
 void EnemyCatalog::Load(BinaryReader& reader) {
-    EnemyGroups groups = ReadEnemyGroups(reader);
-    try {
-        CheckEnemyGroups(groups, _limits);
-    } catch (const FormatError& e) {
-        throw FormatError(reader.SourceName() + ": " + e.what());
-    }
-    _groups = std::move(groups);
+    _groups = ReadEnemyGroups(reader);
     _loaded = true;
 }
 
 void EnemyCatalog::SetGroups(EnemyGroups groups) {
-    CheckEnemyGroups(groups, _limits);
     _groups = std::move(groups);
     _loaded = true;
 }

@@ -2,11 +2,12 @@
 // an int32 count N and N records (EnemyRecord.h); a template's id is its place in its group. Read once by the
 // initial loading task after the particle and bullet catalogs, and only read afterwards: rooms make live copies.
 //
-// Read whole or not at all. Every value a record later uses as an index (animation ids, including the game-over
-// pose, sounds, particles, emitter models, enumerations) is checked at load, and so is the record's size class:
-// a record's group must match the width of its first Idle frame. Anything else is a CatalogError naming the
-// file and the record. The texture number is not negative but may be any other: where it is drawn, a number the
-// common family lacks is no texture (TextureManager::Find).
+// Read whole or not at all: data cut short, a count past the data or bytes after the last group are a CatalogError
+// naming the file. The values are kept as stored and checked where they are used: a pose that is no state or has
+// no frames shows and lasts nothing, an unknown sound plays nothing, an unknown particle starts nothing, an
+// emitter the emitter catalog lacks gives no weapon, a texture the common family lacks draws nothing, and an
+// unknown enumeration value takes none of its members' branches. CheckEnemyGroups is the content build's own
+// stricter check.
 #pragma once
 
 #include <array>
@@ -41,17 +42,18 @@ void ReadEnemyRecord(BinaryReader& reader, EnemyRecord& record);
 void WriteEnemyRecord(BinaryWriter& writer, const EnemyRecord& record);
 std::vector<uint8_t> WriteEnemyCatalogData(const EnemyGroups& groups);
 std::vector<uint8_t> WriteEnemyCatalog(const EnemyGroups& groups);  // the container's bytes
-// Throws FormatError naming the first bad record.
+// The content build's check of every id, enumeration, pose and frame, and of each record's size class (its group
+// matches the width of its first Idle frame). Throws FormatError naming the first bad record.
 void CheckEnemyGroups(const EnemyGroups& groups, const EnemyCatalogLimits& limits);
 
 class EnemyCatalog final : public IEnemyCatalog, public IEnemyTemplates {
 public:
     static EnemyCatalog& Instance();
-    explicit EnemyCatalog(std::filesystem::path contentRoot, EnemyCatalogLimits limits = {});
+    explicit EnemyCatalog(std::filesystem::path contentRoot);
 
     void Load();                      // "Content/EnemyCatalog"; throws CatalogError
     void Load(BinaryReader& reader);  // throws FormatError; keeps the old groups on failure
-    void SetGroups(EnemyGroups groups);  // checked like a load
+    void SetGroups(EnemyGroups groups);  // taken as a load takes them
     bool IsLoaded() const { return _loaded; }
 
     const EnemyGroups& Groups() const { return _groups; }
@@ -69,7 +71,6 @@ public:
 
 private:
     std::filesystem::path _contentRoot;
-    EnemyCatalogLimits _limits;
     EnemyGroups _groups;
     bool _loaded = false;
 };

@@ -113,7 +113,8 @@ struct EnemyRecord {
     mutable int32_t GameoverFrame = 0;
     mutable float GameoverFrameTime = 0;
 
-    const std::vector<Rectangle>& FramesOf(EnemyAnimationState state) const { return Animations->Frames[size_t(state)]; }
+    // The pose's frames; none for a state the record may name that is no pose.
+    const std::vector<Rectangle>& FramesOf(EnemyAnimationState state) const;
     // Width of the first Idle frame; 0 without one.
     int32_t SpriteSize() const;
     EnemySize Size() const;

@@ -59,9 +59,9 @@ public:
         Range("LaserType", int32_t(p.LaserType), 0, 2);
         Range("IsSmashable", int32_t(p.IsSmashable), 0, 2);
         // More fragments than a ring holds would only overwrite each other.
-        Range("Clustering", p.Clustering, 0, 350);
+        Range("Clustering", p.Clustering, 0, MaxClusterFragments);
         if (p.Clustering > 0) Range("ClusterBulletId", p.ClusterBulletId, 0, _modelCount - 1);
-        Range("EnemySpawnCount", p.EnemySpawnCount, 0, 30);
+        Range("EnemySpawnCount", p.EnemySpawnCount, 0, MaxCarriedEnemies);
         if (p.EnemySpawnCount > 0) {
             Range("EnemySpawnSize", int32_t(p.EnemySpawnSize), 0, 2);
             Range("EnemySpawnId", p.EnemySpawnId, 0, INT32_MAX);
@@ -93,6 +93,8 @@ void CheckBirthSplitChains(std::span<const BulletModel> models) {
         for (size_t steps = 0; steps <= models.size(); ++steps) {
             const BulletModel& m = models[id];
             if (!(m.TTL < 0) || m.Properties.Clustering <= 0) break;
+            // Fragments of a model the catalog lacks are never made.
+            if (m.Properties.ClusterBulletId < 0 || size_t(m.Properties.ClusterBulletId) >= models.size()) break;
             id = size_t(m.Properties.ClusterBulletId);
             if (id == start || steps == models.size())
                 throw FormatError(RecordName(models, start) +
@@ -101,13 +103,33 @@ void CheckBirthSplitChains(std::span<const BulletModel> models) {
     }
 }
 
+// The counts that size a loop of their own: fragments made at once and enemies let out at once.
+void CheckLoopCounts(const BulletProperties& p, const std::string& where) {
+    if (p.Clustering > MaxClusterFragments)
+        throw FormatError(where + ": Clustering " + std::to_string(p.Clustering) + " is above " +
+                          std::to_string(MaxClusterFragments));
+    if (p.EnemySpawnCount > MaxCarriedEnemies)
+        throw FormatError(where + ": EnemySpawnCount " + std::to_string(p.EnemySpawnCount) + " is above " +
+                          std::to_string(MaxCarriedEnemies));
+}
+
 }  // namespace
+
+void CheckBulletLoops(std::span<const BulletModel> models) {
+    for (size_t id = 0; id < models.size(); ++id) {
+        const std::string where = RecordName(models, id);
+        CheckLoopCounts(models[id].Properties, where);
+        for (size_t a = 0; a < models[id].Actions.size(); ++a)
+            CheckLoopCounts(models[id].Actions[a].RefValues, where + ", action " + std::to_string(a));
+    }
+    CheckBirthSplitChains(models);
+}
 
 namespace {
 // The reader's source name goes in front, as it does for damage to the layout.
-void CheckChecked(const BinaryReader& reader, std::span<const BulletModel> models, const BulletCatalogLimits& limits) {
+void CheckChecked(const BinaryReader& reader, std::span<const BulletModel> models) {
     try {
-        CheckBulletModels(models, limits);
+        CheckBulletLoops(models);
     } catch (const FormatError& e) {
         throw FormatError(reader.SourceName() + ": " + e.what());
     }
@@ -153,27 +175,26 @@ BulletCatalog& BulletCatalog::Instance() {
     return instance;
 }
 
-BulletCatalog::BulletCatalog(std::filesystem::path contentRoot, BulletCatalogLimits limits)
-    : _contentRoot(std::move(contentRoot)), _limits(limits) {}
+BulletCatalog::BulletCatalog(std::filesystem::path contentRoot) : _contentRoot(std::move(contentRoot)) {}
 
 void BulletCatalog::Load() {
     std::vector<BulletModel> models;
     ReadCatalogFile(_contentRoot, BulletCatalogFileName, [&](BinaryReader& reader) {
         models = ReadBulletModels(reader);
-        CheckChecked(reader, models, _limits);
+        CheckChecked(reader, models);
     });
     _models = std::move(models);
 }
 
 void BulletCatalog::Load(BinaryReader& reader) {
     std::vector<BulletModel> models = ReadBulletModels(reader);
-    CheckChecked(reader, models, _limits);
+    CheckChecked(reader, models);
     _models = std::move(models);
 }
 
 void BulletCatalog::SetModels(std::vector<BulletModel> models) {
     try {
-        CheckBulletModels(models, _limits);
+        CheckBulletLoops(models);
     } catch (const FormatError& e) {
         throw CatalogError(CatalogSourceName(BulletCatalogFileName) + ": " + e.what());
     }

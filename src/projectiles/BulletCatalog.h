@@ -6,12 +6,12 @@
 // then A actions: Replace (bool), PreserveRotation (bool), ActivationTime (f32), RefValues (value block),
 // GoToAction (i32, -1 for none), FollowPlayer (bool). The layout is written once, in VisitBulletModel.
 //
-// Read whole or not at all, and the ids a record names are checked against their tables before play can use
-// them: a texture or sound outside its table, a GoToAction outside the model's list, a cluster model outside
-// the catalog, an enemy size that is no group, an enumeration value the game has no member for, or a chain of
-// models that end where they are born and split into each other for ever is a CatalogError naming the file and
-// the record. The enemy ids wait for the enemy catalog (CheckEnemySpawns). Particle ids are not checked: the
-// particle pool looks each up when it starts one, and an id outside its catalog shows nothing.
+// Read whole or not at all. Besides the layout, the game refuses only what CheckBulletLoops names (a
+// CatalogError naming the file and the record); every other value is checked where it is used: a texture the
+// common family lacks draws nothing, an unknown sound plays nothing, a GoToAction outside the model's list ends
+// its actions, fragments of a model the catalog lacks are not made, an enemy the emitter cannot prepare is not
+// let out, an unknown enumeration value takes none of its members' branches, and an id outside the particle
+// catalog shows nothing. The content build refuses them all (CheckBulletModels).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,9 @@ struct BulletModel {
     bool operator==(const BulletModel&) const = default;
 };
 
+constexpr int32_t MaxClusterFragments = 350;  // a bullet ring's size
+constexpr int32_t MaxCarriedEnemies = 30;
+
 // What the ids of a record are checked against.
 struct BulletCatalogLimits {
     int32_t CommonTextureCount = 15;
@@ -85,13 +88,14 @@ class BulletCatalog {
 public:
     static BulletCatalog& Instance();  // the game's, over "Content" beside the executable; empty until loaded
 
-    explicit BulletCatalog(std::filesystem::path contentRoot, BulletCatalogLimits limits = {});
+    explicit BulletCatalog(std::filesystem::path contentRoot);
     BulletCatalog(const BulletCatalog&) = delete;
     BulletCatalog& operator=(const BulletCatalog&) = delete;
 
     // Reads "<content root>/BulletCatalog" whole; on any error the catalog keeps what it had.
     void Load();
-    // The models from the reader's position, checked; the catalog is replaced only once all have passed.
+    // The models from the reader's position, checked as CheckBulletLoops says; the catalog is replaced only once
+    // all have passed.
     void Load(BinaryReader& reader);
 
     // Once the enemy catalog is loaded: every carried enemy (EnemySpawnCount > 0) must name a template of its
@@ -104,18 +108,23 @@ public:
     const BulletModel& operator[](int32_t id) const;
     std::span<const BulletModel> Models() const { return _models; }
 
-    // Tests and the bench fill a catalog without a file; the models are checked as a loaded file would be.
+    // Tests and the bench fill a catalog without a file; the models are checked as a loaded file's are.
     void SetModels(std::vector<BulletModel> models);
 
 private:
     std::filesystem::path _contentRoot;
-    BulletCatalogLimits _limits;
     std::vector<BulletModel> _models;
 };
 
 // Reads N models without checking their ids (the layout alone). Throws FormatError.
 std::vector<BulletModel> ReadBulletModels(BinaryReader& reader);
-// Checks every id of every model; throws FormatError naming the record (the container adds the file).
+// What the game refuses of a read catalog, each use checking every other value itself: the counts that size a
+// loop of their own (fragments above MaxClusterFragments, carried enemies above MaxCarriedEnemies, which would
+// hold the game in one step), and a model that ends at birth splitting back into itself through its fragments,
+// which would split for ever. Throws FormatError naming the record (the container adds the file).
+void CheckBulletLoops(std::span<const BulletModel> models);
+// The content build's check: every id of every model within its table, every enumeration a member, and the
+// loops above. Throws FormatError naming the record.
 void CheckBulletModels(std::span<const BulletModel> models, const BulletCatalogLimits& limits);
 // The decompressed data of the given models, and the catalog's file (gzip container).
 std::vector<uint8_t> WriteBulletCatalogData(std::span<const BulletModel> models);

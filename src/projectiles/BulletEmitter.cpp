@@ -224,6 +224,8 @@ void BulletEmitter::FireBullets(const EmitterFire& fire, EmitterResult& r, const
         int32_t originIndex = p.OriginId;
         if (originIndex < 0 || originIndex >= origins) originIndex = s.Random->Next(origins);
         const Vector2 o = m.Origins[size_t(originIndex)];
+        // A bullet the catalog lacks is not fired; its origin has been drawn all the same.
+        if (!_services.Catalog->Bullets().Contains(p.BulletModelId)) continue;
         const BulletModel& model = _services.Catalog->Bullets()[p.BulletModelId];
         Vector2 offset, d, spawn;
         switch (fire.Direction) {

@@ -44,47 +44,53 @@ private:
     BinaryWriter& _w;
 };
 
+// The content build checks every value (`limits` set); the game only what no use could survive: a number that
+// is not finite where it reaches a bullet's or a shooter's position, and a burst cycle long enough to hold the
+// game while its cycle time is summed. Every other value is checked where it is used.
 class RecordChecker {
 public:
-    RecordChecker(const EmitterCatalogLimits& limits, std::string where) : _limits(limits), _where(std::move(where)) {}
+    RecordChecker(const EmitterCatalogLimits* limits, std::string where) : _limits(limits), _where(std::move(where)) {}
 
     void Check(const EmitterModel& m) const {
-        Time("BurstCooldownTime", m.BurstCooldownTime);
-        Range("BurstCycle", m.BurstCycle, 0, MaxBurstCycle);
-        if (m.BurstCooldownTime > 0 && m.BurstCycle == 0)
-            Fail("a burst pause needs a BurstCycle of at least 1, or the pattern bursts for ever");
-        Range("MagazineCapacity", m.MagazineCapacity, 0, INT32_MAX);
-        Range("BulletPerReload", m.BulletPerReload, 0, INT32_MAX);
-        Time("FuryToReload", m.FuryToReload);
-        Range("ReloadSound", int32_t(m.ReloadSound), 0, _limits.SoundCount - 1);
+        Range("BurstCycle", m.BurstCycle, _limits ? 0 : INT32_MIN, MaxBurstCycle);
         Finite("RotationSpeed", m.RotationSpeed);
         Finite("RotationAcceleration", m.RotationAcceleration);
         Finite("RotationSineAmplitude", m.RotationSineAmplitude);
-        Range("RotationSymmetryType", int32_t(m.RotationSymmetryType), 0, 4);
         for (const Vector2& o : m.Origins) {
             Finite("origin X", o.X);
             Finite("origin Y", o.Y);
+        }
+        if (_limits) {
+            Time("BurstCooldownTime", m.BurstCooldownTime);
+            if (m.BurstCooldownTime > 0 && m.BurstCycle == 0)
+                Fail("a burst pause needs a BurstCycle of at least 1, or the pattern bursts for ever");
+            Range("MagazineCapacity", m.MagazineCapacity, 0, INT32_MAX);
+            Range("BulletPerReload", m.BulletPerReload, 0, INT32_MAX);
+            Time("FuryToReload", m.FuryToReload);
+            Range("ReloadSound", int32_t(m.ReloadSound), 0, _limits->SoundCount - 1);
+            Range("RotationSymmetryType", int32_t(m.RotationSymmetryType), 0, 4);
         }
         for (size_t i = 0; i < m.Fires.size(); ++i) RecordChecker(_limits, _where + ", fire " + std::to_string(i)).Check(m.Fires[i]);
     }
 
     void Check(const EmitterFire& f) const {
-        Range("Direction", int32_t(f.Direction), 0, 5);
-        Time("ActivationTime", f.ActivationTime);
         Finite("Spread", f.Spread);
         Finite("FiringRecoil", f.FiringRecoil);
         Finite("RecoilTime", f.RecoilTime);
         Finite("RecoilReboundFactor", f.RecoilReboundFactor);
+        Finite("StaticUnidirectionalDirection", f.StaticUnidirectionalDirection);
+        if (!_limits) return;
+        Range("Direction", int32_t(f.Direction), 0, 5);
+        Time("ActivationTime", f.ActivationTime);
         Range("ScreenShakeDuration", int32_t(f.ScreenShakeDuration), 0, 2);
         Range("ScreenShakeForce", int32_t(f.ScreenShakeForce), 0, 2);
-        Range("FireSound", int32_t(f.FireSound), 0, _limits.SoundCount - 1);
-        if (f.MuzzleFlashParticle >= _limits.ParticleCount)
+        Range("FireSound", int32_t(f.FireSound), 0, _limits->SoundCount - 1);
+        if (f.MuzzleFlashParticle >= _limits->ParticleCount)
             Fail("MuzzleFlashParticle " + std::to_string(f.MuzzleFlashParticle) + " is no particle");
-        Finite("StaticUnidirectionalDirection", f.StaticUnidirectionalDirection);
         for (const EmitterFireProperties& p : f.Properties)
-            if (p.BulletModelId < 0 || p.BulletModelId >= _limits.BulletCount)
+            if (p.BulletModelId < 0 || p.BulletModelId >= _limits->BulletCount)
                 Fail("bullet model " + std::to_string(p.BulletModelId) + " is outside the bullet catalog (" +
-                     std::to_string(_limits.BulletCount) + " models)");
+                     std::to_string(_limits->BulletCount) + " models)");
     }
 
 private:
@@ -100,17 +106,19 @@ private:
     }
     [[noreturn]] void Fail(const std::string& what) const { throw FormatError(_where + ": " + what); }
 
-    const EmitterCatalogLimits& _limits;
+    const EmitterCatalogLimits* _limits;
     std::string _where;
 };
 
-EmitterCatalogLimits LimitsOf(const BulletCatalog& bullets) {
-    EmitterCatalogLimits limits;
-    limits.BulletCount = bullets.Count();
-    return limits;
+std::string RecordName(std::span<const EmitterModel> models, size_t id) {
+    return "emitter model " + std::to_string(id) + " \"" + models[id].Name + "\"";
 }
 
 }  // namespace
+
+void CheckEmitterLoops(std::span<const EmitterModel> models) {
+    for (size_t id = 0; id < models.size(); ++id) RecordChecker(nullptr, RecordName(models, id)).Check(models[id]);
+}
 
 std::vector<EmitterModel> ReadEmitterModels(BinaryReader& reader) {
     std::vector<EmitterModel> models(reader.CheckCount(reader.ReadInt32(), EmitterModelMinBytes));
@@ -120,8 +128,7 @@ std::vector<EmitterModel> ReadEmitterModels(BinaryReader& reader) {
 }
 
 void CheckEmitterModels(std::span<const EmitterModel> models, const EmitterCatalogLimits& limits) {
-    for (size_t id = 0; id < models.size(); ++id)
-        RecordChecker(limits, "emitter model " + std::to_string(id) + " \"" + models[id].Name + "\"").Check(models[id]);
+    for (size_t id = 0; id < models.size(); ++id) RecordChecker(&limits, RecordName(models, id)).Check(models[id]);
 }
 
 std::vector<uint8_t> WriteEmitterCatalogData(std::span<const EmitterModel> models) {
@@ -149,7 +156,7 @@ void BulletEmitterCatalog::Load() {
     ReadCatalogFile(_contentRoot, EmitterCatalogFileName, [&](BinaryReader& reader) {
         models = ReadEmitterModels(reader);
         try {
-            CheckEmitterModels(models, LimitsOf(_bullets));
+            CheckEmitterLoops(models);
         } catch (const FormatError& e) {
             throw FormatError(reader.SourceName() + ": " + e.what());
         }
@@ -160,7 +167,7 @@ void BulletEmitterCatalog::Load() {
 void BulletEmitterCatalog::Load(BinaryReader& reader) {
     std::vector<EmitterModel> models = ReadEmitterModels(reader);
     try {
-        CheckEmitterModels(models, LimitsOf(_bullets));
+        CheckEmitterLoops(models);
     } catch (const FormatError& e) {
         throw FormatError(reader.SourceName() + ": " + e.what());
     }
@@ -169,14 +176,13 @@ void BulletEmitterCatalog::Load(BinaryReader& reader) {
 
 void BulletEmitterCatalog::SetModels(std::vector<EmitterModel> models) {
     try {
-        CheckEmitterModels(models, LimitsOf(_bullets));
+        CheckEmitterLoops(models);
     } catch (const FormatError& e) {
         throw CatalogError(CatalogSourceName(EmitterCatalogFileName) + ": " + e.what());
     }
     Replace(std::move(models));
 }
 
-// Only checked patterns get here, so the laser flag's bullet model exists.
 void BulletEmitterCatalog::Replace(std::vector<EmitterModel> models) {
     float lowest = 3.4028235e38f, highest = -3.4028235e38f;
     for (EmitterModel& m : models) {

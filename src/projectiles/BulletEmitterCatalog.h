@@ -2,10 +2,11 @@
 // (EmitterModel.h); a pattern's id is its place in the file. Read once by the initial loading task, after the
 // bullet catalog (the laser flag reads it) and before the enemy catalog, and only read afterwards.
 //
-// Read whole or not at all. Besides the layout, a record is refused (CatalogError naming the file and the
-// record) when a bullet model is outside the bullet catalog, a particle, sound, direction, rotation type or
-// screen shake has no member, a count or time is negative or not finite, or a pattern has a burst pause but
-// no burst cycle (it would burst for ever and fire without being asked).
+// Read whole or not at all. Besides the layout, the game refuses only what CheckEmitterLoops names (a
+// CatalogError naming the file and the record); every other value is checked where it is used: a bullet the
+// bullet catalog lacks is not fired, an unknown particle, sound, direction, rotation type or shake does
+// nothing, and a wait below zero or of no number fires at most once a step. The content build refuses them all
+// (CheckEmitterModels).
 #pragma once
 
 #include <cstdint>
@@ -38,9 +39,10 @@ public:
 
     // Reads "<content root>/EmitterCatalog" whole; on any error the catalog keeps what it had.
     void Load();
-    // The patterns from the reader's position, checked; the catalog is replaced only once all have passed.
+    // The patterns from the reader's position, checked as CheckEmitterLoops says; the catalog is replaced only
+    // once all have passed.
     void Load(BinaryReader& reader);
-    // Tests fill a catalog without a file; checked and derived as a loaded file would be.
+    // Tests fill a catalog without a file; checked and derived as a loaded file's are.
     void SetModels(std::vector<EmitterModel> models);
 
     int32_t Count() const { return int32_t(_catalog.size()); }
@@ -67,7 +69,13 @@ private:
 
 // Reads N patterns without checking their ids (the layout alone). Throws FormatError.
 std::vector<EmitterModel> ReadEmitterModels(BinaryReader& reader);
-// Checks every value of every pattern; throws FormatError naming the record.
+// What the game refuses of a read catalog, each use checking every other value itself: a number that is not
+// finite where it reaches a position (rotations, origins, spread, recoil, a fixed direction), and a burst cycle
+// above 1024 passes, whose cycle time would hold the game while it is summed. Throws FormatError naming the
+// record.
+void CheckEmitterLoops(std::span<const EmitterModel> models);
+// The content build's check: every value of every pattern, each id within its table. Throws FormatError
+// naming the record.
 void CheckEmitterModels(std::span<const EmitterModel> models, const EmitterCatalogLimits& limits);
 // The decompressed data of the given patterns, and the catalog's file (gzip container).
 std::vector<uint8_t> WriteEmitterCatalogData(std::span<const EmitterModel> models);

@@ -399,7 +399,7 @@ void BulletPool::Draw(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
     for (int32_t k = 0; k < _activeBullets; ++k) {
         const Bullet& b = At(k);
         const BulletProperties& p = b.Properties;
-        const Texture2D* texture = TextureManager::Instance().Get(p.TextureId, TextureType::Common);
+        const Texture2D* texture = TextureManager::Instance().Find(p.TextureId, TextureType::Common);  // any id
         if (!texture) continue;
         const Vector2 at(float(int(b.Position.X + scenePosition.X)), float(int(b.Position.Y + scenePosition.Y)));
         Vector2 scale(p.Scale, p.Scale);

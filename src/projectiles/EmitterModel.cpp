@@ -76,7 +76,7 @@ float EmitterModel::CycleTime() const {
 
 void EmitterModel::Derive(const BulletCatalog& bullets) {
     _isLaser = false;
-    if (!Fires.empty() && !Fires[0].Properties.empty())
+    if (!Fires.empty() && !Fires[0].Properties.empty() && bullets.Contains(Fires[0].Properties[0].BulletModelId))
         _isLaser = bullets[Fires[0].Properties[0].BulletModelId].Properties.LaserType != LaserType::None;
     const float t = CycleTime();
     float b = 0;

@@ -106,6 +106,9 @@ bool Particle::Update(float gameTime, IRoomGrid* room, bool wraps) {
         const bool passEnded = CurrentFrame >= CurrentFrameCount;
         if (passEnded && (Model->AutoTTL || ShouldFinish)) return true;
         if (ShouldDestroy) return true;
+        // A variant without frames has no pass to loop: it ends at its first frame.
+        if (CurrentFrameCount <= 0) return true;
+        // A negative loop frame stays negative: the particle shows nothing until it counts back up to 0.
         if (passEnded) CurrentFrame = Model->LoopFrame;
         CurrentFrame %= CurrentFrameCount;
     }
@@ -135,11 +138,18 @@ int32_t CropPixels(float crop) { return int32_t(std::min(crop, 1.0e6f)); }
 
 }  // namespace
 
+const Rectangle* Particle::CurrentSource() const {
+    if (!Model || CurrentVariant < 0 || size_t(CurrentVariant) >= Model->Frames.size()) return nullptr;
+    const auto& frames = Model->Frames[size_t(CurrentVariant)];
+    return CurrentFrame >= 0 && size_t(CurrentFrame) < frames.size() ? &frames[size_t(CurrentFrame)] : nullptr;
+}
+
 void Particle::CropSides(float leftLimit, float rightLimit) {
-    if (!Model) return;  // the spare a pool hands out for a particle it could not start
-    const Rectangle& frame = CurrentSource();
+    // The spare a pool hands out for a particle it could not start has no model; a frame not shown, no width.
+    const Rectangle* frame = CurrentSource();
+    if (!frame) return;
     const float left = Position.X - Model->RotationCenter.X;
-    const float right = left + float(frame.Width);
+    const float right = left + float(frame->Width);
     if (leftLimit > left) LeftCrop = CropPixels(leftLimit - left);
     if (right > rightLimit) RightCrop = CropPixels(right - rightLimit);
 }

@@ -53,7 +53,8 @@ public:
     void ReleaseHook();
     void SetHook(const IAttachable& hook);
 
-    const Rectangle& CurrentSource() const { return Model->Frames[size_t(CurrentVariant)][size_t(CurrentFrame)]; }
+    // The frame being shown, or null when the counter lies outside the variant's frames.
+    const Rectangle* CurrentSource() const;
 
 private:
     Vector2 _lastHookPosition;

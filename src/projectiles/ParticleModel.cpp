@@ -18,33 +18,20 @@ struct ModelReader {
         v.X = Reader.ReadSingle();
         v.Y = Reader.ReadSingle();
     }
-    void Rotation(RotationType& v) {
-        const int32_t value = Reader.ReadInt32();
-        if (value < 0 || value > int32_t(RotationType::Random))
-            Reader.Fail("particle rotation kind " + std::to_string(value) + " is not 0, 1 or 2");
-        v = RotationType(value);
-    }
-    void Sound(SoundEvent& v) {
-        const int32_t value = Reader.ReadInt32();
-        if (value < 0 || value >= int32_t(SoundEvent::Count))
-            Reader.Fail("particle destroy sound " + std::to_string(value) + " is not a sound event");
-        v = SoundEvent(value);
-    }
+    // A rotation kind past Random turns like Auto; an unknown sound plays nothing.
+    void Rotation(RotationType& v) { v = RotationType(Reader.ReadInt32()); }
+    void Sound(SoundEvent& v) { v = SoundEvent(Reader.ReadInt32()); }
     void Frames(int32_t& variants, std::vector<std::vector<Rectangle>>& frames) {
         variants = Reader.ReadInt32();
         frames.resize(Reader.CheckCount(variants, FrameCountBytes));
         for (auto& variant : frames) {
             const int32_t count = Reader.ReadInt32();
-            // Every variant animates: its frame count divides the frame clock.
-            if (count == 0) Reader.Fail("a particle variant without frames");
             variant.resize(Reader.CheckCount(count, RectangleBytes));
             for (Rectangle& r : variant) {
                 r.X = Reader.ReadInt32();
                 r.Y = Reader.ReadInt32();
                 r.Width = Reader.ReadInt32();
                 r.Height = Reader.ReadInt32();
-                // The drawn scale divides by the width; a frame of no size draws nothing sensible.
-                if (r.Width <= 0 || r.Height <= 0) Reader.Fail("a particle frame of no size");
             }
         }
     }
@@ -86,10 +73,6 @@ void ParticleModel::Load(BinaryReader& reader) {
     ParticleModel model;
     ModelReader io{reader};
     VisitParticleModel(io, model);
-    if (model.TextureId < 0 || model.TextureId >= ParticleTextureCount)
-        reader.Fail("particle texture " + std::to_string(model.TextureId) + " is not a common texture");
-    // The loop frame becomes the current frame before it is brought into the variant's range.
-    if (model.LoopFrame < 0) reader.Fail("negative particle loop frame " + std::to_string(model.LoopFrame));
     *this = std::move(model);
 }
 

@@ -38,9 +38,9 @@ public:
     bool HasFrames() const { return !Frames.empty(); }
 
     // Reads one record from the reader's position. Counts are checked against the bytes left before anything
-    // is allocated; a value that would later index a table (texture, rotation kind, loop frame, frame size,
-    // sound) is checked here, so that play never meets it. The destroy particle is checked by the catalog,
-    // which knows how many models there are.
+    // is allocated; every value is kept as stored, and its uses check it: a texture outside the common family,
+    // a frame outside its variant or of no size draws nothing, a variant without frames ends at once, an unknown
+    // sound plays nothing, an unknown destroy particle starts nothing.
     void Load(BinaryReader& reader);
 
     bool operator==(const ParticleModel&) const = default;

@@ -36,7 +36,7 @@ const ParticleServices& ParticleServices::Game() {
         &Randomizer::Instance(),
         [] { return int32_t(GameStates::Instance().Tileset()); },
         [](SoundEvent evt) { SoundHelper::Instance().Play(evt); },
-        [](int32_t id) { return TextureManager::Instance().Get(id, TextureType::Common); },
+        [](int32_t id) { return TextureManager::Instance().Find(id, TextureType::Common); },  // any id a model names
     };
     return services;
 }
@@ -237,7 +237,10 @@ void ParticlePool::DrawParticle(SpriteBatch& spriteBatch, Vector2 scenePosition,
     const float fadeIn = FadeIn(particle, model.FadeInTime);
     if (fadeIn < 1) tint = tint * fadeIn;
 
-    Rectangle source = particle.CurrentSource();
+    // A frame outside the variant (a variant without frames, a negative loop frame) or of no size shows nothing.
+    const Rectangle* frame = particle.CurrentSource();
+    if (!frame || frame->Width <= 0 || frame->Height <= 0) return;
+    Rectangle source = *frame;
     float scale = particle.Scale;
     if (particle.CurrentExplosionRange >= 1 && particle.CurrentFrame < 2)
         scale = float(particle.CurrentExplosionRange) * 2 / float(source.Width);  // covers the blast's diameter

@@ -34,10 +34,9 @@ template <class Visit>
 void ForEachObjectTile(SpecialTileGrid& tiles, int32_t tx, int32_t ty, Visit visit) {
     const SpecialTileObject& origin = *tiles[size_t(ty * SpecialTileColumns + tx)];
     const SpecialTileProperties* shared = origin.Properties().get();
-    Rectangle range = origin.Range();
-    for (int32_t row = ty + range.Y; row < ty + range.Y + range.Height; ++row) {
-        for (int32_t col = tx + range.X; col < tx + range.X + range.Width; ++col) {
-            if (col < 0 || col >= SpecialTileColumns || row < 0 || row >= SpecialTileRows) continue;
+    const SpecialTileCells cells = ObjectCells(tx, ty, origin.Range());
+    for (int32_t row = cells.Top; row < cells.Bottom; ++row) {
+        for (int32_t col = cells.Left; col < cells.Right; ++col) {
             SpecialTileObject* tile = tiles[size_t(row * SpecialTileColumns + col)].get();
             if (tile && tile->Properties().get() == shared) visit(col, row, *tile);
         }

@@ -294,7 +294,7 @@ void Door::Smoke(float gameTime, IDoorRoom& room) {
 }
 
 const Texture2D* Door::DoorTexture(int textureId) const {
-    return TextureManager::Instance().Get(textureId, TextureType::Doors);
+    return TextureManager::Instance().Find(textureId, TextureType::Doors);  // a room's number may name none
 }
 
 void Door::Draw(SpriteBatch& spriteBatch, Vector2 scenePosition, int textureId) const {

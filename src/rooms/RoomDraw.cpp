@@ -114,7 +114,9 @@ void Room::DrawTiles(SpriteBatch& spriteBatch, Point scene) const {
     if (!texture) return;
     const int tilesPerRow = texture->Width() / TileSize;
     if (tilesPerRow <= 0) return;
+    const int tileRows = texture->Height() / TileSize;
     auto drawTile = [&](int index, int column, int row) {
+        if (index / tilesPerRow >= tileRows) return;  // past the texture's last row: an image it does not have
         const Rectangle source((index % tilesPerRow) * TileSize, (index / tilesPerRow) * TileSize, TileSize, TileSize);
         DrawAt(spriteBatch, *texture, source, scene.X + TileSize * column, scene.Y + TileSize * row);
     };
@@ -142,7 +144,9 @@ void Room::DrawFixtures(SpriteBatch& spriteBatch, Point scene) const {
             DrawAt(spriteBatch, *texture, *frame, scene.X + ColliderSize * _computerX,
                    scene.Y + ColliderSize * _computerY);
     }
-    if (_chestX >= 0 && _chestY >= 0 && _chestState != ChestState::None) {
+    // A chest whose first tile lies past the room's edge shows nowhere on its field.
+    if (_chestX >= 0 && _chestY >= 0 && _chestX < RoomTileWidth && _chestY < RoomTileHeight &&
+        _chestState != ChestState::None) {
         const FrameList* list = ListAt(Textures().RoomChestRectangles()[t], size_t(_chestState));
         if (const Rectangle* frame = FrameAt(list, _currentChestFrame))
             DrawAt(spriteBatch, *texture, *frame, scene.X + TileSize * _chestX, scene.Y + TileSize * _chestY);

@@ -39,7 +39,7 @@ public:
     }
     Rectangle FirstFrame(int32_t modelId) const override {
         const ParticleModel* model = ParticleCatalog::Instance().Find(modelId);
-        return model && model->HasFrames() ? model->Frames[0][0] : Rectangle{};
+        return model && model->HasFrames() && !model->Frames[0].empty() ? model->Frames[0][0] : Rectangle{};
     }
     Vector2 RotationCenter(int32_t modelId) const override {
         const ParticleModel* model = ParticleCatalog::Instance().Find(modelId);

@@ -329,7 +329,7 @@ void Room::SpawnMiniUpgrade() {
 // ---- The challenge chest -----------------------------------------------------------------------------------
 
 Vector2 Room::ChestCenter() const {
-    return {float(_chestX * TileSize + 24), float(_chestY * TileSize + 16)};
+    return {float(_chestX) * TileSize + 24, float(_chestY) * TileSize + 16};  // in floats: any tile is a place
 }
 
 void Room::StartChallenge() {

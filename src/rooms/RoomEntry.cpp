@@ -1,5 +1,7 @@
 // The live room: made from a template for one level, entered by the player, given its props (the log computer
 // and the stela) and its textures.
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "app/Randomizer.h"
@@ -79,10 +81,12 @@ std::unique_ptr<Room> Room::Copy(DoorType requiredDoorsMask, DoorType sealedDoor
     room->_chestY = _chestY;
     if (_type == RoomType::Challenge) {
         room->_chestState = ChestState::Idle;
-        for (int y = _chestY; y < _chestY + ChestHeight; ++y)
-            for (int x = _chestX; x < _chestX + ChestWidth; ++x)
-                if (x >= 0 && x < RoomTileWidth && y >= 0 && y < RoomTileHeight)
-                    room->_tiles[size_t(y * RoomTileWidth + x)] = -1;
+        // Only the chest's tiles inside the room: a template may put it partly or wholly outside.
+        const int64_t top = std::max<int64_t>(_chestY, 0), left = std::max<int64_t>(_chestX, 0);
+        const int64_t bottom = std::min<int64_t>(int64_t(_chestY) + ChestHeight, RoomTileHeight);
+        const int64_t right = std::min<int64_t>(int64_t(_chestX) + ChestWidth, RoomTileWidth);
+        for (int64_t y = top; y < bottom; ++y)
+            for (int64_t x = left; x < right; ++x) room->_tiles[size_t(y * RoomTileWidth + x)] = -1;
     }
     return room;
 }
@@ -97,15 +101,15 @@ void Room::CopySpecialTiles(const Room& from) {
             if (!tile) continue;
             if (!tile->Properties()) throw std::runtime_error("Special tile properties can't be null");
             const Rectangle range = tile->Range();
+            const SpecialTileCells cells = ObjectCells(column, row, range);
             std::shared_ptr<SpecialTileProperties> shared;
-            for (int x = column + range.X; x < column + range.X + range.Width; ++x) {
-                for (int y = row + range.Y; y < row + range.Y + range.Height; ++y) {
-                    if (x < 0 || x >= RoomTileWidth || y < 0 || y >= RoomTileHeight) continue;
+            for (int x = cells.Left; x < cells.Right; ++x) {
+                for (int y = cells.Top; y < cells.Bottom; ++y) {
                     if (x == column && y == row) continue;
                     const auto& other = _specialTiles[size_t(y * RoomTileWidth + x)];
                     if (!other || other->Properties()->ID() != tile->Properties()->ID()) continue;
                     const Rectangle otherRange = other->Range();
-                    if (otherRange.X == column + range.X - x && otherRange.Y == row + range.Y - y)
+                    if (otherRange.X == int64_t(column) + range.X - x && otherRange.Y == int64_t(row) + range.Y - y)
                         shared = other->Properties();
                 }
             }
@@ -325,9 +329,9 @@ void Room::DestroyComputer(Vector2 attackDirection) {
 
 void Room::LoadAssets() {
     TextureManager& textures = TextureManager::Instance();
-    textures.LoadTexture(_textureId, TextureType::Tileset);
-    textures.LoadTexture(_textureId, TextureType::Background);
-    textures.LoadTexture(_textureId, TextureType::Doors);
+    // A template may name a texture no family holds: the room then draws without one.
+    for (TextureType type : {TextureType::Tileset, TextureType::Background, TextureType::Doors})
+        if (TextureManager::HasSlot(_textureId, type)) textures.LoadTexture(_textureId, type);
     if (_textureId == GameSettings::HubTileset) {
         Live().Interface->LoadSkillTutorial();
         textures.LoadTexture(14, TextureType::Common);

@@ -212,8 +212,8 @@ void Room::TouchAllSpecialTiles() {
         if (!tile) continue;
         const int32_t column = i % SpecialTileColumns, row = i / SpecialTileColumns;
         const Rectangle r = tile->Range();
-        const Vector2 center((float(column + r.X) + float(r.Width) * 0.5f) * TileSize,
-                             (float(row + r.Y) + float(r.Height) * 0.5f) * TileSize);
+        const Vector2 center((float(column) + float(r.X) + float(r.Width) * 0.5f) * TileSize,
+                             (float(row) + float(r.Y) + float(r.Height) * 0.5f) * TileSize);
         tile->Properties()->Touch(center, CollisionAttackType::CloseRangeOther);
     }
     for (const auto& drop : GetDrops())

@@ -9,25 +9,7 @@ namespace qv {
 
 namespace {
 
-constexpr int32_t ChestWidthTiles = 3, ChestHeightTiles = 2;
-
-bool IsColliderType(int8_t v) {
-    switch (ColliderType(v)) {
-        case ColliderType::Empty:
-        case ColliderType::SoftWall:
-        case ColliderType::Platform:
-        case ColliderType::SoftPlatform:
-        case ColliderType::Wall: return true;
-    }
-    return false;
-}
-
-bool IsEnemySize(int32_t v) {
-    return v == int32_t(EnemySize::Small) || v == int32_t(EnemySize::Medium) || v == int32_t(EnemySize::Large) ||
-           v == int32_t(EnemySize::Boss);
-}
-
-// Reads each item, refusing at once the values the game could not use.
+// Reads each item as stored; the few values no use could survive are refused at once.
 class ItemReader {
 public:
     ItemReader(BinaryReader& reader, const SpecialTileTables& tables) : _r(reader), _tables(tables) {}
@@ -38,12 +20,9 @@ public:
     void Tiles(RoomTileLayer& tiles) {
         for (int16_t& tile : tiles) tile = _r.ReadInt16();
     }
+    // A byte that is no member still blocks: collision only asks whether a cell is empty or equals a member.
     void Collisions(ColliderGrid& cells) {
-        for (ColliderType& cell : cells) {
-            int8_t v = _r.ReadSByte();
-            if (!IsColliderType(v)) _r.Fail("collider value " + std::to_string(v) + " is no collider type");
-            cell = ColliderType(v);
-        }
+        for (ColliderType& cell : cells) cell = ColliderType(_r.ReadSByte());
     }
     void Door(Point& position, DoorType side) {
         position.X = _r.ReadInt32();
@@ -53,28 +32,22 @@ public:
     void Spawns(std::vector<SpawnSequence>& list) {
         list.resize(_r.CheckCount(_r.ReadInt32(), SpawnRecordSize));
         for (SpawnSequence& spawn : list) {
-            int32_t size = _r.ReadInt32();
-            if (!IsEnemySize(size)) _r.Fail("enemy size " + std::to_string(size) + " names no enemy group");
-            spawn.Size = EnemySize(size);
+            // A size with no group or an id past it builds no enemy; a time that is no number never comes.
+            spawn.Size = EnemySize(_r.ReadInt32());
             spawn.Id = _r.ReadInt32();
+            // The enemy built here starts at this point, and its position reaches whole-pixel conversions all
+            // over its movement, drawing and aim: a point that is no number would reach every one of them.
             spawn.Position.X = Finite(_r.ReadSingle(), "spawn position");
             spawn.Position.Y = Finite(_r.ReadSingle(), "spawn position");
             spawn.Wave = _r.ReadInt32();
-            spawn.TimeBeforeSpawn = Finite(_r.ReadSingle(), "spawn time");
+            spawn.TimeBeforeSpawn = _r.ReadSingle();
         }
     }
-    // The kind is a byte stored in an int32: only its low 8 bits count. Sink is the last kind a template can
-    // be; Count and the shop variants are the generator's own marks.
-    void Type(RoomType& type) {
-        const uint8_t v = uint8_t(uint32_t(_r.ReadInt32()) & 0xFF);
-        if (v > uint8_t(RoomType::Sink)) _r.Fail("room type " + std::to_string(v) + " is no room kind");
-        type = RoomType(v);
-    }
-    void Shop(ShopType& shop) {
-        int32_t v = _r.ReadInt32();
-        if (v < 0 || v > int32_t(ShopType::Cursed)) _r.Fail("shop type " + std::to_string(v) + " is no shop kind");
-        shop = ShopType(v);
-    }
+    // The kind is a byte stored in an int32: only its low 8 bits count. A byte past Sink is a kind the
+    // generator never asks for, so that template is never played.
+    void Type(RoomType& type) { type = RoomType(uint8_t(uint32_t(_r.ReadInt32()) & 0xFF)); }
+    // A shop of no known kind stocks nothing.
+    void Shop(ShopType& shop) { shop = ShopType(_r.ReadInt32()); }
     void SpecialTiles(std::vector<SpecialTileGroup>& groups) { groups = ReadSpecialTileGroups(_r, _tables); }
 
     BinaryReader& Reader() { return _r; }
@@ -151,23 +124,12 @@ void VisitItems(IO& io, Record& r) {
     io.SpecialTiles(r.SpecialTiles);
 }
 
-// Rules that span several items, checked once the record is read.
-void CheckRecord(BinaryReader& reader, const RoomRecord& r) {
-    // The tileset texture and its background picture are looked up by these numbers.
-    if (r.TextureId < 0 || r.TextureId > 7) reader.Fail("texture " + std::to_string(r.TextureId) + " is no tileset");
-    if (r.BackgroundId < 0) reader.Fail("background " + std::to_string(r.BackgroundId) + " is negative");
-    // The timed wave resumes its scan after the last spawn it released: an entry due before the one listed
-    // ahead of it would be skipped for good.
+// The timed wave resumes its scan after the last spawn it released: an entry due before the one listed ahead of
+// it would never be released, stay alive unseen and keep the room from ever being cleared.
+void CheckTimedOrder(BinaryReader& reader, const RoomRecord& r) {
     for (size_t i = 1; i < r.Timed.size(); ++i)
         if (r.Timed[i].TimeBeforeSpawn < r.Timed[i - 1].TimeBeforeSpawn)
             reader.Fail("timed spawn " + std::to_string(i) + " comes before the one listed ahead of it");
-    // A chest of 3 x 2 tiles must stand inside the room; negative coordinates mean no chest, which a challenge
-    // room, whose copy clears the tiles under its chest, cannot do without.
-    bool hasChest = r.ChestX >= 0 && r.ChestY >= 0;
-    if (!hasChest && r.Type == RoomType::Challenge) reader.Fail("challenge room without a chest");
-    if (hasChest && (r.ChestX > RoomTileColumns - ChestWidthTiles || r.ChestY > RoomTileRows - ChestHeightTiles))
-        reader.Fail("chest at tile (" + std::to_string(r.ChestX) + ", " + std::to_string(r.ChestY) +
-                    ") does not fit in the room");
 }
 
 }  // namespace
@@ -176,7 +138,7 @@ RoomRecord ReadRoomRecord(BinaryReader& reader, const SpecialTileTables& tables)
     RoomRecord record;
     ItemReader io(reader, tables);
     VisitItems(io, record);
-    CheckRecord(reader, record);
+    CheckTimedOrder(reader, record);
     return record;
 }
 

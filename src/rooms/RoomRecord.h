@@ -9,11 +9,10 @@
 //   the special-tile groups, ended by a false bool.
 // Spawn record, 24 bytes: int32 size, int32 id, float x, float y, int32 wave, float time before spawn.
 //
-// The reader refuses what the game could not use safely, with a FormatError naming the file: a collider value
-// that is no ColliderType, a door that does not fit its side, an enemy size that is no group, a position or
-// time that is not a finite number, a timed list out of time order, a room kind (the low 8 bits of its int32)
-// or shop type outside its enumeration, a chest outside the room, and a special tile whose cell
-// (row x 21 + column) is not one of the 315. Any negative tile is an empty cell.
+// The reader loads what the file holds and checks nothing a use checks itself. It refuses, with a FormatError
+// naming the file, only what no use could survive: a door that does not fit its side, a spawn position that is
+// not a finite number, a timed list out of time order, and a special tile whose cell (row x 21 + column) is not
+// one of the 315. Any negative tile is an empty cell.
 #pragma once
 
 #include <array>

@@ -358,9 +358,9 @@ void Room::InitHubBells() {
         const int cell = cellAt(bell.X, bell.Y);
         if (cell < 0 || !_specialTiles[size_t(cell)]) continue;
         const bool enabled = Any(order[i] & owned);
-        const Rectangle range = _specialTiles[size_t(cell)]->Range();
-        for (int row = range.Y; row < range.Y + range.Height; ++row) {
-            const int part = cellAt(bell.X, bell.Y + row);
+        const SpecialTileCells cells = ObjectCells(bell.X, bell.Y, _specialTiles[size_t(cell)]->Range());
+        for (int row = cells.Top; row < cells.Bottom; ++row) {
+            const int part = cellAt(bell.X, row);
             if (part >= 0 && _specialTiles[size_t(part)]) _specialTiles[size_t(part)]->Properties()->SetIsEnabled(enabled);
         }
     }

@@ -104,7 +104,8 @@ void SpecialTileProperties::StopSounds() {
 int32_t SpecialTileProperties::Frame() const {
     if (!_isBellEnabled || IsDestroyed()) return -1;
     if (_currentHitBlinkTime > 0 || (_record.FlippableTrap && !_trapEnabled))
-        return _currentFrame + _record.TilesPerRow * _record.ObjectHeight;  // the alternate image
+        return int32_t(std::min<int64_t>(int64_t(_currentFrame) + int64_t(_record.TilesPerRow) * _record.ObjectHeight,
+                                         INT32_MAX));  // the alternate image
     return _currentFrame;
 }
 
@@ -166,13 +167,19 @@ void SpecialTileProperties::UpdateAnimation(float gameTime, float frameTime, int
     _currentFrameTime += gameTime;
     if (_currentFrameTime < frameTime) return;
     _currentFrameTime -= frameTime;
-    _currentFrame += _record.ObjectWidth;
+    Advance();
     int32_t strip = frameCount * _record.ObjectWidth;
     if (strip > 0) _currentFrame %= strip;
     int32_t f = FrameIndex();
     if (f == _record.DamageStart) _services->Sound->Play(_record.AttackSound);
     if (f == _record.CooldownSoundFrame) _services->Sound->Play(_record.CooldownSound);
     if (f == 0) DrawPause();  // a cycle ended
+}
+
+// A strip with nothing to wrap on (no frames while touched, a turret without blinking or cooldown frames) runs
+// on; the counter stops at the int32 limit rather than wrapping.
+void SpecialTileProperties::Advance() {
+    _currentFrame = int32_t(std::min<int64_t>(int64_t(_currentFrame) + _record.ObjectWidth, INT32_MAX));
 }
 
 void SpecialTileProperties::JumpToFrame(int32_t frameIndex) {
@@ -221,7 +228,7 @@ void SpecialTileProperties::UpdateTurret(float gameTime, float frameTime, Vector
     _currentFrameTime += gameTime;
     if (_currentFrameTime < frameTime) return;
     _currentFrameTime -= frameTime;
-    _currentFrame += r.ObjectWidth;
+    Advance();
     int32_t f = FrameIndex();
     if (f == charge) _currentFrame = 0;  // idle loops
     else if (f == firingStart) _currentFrame = blinking * r.ObjectWidth;  // charge blinking loops

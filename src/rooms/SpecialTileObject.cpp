@@ -22,9 +22,12 @@ std::unique_ptr<SpecialTileObject> SpecialTileObject::Copy(std::shared_ptr<Speci
     return copy;
 }
 
+// A start image below 0, or one so far on that the sum leaves the int32 range, shows nothing.
 int32_t SpecialTileObject::Frame() const {
-    int32_t frame = _properties->Frame();
-    return frame >= 0 ? _startTile + frame : -1;
+    const int32_t frame = _properties->Frame();
+    if (frame < 0) return -1;
+    const int64_t image = int64_t(_startTile) + frame;
+    return image >= 0 && image <= INT32_MAX ? int32_t(image) : -1;
 }
 
 void PlaceSpecialTiles(std::span<const SpecialTileGroup> groups, const RoomServices& services, SpecialTileGrid& grid) {

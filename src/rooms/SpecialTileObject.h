@@ -2,6 +2,7 @@
 // frame, and the properties it shares with the object's other tiles. The room keeps them in a 21 x 15 grid.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -33,10 +34,15 @@ public:
     void SetProperties(std::shared_ptr<SpecialTileProperties> properties) { _properties = std::move(properties); }
 
     int32_t Frame() const;  // the tileset index to draw, -1 for nothing
-    // The object's extent relative to this tile, in tiles.
-    Rectangle Range() const { return {-_objectX, -_objectY, _properties->ObjectWidth(), _properties->ObjectHeight()}; }
+    // The object's extent relative to this tile, in tiles. A tile may claim any place in an object of any size:
+    // walk its cells with ObjectCells, which keeps to the room.
+    Rectangle Range() const {
+        return {Negated(_objectX), Negated(_objectY), _properties->ObjectWidth(), _properties->ObjectHeight()};
+    }
 
 private:
+    static int32_t Negated(int32_t v) { return v == INT32_MIN ? INT32_MAX : -v; }  // far outside either way
+
     int32_t _objectX = 0, _objectY = 0;
     int32_t _startTile = 0;
     std::shared_ptr<SpecialTileProperties> _properties;
@@ -47,8 +53,20 @@ using SpecialTileGrid = std::array<std::unique_ptr<SpecialTileObject>, SpecialTi
 
 // The centre of the whole object in room pixels, from any of its tiles at (column, row).
 inline Vector2 SpecialTileObjectCenter(int32_t column, int32_t row, Rectangle range) {
-    return {(float(column + range.X) + float(range.Width) * 0.5f) * 16.0f,
-            (float(row + range.Y) + float(range.Height) * 0.5f) * 16.0f};
+    return {(float(column) + float(range.X) + float(range.Width) * 0.5f) * 16.0f,
+            (float(row) + float(range.Y) + float(range.Height) * 0.5f) * 16.0f};
+}
+
+// The room's cells an object covers, from its tile at (column, row): columns [Left, Right) and rows [Top,
+// Bottom), clipped to the room's 21 x 15 tiles.
+struct SpecialTileCells {
+    int32_t Left, Top, Right, Bottom;
+};
+inline SpecialTileCells ObjectCells(int32_t column, int32_t row, Rectangle range) {
+    auto clip = [](int64_t v, int32_t size) { return int32_t(v < 0 ? 0 : v > size ? size : v); };
+    const int64_t left = int64_t(column) + range.X, top = int64_t(row) + range.Y;
+    return {clip(left, SpecialTileColumns), clip(top, SpecialTileRows),
+            clip(left + std::max(range.Width, 0), SpecialTileColumns), clip(top + std::max(range.Height, 0), SpecialTileRows)};
 }
 
 // Each group gets one properties instance that all its tiles share; a later tile for the same cell

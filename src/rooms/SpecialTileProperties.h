@@ -91,6 +91,7 @@ private:
     void UpdateBlinks(float gameTime);
     void UpdateRamp(float gameTime);
     int32_t FrameIndex() const { return _currentFrame / _record.ObjectWidth; }
+    void Advance();  // one frame on
 
     const RoomServices* _services;
     SpecialTileRecord _record;

@@ -89,6 +89,25 @@ void CheckRange(const BinaryReader& reader, const char* what, int64_t value, int
                     std::to_string(min) + " to " + std::to_string(max));
 }
 
+// What no use could survive: an object of no width (its frames are counted in widths), an animation without a
+// frame to wrap on, and frame counts past a tileset row (the frame arithmetic stays far inside an int32). Ids
+// and sounds are looked up where they are used, a frame outside the tileset's strip draws whatever tile it
+// names, and the room walks only its own cells of an object of any height.
+void CheckRecord(const BinaryReader& reader, const SpecialTileRecord& r) {
+    CheckRange(reader, "object width", r.ObjectWidth, 1, SpecialTileColumns);
+    CheckRange(reader, "tiles per row", r.TilesPerRow, 0, MaxTilesetTilesPerRow);
+    // The animation wraps modulo the frame count, so an animated object has at least its one base frame.
+    CheckRange(reader, "frame count", r.FrameCount, r.FrameTime > 0 ? 1 : 0, MaxTilesetTilesPerRow);
+    CheckRange(reader, "touch frame count", r.TouchFrameCount, 0, MaxTilesetTilesPerRow);
+    const int64_t longestStrip = int64_t(MaxTilesetTilesPerRow) * SpecialTileColumns;
+    CheckRange(reader, "initial frame", r.InitialFrame, -longestStrip, longestStrip);
+    if (!r.HasWeapon()) return;
+    for (auto [what, frames] : {std::pair{"idle frames", r.WeaponIdleFrames}, {"charge frames", r.WeaponChargeFrames},
+                                {"charge blinking frames", r.WeaponChargeBlinkingFrames},
+                                {"firing frames", r.WeaponFiringFrames}, {"cooldown frames", r.WeaponCooldownFrames}})
+        CheckRange(reader, what, frames, 0, MaxTilesetTilesPerRow);
+}
+
 // Negative means none; otherwise an index of a catalog of `count` entries.
 void CheckOptionalId(const BinaryReader& reader, const char* what, int32_t id, int32_t count) {
     if (id >= 0) CheckRange(reader, what, id, 0, int64_t(count) - 1);
@@ -108,7 +127,7 @@ void CheckTurretFrames(const BinaryReader& reader, const SpecialTileRecord& r) {
     CheckRange(reader, "cooldown frames", r.WeaponCooldownFrames, 1, MaxTilesetTilesPerRow);
 }
 
-void CheckRecord(const BinaryReader& reader, const SpecialTileRecord& r, const SpecialTileTables& tables) {
+void CheckWholeRecord(const BinaryReader& reader, const SpecialTileRecord& r, const SpecialTileTables& tables) {
     CheckRange(reader, "object width", r.ObjectWidth, 1, SpecialTileColumns);
     CheckRange(reader, "object height", r.ObjectHeight, 1, SpecialTileRows);
     CheckRange(reader, "tiles per row", r.TilesPerRow, 1, MaxTilesetTilesPerRow);
@@ -169,12 +188,26 @@ int32_t SpecialTileRecord::StripFrames() const {
     return int32_t(std::clamp<int64_t>(frames, 0, INT32_MAX));
 }
 
-SpecialTileRecord ReadSpecialTileRecord(BinaryReader& reader, const SpecialTileTables& tables) {
+SpecialTileRecord ReadSpecialTileRecord(BinaryReader& reader, const SpecialTileTables&) {
     SpecialTileRecord record;
     RecordReader io(reader);
     VisitRecord(io, record);
-    CheckRecord(reader, record, tables);
+    CheckRecord(reader, record);
     return record;
+}
+
+// The checks name their source through a reader, as those of the file do; this one reads nothing.
+void CheckSpecialTileRecord(const SpecialTileRecord& record, const SpecialTileTables& tables, const std::string& where) {
+    const BinaryReader reader(std::span<const uint8_t>(), where);
+    CheckWholeRecord(reader, record, tables);
+}
+
+void CheckSpecialTilePlacement(const SpecialTilePlacement& tile, const SpecialTileRecord& properties,
+                               const std::string& where) {
+    const BinaryReader reader(std::span<const uint8_t>(), where);
+    CheckRange(reader, "start tile", tile.StartTile, 0, INT32_MAX / 2);
+    CheckRange(reader, "object x", tile.ObjectX, 0, properties.ObjectWidth - 1);
+    CheckRange(reader, "object y", tile.ObjectY, 0, properties.ObjectHeight - 1);
 }
 
 void WriteSpecialTileRecord(BinaryWriter& writer, const SpecialTileRecord& record) {
@@ -182,13 +215,12 @@ void WriteSpecialTileRecord(BinaryWriter& writer, const SpecialTileRecord& recor
     VisitRecord(io, record);
 }
 
-void ReadSpecialTileObject(BinaryReader& reader, const SpecialTileRecord& properties, SpecialTilePlacement& tile) {
+void ReadSpecialTileObject(BinaryReader& reader, const SpecialTileRecord&, SpecialTilePlacement& tile) {
     tile.StartTile = reader.ReadInt32();
     tile.ObjectX = reader.ReadInt32();
     tile.ObjectY = reader.ReadInt32();
-    CheckRange(reader, "start tile", tile.StartTile, 0, INT32_MAX / 2);
-    CheckRange(reader, "object x", tile.ObjectX, 0, properties.ObjectWidth - 1);
-    CheckRange(reader, "object y", tile.ObjectY, 0, properties.ObjectHeight - 1);
+    // Any place in the object and any start image: the room walks only its own cells of the object, and an image
+    // is checked where it is drawn.
 }
 
 void WriteSpecialTileObject(BinaryWriter& writer, const SpecialTilePlacement& tile) {

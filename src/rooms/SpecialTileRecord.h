@@ -6,8 +6,10 @@
 // Object record, 12 bytes: StartTile, ObjectX, ObjectY.
 // Groups: while a bool is true, { properties record, int32 n, n x (int32 column, int32 row, object record) }.
 //
-// The reader checks every count, size, frame strip and id before anything uses it; a record that breaks a
-// rule is a FormatError naming the file, never a read out of a table.
+// The reader keeps what the file holds and refuses, with a FormatError naming the file, only what no use could
+// survive: an object of no width or wider than the room, a tile whose cell is not one of the room's, an
+// animation without a frame to wrap on, and frame counts past a tileset row. Every id, sound, frame and place in
+// the object is checked where it is used.
 #pragma once
 
 #include <cstdint>
@@ -102,7 +104,16 @@ inline int64_t SpecialTileCell(const SpecialTilePlacement& tile) {
     return int64_t(tile.Row) * SpecialTileColumns + tile.Column;
 }
 
+// Reads one properties record, refusing only what no use could survive (see the file's head). The catalog sizes
+// are the content build's business (CheckSpecialTileRecord): the game looks each id up where it is used.
 SpecialTileRecord ReadSpecialTileRecord(BinaryReader& reader, const SpecialTileTables& tables);
+// The content build's check of a record: every count, size, frame strip, id and sound within its table. Throws
+// FormatError naming `where`.
+void CheckSpecialTileRecord(const SpecialTileRecord& record, const SpecialTileTables& tables, const std::string& where);
+// The content build's check of one tile of an object: a start image that is not negative and a place inside the
+// object.
+void CheckSpecialTilePlacement(const SpecialTilePlacement& tile, const SpecialTileRecord& properties,
+                               const std::string& where);
 void WriteSpecialTileRecord(BinaryWriter& writer, const SpecialTileRecord& record);
 
 // The object record of a tile of an object of the given size; the placement's column and row are left alone.

@@ -2,10 +2,10 @@
 // tilesets 0 to 7 in order, no count. The record is laid out once, in VisitMapCatalogRecord, for both the
 // reader and the writer.
 //
-// The one catalog of the game that may be incomplete on purpose: an absent file or empty data leaves every
-// tileset at the defaults, and where the data ends, before or inside a record, that tileset and every later one
-// keep the defaults (the bytes of a record cut short are dropped). Bytes after the eighth record are damage: a
-// CatalogError naming the file, as for every catalog.
+// The one catalog of the game that may be incomplete on purpose: empty data leaves every tileset at the
+// defaults, and where the data ends, before or inside a record, that tileset and every later one keep the
+// defaults (the bytes of a record cut short are dropped). An absent file is an error, and bytes after the eighth
+// record are damage: a CatalogError naming the file, as for every catalog.
 #pragma once
 
 #include <array>

@@ -79,11 +79,6 @@ MapGenerator::MapGenerator(std::filesystem::path contentRoot, Randomizer& random
 // --- Catalog -------------------------------------------------------------------------------------------
 
 void MapGenerator::Load() {
-    std::error_code error;
-    if (!std::filesystem::exists(_contentRoot / FileName, error) && !error) {
-        SetParameters(MapCatalogRecords{});
-        return;
-    }
     // Applied only once the container has also found no bytes after the eighth record.
     MapCatalogRecords records;
     ReadCatalogFile(_contentRoot, FileName, [&](BinaryReader& reader) { records = ReadMapCatalogRecords(reader); });

@@ -76,8 +76,8 @@ public:
     MapGenerator(const MapGenerator&) = delete;
     MapGenerator& operator=(const MapGenerator&) = delete;
 
-    // Reads "<content root>/MapCatalog" whole. An absent file leaves every tileset at the defaults; a damaged
-    // one throws a CatalogError naming it and keeps the parameters as they were.
+    // Reads "<content root>/MapCatalog" whole. An absent or unreadable file throws the file system's error, a
+    // damaged one a CatalogError naming it; either way the parameters stay as they were.
     void Load();
     // The eight records from the reader's position (defaults for those past the end of the data).
     void Load(BinaryReader& reader);

@@ -28,6 +28,11 @@ void RoomCatalog::Load(BinaryReader& reader) { _catalog = ReadGroups(reader); }
 std::array<RoomCatalog::Group, TilesetCount> RoomCatalog::ReadGroups(BinaryReader& reader) const {
     std::array<Group, TilesetCount> groups;
     for (Group& group : groups) {
+        // Data that ends where a count would start, or inside it, leaves this group and every later one empty.
+        if (reader.Remaining() < sizeof(int32_t)) {
+            reader.Skip(reader.Remaining());
+            continue;
+        }
         group.resize(reader.CheckCount(reader.ReadInt32(), EmptyRoomRecordSize));
         for (size_t id = 0; id < group.size(); ++id) {
             group[id] = std::make_unique<Room>(0, 0, ColliderType::Empty, *_services);

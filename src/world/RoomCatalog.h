@@ -2,8 +2,9 @@
 // count and that many room records. A room's id is its place in its group. Read once by the initial loading
 // task and only read afterwards; the level assembly plays live copies, never the templates.
 //
-// Unlike a lenient reader, a file that ends before the eighth group's count is damaged, not a catalog with
-// empty groups: a truncated file must never pass for a smaller catalog.
+// Data that ends where a group's count would start (or inside that count) leaves that group and every later one
+// empty, as does empty data; a level of an empty tileset then cannot be assembled and says so. Data that ends
+// inside a record is damage.
 #pragma once
 
 #include <array>

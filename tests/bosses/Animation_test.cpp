@@ -170,7 +170,7 @@ TEST(AnimationTrack, KeysOutOfOrderStillEndWithinOnePass) {
     EXPECT_TRUE(a.Update(1e9f));
 }
 
-TEST(AnimationRecord, FieldsInFileOrderAndZeroSpeedRejected) {
+TEST(AnimationRecord, FieldsInFileOrderAndZeroSpeedLoads) {
     Animation a;
     a.SetName("swing");
     a.SetMaxFrame(12);
@@ -190,10 +190,11 @@ TEST(AnimationRecord, FieldsInFileOrderAndZeroSpeedRejected) {
 
     std::vector<uint8_t> bytes = w.Bytes();
     std::fill(bytes.begin() + 1 + 5 + 16, bytes.begin() + 1 + 5 + 20, 0);  // the speed
-    BinaryReader bad(bytes, "t");
-    BossRecordReader in(bad);
+    BinaryReader still(bytes, "t");
+    BossRecordReader in(still);
     Animation read;
-    EXPECT_THROW(read.Visit(in), FormatError);
+    EXPECT_NO_THROW(read.Visit(in));  // a move without speed takes no time where it is used
+    EXPECT_TRUE(still.AtEnd());
 }
 
 }  // namespace

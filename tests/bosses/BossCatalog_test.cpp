@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "BossFixtures.h"
 #include "bosses/BossCatalog.h"
@@ -10,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletEmitterCatalog.h"
+#include "projectiles/ParticleEmitter.h"
 #include "world/CatalogContainer.h"
 
 namespace qv {
@@ -171,7 +173,7 @@ TEST(BossCatalogFile, AFileOfAnyCountLoads) {
 
 // The game's catalog looks each weapon's pattern up in the emitter catalog as it loads: a weapon firing past it
 // fails the load, naming the file, instead of the boss's first shot in the middle of its fight. A weapon of a
-// part is looked up as well; no weapon (-1) and the last pattern are fine.
+// part is looked up as well; no weapon (any id below 0) and the last pattern are fine.
 TEST(BossCatalogFile, AWeaponFiringPastTheEmitterCatalogFailsTheLoad) {
     BulletCatalog bullets("");
     BulletEmitterCatalog emitters("", bullets);
@@ -185,6 +187,7 @@ TEST(BossCatalogFile, AWeaponFiringPastTheEmitterCatalogFailsTheLoad) {
     } cases[] = {
         {"the last pattern", 2, -1, true},
         {"no pattern", -1, -1, true},
+        {"an id below 0, no pattern either", -5, -1, true},
         {"one past the catalog", 3, -1, false},
         {"a part's weapon past the catalog", 2, 7, false},
     };
@@ -257,6 +260,53 @@ TEST(BossCatalogFile, DamagedFilesAreCatalogErrors) {
         BossCatalog catalog;
         EXPECT_THROW(LoadData(catalog, c.data), CatalogError) << c.name;
         EXPECT_EQ(catalog.Count(), 0) << c.name;
+    }
+}
+
+// Values each use checks for itself load as stored.
+TEST(BossCatalogFile, ValuesTheUsesCheckLoadAsStored) {
+    struct Case {
+        const char* name;
+        std::function<void(Boss&)> change;
+    } cases[] = {
+        {"an animation moving into place at speed 0",
+         [](Boss& b) {
+             b.Animations()[3].SetSettings(AnimationAlignmentType::DontMove, 0, 0, 0, false, AnimationFollowingType::None,
+                                           0, 32);
+         }},
+        {"boss texture 7", [](Boss& b) { Boss::Settings s = b.GetSettings(); s.TextureId = 7; b.SetSettings(s); }},
+        {"boss texture -1", [](Boss& b) { Boss::Settings s = b.GetSettings(); s.TextureId = -1; b.SetSettings(s); }},
+        {"part texture 1000", [](Boss& b) { b.Parts()[1]->SetLook("base", 1000, Rectangle(0, 0, 16, 8), {}); }},
+        {"timeline item of kind 3",
+         [](Boss& b) { b.FireSequences()[1][0] = BossSequence({0, 4}, {BossSequenceItemType(3), BossSequenceItemType::Stop}); }},
+        {"timeline item of kind -1", [](Boss& b) { b.FireSequences()[2][0] = BossSequence({0}, {BossSequenceItemType(-1)}); }},
+        {"boss sound past the bank", [](Boss& b) { b.Sounds()[0] = BossSound(SoundEvent(100000), "hum"); }},
+        {"hp-warning sound -4",
+         [](Boss& b) { Boss::Settings s = b.GetSettings(); s.HpWarningSound = SoundEvent(-4); b.SetSettings(s); }},
+        {"get-hit sound past the bank",
+         [](Boss& b) { Boss::Settings s = b.GetSettings(); s.GetHitSound = SoundEvent::Count; b.SetSettings(s); }},
+        {"a sound name of 70000 bytes", [](Boss& b) { b.Sounds()[0] = BossSound(SoundEvent(5), std::string(70000, 'h')); }},
+        {"screen-shake force 3 and duration -1",
+         [](Boss& b) {
+             b.ParticleEmitters().push_back(std::make_unique<ParticleEmitter>(4, 0.5f, 2, Vector2(1, 1), 0.0f, 0.0f,
+                                                                              Vector2(0, 1), ScreenShakeForce(3),
+                                                                              ScreenShakeDuration(-1), "dust"));
+         }},
+        {"a first phase without life",
+         [](Boss& b) { Boss::Settings s = b.GetSettings(); s.InitialHP = 0; b.SetSettings(s); }},
+        {"a second phase of negative life",
+         [](Boss& b) { Boss::Settings s = b.GetSettings(); s.AltInitialHP = -3; b.SetSettings(s); }},
+        {"a weapon firing emitter -5",
+         [](Boss& b) { b.Weapons().push_back(std::make_unique<BossWeapon>(-5, Vector2(), 0.0f, "dud", b.GetHitSource())); }},
+    };
+    for (const Case& c : cases) {
+        auto boss = SampleBoss();
+        c.change(*boss);
+        const std::vector<uint8_t> data = Data({boss.get()});
+        BossCatalog catalog;
+        ASSERT_NO_THROW(LoadData(catalog, data)) << c.name;
+        ASSERT_EQ(catalog.Count(), 1) << c.name;
+        EXPECT_EQ(Data({&catalog[0]}), data) << c.name;
     }
 }
 

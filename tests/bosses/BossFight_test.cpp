@@ -201,6 +201,24 @@ TEST(BossFightFlow, PhaseChangeRefillsExactlyTheSecondLife) {
     EXPECT_FALSE(boss->TakeDamage(5, {}, PlayerAttackType::Blast));  // a dead boss takes nothing more
 }
 
+// The catalog may give a phase no life: every share of it taken for the bar, the attack table and the counted
+// blows is 0, never a number that is no number.
+TEST(BossFightFlow, APhaseWithoutLifeGivesSharesOfZero) {
+    for (auto [first, second] : {std::pair{0, 20}, std::pair{10, 0}, std::pair{-5, -5}}) {
+        FightWorld world;
+        auto boss = MakeFightBoss(world, first, second);
+        boss->AltAttackTable() = {Row(100, {AttackB}, {100})};
+        boss->InitGameplay(true, nullptr, false);
+        for (int i = 0; i < 120; ++i) boss->Step(Step, {}, false, nullptr);
+        boss->TakeDamage(3, {}, PlayerAttackType::Blast);
+        for (int i = 0; i < 120; ++i) boss->Step(Step, {}, false, nullptr);
+        boss->TakeDamage(30, {}, PlayerAttackType::Blast);
+        EXPECT_TRUE(std::isfinite(boss->Life())) << first << ", " << second;
+        EXPECT_TRUE(std::isfinite(boss->LifeShare(boss->HP()))) << first << ", " << second;
+        for (float lost : world.LostLife) EXPECT_TRUE(std::isfinite(lost)) << first << ", " << second;
+    }
+}
+
 struct OutroCase {
     const char* Name;
     int32_t Money, SkillPoints;

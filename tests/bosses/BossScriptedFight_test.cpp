@@ -209,5 +209,27 @@ TEST_F(BossDrawing, GameoverIconIsCentredInWholePixels) {
     EXPECT_EQ(icon[0].Destination->X, 100);
 }
 
+// A boss or part may name a texture the boss family lacks: it loads nothing and draws nothing, and the fight
+// goes on.
+TEST_F(BossDrawing, ATextureTheBossFamilyLacksLoadsAndDrawsNothing) {
+    Boss::Settings s = _boss->GetSettings();
+    s.TextureId = 99;
+    _boss->SetSettings(s);
+    std::function<void(std::vector<std::unique_ptr<BossPart>>&)> retexture = [&](auto& parts) {
+        for (auto& part : parts) {
+            part->SetLook(part->Name(), -3, part->Source(), part->RotationCenter());
+            retexture(part->SubParts());
+        }
+    };
+    retexture(_boss->Parts());
+    EXPECT_NO_THROW(_boss->LoadAssets());
+    std::vector<SpriteRecord> sprites;
+    EXPECT_NO_THROW(sprites = Drawn([&](SpriteBatch& b) { _boss->Draw(b, {72, 15}); }));
+    for (int t = 0; t < TextureManager::BossesCount; ++t)
+        for (const SpriteRecord& sprite : sprites)
+            EXPECT_NE(sprite.Texture, TextureManager::Instance().Get(t, TextureType::Bosses)) << "boss texture " << t;
+    for (int i = 0; i < 120; ++i) _boss->Step(Step, {168, 200}, false, nullptr);
+}
+
 }  // namespace
 }  // namespace qv

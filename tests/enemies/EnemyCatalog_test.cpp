@@ -1,6 +1,6 @@
 // The enemy catalog: the record layout (its 16-bit rows, the lock sound before the footstep sound, frame times only
-// for lists with frames), the size class from the first Idle frame, the checks on every id used as an index, live
-// copies, and the start of play.
+// for lists with frames), the size class from the first Idle frame, the content build's checks on every id used as
+// an index and the game loading those values as stored, live copies, and the start of play.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -115,36 +115,57 @@ TEST(EnemyCatalogTest, GroupsRoundTripThroughTheContainer) {
     EXPECT_FALSE(catalog.HideFromBestiary(EnemySize::Large, 0));
 }
 
-TEST(EnemyCatalogTest, RefusesRecordsThatWouldIndexOutOfTheirTables) {
-    struct Case {
-        const char* name;
-        std::function<void(EnemyRecord&)> damage;
-    } cases[] = {
-        {"no Idle frames", [](EnemyRecord& r) { r.Animations = std::make_shared<EnemyFrames>(); }},
-        {"negative texture", [](EnemyRecord& r) { r.TextureId = -1; }},
-        {"game-over pose", [](EnemyRecord& r) { r.GameoverAnimation = EnemyAnimationState(40); }},
-        {"game-over pose without frames", [](EnemyRecord& r) { r.GameoverAnimation = EnemyAnimationState::Smashed; }},
-        {"activation", [](EnemyRecord& r) { r.ActivationAnimation = EnemyAnimationState(-1); }},
-        {"sound", [](EnemyRecord& r) { r.LockSound = SoundEvent(100000); }},
-        {"particle", [](EnemyRecord& r) { r.IdleParticle = 172; }},
-        {"move type", [](EnemyRecord& r) { r.MoveType = AIMoveType(8); }},
-        {"easing", [](EnemyRecord& r) { r.ForceHitEasingSmash = EasingHelper::Easing(12); }},
-        {"wrong group", [](EnemyRecord& r) { r = WithIdle(48); }},
-        {"zero frame time", [](EnemyRecord& r) { r = WithIdle(32, 2, 0); }},
-    };
-    for (const Case& c : cases) {
+struct ChangeCase {
+    const char* name;
+    std::function<void(EnemyRecord&)> change;
+};
+
+// Values each use of a template checks for itself.
+const ChangeCase UseCases[] = {
+    {"no Idle frames", [](EnemyRecord& r) { r.Animations = std::make_shared<EnemyFrames>(); }},
+    {"negative texture", [](EnemyRecord& r) { r.TextureId = -1; }},
+    {"game-over pose", [](EnemyRecord& r) { r.GameoverAnimation = EnemyAnimationState(40); }},
+    {"game-over pose without frames", [](EnemyRecord& r) { r.GameoverAnimation = EnemyAnimationState::Smashed; }},
+    {"activation", [](EnemyRecord& r) { r.ActivationAnimation = EnemyAnimationState(-2); }},
+    {"default pose", [](EnemyRecord& r) { r.DefaultAnimation = EnemyAnimationState(999); }},
+    {"sound", [](EnemyRecord& r) { r.LockSound = SoundEvent(100000); }},
+    {"particle", [](EnemyRecord& r) { r.IdleParticle = 172; }},
+    {"emitter below -1", [](EnemyRecord& r) { r.EmitterModelId = -2; }},
+    {"move type", [](EnemyRecord& r) { r.MoveType = AIMoveType(8); }},
+    {"dual-weapon behaviour", [](EnemyRecord& r) { r.DualWeaponBehavior = MiniBossBehavior(17); }},
+    {"easing", [](EnemyRecord& r) { r.ForceHitEasingSmash = EasingHelper::Easing(12); }},
+    {"wrong group", [](EnemyRecord& r) { r = WithIdle(48); }},
+    {"zero frame time", [](EnemyRecord& r) { r = WithIdle(32, 2, 0); }},
+    {"frame left of the sheet", [](EnemyRecord& r) {
+         auto f = std::make_shared<EnemyFrames>(*r.Animations);
+         f->Frames[0][1].X = -32;
+         r.Animations = f;
+     }},
+};
+
+TEST(EnemyCatalogTest, TheContentBuildRefusesEveryValueAnIndexOrItsGroupCouldNotTake) {
+    for (const ChangeCase& c : UseCases) {
         EnemyRecord r = WithIdle(32);
-        c.damage(r);
-        EnemyCatalog catalog("");
-        const std::vector<uint8_t> file = WriteEnemyCatalog(OneSmall(r));
-        EXPECT_THROW(ReadCatalog(file, EnemyCatalogFileName, [&](BinaryReader& rd) { catalog.Load(rd); }), CatalogError)
-            << c.name;
-        EXPECT_FALSE(catalog.IsLoaded()) << c.name;
+        c.change(r);
+        EXPECT_THROW(CheckEnemyGroups(OneSmall(r), EnemyCatalogLimits{}), FormatError) << c.name;
     }
     EnemyRecord none = WithIdle(32);
     none.ActivationAnimation = EnemyAnimationState::None;  // no activation is fine
-    EnemyCatalog catalog("");
-    EXPECT_NO_THROW(catalog.SetGroups(OneSmall(none)));
+    EXPECT_NO_THROW(CheckEnemyGroups(OneSmall(none), EnemyCatalogLimits{}));
+}
+
+TEST(EnemyCatalogTest, TheGameLoadsEveryValueItsUsesCheck) {
+    for (const ChangeCase& c : UseCases) {
+        EnemyRecord r = WithIdle(32);
+        c.change(r);
+        EnemyCatalog catalog("");
+        const std::vector<uint8_t> file = WriteEnemyCatalog(OneSmall(r));
+        EXPECT_NO_THROW(ReadCatalog(file, EnemyCatalogFileName, [&](BinaryReader& rd) { catalog.Load(rd); }))
+            << c.name;
+        ASSERT_TRUE(catalog.IsLoaded()) << c.name;
+        ASSERT_NE(catalog.Template(EnemySize::Small, 0), nullptr) << c.name;
+        EXPECT_EQ(*catalog.Template(EnemySize::Small, 0), r) << c.name;
+    }
 }
 
 // The texture number is looked up where it is drawn: any number the common family lacks is accepted here.
@@ -265,6 +286,21 @@ TEST_F(InitGameplayTest, MiniBossStartsAtItsWeaponsPlace) {
     alt->InitGameplay(true, nullptr, true);
     EXPECT_TRUE(alt->UsingAltWeapon());
     EXPECT_TRUE(alt->Position() == (Vector2{48, 44}) || alt->Position() == (Vector2{288, 192}));
+}
+
+// A template's poses may name states that are none, or poses without frames: they last nothing, and an enemy
+// that wakes with one starts in its Idle pose.
+TEST_F(InitGameplayTest, PosesThatAreNoStateOrHaveNoFramesLastNothing) {
+    for (EnemyAnimationState pose : {EnemyAnimationState(40), EnemyAnimationState(-2), EnemyAnimationState(INT32_MAX),
+                                     EnemyAnimationState::Smashed}) {
+        EnemyRecord r = WithIdle(32);
+        r.ActivationAnimation = r.GameoverAnimation = r.DefaultAnimation = pose;
+        auto e = Enemy::Copy(r, 0, {40, 40}, true, services);
+        EXPECT_EQ(e->AnimationDuration(pose), 0.0f) << int(pose);
+        EXPECT_TRUE(r.FramesOf(pose).empty()) << int(pose);
+        e->InitGameplay(true, nullptr, true);
+        EXPECT_EQ(e->AnimationState(), EnemyAnimationState::Idle) << int(pose);
+    }
 }
 
 }  // namespace

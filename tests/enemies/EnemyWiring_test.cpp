@@ -5,7 +5,9 @@
 #include "drops/MoneyManager.h"
 
 #include "enemies/ActiveEnemyPool.h"
+#include "enemies/Enemy.h"
 #include "enemies/EnemyHitFixtures.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "player/PlayerSeams.h"
 #include "projectiles/BulletSeams.h"
 #include "state/GameStates.h"
@@ -63,6 +65,21 @@ TEST(EnemyWiringTest, CoinsFlyInTheGamesCoinPool) {
     for (int32_t type : {1, 2, 3, 4}) coins.Add(type, {100, 100}, {1, 0});
     EXPECT_EQ(pool.Count(), before + 4);
     pool.Clean();
+}
+
+// An enemy template may name any pattern: the game's weapon maker gives none for one the emitter catalog lacks.
+TEST(EnemyWiringTest, APatternTheEmitterCatalogLacksGivesNoWeapon) {
+    if (BulletEmitterCatalog::Instance().Count() == 0) BulletEmitterCatalog::Instance().Load();
+    const int32_t count = BulletEmitterCatalog::Instance().Count();
+    ASSERT_GT(count, 0);
+    const auto& make = EnemyServices::Game().MakeWeapon;
+    const HitSource source{HitSourceType::SmallEnemy, 0, nullptr};
+    EXPECT_NE(make(0, source), nullptr);
+    for (int32_t id : {count, count + 1000, INT32_MAX}) {
+        std::unique_ptr<EnemyWeapon> weapon;
+        EXPECT_NO_THROW(weapon = make(id, source)) << id;
+        EXPECT_EQ(weapon, nullptr) << id;
+    }
 }
 
 }  // namespace

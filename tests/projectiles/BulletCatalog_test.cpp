@@ -1,5 +1,6 @@
 // The bullet catalog: the record's pinned layout (a 280-byte value block), a round trip of every field, the
-// empty catalog, damage refused by name, and every id a record names checked against its table at load.
+// empty catalog, damage refused by name, every bad value refused by the content build's check, and of those the
+// game refusing only the loops that would hold it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -116,39 +117,80 @@ TEST(BulletCatalog, DamagedFilesAreRefusedByNameAndTheCatalogKept) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(BulletCatalog, EveryCrossReferenceIsCheckedAtLoad) {
-    struct Case {
-        const char* field;
-        std::function<void(BulletModel&)> spoil;
-    };
-    const Case cases[] = {
-        {"TextureId", [](BulletModel& m) { m.Properties.TextureId = 15; }},
-        {"TextureId", [](BulletModel& m) { m.Properties.TextureId = -1; }},
-        {"ReboundSound", [](BulletModel& m) { m.Properties.ReboundSound = SoundEvent::Count; }},
-        {"GoToAction", [](BulletModel& m) { m.Actions = {BulletAction{}, BulletAction{}}; m.Actions[1].GoToAction = 2; }},
-        {"GoToAction", [](BulletModel& m) { m.Actions = {BulletAction{}}; m.Actions[0].GoToAction = -2; }},
-        {"ClusterBulletId", [](BulletModel& m) { m.Properties.Clustering = 3; m.Properties.ClusterBulletId = 2; }},
-        {"Clustering", [](BulletModel& m) { m.Properties.Clustering = 1000000; }},
-        {"EnemySpawnSize", [](BulletModel& m) { m.Properties.EnemySpawnCount = 1; m.Properties.EnemySpawnSize = EnemySize::Boss; }},
-        {"LaserType", [](BulletModel& m) { m.Properties.LaserType = LaserType(3); }},
-        {"FreezeTime", [](BulletModel& m) { m.Properties.FreezeTime = FreezerParam(4); }},
-        {"FrameTime", [](BulletModel& m) { m.Properties.FrameCount = 2; }},
-        {"for ever", [](BulletModel& m) { m.TTL = -1; m.Properties.Clustering = 1; m.Properties.ClusterBulletId = 1; }},
-    };
-    for (const Case& c : cases) {
-        std::vector<BulletModel> models = {Valid("fine"), Valid("broken")};
-        models[1].TTL = -1;  // the chain case: model 1 ends at birth and splits into model 0, which splits back
-        models[1].Properties.Clustering = 0;
-        c.spoil(models[1]);
-        if (std::string(c.field) == "for ever") {
-            models[0].TTL = -1;
-            models[0].Properties.Clustering = 1;
-            models[0].Properties.ClusterBulletId = 1;
-            models[1].Properties.ClusterBulletId = 0;
+// The cases' model 1 ends at birth; "for ever" makes it and model 0 split into each other.
+std::vector<BulletModel> Spoiled(const char* field, const std::function<void(BulletModel&)>& spoil) {
+    std::vector<BulletModel> models = {Valid("fine"), Valid("broken")};
+    models[1].TTL = -1;
+    models[1].Properties.Clustering = 0;
+    spoil(models[1]);
+    if (std::string(field) == "for ever") {
+        models[0].TTL = -1;
+        models[0].Properties.Clustering = 1;
+        models[0].Properties.ClusterBulletId = 1;
+        models[1].Properties.ClusterBulletId = 0;
+    }
+    return models;
+}
+
+struct SpoilCase {
+    const char* field;
+    std::function<void(BulletModel&)> spoil;
+};
+
+// Counts that size a loop of their own, and a split that never ends: the game refuses them too.
+const SpoilCase LoopCases[] = {
+    {"Clustering", [](BulletModel& m) { m.Properties.Clustering = 1000000; }},
+    {"Clustering", [](BulletModel& m) { m.Actions = {BulletAction{}}; m.Actions[0].RefValues.Clustering = 351; }},
+    {"EnemySpawnCount", [](BulletModel& m) { m.Properties.EnemySpawnCount = 31; }},
+    {"for ever", [](BulletModel& m) { m.TTL = -1; m.Properties.Clustering = 1; m.Properties.ClusterBulletId = 1; }},
+};
+
+// Values each use checks for itself: the game loads them, the content build refuses them.
+const SpoilCase UseCases[] = {
+    {"TextureId", [](BulletModel& m) { m.Properties.TextureId = 15; }},
+    {"TextureId", [](BulletModel& m) { m.Properties.TextureId = 1013; }},
+    {"TextureId", [](BulletModel& m) { m.Properties.TextureId = -1; }},
+    {"ReboundSound", [](BulletModel& m) { m.Properties.ReboundSound = SoundEvent::Count; }},
+    {"SpawnSound", [](BulletModel& m) { m.Properties.SpawnSound = SoundEvent(-3); }},
+    {"GoToAction", [](BulletModel& m) { m.Actions = {BulletAction{}, BulletAction{}}; m.Actions[1].GoToAction = 2; }},
+    {"GoToAction", [](BulletModel& m) { m.Actions = {BulletAction{}}; m.Actions[0].GoToAction = -2; }},
+    {"ClusterBulletId", [](BulletModel& m) { m.Properties.Clustering = 3; m.Properties.ClusterBulletId = 2; }},
+    {"ClusterBulletId", [](BulletModel& m) { m.Properties.Clustering = 1; m.Properties.ClusterBulletId = -7; }},
+    {"Clustering", [](BulletModel& m) { m.Properties.Clustering = -4; }},
+    {"EnemySpawnSize", [](BulletModel& m) { m.Properties.EnemySpawnCount = 1; m.Properties.EnemySpawnSize = EnemySize::Boss; }},
+    {"EnemySpawnId", [](BulletModel& m) { m.Properties.EnemySpawnCount = 1; m.Properties.EnemySpawnId = -1; }},
+    {"EnemySpawnCount", [](BulletModel& m) { m.Properties.EnemySpawnCount = -1; }},
+    {"LaserType", [](BulletModel& m) { m.Properties.LaserType = LaserType(3); }},
+    {"RotationType", [](BulletModel& m) { m.Properties.RotationType = RotationType(9); }},
+    {"IsSmashable", [](BulletModel& m) { m.Properties.IsSmashable = BulletSmashType(-1); }},
+    {"FreezeTime", [](BulletModel& m) { m.Properties.FreezeTime = FreezerParam(4); }},
+    {"SlowTime", [](BulletModel& m) { m.Properties.SlowTime = FreezerParam(-1); }},
+    {"ShakeForce", [](BulletModel& m) { m.Properties.ShakeForce = ScreenShakeForce(3); }},
+    {"ShakeDuration", [](BulletModel& m) { m.Properties.ShakeDuration = ScreenShakeDuration(17); }},
+    {"FrameTime", [](BulletModel& m) { m.Properties.FrameCount = 2; }},
+};
+
+TEST(BulletCatalog, TheContentBuildRefusesEveryBadValueByRecordAndField) {
+    for (std::span<const SpoilCase> table : {std::span<const SpoilCase>(LoopCases), std::span<const SpoilCase>(UseCases)})
+        for (const SpoilCase& c : table) {
+            const std::vector<BulletModel> models = Spoiled(c.field, c.spoil);
+            try {
+                CheckBulletModels(models, BulletCatalogLimits{});
+                ADD_FAILURE() << c.field << " accepted";
+            } catch (const FormatError& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find(c.field), std::string::npos) << what;
+                EXPECT_NE(what.find("bullet model"), std::string::npos) << what;
+            }
         }
+}
+
+TEST(BulletCatalog, TheGameRefusesOnlyLoopsThatWouldHoldItByFileRecordAndField) {
+    for (const SpoilCase& c : LoopCases) {
         BulletCatalog catalog("");
         try {
-            ReadCatalog(WriteBulletCatalog(models), BulletCatalogFileName, [&](BinaryReader& r) { catalog.Load(r); });
+            ReadCatalog(WriteBulletCatalog(Spoiled(c.field, c.spoil)), BulletCatalogFileName,
+                        [&](BinaryReader& r) { catalog.Load(r); });
             ADD_FAILURE() << c.field << " accepted";
         } catch (const CatalogError& e) {
             const std::string what = e.what();
@@ -157,6 +199,19 @@ TEST(BulletCatalog, EveryCrossReferenceIsCheckedAtLoad) {
             EXPECT_NE(what.find("bullet model"), std::string::npos) << what;
         }
         EXPECT_EQ(catalog.Count(), 0) << c.field;
+        EXPECT_THROW(catalog.SetModels(Spoiled(c.field, c.spoil)), CatalogError) << c.field;
+    }
+}
+
+TEST(BulletCatalog, TheGameLoadsEveryValueItsUsesCheck) {
+    for (const SpoilCase& c : UseCases) {
+        const std::vector<BulletModel> models = Spoiled(c.field, c.spoil);
+        BulletCatalog catalog("");
+        EXPECT_NO_THROW(ReadCatalog(WriteBulletCatalog(models), BulletCatalogFileName,
+                                    [&](BinaryReader& r) { catalog.Load(r); }))
+            << c.field;
+        ASSERT_EQ(catalog.Count(), 2) << c.field;
+        EXPECT_EQ(WriteBulletCatalogData(catalog.Models()), WriteBulletCatalogData(models)) << c.field;
     }
 }
 

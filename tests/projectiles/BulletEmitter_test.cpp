@@ -246,3 +246,24 @@ TEST(BulletEmitterSpawnable, EnemiesReleasedByItsBulletsArePreparedUnlessTheyFir
     taken->InitGameplay(true, nullptr, false);
     EXPECT_EQ(e->CountSpawn(EnemySize::Small, 4), 2) << "a live copy is no longer available";
 }
+
+// A pattern may name bullets the bullet catalog lacks: those are not fired, the others are, and none is a laser.
+TEST(BulletEmitterBullets, BulletsTheCatalogLacksAreNotFired) {
+    EmitterModel m = Pattern({0});
+    m.Fires[0].Properties = {{7, 0}, {0, 0}, {-1, 0}, {0, 0}, {INT32_MAX, 0}};
+    PatternRig rig({m});
+    EXPECT_FALSE(rig.Emitters[0].IsLaser());
+    auto e = rig.Make();
+    EXPECT_EQ(rig.Step(*e, true).Type, T::Fired);
+    EXPECT_EQ(rig.PlayerPool().Count(), 2);
+}
+
+// Waits the catalog loads as stored: below zero or no number, each step still fires at most once.
+TEST(BulletEmitterTimeline, AWaitBelowZeroOrOfNoNumberFiresOncePerStep) {
+    for (float wait : {-1.0f, std::nanf(""), -INFINITY}) {
+        PatternRig rig({Pattern({wait})});
+        auto e = rig.Make();
+        for (int i = 0; i < 5; ++i) rig.Step(*e, true);
+        EXPECT_EQ(rig.PlayerPool().Count(), 5) << wait;
+    }
+}

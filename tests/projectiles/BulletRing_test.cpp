@@ -6,6 +6,8 @@
 #include <set>
 
 #include "BulletFixtures.h"
+#include "gfx/TextureManager.h"
+#include "platform/RecordingBackend.h"
 
 namespace qv {
 namespace {
@@ -150,6 +152,25 @@ TEST(BulletRing, ALinkToALaserSegmentEndsWithTheSegmentsLife) {
     EXPECT_EQ(link.Get(), nullptr);
     rig.Fire(rig.EnemiesPool(), 0, {0, 0});  // the same object, another shot
     EXPECT_EQ(link.Get(), nullptr);
+}
+
+// A model's texture is any number its file holds: one the common family lacks draws nothing.
+TEST(BulletRing, ABulletOfATextureTheFamilyLacksDrawsNothing) {
+    auto owned = std::make_unique<RecordingBackend>();
+    RecordingBackend& recorder = *owned;
+    GraphicsDevice device{std::move(owned)};
+    SpriteBatch batch{device};
+    for (int32_t texture : {1013, 15, -1, INT32_MIN}) {
+        BulletModel m = Plain();
+        m.Properties.TextureId = texture;
+        BulletRig rig({m});
+        rig.Fire(rig.EnemiesPool(), 0, {40, 40});
+        recorder.Reset();
+        batch.Begin();
+        EXPECT_NO_THROW(rig.EnemiesPool().Draw(batch, Vector2::Zero())) << texture;
+        batch.End();
+        EXPECT_TRUE(recorder.Sprites().empty()) << texture;
+    }
 }
 
 }  // namespace

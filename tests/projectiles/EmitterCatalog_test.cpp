@@ -1,4 +1,5 @@
-// The emitter catalog: its file round trip and defaults, the records it refuses, the values it derives (laser
+// The emitter catalog: its file round trip and defaults, the values the content build refuses and the few of
+// them the game refuses too, the values it derives (laser
 // flag, fire rate, weapon speed, magazine with bonus) and the facing of an origin.
 #include <gtest/gtest.h>
 
@@ -100,27 +101,52 @@ TEST(EmitterCatalogFile, EmptyFireAndBulletListsReadAsOneDefault) {
     EXPECT_FLOAT_EQ(read[0].FireRate(), 4) << "one bullet per 0.25 s for a pattern without a wait";
 }
 
-TEST(EmitterCatalogFile, RefusedRecordsLeaveTheCatalogAsItWas) {
-    struct Case {
-        const char* What;
-        void (*Break)(EmitterModel&);
-    };
-    const Case cases[] = {
-        {"a burst pause without a burst cycle", [](EmitterModel& m) { m.BurstCooldownTime = 1; m.BurstCycle = 0; }},
-        {"a negative burst cycle", [](EmitterModel& m) { m.BurstCycle = -1; }},
-        {"a bullet outside the bullet catalog", [](EmitterModel& m) { m.Fires[0].Properties[0].BulletModelId = 2; }},
-        {"a negative bullet model", [](EmitterModel& m) { m.Fires[0].Properties[0].BulletModelId = -1; }},
-        {"an unknown direction", [](EmitterModel& m) { m.Fires[0].Direction = EmitterFireDirection(6); }},
-        {"an unknown rotation type", [](EmitterModel& m) { m.RotationSymmetryType = EmitterRotationType(5); }},
-        {"an unknown shake", [](EmitterModel& m) { m.Fires[0].ScreenShakeForce = ScreenShakeForce(3); }},
-        {"a particle outside the catalog", [](EmitterModel& m) { m.Fires[0].MuzzleFlashParticle = 172; }},
-        {"an unknown sound", [](EmitterModel& m) { m.ReloadSound = SoundEvent::Count; }},
-        {"a negative wait", [](EmitterModel& m) { m.Fires[0].ActivationTime = -0.1f; }},
-        {"a wait that is no number", [](EmitterModel& m) { m.Fires[0].ActivationTime = std::nanf(""); }},
-        {"an endless fury", [](EmitterModel& m) { m.FuryToReload = INFINITY; }},
-        {"a negative magazine", [](EmitterModel& m) { m.MagazineCapacity = -1; }},
-    };
-    for (const Case& c : cases) {
+struct BreakCase {
+    const char* What;
+    void (*Break)(EmitterModel&);
+};
+
+// Numbers that would carry a position away from every number, and a cycle whose sum would hold the game.
+const BreakCase LoopCases[] = {
+    {"a burst cycle of 1025 passes", [](EmitterModel& m) { m.BurstCycle = 1025; }},
+    {"an origin that is no number", [](EmitterModel& m) { m.Origins[0].Y = std::nanf(""); }},
+    {"an endless turn", [](EmitterModel& m) { m.RotationSpeed = INFINITY; }},
+    {"a spread that is no number", [](EmitterModel& m) { m.Fires[0].Spread = std::nanf(""); }},
+    {"an endless recoil", [](EmitterModel& m) { m.Fires[0].FiringRecoil = -INFINITY; }},
+};
+
+// Values each use checks for itself.
+const BreakCase UseCases[] = {
+    {"a burst pause without a burst cycle", [](EmitterModel& m) { m.BurstCooldownTime = 1; m.BurstCycle = 0; }},
+    {"a negative burst cycle", [](EmitterModel& m) { m.BurstCycle = -1; }},
+    {"a bullet outside the bullet catalog", [](EmitterModel& m) { m.Fires[0].Properties[0].BulletModelId = 2; }},
+    {"a negative bullet model", [](EmitterModel& m) { m.Fires[0].Properties[0].BulletModelId = -1; }},
+    {"an unknown direction", [](EmitterModel& m) { m.Fires[0].Direction = EmitterFireDirection(6); }},
+    {"an unknown rotation type", [](EmitterModel& m) { m.RotationSymmetryType = EmitterRotationType(5); }},
+    {"an unknown shake", [](EmitterModel& m) { m.Fires[0].ScreenShakeForce = ScreenShakeForce(3); }},
+    {"a particle outside the catalog", [](EmitterModel& m) { m.Fires[0].MuzzleFlashParticle = 172; }},
+    {"an unknown sound", [](EmitterModel& m) { m.ReloadSound = SoundEvent::Count; }},
+    {"a negative wait", [](EmitterModel& m) { m.Fires[0].ActivationTime = -0.1f; }},
+    {"a wait that is no number", [](EmitterModel& m) { m.Fires[0].ActivationTime = std::nanf(""); }},
+    {"a negative burst pause", [](EmitterModel& m) { m.BurstCooldownTime = -2; }},
+    {"an endless fury", [](EmitterModel& m) { m.FuryToReload = INFINITY; }},
+    {"a negative magazine", [](EmitterModel& m) { m.MagazineCapacity = -1; }},
+};
+
+TEST(EmitterCatalogFile, TheContentBuildRefusesEveryBadValue) {
+    std::vector<BulletModel> bullets = {Plain(), Plain()};
+    EmitterCatalogLimits limits;
+    limits.BulletCount = 2;
+    for (std::span<const BreakCase> table : {std::span<const BreakCase>(LoopCases), std::span<const BreakCase>(UseCases)})
+        for (const BreakCase& c : table) {
+            EmitterModel broken = Pattern({0.5f});
+            c.Break(broken);
+            EXPECT_THROW(CheckEmitterModels(std::span(&broken, 1), limits), FormatError) << c.What;
+        }
+}
+
+TEST(EmitterCatalogFile, TheGameRefusesOnlyWhatNoUseSurvivesAndKeepsTheCatalog) {
+    for (const BreakCase& c : LoopCases) {
         PatternRig rig({Pattern({0})}, {Plain(), Plain()});
         BulletEmitterCatalog catalog("", rig.Catalog);
         LoadBytes(catalog, WriteEmitterCatalogData(std::vector<EmitterModel>{Pattern({0}), Pattern({0})}));
@@ -130,6 +156,20 @@ TEST(EmitterCatalogFile, RefusedRecordsLeaveTheCatalogAsItWas) {
         BinaryReader reader(data, "Content/EmitterCatalog");
         EXPECT_THROW(catalog.Load(reader), FormatError) << c.What;
         EXPECT_EQ(catalog.Count(), 2) << c.What;
+    }
+}
+
+TEST(EmitterCatalogFile, TheGameLoadsEveryValueItsUsesCheck) {
+    for (const BreakCase& c : UseCases) {
+        PatternRig rig({Pattern({0})}, {Plain(), Plain()});
+        BulletEmitterCatalog catalog("", rig.Catalog);
+        EmitterModel changed = Pattern({0.5f});
+        c.Break(changed);
+        const std::vector<uint8_t> data = WriteEmitterCatalogData(std::vector<EmitterModel>{changed, Pattern({0})});
+        std::vector<EmitterModel> read;
+        ASSERT_NO_THROW(read = LoadBytes(catalog, data)) << c.What;
+        ASSERT_EQ(read.size(), 2u) << c.What;
+        EXPECT_EQ(WriteEmitterCatalogData(read), data) << c.What;
     }
 }
 

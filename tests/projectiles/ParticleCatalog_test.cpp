@@ -69,10 +69,8 @@ TEST(ParticleCatalogFile, DamagedDataIsRefusedAndTheTableKept) {
         {"cut inside a record", std::vector<uint8_t>(good.begin(), good.end() - 3)},
         {"a model count past the data", withInt(0, 1000000)},
         {"a negative model count", withInt(0, -1)},
-        {"a texture outside the family", withInt(8, 15)},
         {"an absurd variant count", withInt(20, 0x7fffffff)},
-        {"a variant without frames", withInt(24, 0)},
-        {"a frame of no width", withInt(28 + 8, 0)},
+        {"a negative frame count", withInt(24, -1)},
     };
     for (const Case& c : cases) {
         ParticleCatalog catalog;
@@ -80,6 +78,36 @@ TEST(ParticleCatalogFile, DamagedDataIsRefusedAndTheTableKept) {
         BinaryReader reader(c.bytes, "Content/ParticleCatalog");
         EXPECT_THROW(catalog.Load(reader), FormatError) << c.name;
         EXPECT_EQ(catalog.Count(), 1) << c.name << ": the table was replaced";
+    }
+}
+
+// Every value is kept as stored; where a particle is started, stepped and drawn each one is checked.
+TEST(ParticleCatalogFile, ValuesTheUsesCheckLoadAsStored) {
+    struct Case {
+        const char* name;
+        void (*change)(ParticleModel&);
+    } cases[] = {
+        {"rotation kind 3", [](ParticleModel& m) { m.RotationType = RotationType(3); }},
+        {"rotation kind -1", [](ParticleModel& m) { m.RotationType = RotationType(-1); }},
+        {"destroy sound past the table", [](ParticleModel& m) { m.DestroySound = SoundEvent(100000); }},
+        {"destroy sound -2", [](ParticleModel& m) { m.DestroySound = SoundEvent(-2); }},
+        {"a variant without frames", [](ParticleModel& m) { m.Frames[1].clear(); }},
+        {"a frame of no width", [](ParticleModel& m) { m.Frames[0][1].Width = 0; }},
+        {"a frame of negative height", [](ParticleModel& m) { m.Frames[0][0].Height = -4; }},
+        {"texture 15", [](ParticleModel& m) { m.TextureId = 15; }},
+        {"texture -1", [](ParticleModel& m) { m.TextureId = -1; }},
+        {"loop frame -3", [](ParticleModel& m) { m.LoopFrame = -3; }},
+        {"loop frame past the last", [](ParticleModel& m) { m.LoopFrame = 40; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<ParticleModel> models = Sample();
+        c.change(models[0]);
+        ParticleCatalog catalog;
+        const std::vector<uint8_t> data = WriteParticleCatalogData(models);
+        BinaryReader reader(data, "Content/ParticleCatalog");
+        ASSERT_NO_THROW(catalog.Load(reader)) << c.name;
+        EXPECT_TRUE(reader.AtEnd()) << c.name;
+        EXPECT_EQ(catalog[0], models[0]) << c.name;
     }
 }
 

@@ -332,5 +332,42 @@ TEST_F(ParticleDrawing, AnExplosionsFirstTwoFramesCoverItsDiameterAndCropsCutThe
     EXPECT_EQ(sprites[1].Origin, Vector2(2, 4));
 }
 
+// Models the catalog loads as stored: stepping and drawing them never reads past a frame list.
+TEST_F(ParticleDrawing, FramesOutsideTheirVariantOrOfNoSizeDrawNothingAndAnEmptyVariantEndsAtOnce) {
+    ParticleModel emptyVariant = Model(2, 0.1f, false, 8, 8, 2);
+    emptyVariant.Frames[0].clear();
+    emptyVariant.Frames[1].clear();
+    ParticleModel loopsBack = Model(2, 0.1f, false);
+    loopsBack.LoopFrame = -3;
+    ParticleModel loopsPast = Model(2, 0.1f, false);
+    loopsPast.LoopFrame = 7;  // brought into the variant by the wrap
+    ParticleModel noWidth = Model(2, 0.1f, false, 0, 8);
+    ParticleModel noHeight = Model(2, 0.1f, false, 8, -2);
+    const struct {
+        const char* name;
+        ParticleModel model;
+        int32_t explosion;
+        std::vector<size_t> drawn;  // sprites after each of 6 steps of 0.1 s; empty: ended at once
+    } cases[] = {
+        {"every variant without frames", emptyVariant, 0, {}},
+        {"a negative loop frame", loopsBack, 0, {1, 0, 1, 1, 0, 1}},  // -3 wraps to -1
+        {"a loop frame past the last", loopsPast, 0, {1, 1, 1, 1, 1, 1}},
+        {"frames of no width", noWidth, 8, {0, 0, 0, 0, 0, 0}},
+        {"frames of negative height", noHeight, 0, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        PoolRig rig({c.model});
+        rig.Texture = Texture2D::SolidColor(64, 64, Color::White());
+        Particle& p = rig.Pool->Add(0, Vector2(10, 10), 0.0f, SpriteEffects::None, false, 0.0f, c.explosion);
+        p.CropSides(0, 100);
+        std::vector<size_t> drawn;
+        for (int i = 0; i < 6 && rig.Pool->ActiveCount() > 0; ++i) {
+            rig.Pool->Update(0.1f, nullptr);
+            if (rig.Pool->ActiveCount() > 0) drawn.push_back(Draw(rig).size());
+        }
+        EXPECT_EQ(drawn, c.drawn) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -25,7 +25,8 @@ protected:
 
     std::unique_ptr<Room> Make(RoomRecord record, int32_t id = 3) {
         for (TextureType type : {TextureType::Background, TextureType::Tileset, TextureType::Doors})
-            TextureManager::Instance().LoadTexture(record.TextureId, type);
+            if (TextureManager::HasSlot(record.TextureId, type))
+                TextureManager::Instance().LoadTexture(record.TextureId, type);
         return LoadRoom(record, id, _s.Services);
     }
     const Texture2D& TextureOf(int id, TextureType type) { return *TextureManager::Instance().Get(id, type); }
@@ -131,6 +132,64 @@ TEST_F(RoomDrawing, EveryNegativeTileIsAnEmptyCell) {
     auto tiles = On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), tileset);
     ASSERT_EQ(tiles.size(), 1u);
     EXPECT_EQ(tiles[0].Position, Vector2(72 + 32, 15));
+}
+
+// A template's texture and background are numbers the drawing looks up: one that names no picture draws none.
+TEST_F(RoomDrawing, ATextureOrBackgroundThatNamesNoPictureDrawsNothingInItsPlace) {
+    const struct {
+        const char* name;
+        int32_t texture, background;
+        size_t sprites;  // all the room draws
+    } cases[] = {
+        {"texture 8", 8, 0, 0},
+        {"texture -1", -1, 0, 0},
+        {"texture 2147483647", INT32_MAX, 3, 0},
+        {"background -1: the fill only", 0, -1, 1},
+        {"background -2147483648: the fill only", 0, INT32_MIN, 1},
+    };
+    for (const auto& c : cases) {
+        RoomRecord record = RecordOf(RoomType::Normal, c.texture, c.background);
+        if (c.texture != 0) {
+            record.Tiles.fill(7);
+            record.NorthDoor = {9, 0};
+        }
+        auto room = Make(record);
+        EXPECT_EQ(Drawn([&] { room->Draw(_batch, _scene, true, true); }).size(), c.sprites) << c.name;
+    }
+}
+
+// The chest is drawn at its tile, so a template may place it anywhere: past the room's edge it shows nowhere.
+TEST_F(RoomDrawing, AChestWhoseFirstTileLiesOutsideTheRoomIsNotDrawn) {
+    test::ScopedTileset tileset(0);
+    const struct {
+        int32_t x, y;
+        size_t drawn;
+    } cases[] = {{9, 11, 1}, {20, 14, 1}, {21, 0, 0}, {0, 15, 0}, {INT32_MAX, 3, 0}, {5, INT32_MAX, 0}};
+    for (const auto& c : cases) {
+        RoomRecord record = RecordOf(RoomType::Challenge, 0);
+        record.ChestX = c.x;
+        record.ChestY = c.y;
+        auto room = Make(record);
+        Access::SetChest(*room, ChestState::Idle);
+        const Texture2D& tiles = TextureOf(0, TextureType::Tileset);
+        EXPECT_EQ(On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), tiles).size(), c.drawn)
+            << c.x << "," << c.y;
+    }
+}
+
+// A special tile's image is its start tile plus its frame, any number the file holds: one past the tileset's
+// last row is an image the tileset does not have, and nothing is drawn for it.
+TEST_F(RoomDrawing, ASpecialTileImagePastTheTilesetDrawsNothing) {
+    RoomRecord record = RecordOf(RoomType::Normal, 0);
+    SpecialTileRecord tile = test::PlainRecord();
+    record.SpecialTiles.push_back(test::ObjectAt(tile, 3, 2, 7));
+    record.SpecialTiles.push_back(test::ObjectAt(tile, 4, 2, INT32_MAX));
+    record.SpecialTiles.push_back(test::ObjectAt(tile, 5, 2, 1 << 30));
+    auto room = Make(record);
+    const Texture2D& tileset = TextureOf(0, TextureType::Tileset);
+    const auto tiles = On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), tileset);
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0].Position, Vector2(72 + 48, 15 + 32));
 }
 
 TEST_F(RoomDrawing, TheSinkMetersRiseTwelvePixelsAsTheSinkFills) {

@@ -140,6 +140,51 @@ TEST_F(RoomEntryTest, ChallengeCopyHasAnIdleChestOnEmptiedTiles) {
             EXPECT_EQ(TileAt(*room, x, y), (x >= 9 && x <= 11 && y >= 11 && y <= 12) ? -1 : 5) << x << "," << y;
 }
 
+// The copy empties the chest's tiles that lie inside the room and no others, wherever the template puts it.
+TEST_F(RoomEntryTest, AChallengeChestPartlyOrWhollyOutsideTheRoomEmptiesOnlyTilesInside) {
+    const struct {
+        int32_t x, y;
+        int emptied;  // tiles of the 3 x 2 chest inside the room
+    } cases[] = {{19, 14, 2}, {20, 0, 2}, {-1, -1, 2}, {-5, 3, 0}, {30, 40, 0}, {INT32_MIN, INT32_MAX, 0}};
+    for (const auto& c : cases) {
+        RoomRecord record;
+        record.Type = RoomType::Challenge;
+        record.Tiles.fill(5);
+        record.ChestX = c.x;
+        record.ChestY = c.y;
+        auto room = TemplateFrom(record, live.Services)->Copy(DoorType::None, DoorType::None, DoorType::None);
+        int emptied = 0;
+        for (int y = 0; y < Room::RoomTileHeight; ++y)
+            for (int x = 0; x < Room::RoomTileWidth; ++x) {
+                const bool underChest = int64_t(x) >= int64_t(c.x) && int64_t(x) < int64_t(c.x) + 3 &&
+                                        int64_t(y) >= int64_t(c.y) && int64_t(y) < int64_t(c.y) + 2;
+                EXPECT_EQ(TileAt(*room, x, y), underChest ? -1 : 5) << c.x << "," << c.y << ": tile " << x << "," << y;
+                emptied += TileAt(*room, x, y) == -1;
+            }
+        EXPECT_EQ(emptied, c.emptied) << c.x << "," << c.y;
+    }
+}
+
+// A tile may claim any place in an object of any height: the copy walks only the room's cells of each object,
+// so one that reaches past the room, however far, joins only the tiles inside it.
+TEST_F(RoomEntryTest, ObjectsOfAnyHeightOrTilesClaimingAnyPlaceCopyWithinTheRoom) {
+    SpecialTileRecord tall = PlainRecord(1, INT32_MAX);
+    RoomRecord record;
+    record.SpecialTiles = {{tall, {{3, 13, 0, 0, 0}, {3, 14, 0, 0, 1}}},               // a column running off the room
+                           {PlainRecord(2, 1), {{8, 2, 0, INT32_MIN, 0}, {9, 2, 0, 1, 0}}},  // one tile far outside
+                           {PlainRecord(2, 1), {{12, 0, 0, 0, INT32_MAX}}}};
+    auto tmpl = TemplateFrom(record, live.Services);
+    std::unique_ptr<Room> room;
+    ASSERT_NO_THROW(room = tmpl->Copy(DoorType::None, DoorType::None, DoorType::None));
+    auto properties = [&](int x, int y) {
+        return (*room->SpecialTiles())[size_t(y * Room::RoomTileWidth + x)]->Properties().get();
+    };
+    EXPECT_EQ(properties(3, 13), properties(3, 14)) << "the column's two tiles in the room stay one object";
+    EXPECT_NE(properties(8, 2), properties(9, 2)) << "a tile claiming a far place is an object of its own";
+    EXPECT_NE(properties(12, 0), nullptr);
+    room->TouchAllSpecialTiles();  // each object touched at its centre, wherever that lies
+}
+
 TEST_F(RoomEntryTest, EnteringUnsealsBrokenSealsAndOpensTheDoorsOfAClearedRoom) {
     RoomRecord record = FourDoors();
     record.NorthDoor = {0, 0};
@@ -526,6 +571,16 @@ TEST_F(RoomEntryTest, AssetsAreTheTilesetBackgroundAndDoorsTheHubsExtrasAndEvery
     EXPECT_NE(textures.Get(14, TextureType::Common), nullptr);
     EXPECT_NE(textures.Get(2, TextureType::Common), nullptr);
     EXPECT_EQ(live.Interface.SkillTutorialLoads, 1);
+
+    // A texture number past the families loads none, and the room's fighters still load theirs.
+    for (int32_t texture : {8, -1, INT32_MAX}) {
+        RoomRecord stray;
+        stray.TextureId = texture;
+        stray.Timed = {SpawnAt(0, 0)};
+        auto strayRoom = TemplateFrom(stray, live.Services)->Copy(DoorType::None, DoorType::None, DoorType::None);
+        EXPECT_NO_THROW(strayRoom->LoadAssets()) << texture;
+        EXPECT_EQ(live.Enemies.Copies.back()->AssetLoads, 1) << texture;
+    }
     textures.Unload(true);
 }
 

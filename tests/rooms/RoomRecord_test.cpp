@@ -134,24 +134,52 @@ TEST(RoomRecord, EveryTruncationIsAnErrorNamingTheFile) {
     }
 }
 
-TEST(RoomRecord, TheReaderRefusesWhatTheGameCouldNotUse) {
+// Values no use of the template trips over load as stored; each use checks them itself.
+TEST(RoomRecord, TheReaderLoadsValuesItsUsesCheck) {
+    struct Case {
+        const char* name;
+        void (*change)(RoomRecord&);
+    } cases[] = {
+        {"enemy size 3 (the count, no group)", [](RoomRecord& r) { r.BaseWaves[0].Size = EnemySize::Count; }},
+        {"enemy size 5", [](RoomRecord& r) { r.Reinforcements[0].Size = EnemySize(5); }},
+        {"enemy size -1", [](RoomRecord& r) { r.BossPhases[0].Size = EnemySize(-1); }},
+        {"spawn time not a number", [](RoomRecord& r) { r.BaseWaves[0].TimeBeforeSpawn = std::nanf(""); }},
+        {"last timed spawn never due", [](RoomRecord& r) { r.Timed[2].TimeBeforeSpawn = INFINITY; }},
+        {"collider value 5, no type", [](RoomRecord& r) { r.Collisions[100] = ColliderType(5); }},
+        {"collider value -1", [](RoomRecord& r) { r.Collisions[1259] = ColliderType(-1); }},
+        {"room type Count", [](RoomRecord& r) { r.Type = RoomType::Count; }},
+        {"room type Empty", [](RoomRecord& r) { r.Type = RoomType::Empty; }},
+        {"shop type 3", [](RoomRecord& r) { r.Shop = ShopType(3); }},
+        {"shop type -1", [](RoomRecord& r) { r.Shop = ShopType(-1); }},
+        {"texture 8", [](RoomRecord& r) { r.TextureId = 8; }},
+        {"texture -1", [](RoomRecord& r) { r.TextureId = -1; }},
+        {"background -1", [](RoomRecord& r) { r.BackgroundId = -1; }},
+        {"chest past the room's edge", [](RoomRecord& r) { r.ChestX = 19; }},
+        {"chest below the last row", [](RoomRecord& r) { r.ChestY = 40; }},
+        {"challenge room without a chest", [](RoomRecord& r) { r.ChestX = -1; }},
+    };
+    for (const Case& c : cases) {
+        RoomRecord r = FullRecord();
+        c.change(r);
+        std::vector<uint8_t> bytes = Bytes(r);
+        BinaryReader reader(bytes, "Content/RoomCatalog");
+        RoomRecord read;
+        ASSERT_NO_THROW(read = ReadRoomRecord(reader, AnyIds)) << c.name;
+        EXPECT_TRUE(reader.AtEnd()) << c.name;
+        EXPECT_EQ(Bytes(read), bytes) << c.name;  // bytewise: a time that is no number equals nothing
+    }
+}
+
+TEST(RoomRecord, TheReaderRefusesWhatNoUseCouldSurvive) {
     struct Case {
         const char* name;
         void (*spoil)(RoomRecord&);
     } cases[] = {
-        {"enemy size 3 (the count, no group)", [](RoomRecord& r) { r.BaseWaves[0].Size = EnemySize::Count; }},
-        {"enemy size 5", [](RoomRecord& r) { r.Reinforcements[0].Size = EnemySize(5); }},
         {"timed spawns out of order", [](RoomRecord& r) { r.Timed[2].TimeBeforeSpawn = 1.0f; }},
         {"spawn position not a number", [](RoomRecord& r) { r.Timed[0].Position.X = std::nanf(""); }},
+        {"spawn position infinite", [](RoomRecord& r) { r.BaseWaves[0].Position.Y = -INFINITY; }},
         {"door past the right edge", [](RoomRecord& r) { r.NorthDoor = {19, 0}; }},
         {"door outside the room", [](RoomRecord& r) { r.WestDoor = {0, 15}; }},
-        {"collider value that is no type", [](RoomRecord& r) { r.Collisions[100] = ColliderType(5); }},
-        {"room type Count", [](RoomRecord& r) { r.Type = RoomType::Count; }},
-        {"room type Empty", [](RoomRecord& r) { r.Type = RoomType::Empty; }},
-        {"shop type 3", [](RoomRecord& r) { r.Shop = ShopType(3); }},
-        {"texture 8", [](RoomRecord& r) { r.TextureId = 8; }},
-        {"chest past the room's edge", [](RoomRecord& r) { r.ChestX = 19; }},
-        {"challenge room without a chest", [](RoomRecord& r) { r.ChestX = -1; }},
         {"special tile past the last cell", [](RoomRecord& r) { r.SpecialTiles[0].Tiles[0].Row = 15; }},
         {"special tile before the first cell", [](RoomRecord& r) { r.SpecialTiles[1].Tiles[0].Row = -1; }},
     };
@@ -164,26 +192,20 @@ TEST(RoomRecord, TheReaderRefusesWhatTheGameCouldNotUse) {
     }
 }
 
-// The kind is a byte kept from an int32: the high bits never count, the low byte must still name a kind.
+// The kind is a byte kept from an int32: the high bits never count.
 TEST(RoomRecord, TheTypeKeepsTheLowByteOfItsInt32) {
     const struct {
         int32_t stored;
-        bool read;
-        RoomType type;
+        uint8_t type;
     } cases[] = {
-        {256, true, RoomType::Normal},           {0x7FFFFF03, true, RoomType::Boss},
-        {int32_t(0xFFFFFF0A), true, RoomType::Sink}, {int32_t(0x8000000B), false, {}},
-        {-1, false, {}},                         {0x1FF, false, {}},
+        {256, 0}, {0x7FFFFF03, 3}, {int32_t(0xFFFFFF0A), 10}, {int32_t(0x8000000B), 11}, {-1, 255}, {0x1FF, 255},
+        {13, 13},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = Bytes(RoomRecord{});
         std::memcpy(bytes.data() + 1947, &c.stored, 4);
         BinaryReader reader(bytes, "Content/RoomCatalog");
-        if (!c.read) {
-            EXPECT_THROW(ReadRoomRecord(reader, AnyIds), FormatError) << c.stored;
-            continue;
-        }
-        EXPECT_EQ(ReadRoomRecord(reader, AnyIds).Type, c.type) << c.stored;
+        EXPECT_EQ(uint8_t(ReadRoomRecord(reader, AnyIds).Type), c.type) << c.stored;
     }
 }
 

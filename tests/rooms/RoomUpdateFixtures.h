@@ -22,6 +22,8 @@ struct RoomUpdateTestAccess {
         room._computerX = x, room._computerY = y, room._isComputerAlive = alive;
     }
     static void PlaceStela(Room& room, int x, int y) { room._stelaX = x, room._stelaY = y; }
+    // A timed list no reader would take (out of time order), to show what such a list would do in play.
+    static void SetTimedList(Room& room, std::vector<SpawnSequence> timed) { room._timedSpawnSequences = std::move(timed); }
     static void SetChest(Room& room, ChestState state) {
         room._chestState = state;
         room._currentChestFrame = 0;

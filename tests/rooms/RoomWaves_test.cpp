@@ -330,6 +330,35 @@ TEST_F(RoomBattleTest, TimedEnemiesSpawnWhenDueAndTheScanResumesFromTheReturnedI
     EXPECT_EQ(live.Pool.Spawned.size(), 3u);
 }
 
+// Why the room reader refuses a timed list out of time order: the scan resumes after the last spawn it let out,
+// so an entry due before the one listed ahead of it is never let out, stays alive unseen, and the room can never
+// be cleared.
+TEST_F(RoomBattleTest, ATimedListOutOfOrderWouldKeepTheRoomFromEverBeingCleared) {
+    RoomRecord record;
+    record.Timed = {SpawnAt(0, 0, EnemySize::Small, 1.0f), SpawnAt(0, 1, EnemySize::Small, 5.0f)};
+    auto tmpl = TemplateFrom(record, live.Services);
+    record.Timed = {SpawnAt(0, 0, EnemySize::Small, 5.0f), SpawnAt(0, 1, EnemySize::Small, 1.0f)};
+    std::vector<uint8_t> bytes;
+    {
+        BinaryWriter writer;
+        WriteRoomRecord(writer, record);
+        bytes = writer.Take();
+    }
+    BinaryReader reader(bytes, "Content/RoomCatalog");
+    EXPECT_THROW(ReadRoomRecord(reader, {}), FormatError);
+
+    RoomUpdateTestAccess::SetTimedList(*tmpl, record.Timed);
+    auto room = tmpl->Copy(DoorType::None, DoorType::None, DoorType::None);
+    live.Pool.ExpectedRoom = room.get();
+    int next = 0;
+    for (float t = 0.5f; t < 60; t += 0.5f) {
+        next = room->TrySpawnTimedSquence(t, next, {});
+        for (FakeEnemy* spawned : live.Pool.Spawned) spawned->Alive = false;  // the player kills what comes
+    }
+    EXPECT_EQ(live.Pool.Spawned.size(), 1u) << "the entry due at 5 s is passed over for good";
+    EXPECT_FALSE(room->IsRoomCleared());
+}
+
 TEST_F(RoomBattleTest, ClearedWhenNothingLivesAndNoBulletCarriesMoneyOrAnEnemy) {
     RoomRecord record;
     record.BaseWaves = {SpawnAt(0, 0)};

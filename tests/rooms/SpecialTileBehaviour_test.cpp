@@ -349,3 +349,33 @@ TEST_F(SpecialTileBehaviourTest, CopyingOnTheLoadingTaskWhileTheGameRuns) {
         EXPECT_LE(c->WaitTime(), 1.0f);
     }
 }
+
+// Records the room catalog loads as stored: a turret strip with nothing to loop on, and tiles whose first image
+// lies far off the tileset or before it. Stepping them never wraps a counter, and an image no int32 holds is
+// shown as none.
+TEST_F(SpecialTileBehaviourTest, StripsWithNothingToLoopOnRunOnAndFarImagesShowNothing) {
+    SpecialTileRecord turret = TurretRecord(0.5f);
+    turret.WeaponChargeBlinkingFrames = turret.WeaponCooldownFrames = 0;
+    turret.WeaponIdleFrames = turret.WeaponChargeFrames = turret.WeaponFiringFrames = 0;
+    turret.FrameTime = 0.0001f;  // a frame on each step
+    auto p = Make(turret);
+    for (int i = 0; i < 600; ++i) Update(*p, Step);
+    EXPECT_GE(p->Frame(), 0);
+
+    SpecialTileRecord plain = Trap();
+    plain.InitialFrame = -3;
+    SpecialTileObject before;
+    before.SetProperties(Make(plain));
+    before.SetStartTile(1);
+    EXPECT_EQ(before.Frame(), -1) << "an image before the tileset's first";
+    SpecialTileObject far;
+    far.SetProperties(Make(Trap()));
+    far.SetStartTile(INT32_MAX);
+    std::vector<int32_t> shown;
+    for (int i = 0; i < 4; ++i) {
+        Update(*far.Properties(), 0.1f);
+        shown.push_back(far.Frame());
+    }
+    // Frames 1, 2, 3, 0 of the trap: only the first image lies within the int32 range.
+    EXPECT_EQ(shown, (std::vector<int32_t>{-1, -1, -1, INT32_MAX}));
+}

@@ -88,9 +88,10 @@ TEST(SpecialTileRecordTest, PropertiesLoadTheirRecordAndArmTheirWeapon) {
     EXPECT_EQ(s.Emitters.Created[0].second.ID, Turret().Id);
     EXPECT_TRUE(properties.IsTrap());
     EXPECT_FALSE(properties.IsDestructible());
-    s.Emitters.Models = 7;  // the weapon is now outside the emitter catalog
+    s.Emitters.Models = 7;  // the weapon is now outside the emitter catalog: it loads, and gives no weapon
     BinaryReader again(bytes, "room.bin");
-    EXPECT_THROW(properties.Load(again), FormatError);
+    EXPECT_NO_THROW(properties.Load(again));
+    EXPECT_EQ(properties.Record(), Turret());
 }
 
 TEST(SpecialTileRecordTest, GroupsRoundTripAndAnEmptyGroupIsKept) {
@@ -140,32 +141,43 @@ TEST(SpecialTileRecordTest, AColumnOutsideTheRowPlacesTheTileByItsCellIndex) {
     }
 }
 
-TEST(SpecialTileRecordTest, ABadRecordIsALoadErrorNamingTheFile) {
-    using Change = std::function<void(SpecialTileGroup&)>;
-    const std::pair<const char*, Change> cases[] = {
-        {"object width 0", [](auto& g) { g.Properties.ObjectWidth = 0; }},
-        {"object height 16", [](auto& g) { g.Properties.ObjectHeight = 16; }},
-        {"no base frame", [](auto& g) { g.Properties.FrameCount = 0; }},
-        {"negative touch frames", [](auto& g) { g.Properties.TouchFrameCount = -1; }},
-        {"no tiles per row", [](auto& g) { g.Properties.TilesPerRow = 0; }},
-        {"a strip longer than the texture row", [](auto& g) { g.Properties.FrameCount = 17; }},
-        {"initial frame past the strip", [](auto& g) { g.Properties.InitialFrame = 12; }},
-        {"negative initial frame", [](auto& g) { g.Properties.InitialFrame = -1; }},
-        {"particle outside the catalog", [](auto& g) { g.Properties.IdleParticle = 200; }},
-        {"destroy particle outside the catalog", [](auto& g) { g.Properties.DestroyParticle = 1000; }},
-        {"weapon outside the catalog", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponId = 50; }},
-        {"turret without charge-blinking frames", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponChargeBlinkingFrames = 0; }},
-        {"turret without cooldown frames", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponCooldownFrames = 0; }},
-        {"turret with negative idle frames", [](auto& g) { g.Properties = Turret(), g.Properties.WeaponIdleFrames = -3; }},
-        {"sound past the table", [](auto& g) { g.Properties.AttackSound = SoundEvent::Count; }},
-        {"negative sound", [](auto& g) { g.Properties.MaintainSound = SoundEvent(-1); }},
-        {"past the last cell", [](auto& g) { g.Tiles[0].Column = 21, g.Tiles[0].Row = 14; }},
-        {"before the first cell", [](auto& g) { g.Tiles[0].Column = 3, g.Tiles[0].Row = -1; }},
-        {"a cell index that overflows 32 bits", [](auto& g) { g.Tiles[0].Column = 20, g.Tiles[0].Row = INT32_MAX / 21 + 1; }},
-        {"tile outside its object", [](auto& g) { g.Tiles[1].ObjectX = 2; }},
-        {"negative start tile", [](auto& g) { g.Tiles[0].StartTile = -5; }},
-    };
-    for (const auto& [name, change] : cases) {
+using GroupChange = std::function<void(SpecialTileGroup&)>;
+
+// Values the uses check for themselves: the game loads them, the content build refuses them.
+const std::pair<const char*, GroupChange> UseCases[] = {
+    {"no base frame on a tile that is not animated", [](auto& g) { g.Properties.FrameTime = 0, g.Properties.FrameCount = 0; }},
+    {"a strip longer than the texture row", [](auto& g) { g.Properties.FrameCount = 17; }},
+    {"initial frame past the strip", [](auto& g) { g.Properties.InitialFrame = 12; }},
+    {"negative initial frame", [](auto& g) { g.Properties.InitialFrame = -1; }},
+    {"particle outside the catalog", [](auto& g) { g.Properties.IdleParticle = 200; }},
+    {"destroy particle outside the catalog", [](auto& g) { g.Properties.DestroyParticle = 1000; }},
+    {"weapon outside the catalog", [](auto& g) { g.Properties = Turret(), g.Properties.ObjectWidth = 2, g.Properties.WeaponId = 50; }},
+    {"turret without charge-blinking frames", [](auto& g) { g.Properties = Turret(), g.Properties.ObjectWidth = 2, g.Properties.WeaponChargeBlinkingFrames = 0; }},
+    {"turret without cooldown frames", [](auto& g) { g.Properties = Turret(), g.Properties.ObjectWidth = 2, g.Properties.WeaponCooldownFrames = 0; }},
+    {"sound past the table", [](auto& g) { g.Properties.AttackSound = SoundEvent::Count; }},
+    {"negative sound", [](auto& g) { g.Properties.MaintainSound = SoundEvent(-1); }},
+    {"negative start tile", [](auto& g) { g.Tiles[0].StartTile = -5; }},
+    {"start tile at the int32 limit", [](auto& g) { g.Tiles[1].StartTile = INT32_MAX; }},
+    {"object height 16", [](auto& g) { g.Properties.ObjectHeight = 16; }},
+    {"object height at the int32 limit", [](auto& g) { g.Properties.ObjectHeight = INT32_MAX; }},
+    {"tile outside its object", [](auto& g) { g.Tiles[1].ObjectX = 2; }},
+    {"tile at the far end of the int32 range", [](auto& g) { g.Tiles[0].ObjectX = INT32_MIN, g.Tiles[1].ObjectY = INT32_MAX; }},
+};
+
+// What no use survives: the game refuses it too, naming the file.
+const std::pair<const char*, GroupChange> LoopCases[] = {
+    {"object width 0", [](auto& g) { g.Properties.ObjectWidth = 0; }},
+    {"no base frame on an animated tile", [](auto& g) { g.Properties.FrameTime = 0.1f, g.Properties.FrameCount = 0; }},
+    {"negative touch frames", [](auto& g) { g.Properties.TouchFrameCount = -1; }},
+    {"tiles per row past any texture", [](auto& g) { g.Properties.TilesPerRow = MaxTilesetTilesPerRow + 1; }},
+    {"turret with negative idle frames", [](auto& g) { g.Properties = Turret(), g.Properties.ObjectWidth = 2, g.Properties.WeaponIdleFrames = -3; }},
+    {"past the last cell", [](auto& g) { g.Tiles[0].Column = 21, g.Tiles[0].Row = 14; }},
+    {"before the first cell", [](auto& g) { g.Tiles[0].Column = 3, g.Tiles[0].Row = -1; }},
+    {"a cell index that overflows 32 bits", [](auto& g) { g.Tiles[0].Column = 20, g.Tiles[0].Row = INT32_MAX / 21 + 1; }},
+};
+
+TEST(SpecialTileRecordTest, ARecordNoUseSurvivesIsALoadErrorNamingTheFile) {
+    for (const auto& [name, change] : LoopCases) {
         SpecialTileGroup group = ObjectAt(FullRecord(), 3, 4);
         change(group);
         std::vector<uint8_t> bytes = GroupBytes({group});
@@ -175,6 +187,42 @@ TEST(SpecialTileRecordTest, ABadRecordIsALoadErrorNamingTheFile) {
             ADD_FAILURE() << name << ": accepted";
         } catch (const FormatError& e) {
             EXPECT_NE(std::string(e.what()).find("Content/RoomCatalog"), std::string::npos) << name << ": " << e.what();
+        }
+    }
+}
+
+TEST(SpecialTileRecordTest, ValuesTheUsesCheckLoadAsStored) {
+    for (const auto& [name, change] : UseCases) {
+        SpecialTileGroup group = ObjectAt(FullRecord(), 3, 4);
+        change(group);
+        std::vector<uint8_t> bytes = GroupBytes({group});
+        BinaryReader reader(bytes, "Content/RoomCatalog");
+        std::vector<SpecialTileGroup> read;
+        ASSERT_NO_THROW(read = ReadSpecialTileGroups(reader, Tables)) << name;
+        EXPECT_TRUE(reader.AtEnd()) << name;
+        EXPECT_EQ(read, std::vector<SpecialTileGroup>{group}) << name;
+    }
+}
+
+TEST(SpecialTileRecordTest, TheContentBuildRefusesEveryBadValueNamingItsFile) {
+    using Case = std::pair<const char*, GroupChange>;
+    for (std::span<const Case> table : {std::span<const Case>(UseCases), std::span<const Case>(LoopCases)}) {
+        for (const auto& [name, change] : table) {
+            SpecialTileGroup group = ObjectAt(FullRecord(), 3, 4);
+            change(group);
+            try {
+                CheckSpecialTileRecord(group.Properties, Tables, "content/specialtiles/a.json");
+                for (const SpecialTilePlacement& tile : group.Tiles)
+                    CheckSpecialTilePlacement(tile, group.Properties, "content/specialtiles/a.json");
+                // The cell of a tile is the room's business: the game's reader refuses it.
+                std::vector<uint8_t> bytes = GroupBytes({group});
+                BinaryReader reader(bytes, "content/specialtiles/a.json");
+                ReadSpecialTileGroups(reader, Tables);
+                ADD_FAILURE() << name << ": accepted";
+            } catch (const FormatError& e) {
+                EXPECT_NE(std::string(e.what()).find("content/specialtiles/a.json"), std::string::npos)
+                    << name << ": " << e.what();
+            }
         }
     }
 }

@@ -27,6 +27,15 @@ struct BossSourceCopy {
         std::error_code ec;
         fs::remove_all(Root, ec);
     }
+    // Replaces the first match of `pattern` in `file`.
+    void Replace(const std::string& file, const std::string& pattern, const std::string& with) const {
+        const fs::path path = Root / "bosses" / file;
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        const std::string changed =
+            std::regex_replace(text.str(), std::regex(pattern), with, std::regex_constants::format_first_only);
+        std::ofstream(path, std::ios::trunc) << changed;
+    }
     void SetOrder(const std::string& file, int order) const {
         const fs::path path = Root / "bosses" / file;
         std::stringstream text;
@@ -51,6 +60,34 @@ TEST(BossSources, BestiaryPlacesAreEachOfTheBossesOnce) {
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("bestiary order " + std::to_string(order)), std::string::npos)
                 << why << ": " << e.what();
+        }
+    }
+}
+
+// The values the game loads and checks where it uses them are refused here, naming the boss's file.
+TEST(BossSources, EachBadValueTheGameWouldOnlyCheckInPlayIsRefusedByFile) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* with;
+    } cases[] = {
+        {"a phase without life", R"("Life": \[\s*75)", R"("Life": [ 0)"},
+        {"an animation moving at speed 0", R"("MoveSpeed": 56)", R"("MoveSpeed": 0)"},
+        {"a boss texture outside the family", R"("Id": 1,)", R"("Id": 9,)"},
+        {"a weapon firing emitter -5", R"("Emitter": 1)", R"("Emitter": -5)"},
+        {"an unknown hit sound", R"("HitSound": "[^"]*")", R"("HitSound": "event:/Nowhere")"},
+        {"an unknown timeline kind", R"("SingleFrame")", R"("Sideways")"},
+        {"an unknown screen-shake force", R"("Force": "SmallForce")", R"("Force": "HugeForce")"},
+        {"an unknown screen-shake duration", R"("Duration": "ShortDuration")", R"("Duration": "Forever")"},
+    };
+    for (const auto& c : cases) {
+        BossSourceCopy copy;
+        copy.Replace("1_mire_mother.json", c.pattern, c.with);
+        try {
+            LoadBossSources(copy.Root);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("1_mire_mother.json"), std::string::npos) << c.name << ": " << e.what();
         }
     }
 }

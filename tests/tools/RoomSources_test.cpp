@@ -174,6 +174,18 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
         {"unknown enemy size",
          RoomText("{ \"Type\": \"Normal\", \"Spawns\": { \"Waves\": [\n  { \"Enemy\": \"Huge\", \"Id\": 0, \"At\": [9, 9] } ] } }"),
          "room.room:2"},
+        {"enemy size with no group (the place of 3)",
+         RoomText("{ \"Type\": \"Normal\", \"Spawns\": { \"Reinforcements\": [\n  { \"Enemy\": \"\", \"Id\": 0, \"At\": [9, 9] } ] } }"),
+         "room.room:2"},
+        {"room kind past the last",
+         RoomText("{\n \"Type\": \"Count\" }"), "room.room:2"},
+        {"unknown shop kind", RoomText("{ \"Type\": \"Shop\",\n \"Shop\": \"Deli\" }"), "room.room:2"},
+        {"negative background", RoomText("{ \"Type\": \"Normal\",\n \"Background\": -1 }"), "room.room:2"},
+        {"timed spawn at a negative time",
+         RoomText("{ \"Type\": \"Normal\", \"Spawns\": { \"Timed\": [\n{ \"Enemy\": \"Small\", \"Id\": 0, \"At\": [9, 9],\n"
+                  " \"Time\": -1 } ] } }"),
+         "room.room:3"},
+        {"chest above the room", RoomText("{ \"Type\": \"Challenge\",\n \"Chest\": [3, -1] }"), "room.room:2"},
         {"wave 9",
          RoomText("{ \"Type\": \"Normal\", \"Spawns\": { \"Waves\": [\n{ \"Enemy\": \"Small\", \"Id\": 0, \"At\": [9, 9],\n"
                   "  \"Wave\": 9 } ] } }"),

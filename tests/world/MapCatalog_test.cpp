@@ -1,6 +1,6 @@
-// The level-generation catalog: its pinned record layout, the defaults it may leave in place (no file, no
-// data, data ending between or inside records) and the damage it must refuse by name (data past the eighth
-// record, a broken container), keeping the parameters it had.
+// The level-generation catalog: its pinned record layout, the defaults it may leave in place (no data, data
+// ending between or inside records) and what it must refuse, keeping the parameters it had: no file at all, and
+// by name the damage (data past the eighth record, a broken container).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,7 +89,7 @@ TEST_F(MapCatalogTest, WholeCatalogRoundTrips) {
     ExpectTilesets(Sample(), "whole file");
 }
 
-TEST_F(MapCatalogTest, AbsentEmptyOrPartialCatalogsLeaveTheMissingTilesetsAtTheDefaults) {
+TEST_F(MapCatalogTest, EmptyOrPartialCatalogsLeaveTheMissingTilesetsAtTheDefaults) {
     const MapCatalogRecords sample = Sample();
     MapCatalogRecords firstThree, firstSeven;
     std::copy(sample.begin(), sample.begin() + 3, firstThree.begin());
@@ -101,10 +101,9 @@ TEST_F(MapCatalogTest, AbsentEmptyOrPartialCatalogsLeaveTheMissingTilesetsAtTheD
     cutInLast.pop_back();
     struct Case {
         const char* name;
-        std::optional<std::vector<uint8_t>> file;  // none: no file at all
+        std::vector<uint8_t> file;
         MapCatalogRecords expected;
     } cases[] = {
-        {"no file", std::nullopt, MapCatalogRecords{}},
         {"empty data", WriteCatalog({}), MapCatalogRecords{}},
         {"three whole records", WriteCatalog(WriteMapCatalogData(std::span(sample).first(3))), firstThree},
         {"three records and 20 bytes of the fourth", WriteCatalog(cutInRecord), firstThree},
@@ -113,11 +112,20 @@ TEST_F(MapCatalogTest, AbsentEmptyOrPartialCatalogsLeaveTheMissingTilesetsAtTheD
     for (const Case& c : cases) {
         WriteFile(WriteMapCatalog(Sample()));
         generator->Load();
-        if (c.file) WriteFile(*c.file);
-        else fs::remove(folder / "MapCatalog");
+        WriteFile(c.file);
         EXPECT_NO_THROW(generator->Load()) << c.name;
         ExpectTilesets(c.expected, c.name);
     }
+}
+
+TEST_F(MapCatalogTest, AnAbsentCatalogIsAnErrorThatKeepsWhatWasLoaded) {
+    WriteFile(WriteMapCatalog(Sample()));
+    generator->Load();
+    fs::remove(folder / "MapCatalog");
+    EXPECT_ANY_THROW(generator->Load());
+    ExpectTilesets(Sample(), "after the file went missing");
+    MapGenerator fresh(folder, random, states, rooms);
+    EXPECT_ANY_THROW(fresh.Load());
 }
 
 TEST_F(MapCatalogTest, AnyNonZeroStackByteReadsAsTrue) {

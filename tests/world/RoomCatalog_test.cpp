@@ -1,5 +1,6 @@
-// The catalog container and the room catalog: groups and ids from the file, look-ups, and a damaged or
-// truncated file refused whole, by name, in words the crash report files under corrupted files.
+// The catalog container and the room catalog: groups and ids from the file, look-ups, data that ends between
+// groups leaving the rest empty, and a damaged file refused whole, by name, in words the crash report files
+// under corrupted files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,35 @@ std::vector<uint8_t> CutAfterGroups(const RoomCatalogRecords& records, int group
     return WriteCatalog(writer.Bytes());
 }
 
+TEST_F(RoomCatalogTest, DataEndingWhereACountWouldStartLeavesThatGroupAndTheRestEmpty) {
+    RoomCatalogRecords records = Sample();
+    records[5] = {RoomOfType(RoomType::Shop, 3)};
+    std::vector<uint8_t> inCount = GzipDecompress(CutAfterGroups(records, 7), "sample");
+    inCount.resize(inCount.size() - 2);  // half of group 6's count
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        int wholeGroups;  // groups read from the file; every later one is empty
+    } cases[] = {
+        {"empty data", WriteCatalog({}), 0},
+        {"data ends after group 5", CutAfterGroups(records, 6), 6},
+        {"data ends inside group 6's count", WriteCatalog(inCount), 6},
+        {"all eight groups", CutAfterGroups(records, 8), 8},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file);
+        RoomCatalog catalog(folder);
+        EXPECT_NO_THROW(catalog.Load()) << c.name;
+        for (int t = 0; t < TilesetCount; ++t) {
+            const auto rooms = catalog.GetTilesetRooms(t);
+            const size_t expected = t < c.wholeGroups ? records[size_t(t)].size() : 0;
+            ASSERT_EQ(rooms.size(), expected) << c.name << ", tileset " << t;
+            for (size_t id = 0; id < rooms.size(); ++id)
+                EXPECT_EQ(rooms[id]->Record(), records[size_t(t)][id]) << c.name << ", tileset " << t;
+        }
+    }
+}
+
 TEST_F(RoomCatalogTest, DamagedFilesAreRefusedWholeByNameAsCorruptedFiles) {
     RoomCatalogRecords records = Sample();
     std::vector<uint8_t> good = WriteRoomCatalog(records);
@@ -102,8 +132,6 @@ TEST_F(RoomCatalogTest, DamagedFilesAreRefusedWholeByNameAsCorruptedFiles) {
         const char* name;
         std::vector<uint8_t> file;
     } cases[] = {
-        {"data ends after group 5", CutAfterGroups(records, 6)},
-        {"data ends before any group", CutAfterGroups(records, 0)},
         {"data ends inside a record", WriteCatalog(inRecord)},
         {"bytes after the last group", WriteCatalog(trailing)},
         {"gzip stream cut short", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},

@@ -313,7 +313,12 @@ void Build(const ContentStepContext& ctx) {
     const std::vector<EnemySource> sources = LoadEnemySources(ctx.Source);
     if (sources.empty()) return;
     const EnemyGroups groups = EnemyGroupsOf(sources);
-    // The game's reader is the judge: the file must read back whole and pass its checks.
+    try {
+        CheckEnemyGroups(groups, EnemyCatalogLimits{});
+    } catch (const FormatError& e) {
+        throw std::runtime_error(std::string("content/enemies: ") + e.what());
+    }
+    // And the game's reader must read the file back whole.
     const std::vector<uint8_t> data = WriteEnemyCatalogData(groups);
     EnemyCatalog check("");
     BinaryReader reader(data, "content/enemies");

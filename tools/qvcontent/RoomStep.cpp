@@ -84,11 +84,13 @@ public:
     }
     template <size_t N>
     int Name(const json& v, const std::string& at, const std::array<const char*, N>& names, const char* what) const {
-        if (v.is_string())
+        // An empty name holds a number's place in the enumeration: nothing may be called by it.
+        if (v.is_string() && !v.get<std::string>().empty())
             for (size_t i = 0; i < N; ++i)
                 if (v.get<std::string>() == names[i]) return int(i);
         std::string known;
-        for (const char* n : names) known += std::string(known.empty() ? "" : ", ") + n;
+        for (const char* n : names)
+            if (*n) known += std::string(known.empty() ? "" : ", ") + n;
         Fail(at, std::string(what) + " must be one of " + known);
     }
     void OnlyKeys(const json& object, const std::string& at, std::initializer_list<const char*> keys) const {

@@ -92,11 +92,13 @@ int32_t IntegerOf(const nlohmann::json& object, const char* key, const std::stri
     return object[key].get<int32_t>();
 }
 
-// The game's reader is the judge: every sample must read back whole, with its file named in the error. The
-// particle and emitter catalogs are not compiled yet, so their ids are only checked for sign.
+// Every sample passes the content build's own check and reads back whole through the game's reader, with its
+// file named in the error. The particle and emitter catalogs are not compiled yet, so their ids are only checked
+// for sign.
 constexpr SpecialTileTables UncheckedCatalogs{INT32_MAX, INT32_MAX};
 
 void CheckReadsBack(const SpecialTileRecord& record, const std::string& file) {
+    CheckSpecialTileRecord(record, UncheckedCatalogs, file);
     BinaryWriter writer;
     WriteSpecialTileRecord(writer, record);
     BinaryReader reader(writer.Bytes(), file);
@@ -104,6 +106,8 @@ void CheckReadsBack(const SpecialTileRecord& record, const std::string& file) {
 }
 
 void CheckReadsBack(const SpecialTileGroup& group, const std::string& file) {
+    CheckSpecialTileRecord(group.Properties, UncheckedCatalogs, file);
+    for (const SpecialTilePlacement& tile : group.Tiles) CheckSpecialTilePlacement(tile, group.Properties, file);
     BinaryWriter writer;
     WriteSpecialTileGroups(writer, std::span(&group, 1));
     BinaryReader reader(writer.Bytes(), file);
