@@ -16,11 +16,12 @@ namespace qv::test {
 
 inline bool IsOnePixelFill(const SpriteRecord& s) { return s.Source.Width == 1 && s.Source.Height == 1; }
 
+// Where a sprite lands (unrotated).
 inline Rectangle Covered(const SpriteRecord& s) {
     if (s.Destination) return *s.Destination;
     return Rectangle(int(std::lround(s.Position.X - s.Origin.X * s.Scale.X)),
-                     int(std::lround(s.Position.Y - s.Origin.Y * s.Scale.Y)), int(std::lround(s.Scale.X)),
-                     int(std::lround(s.Scale.Y)));
+                     int(std::lround(s.Position.Y - s.Origin.Y * s.Scale.Y)),
+                     int(std::lround(s.Source.Width * s.Scale.X)), int(std::lround(s.Source.Height * s.Scale.Y)));
 }
 
 // The colour a pixel at `at` shows once every fill in `sprites` has been laid over `backdrop` in order (the
