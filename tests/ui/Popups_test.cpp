@@ -366,6 +366,51 @@ TEST(MessagePopup, StelaPromptTexts) {
     load({});  // the other tests read no strings
 }
 
+// A question's two answers stand on one row under it, the accepting one first, the pair centred; a lone answer
+// is centred too. None of them lies over the money and skill-point counters in the bottom-right corner.
+TEST(MessagePopup, AnswersStandSideBySideUnderTheQuestionClearOfTheCounters) {
+    HudRig rig;
+    rig.UseKeyboard();
+    rig.S().SetPlayerMoney(98765);
+    rig.S().SetPlayerSkillPoints(4321);
+    std::vector<Rectangle> counters;
+    for (const SpriteRecord& s : rig.Draw())
+        if (const Rectangle r = Covered(s); r.Y >= 228 && r.X >= 360) counters.push_back(r);
+    ASSERT_FALSE(counters.empty());
+    const Rectangle leftCap = rig.Atlas().HighlightRectangles()[0], rightCap = rig.Atlas().HighlightRectangles()[2];
+    struct Case {
+        MessageUIType Type;
+        int Answers;
+    } cases[] = {{MessageUIType::EndMessage, 2}, {MessageUIType::End2MessageBis, 2}, {MessageUIType::ChallengeRoom, 2},
+                 {MessageUIType::End2Message, 1}, {MessageUIType::Stella1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Type));
+        rig.Hud->PopMessageUI(c.Type);
+        RunMessage(rig, 0.6f);
+        const auto sprites = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawMessageUI(sb); });
+        // Each answer's bar runs from its left cap to its right cap.
+        std::vector<Rectangle> lefts, rights;
+        for (const SpriteRecord& s : sprites) {
+            if (s.Source == leftCap) lefts.push_back(Covered(s));
+            if (s.Source == rightCap) rights.push_back(Covered(s));
+        }
+        ASSERT_EQ(lefts.size(), size_t(c.Answers));
+        ASSERT_EQ(rights.size(), size_t(c.Answers));
+        std::vector<Rectangle> bars;
+        for (size_t i = 0; i < lefts.size(); ++i)
+            bars.emplace_back(lefts[i].X, lefts[i].Y, rights[i].Right() - lefts[i].X, lefts[i].Height);
+        EXPECT_EQ(bars.front().Y, bars.back().Y) << "one row";
+        if (c.Answers == 2) EXPECT_LT(bars.front().Right(), bars.back().X) << "the accepting answer (drawn first) on the left";
+        EXPECT_NEAR((bars.front().X + bars.back().Right()) / 2.0, 240, 1) << "centred";
+        for (const Rectangle& b : bars)
+            for (const Rectangle& k : counters)
+                EXPECT_FALSE(b.X < k.X + k.Width && k.X < b.X + b.Width && b.Y < k.Y + k.Height && k.Y < b.Y + b.Height)
+                    << "an answer at " << b.X << "," << b.Y << " over a counter at " << k.X << "," << k.Y;
+        rig.Hud->HideMessageUI(false);
+        RunMessage(rig, 1.0f);
+    }
+}
+
 // The coded stela's columns wrap at 253 pixels, at their own speeds.
 TEST(MessagePopup, CodedStelaColumnsWrap) {
     HudRig rig;
