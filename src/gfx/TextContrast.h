@@ -33,4 +33,17 @@ inline Color ReadableInk(Color plate) {
     return ContrastRatio(ink, plate) >= ReadableContrast ? ink : Color::White();
 }
 
+// The colour of `text` brought just far enough toward white (on a dark background) or black (on a light one)
+// to read on `background`: a red that is too dim on navy becomes a lighter red, keeping its hue for the eye.
+inline Color ReadableOn(Color text, Color background) {
+    const bool lighten = RelativeLuminance(background) < 0.18;
+    const uint8_t goal = lighten ? 255 : 0;
+    for (int step = 0; step <= 32; ++step) {
+        auto mix = [&](uint8_t v) { return uint8_t(std::lround(v + (goal - v) * (step / 32.0))); };
+        const Color c{mix(text.R), mix(text.G), mix(text.B), text.A};
+        if (ContrastRatio(c, background) >= ReadableContrast) return c;
+    }
+    return lighten ? Color{255, 255, 255, text.A} : Color{0, 0, 0, text.A};
+}
+
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "enemies/EnemyRecord.h"
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
 #include "screens/GameoverManager.h"
@@ -86,6 +87,8 @@ void GameoverManager::Draw(SpriteBatch& spriteBatch) {
     DrawArrows(spriteBatch, pointer);
 }
 
+Color GameoverManager::StatInk() const { return ReadableOn(_statColor, TextureManager::BackgroundColor()); }
+
 void GameoverManager::DrawPostGameScore(SpriteBatch& sb, const GameStates& state, const BMFont& font) const {
     const Texture2D* stars = Common(StarsTextureId);
     Sprite(sb, stars, _starRectangles[1], 460, 17);
@@ -94,9 +97,9 @@ void GameoverManager::DrawPostGameScore(SpriteBatch& sb, const GameStates& state
     Sprite(sb, stars, _starRectangles[0], 460, 34);
     const int best = state.PostGameBestScore();
     const int bestWidth = Width(font, best);
-    Number(sb, font, best, 460 - bestWidth, 32, _statColor);
+    Number(sb, font, best, 460 - bestWidth, 32, StatInk());
     const std::string& label = Localization::Instance()[GameplayString::Root_BEST];
-    Text(sb, font, label, 460 - bestWidth - 5 - Width(font, label), 32, _statColor);
+    Text(sb, font, label, 460 - bestWidth - 5 - Width(font, label), 32, StatInk());
 }
 
 void GameoverManager::DrawTitle(SpriteBatch& sb, const GameStates& state, const BMFont& font) const {
@@ -116,7 +119,7 @@ void GameoverManager::DrawRowLabel(SpriteBatch& sb, const BMFont& font, int row,
     Sprite(sb, Common(TextureId), iconSource, ColumnLeft, y + 3);
     const std::string& text = Localization::Instance()[label];
     const int x = ColumnLeft + iconSource.Width + 5 + labelShift;
-    Text(sb, font, text, x, y, _statColor);
+    Text(sb, font, text, x, y, StatInk());
     const int from = x + Width(font, text) + 3, to = valueStart - leaderGap;
     Bar(sb, {from, y + 10, to - from, 1}, _statColor);
 }
@@ -133,14 +136,14 @@ void GameoverManager::DrawRunPanel(SpriteBatch& sb, const GameStates& state, con
     // Time: three digits of minutes, two of seconds and three of milliseconds, whatever the run's length.
     const int timeStart = ColumnRight + 1 - Width(font, "000'00\"000");
     DrawRowLabel(sb, font, 0, 1, GameplayString::Gameover_TIME, 0, timeStart, 3);
-    UIManager::DrawTime(font, sb, state.CurrentGameTime(), Vector2(float(timeStart), float(y)), _statColor);
+    UIManager::DrawTime(font, sb, state.CurrentGameTime(), Vector2(float(timeStart), float(y)), StatInk());
 
     y += RowStep;
     const int judges = state.CurrentStatsJudges();
     const int jw = Width(font, judges);
     int start = ColumnRight - (jw + 1 + icons[5].Width);
     DrawRowLabel(sb, font, 1, 2, GameplayString::Gameover_JUDGES, 0, start, 3);
-    Number(sb, font, judges, start, y, _statColor);
+    Number(sb, font, judges, start, y, StatInk());
     Sprite(sb, texture, icons[5], start + jw + 1, y + 3);
 
     y += RowStep;
@@ -149,7 +152,7 @@ void GameoverManager::DrawRunPanel(SpriteBatch& sb, const GameStates& state, con
     start = ColumnRight - (bw + icons[14].Width + 1 + plus + 1 + pw + 1 + icons[0].Width);
     DrawRowLabel(sb, font, 2, 3, GameplayString::Gameover_BLOOD, 0, start, 3);
     int x = start;
-    Number(sb, font, blood, x, y, _statColor);
+    Number(sb, font, blood, x, y, StatInk());
     x += bw;
     Sprite(sb, texture, icons[14], x, y + 3);
     x += icons[14].Width + 1;
@@ -165,9 +168,9 @@ void GameoverManager::DrawRunPanel(SpriteBatch& sb, const GameStates& state, con
     const int vw = Width(font, visited), slash = Width(font, "/"), tw = Width(font, total);
     start = ColumnRight - (vw + slash + 1 + tw);
     DrawRowLabel(sb, font, 3, 4, GameplayString::Gameover_ROOMS, 0, start, 3);
-    Number(sb, font, visited, start, y, _statColor);
-    Text(sb, font, "/", start + vw, y, _statColor);
-    Number(sb, font, total, start + vw + slash + 2, y, _statColor);
+    Number(sb, font, visited, start, y, StatInk());
+    Text(sb, font, "/", start + vw, y, StatInk());
+    Number(sb, font, total, start + vw + slash + 2, y, StatInk());
 }
 
 void GameoverManager::DrawBonusPanel(SpriteBatch& sb, const GameStates& state, const BMFont& font) {
@@ -211,7 +214,7 @@ void GameoverManager::DrawKiller(SpriteBatch& sb, const GameStates& state, const
     GetJudgedByText(name, description);
     const Vector2 at(float(ColumnLeft), float(KillerY + RowStep));
     font.DrawStringShadow(sb, name, at, _statColor, {}, TextAlignment::Left, -1, 0, 1);
-    font.DrawString(sb, name, at, TextureManager::BackgroundColor(), {}, TextAlignment::Left, -1, 0, 1);
+    font.DrawString(sb, name, at, ReadableInk(_statColor), {}, TextAlignment::Left, -1, 0, 1);
 }
 
 void GameoverManager::DrawDescription(SpriteBatch& sb, const BMFont& font, std::optional<Point> pointer) {
@@ -243,7 +246,7 @@ void GameoverManager::DrawDescription(SpriteBatch& sb, const BMFont& font, std::
         Sprite(sb, texture, _descScrolling[2], down.X, down.Y,
                _selectedInput == GameoverInputType::Down ? Color::White() : downActive ? _titleColor : _statColor);
     }
-    font.DrawString(sb, description, Vector2(float(ColumnLeft), float(DescriptionY)), _statColor,
+    font.DrawString(sb, description, Vector2(float(ColumnLeft), float(DescriptionY)), StatInk(),
                     Vector2(float(width), float(_descLines * h)), TextAlignment::Left, -1,
                     float(h * _currentDescScrolling), 1);
 }

@@ -114,6 +114,9 @@ private:
     void DrawBlessings(SpriteBatch& spriteBatch, const GameStates& state, const BMFont& font) const;
     void DrawContinue(SpriteBatch& spriteBatch, std::optional<Point> pointer);
     void DrawArrows(SpriteBatch& spriteBatch, std::optional<Point> pointer);
+    // The stat colour as text on the screen's navy: lines and caps keep the red, words and numbers need a
+    // lighter one to read.
+    Color StatInk() const;
 
     GameoverServices& _services;
     Color _titleColor = TitleColor;

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "gfx/BMFont.h"
+#include "gfx/TextContrast.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
@@ -101,13 +102,15 @@ void UIManager::DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int
     const int plusWidth = Width(*font, "+");
     const int signWidth = Width(*font, kind.Sign);
     const float top = float(y - 3);
+    // Bonuses stand on navy (the pause menu's dimmed canvas, the end-of-run screen): a red that reads there.
+    const Color ink = ReadableOn(_mapPromptColor, TextureManager::BackgroundColor());
     font->DrawString(spriteBatch, kind.Sign, Vector2(float(x + iconWidth + 2 + (plusWidth - signWidth) / 2), top),
-                     _mapPromptColor, Vector2(0, 0), TextAlignment::Left, -1, 0, 1);
-    font->DrawInt32(spriteBatch, bonus, Vector2(float(x + iconWidth + plusWidth + 4), top), _mapPromptColor, 1);
+                     ink, Vector2(0, 0), TextAlignment::Left, -1, 0, 1);
+    font->DrawInt32(spriteBatch, bonus, Vector2(float(x + iconWidth + plusWidth + 4), top), ink, 1);
     if (kind.Percent) {
         const int valueWidth = int(font->MeasureInt32(bonus, 1).X);
         font->DrawString(spriteBatch, "%", Vector2(float(x + iconWidth + plusWidth + valueWidth + 5), top),
-                         _mapPromptColor, Vector2(0, 0), TextAlignment::Left, -1, 0, 1);
+                         ink, Vector2(0, 0), TextAlignment::Left, -1, 0, 1);
     }
 }
 

@@ -47,12 +47,13 @@ void UIManager::DrawLabelBox(SpriteBatch& sb, std::string_view text, Vector2 pos
     const BMFont* font = _links.Font ? _links.Font() : nullptr;
     if (!font) return;
     font->DrawStringShadow(sb, text, position, color, Vector2(0, 0), TextAlignment::Left, -1, 0, 1);
-    font->DrawString(sb, text, position, TextureManager::BackgroundColor(), Vector2(0, 0), TextAlignment::Left, -1, 0, 1);
+    font->DrawString(sb, text, position, ReadableInk(color), Vector2(0, 0), TextAlignment::Left, -1, 0, 1);
 }
 
 void UIManager::DrawTyped(SpriteBatch& sb, std::string_view text, Vector2 position, Color color, int bound) const {
     if (const BMFont* font = _links.Font ? _links.Font() : nullptr)
-        font->DrawString(sb, text, position, color, Vector2(float(bound), float(bound)), TextAlignment::Left,
+        font->DrawString(sb, text, position, ReadableOn(color, TextureManager::BackgroundColor()),
+                         Vector2(float(bound), float(bound)), TextAlignment::Left,
                          _logsUIPageTime, 0, 1);
 }
 
@@ -118,6 +119,8 @@ void UIManager::DrawLogOption(SpriteBatch& sb, const Texture2D& texture, int sta
     if (list) label = entry >= 0 && entry < 4 ? text[Options[size_t(entry)]] : std::string();
     else label = found ? text[DialogsString(int(DialogsString::Expedition_1_Title) + entry)]
                        : text[DialogsString::Expedition_Locked_Title];
+    // The highlight bar carries its own dark ink; elsewhere the row stands on the dimmed navy.
+    if (!selected) color = ReadableOn(color, TextureManager::BackgroundColor());
     DrawText(sb, label, Vector2(float(startX + 18), float(top)), color);
 
     if (list && _links.State && entry >= 0 && entry < 3) {
@@ -142,7 +145,8 @@ void UIManager::DrawLogsUI(SpriteBatch& sb) {
     const Language language = _links.Preferences ? _links.Preferences->Language() : Language::EN;
     const Rectangle header = atlas.StaticText()[size_t(language)][size_t(StaticTextType::Computer)];
     sb.Draw(*menus, Vector2(float(x), float(61 - header.Height)), header, Color::White());
-    DrawText(sb, _computerVersion, Vector2(float(x + header.Width + 3), float(62 - header.Height)), _mapPromptColor);
+    DrawText(sb, _computerVersion, Vector2(float(x + header.Width + 3), float(62 - header.Height)),
+             ReadableOn(_mapPromptColor, TextureManager::BackgroundColor()));
 
     const auto& frame = atlas.FrameRectangles();
     sb.Draw(*menus, Vector2(float(x - 2), 64), frame[0], _mapFrameColor);
@@ -303,7 +307,7 @@ void UIManager::DrawBestiaryPage(SpriteBatch& sb, int x, std::optional<Point> po
             const GameplayString key = family == EnemyFamily::Construct  ? GameplayString::EnemyType_CONSTRUCT
                                        : family == EnemyFamily::Creature ? GameplayString::EnemyType_CREATURE
                                                                          : GameplayString::EnemyType_DEVIL;
-            DrawText(sb, text[key], Vector2(float(x + 108), 114), _mapPromptColor);
+            DrawText(sb, text[key], Vector2(float(x + 108), 114), ReadableOn(_mapPromptColor, TextureManager::BackgroundColor()));
         }
         DrawTyped(sb, BestiaryDescription(e), Vector2(float(x + 108), partial ? 114.0f : 130.0f), color, 176);
         return;

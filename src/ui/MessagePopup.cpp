@@ -17,6 +17,7 @@ namespace {
 
 constexpr int CanvasWidth = 480, CanvasHeight = 270;
 constexpr float FadeIn = 0.24f, Visible = 0.48f;
+constexpr int AnswerGap = 16;  // between two answers on their row
 
 struct MessageTexts {
     DialogsString Text, Select;
@@ -192,15 +193,22 @@ void UIManager::DrawMessageUI(SpriteBatch& sb) {
     _isMessageCancelHighlighted = false;
     if (b < 1 || _currentInterMessageUIFadeInTime > 0 || _currentInterMessageUIFadeOutTime > 0) return;
     const std::optional<Point> pointer = Pointer();
-    _isMessageSelectHighlighted =
-        DrawStandardMenuPrompt(sb, 454, t == MessageUIType::StellaCoded ? 231 : 207, ActionPromptType::Select,
-                               strings[texts.Select], pointer)
-            .IsMouseSelected;
     const bool cancel = t == MessageUIType::ChallengeRoom || t == MessageUIType::EndMessage ||
                         t == MessageUIType::End2MessageBis || t == MessageUIType::SinkMessage;
+    // The answers stand side by side under the question, centred, the accepting one first: they read as the
+    // choice they are, and the counters in the bottom-right corner stay clear.
+    const std::string& select = strings[texts.Select];
+    const std::string& refuse = cancel ? strings[texts.Cancel] : std::string();
+    const int selectWidth = MeasureStandardMenuPrompt(ActionPromptType::Select, select);
+    const int row = cancel ? selectWidth + AnswerGap + MeasureStandardMenuPrompt(ActionPromptType::Cancel, refuse)
+                           : selectWidth;
+    const int left = (CanvasWidth - row) / 2;
+    const int y = t == MessageUIType::StellaCoded ? 231 : 207;
+    _isMessageSelectHighlighted =
+        DrawStandardMenuPrompt(sb, left + selectWidth, y, ActionPromptType::Select, select, pointer).IsMouseSelected;
     if (cancel)
         _isMessageCancelHighlighted =
-            DrawStandardMenuPrompt(sb, 454, 231, ActionPromptType::Cancel, strings[texts.Cancel], pointer).IsMouseSelected;
+            DrawStandardMenuPrompt(sb, left + row, y, ActionPromptType::Cancel, refuse, pointer).IsMouseSelected;
     if (t == MessageUIType::SinkMessage && ui) DrawMoney(sb, *ui, 215, 175, 1, _currentMoneyState, false);
 }
 

@@ -23,6 +23,9 @@ constexpr Color SkillTextColor{255, 173, 59, 255};
 constexpr Color SkillCompletionColor{201, 48, 56, 255};
 constexpr int TitleBaseline = 1035, TitleRowPitch = 32, ChineseTraditionalRow = 23, TitleTop = 29;
 constexpr int ScoreRight = 467;
+// As on the skill tree, the selected element's texts start clear of the big icon's frame (x 7 to 71): the plate
+// runs out from behind the frame, its name and the description beside it, a few pixels off the frame's edge.
+constexpr int PlateX = 52, NameX = 76, DescriptionX = 74;
 
 bool IsGraded(int element) { return element >= 1 && element <= 6; }
 
@@ -181,7 +184,7 @@ void UIManager::DrawRootUI(SpriteBatch& sb) {
     const std::string& name = text[SkillsString(60 + 4 * sel)];
     const std::string& description = text[SkillsString(61 + 4 * sel + int(state))];
     const bool flashWhite = _currentRootAcquisitionFrame == 0;
-    Rectangle plate{52 + shakeD.X, 207 + shakeD.Y, TextWidth(name) + 21, 15};
+    Rectangle plate{PlateX + shakeD.X, 207 + shakeD.Y, NameX - PlateX + TextWidth(name) + 5, 15};
     if (stage == 1) plate.Y += 1, plate.Height -= 2, plate.Width += 1;
     else if (stage == 2) plate.Y -= 1, plate.Height += 2, plate.Width += 1;
     sb.Draw(*panel, plate, _skillWhitePixel, flashWhite ? Color::White() : SkillTextColor);
@@ -205,10 +208,10 @@ void UIManager::DrawRootUI(SpriteBatch& sb) {
     }
     if (const BMFont* font = _links.Font ? _links.Font() : nullptr) {
         if (stage > 2)
-            font->DrawString(sb, description, Vector2(float(64 + shakeD.X), float(225 + shakeD.Y)), SkillTextColor,
+            font->DrawString(sb, description, Vector2(float(DescriptionX + shakeD.X), float(225 + shakeD.Y)), SkillTextColor,
                              Vector2(352, 352), TextAlignment::Left, -1, 0, 1);
         if (stage > 1)
-            font->DrawString(sb, name, Vector2(float(68 + shakeD.X), float(207 + shakeD.Y)),
+            font->DrawString(sb, name, Vector2(float(NameX + shakeD.X), float(207 + shakeD.Y)),
                              TextureManager::BackgroundColor(), Vector2(352, 352), TextAlignment::Left, -1, 0, 1);
     }
 

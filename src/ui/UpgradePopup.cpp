@@ -26,6 +26,7 @@ constexpr int CanvasWidth = 480, CanvasHeight = 270;
 constexpr float TwoPi = 6.2831855f;
 constexpr Vector2 ArrivalPoint{240, 71};
 constexpr int BannerBaseline = 1035, BannerRowPitch = 32, ChineseTraditionalRow = 23, BannerBottom = 48;
+constexpr int NameTop = 190, NameBoxBottom = 203;  // the chosen blessing's name line and the bottom of its box
 
 int BitOf(UpgradeType upgrade) { return MathHelper::HighestBitLong(uint64_t(upgrade)); }
 
@@ -176,15 +177,20 @@ void UIManager::DrawUpgradeUI(SpriteBatch& sb, std::span<const UpgradeType> upgr
         const std::string& name = strings[UpgradesString(2 * n)];
         const std::string& description = strings[UpgradesString(2 * n + 1)];
         const int w = TextWidth(name);
+        // The box reaches a pixel above the line's top, so that capitals stand inside it, not on its edge.
         if (drops)
-            sb.Draw(*drops, Rectangle(int(float(CanvasWidth - w - 8) / 2), 192, w + 8, 11), TextureManager::DropWhitePixel(), text);
-        DrawText(sb, name, Vector2(float((CanvasWidth - w) / 2), 190), TextureManager::BackgroundColor());
+            sb.Draw(*drops, Rectangle(int(float(CanvasWidth - w - 8) / 2), NameTop - 1, w + 8, NameBoxBottom - (NameTop - 1)),
+                    TextureManager::DropWhitePixel(), text);
+        DrawText(sb, name, Vector2(float((CanvasWidth - w) / 2), float(NameTop)), TextureManager::BackgroundColor());
         if (font)
             font->DrawString(sb, description, Vector2(102, 206), text, Vector2(float(_upgradeDescriptionWidth), 0),
                              TextAlignment::Centered, -1, 0, 1);
     }
     const std::optional<Point> pointer = Pointer();
-    DrawStandardMenuPrompt(sb, 463, 240, ActionPromptType::Select, strings[GameplayString::Upgrade_SELECT], pointer);
+    // Take stands centred under the blessing it takes, clear of the counters in the bottom-right corner.
+    const std::string& take = strings[GameplayString::Upgrade_SELECT];
+    DrawStandardMenuPrompt(sb, (CanvasWidth + MeasureStandardMenuPrompt(ActionPromptType::Select, take)) / 2, 240,
+                           ActionPromptType::Select, take, pointer);
     _isUpgradeRerollHighlighted = false;
     if (isUpgradeRoom && _links.State && _links.State->HasLetsRoll()) {
         const Vector2 shake = _links.Shaker ? (*_links.Shaker)[int(ScreenShakeType::LifeBar)] : Vector2(0, 0);

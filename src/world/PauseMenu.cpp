@@ -6,6 +6,7 @@
 
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "input/IInputHandler.h"
 #include "input/InputManager.h"
@@ -30,6 +31,9 @@ constexpr int LabelSheetTop = 1035;  // the first language's row of labels
 constexpr int LabelRowHeight = 32;
 constexpr int ChtLabelRow = 23, ExitLabelRow = 24;
 constexpr float WarningBound = 470;
+
+// The notes in the menu's red (the warning, the lost HP) stand on the dimmed navy: a red light enough to read.
+Color NoteInk() { return ReadableOn(WorldManager::_notSelectedColor, TextureManager::BackgroundColor()); }
 
 Language CurrentLanguage() {
     const Language language = UserPreferences::Instance().Language();
@@ -277,7 +281,7 @@ void PauseMenu::DrawOption(SpriteBatch& spriteBatch, const Texture2D& texture, i
 
     if (option == PauseOption::Exit && ShowsExitHPNote()) {
         if (const BMFont* font = _drawing.Font ? _drawing.Font() : nullptr) {
-            const Color noteColor = selected && frame == 1 ? Color::White() : WorldManager::_notSelectedColor;
+            const Color noteColor = selected && frame == 1 ? Color::White() : NoteInk();
             DrawText(spriteBatch, *font, Localization::Instance()[GameplayString::Exit_HP],
                      Vector2(float(x + r.Width + 4), float(top - 4)), noteColor);
         }
@@ -301,7 +305,7 @@ void PauseMenu::DrawPauseMenu(SpriteBatch& spriteBatch) {
     const bool reachedHub = w._services.States->HasReachedHub();
     const bool warns = world && (w._selectedPauseOption == PauseOption::Restart ||
                                  w._selectedPauseOption == PauseOption::ReturnToHub);
-    const Color warningColor = w._currentPauseAnimationFrame == 1 ? Color::White() : WorldManager::_notSelectedColor;
+    const Color warningColor = w._currentPauseAnimationFrame == 1 ? Color::White() : NoteInk();
 
     if (dim)
         spriteBatch.Draw(*dim, Rectangle{0, 0, CanvasWidth, CanvasHeight}, TextureManager::WhitePixel(),

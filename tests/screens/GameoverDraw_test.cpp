@@ -2,6 +2,7 @@
 // picture and header, the post-game stars, the rooms row, the blessings' row, the scroll bar, the bonus rows and
 // the continue prompt.
 #include "GameoverFixture.h"
+#include "support/TextBackdrop.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -50,7 +51,7 @@ TEST_F(GameoverDrawing, AnEnemyKillerStandsInItsWorldsFrameWithItsNameAsDarkText
     const auto* name = FindLine(lines, "FifthMedium");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(int(name->X), 156);
-    EXPECT_EQ(name->Tint, TextureManager::BackgroundColor());
+    EXPECT_EQ(name->Tint, ReadableInk(GameoverManager::StatColor));
 }
 
 // The pose is the template's own: it moves at most one frame a step, and the next visit goes on where this one
@@ -213,6 +214,37 @@ TEST_F(GameoverDrawing, AHeaderTooWideForItsDecorationDrawsNoBackwardsLine) {
     ASSERT_EQ(normal.size(), 2u);
     EXPECT_EQ(Placed(normal[0]), Rectangle(148, 110, (480 - 40) / 2 - 6 - 148, 2));
     EXPECT_EQ(Placed(normal[1]).Right(), 147 + 186 - 1);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Every word and number of every panel reads on the screen's navy or on the label box under it, whoever dealt
+// the last hit, with the label boxes drawn as the game draws them.
+TEST_F(GameoverDrawing, EveryTextOfEveryPanelReadsOnWhatLiesUnderIt) {
+    TextureManager::Instance().LoadTexture(0, TextureType::Common);
+    BMFont::SetShadowPixel(Common(0), TextureManager::WhitePixel());
+    struct Case {
+        HitSourceType Killer;
+        int32_t Id;
+        bool PostGame;
+    } cases[] = {{HitSourceType::MediumEnemy, 4, false}, {HitSourceType::SmallEnemy, 1, true}, {HitSourceType::None, -1, false}};
+    for (const Case& c : cases) {
+        _services.Run.SetIsPostGame(c.PostGame);
+        _services.Run.SetPlayerSwordDmgBonus(3);
+        Load(c.Killer, c.Id);
+        for (int panel = 0; panel < GameoverManager::PanelCount; ++panel) {
+            SCOPED_TRACE("killer " + std::to_string(int(c.Killer)) + ", panel " + std::to_string(panel));
+            const auto sprites = DrawScreen();
+            ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+            EXPECT_EQ(test::UnreadableGlyphs(sprites, TextureManager::BackgroundColor()), std::vector<std::string>{});
+            Deliver([](IGameoverInputReceiver& s) { s.InputRight(); });
+        }
+    }
+    BMFont::SetShadowPixel(nullptr, TextureManager::WhitePixel());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "gfx/TextContrast.h"
 #include "projectiles/BulletSprites.h"
 #include "qvcontent/ArtBook.h"
 #include "qvcontent/AtlasSheets.h"
@@ -230,4 +231,51 @@ TEST(EffectArt, BrokenSourcesNameTheirFault) {
 }
 
 }  // namespace
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// The sword's arcs read over every world's walls, the tutorial's light grey ones as well as the dark towers:
+// over each backdrop a band along the whole arc, a fifth of what it paints or more, stands out from it (3:1, as
+// a shape must) while the arc is fresh, its first half of frames. (White alone stood out on none of the light.)
+TEST(EffectArt, SwordArcsStandOutFromLightAndDarkWalls) {
+    const std::vector<AtlasSheet> sheets = GameAtlasSheets(Content);
+    const ArtBook art = LoadArtBook(Content);
+    const Color backdrops[] = {{200, 200, 206}, {235, 235, 240}, {150, 150, 158}, {31, 24, 51}, {90, 70, 110}};
+    int arcs = 0;
+    for (const SwordArc& arc : SwordArcs()) {
+        const SpritePainter* paint = art.Find("common_0", arc.Name);
+        ASSERT_NE(paint, nullptr) << arc.Name;
+        for (const AtlasSheet& sheet : sheets) {
+            if (sheet.Assets.empty() || sheet.Assets.front() != "common_0") continue;
+            for (const PlaceholderSprite& s : sheet.Sprites) {
+                if (s.Name != arc.Name || s.Frame > (int(arc.Model->FrameCount) - 1) / 2) continue;
+                ++arcs;
+                Image picture(s.Bounds.Width + 2, s.Bounds.Height + 2);
+                PlaceholderSprite moved = s;
+                moved.Bounds = {1, 1, s.Bounds.Width, s.Bounds.Height};
+                (*paint)(picture, moved);
+                for (const Color& back : backdrops) {
+                    int painted = 0, standing = 0;
+                    for (int y = 0; y < picture.Height(); ++y)
+                        for (int x = 0; x < picture.Width(); ++x) {
+                            const Color c = picture.At(x, y);
+                            if (c.A < 32) continue;
+                            ++painted;
+                            const float a = c.A / 255.0f;
+                            auto over = [&](uint8_t p, uint8_t b) { return int(std::lround(p * a + b * (1 - a))); };
+                            const Color seen(over(c.R, back.R), over(c.G, back.G), over(c.B, back.B));
+                            if (ContrastRatio(seen, back) >= 3.0) ++standing;
+                        }
+                    ASSERT_GT(painted, 0) << arc.Name << " " << s.Frame;
+                    EXPECT_GE(standing * 5, painted) << arc.Name << " frame " << s.Frame << " over " << int(back.R) << ","
+                                                     << int(back.G) << "," << int(back.B) << ": " << standing << " of "
+                                                     << painted << " pixels stand out";
+                }
+            }
+        }
+    }
+    EXPECT_GE(arcs, int(SwordArcs().size()));
+}
+
 }  // namespace qv::tools

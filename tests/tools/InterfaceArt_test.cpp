@@ -9,6 +9,7 @@
 #include "gfx/InterfaceAtlas.h"
 #include "qvcontent/AtlasSheets.h"
 #include "ui/UIManager.h"
+#include "world/WorldManager.h"
 
 namespace qv::tools {
 namespace {
@@ -126,6 +127,17 @@ TEST(InterfaceArt, PicturesStayInsideTheirBoundsAndAreNotEmpty) {
                     strays++ == 0)
                     ADD_FAILURE() << asset << ": a pixel at " << x << "," << y << " lies outside every picture";
         EXPECT_EQ(strays, 0) << asset;
+    }
+}
+
+// Pieces the game draws from common 2 by their place alone are painted there, white for the tint: the pause
+// menu's separator (unpainted, it left an empty row between the entries).
+TEST(InterfaceArt, PiecesDrawnByPlaceArePainted) {
+    const Image& image = Paint().Pictures.at("common_2");
+    for (const Rectangle& piece : {WorldManager::_pauseSeparator}) {
+        const Look look = LookAt(image, piece);
+        EXPECT_GE(look.Opaque, piece.Width) << piece.X << "," << piece.Y;
+        EXPECT_EQ(look.Colors, std::set<uint32_t>{Color(255, 255, 255).PackedRGBA()});
     }
 }
 

@@ -50,6 +50,31 @@ TEST(PlateContrast, TheInkOnAPlateIsTheDarkOneWhereverItReads) {
     }
 }
 
+// Text drawn straight on a background, with no plate of its own: a colour that reads stays, one that does not
+// moves only as far toward white (dark backgrounds) or black (light ones) as reading needs.
+TEST(PlateContrast, ATextColourTooDimForItsBackgroundIsBroughtJustFarEnoughToRead) {
+    struct Case {
+        Color Text, Background;
+        bool Kept;
+    } cases[] = {
+        {Orange, Ink, true}, {Cyan, Ink, true}, {White, Ink, true}, {Ink, White, true},
+        {Red, Ink, false},   {Red, White, true}, {Color(40, 40, 70), Ink, false}, {Orange, White, false},
+    };
+    for (const Case& c : cases) {
+        const Color ink = ReadableOn(c.Text, c.Background);
+        EXPECT_GE(ContrastRatio(ink, c.Background), ReadableContrast);
+        EXPECT_EQ(ink == c.Text, c.Kept);
+        if (c.Kept) continue;
+        const bool lighter = ink.R >= c.Text.R && ink.G >= c.Text.G && ink.B >= c.Text.B;
+        EXPECT_EQ(lighter, RelativeLuminance(c.Background) < 0.18);
+        EXPECT_LT(ContrastRatio(c.Text, c.Background), ReadableContrast);
+    }
+    // The red of missing items and stat labels stays a red on navy.
+    const Color red = ReadableOn(Red, Ink);
+    EXPECT_GT(red.R, red.G + 60);
+    EXPECT_GT(red.R, red.B + 60);
+}
+
 // A small sheet with three plates: a white one (reads under any dark text), a red one under dark text, and one
 // whose stretched piece has a dark edge column (the text standing on it vanishes).
 TEST(PlateContrast, ThePlateThatFailsIsNamedWithItsColours) {

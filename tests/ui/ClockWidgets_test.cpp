@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "UIFixture.h"
+#include "gfx/TextContrast.h"
 #include "tuning/GameSettings.h"
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-constexpr Color Red{201, 48, 56, 255};
 
 // Restores a tuning step after the test changed it.
 class ScopedStep {
@@ -103,7 +102,11 @@ TEST(ClockWidgets, BonusLines) {
         auto chars = UIRig::Chars();
         EXPECT_EQ(chars[0].Position, Vector2(float(100 + iconW + 2), 47 + 1)) << "the sign's slot";
         EXPECT_EQ(chars[1].Position.X, float(100 + iconW + plus + 4));
-        for (const QueuedChar& ch : chars) EXPECT_EQ(ch.Tint, Red);
+        // A red, light enough to read on the navy the bonuses stand on.
+        for (const QueuedChar& ch : chars) {
+            EXPECT_GE(ContrastRatio(ch.Tint, TextureManager::BackgroundColor()), ReadableContrast);
+            EXPECT_GT(ch.Tint.R, ch.Tint.G + 60);
+        }
         const int valueW = int(rig.Font.MeasureInt32(c.Value, 1).X);
         const int expected = c.Type == 5 ? iconW + plus + valueW + 3 : iconW + plus + valueW + percent + 2 + 3;
         EXPECT_EQ(rig.UI->MeasureBonus(c.Value, c.Type, c.SkipIcon), expected);

@@ -2,6 +2,9 @@
 
 #include "TerminalFixture.h"
 #include "app/AchievementHelper.h"
+#include "gfx/Localization.h"
+#include "platform/BinaryIO.h"
+#include "support/TextBackdrop.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -435,4 +438,47 @@ TEST(HubTerminalDraw, StatisticsCountsEndTheColumnAndTheirSkullsFollow) {
     for (const SpriteRecord& s : rig.DrawLogs())
         if (s.Source == point && int(s.Position.Y) == 95 + 16 * 4 + 3) pointIconEnds = int(s.Position.X) + point.Width;
     EXPECT_EQ(pointIconEnds, 373);
+}
+
+// Every page's words read on what lies under them: found and missing entries on the dimmed navy, label boxes
+// of either colour, the selected row on its bar.
+TEST(HubTerminalDraw, EveryPagesTextReadsOnWhatLiesUnderIt) {
+    // Short texts, as a player's language has them, so that each stays in its column.
+    struct ShortTexts {
+        ShortTexts() {
+            StringTables tables{size_t(StringType::Count)};
+            tables[size_t(StringType::GAMEPLAY)] = StringTable(size_t(GameplayString::Count), std::string("Ab"));
+            tables[size_t(StringType::DIALOGS)] = StringTable(size_t(DialogsString::Count), std::string("Ab"));
+            tables[size_t(StringType::PLATFORMS)] = StringTable(size_t(PlatformsString::Count), std::string("Ab"));
+            Use(tables);
+        }
+        ~ShortTexts() { Use(StringTables(size_t(StringType::Count))); }
+        static void Use(const StringTables& tables) {
+            const std::vector<uint8_t> bytes = WriteStringTables(tables);
+            BinaryReader reader(bytes, "short texts");
+            Localization::Instance().Load(reader);
+        }
+    } texts;
+    TerminalRig rig;
+    rig.Bestiary(3, 2, 1, 1);
+    BMFont::SetShadowPixel(TextureManager::Instance().Get(0, TextureType::Common), TextureManager::WhitePixel());
+    const auto& bar = rig.Atlas().HighlightRectangles();
+    const std::vector<Rectangle> plates{bar[0], bar[1], bar[2]};
+    struct Case {
+        const char* Name;
+        int Page;  // -1: the option list
+        int Down;  // moves within the page
+    } cases[] = {{"options", -1, 0}, {"missing log", 0, 0}, {"missing log, not selected", 0, 1},
+                 {"bestiary", 1, 0}, {"achievements", 2, 0}, {"achievements, further", 2, 4}, {"statistics", 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Page < 0) rig.Open();
+        else rig.OpenPage(c.Page);
+        for (int i = 0; i < c.Down; ++i) rig.Press(Key::Down);
+        rig.Idle(2.0f);
+        const auto sprites = rig.DrawLogs();
+        ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+        EXPECT_EQ(UnreadableGlyphs(sprites, TextureManager::BackgroundColor(), plates), std::vector<std::string>{});
+    }
+    BMFont::SetShadowPixel(nullptr, TextureManager::WhitePixel());
 }

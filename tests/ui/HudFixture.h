@@ -65,7 +65,7 @@ public:
     // A fresh interface manager, as the game makes one at start.
     void Rebuild() {
         UILinks links;
-        links.Font = [this] { return &Font; };
+        links.Font = [this] { return GameFont ? GameFont : &Font; };
         links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
         links.Device = [this] { return static_cast<const IInputHandler*>(Device.get()); };
         links.Atlas = &Atlas();

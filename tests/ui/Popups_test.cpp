@@ -8,6 +8,7 @@
 #include "app/Vector2Extensions.h"
 #include "gfx/Localization.h"
 #include "platform/BinaryIO.h"
+#include "support/TextBackdrop.h"
 #include "tuning/GameSettings.h"
 
 using namespace qv;
@@ -176,6 +177,70 @@ TEST(UpgradePopup, CursedAuraAndReroll) {
     EXPECT_FALSE(rig.Hud->IsUpgradeRerollHighlighted());
 }
 
+// The chosen blessing's name lies wholly inside its box, capitals and underscores alike, in the game's own font.
+TEST(UpgradePopup, TheNameLiesInsideItsBoxInTheGamesFont) {
+    const auto pixel = BMFont::Load("Fonts/pixelated", QV_CONTENT_DIR, {});
+    HudRig rig;
+    rig.GameFont = pixel.get();
+    const std::vector<UpgradeType> offer{U::DodgeRoll, U::FusionCore};
+    rig.Hud->PopUpgradeUI(false);
+    RunUpgrade(rig, offer, 0.5f);
+    const auto sprites = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawUpgradeUI(sb, offer, 0, true); });
+    std::optional<Rectangle> box;
+    for (const SpriteRecord& s : sprites)
+        if (s.Source == TextureManager::DropWhitePixel()) box = Covered(s);
+    ASSERT_TRUE(box);
+    const TextRenderer& queue = TextRenderer::Instance();
+    int inside = 0;
+    for (int i = 0; i < queue.QueuedCount(); ++i) {
+        const CharDrawInfo& g = queue.Queued(i);
+        if (g.Tint() != TextureManager::BackgroundColor()) continue;  // the name is the dark text
+        ++inside;
+        EXPECT_GE(g.Position().Y, float(box->Y)) << "glyph " << i << " pokes out of the top";
+        EXPECT_LE(g.Position().Y + float(g.Source().Height), float(box->Bottom())) << "glyph " << i;
+        EXPECT_GE(g.Position().X, float(box->X));
+        EXPECT_LE(g.Position().X + float(g.Source().Width), float(box->Right()));
+    }
+    EXPECT_GT(inside, 3);
+}
+
+// The take and reroll prompts keep clear of the money and skill-point counters in the bottom corner.
+TEST(UpgradePopup, ThePromptsLeaveTheCountersClear) {
+    const auto pixel = BMFont::Load("Fonts/pixelated", QV_CONTENT_DIR, {});
+    HudRig rig;
+    rig.GameFont = pixel.get();
+    rig.UseKeyboard();
+    rig.S().SetPlayerMoney(98765);
+    rig.S().SetPlayerSkillPoints(4321);
+    rig.S().GiveSkill(SkillType::LetsRoll);
+    if (!rig.S().HasLetsRoll()) rig.S().SwitchSkill(SkillType::LetsRoll);
+    ASSERT_TRUE(rig.S().HasLetsRoll());
+    std::vector<Rectangle> counters;
+    for (const SpriteRecord& s : rig.Draw()) {
+        const Rectangle r = Covered(s);
+        if (r.Y >= 228 && r.X >= 360) counters.push_back(r);
+    }
+    ASSERT_FALSE(counters.empty());
+    const std::vector<UpgradeType> offer{U::DodgeRoll, U::FusionCore};
+    rig.Hud->PopUpgradeUI(false);
+    RunUpgrade(rig, offer, 0.5f);
+    const auto sprites = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawUpgradeUI(sb, offer, 0, true); });
+    std::vector<Rectangle> prompts;
+    for (const SpriteRecord& s : sprites)
+        if (const Rectangle r = Covered(s); r.Y >= 232 && r.Height < 40) prompts.push_back(r);
+    const TextRenderer& queue = TextRenderer::Instance();
+    for (int i = 0; i < queue.QueuedCount(); ++i) {
+        const CharDrawInfo& g = queue.Queued(i);
+        if (g.Position().Y >= 232)
+            prompts.push_back({int(g.Position().X), int(g.Position().Y), g.Source().Width, g.Source().Height});
+    }
+    ASSERT_GE(prompts.size(), 4u);
+    for (const Rectangle& p : prompts)
+        for (const Rectangle& c : counters)
+            EXPECT_FALSE(p.X < c.X + c.Width && c.X < p.X + p.Width && p.Y < c.Y + c.Height && c.Y < p.Y + p.Height) << "prompt piece at " << p.X << "," << p.Y << " " << p.Width << "x" << p.Height
+                                          << " over a counter at " << c.X << "," << c.Y;
+}
+
 // ---- Message pop-up -------------------------------------------------------------------------------------------
 
 // Each answer: whether the pop-up closes, the message that follows, and the ending it sets.
@@ -299,6 +364,51 @@ TEST(MessagePopup, StelaPromptTexts) {
         EXPECT_EQ(drawn.find(c.Hidden), std::string::npos) << int(c.Type) << ": " << drawn;
     }
     load({});  // the other tests read no strings
+}
+
+// A question's two answers stand on one row under it, the accepting one first, the pair centred; a lone answer
+// is centred too. None of them lies over the money and skill-point counters in the bottom-right corner.
+TEST(MessagePopup, AnswersStandSideBySideUnderTheQuestionClearOfTheCounters) {
+    HudRig rig;
+    rig.UseKeyboard();
+    rig.S().SetPlayerMoney(98765);
+    rig.S().SetPlayerSkillPoints(4321);
+    std::vector<Rectangle> counters;
+    for (const SpriteRecord& s : rig.Draw())
+        if (const Rectangle r = Covered(s); r.Y >= 228 && r.X >= 360) counters.push_back(r);
+    ASSERT_FALSE(counters.empty());
+    const Rectangle leftCap = rig.Atlas().HighlightRectangles()[0], rightCap = rig.Atlas().HighlightRectangles()[2];
+    struct Case {
+        MessageUIType Type;
+        int Answers;
+    } cases[] = {{MessageUIType::EndMessage, 2}, {MessageUIType::End2MessageBis, 2}, {MessageUIType::ChallengeRoom, 2},
+                 {MessageUIType::End2Message, 1}, {MessageUIType::Stella1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Type));
+        rig.Hud->PopMessageUI(c.Type);
+        RunMessage(rig, 0.6f);
+        const auto sprites = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawMessageUI(sb); });
+        // Each answer's bar runs from its left cap to its right cap.
+        std::vector<Rectangle> lefts, rights;
+        for (const SpriteRecord& s : sprites) {
+            if (s.Source == leftCap) lefts.push_back(Covered(s));
+            if (s.Source == rightCap) rights.push_back(Covered(s));
+        }
+        ASSERT_EQ(lefts.size(), size_t(c.Answers));
+        ASSERT_EQ(rights.size(), size_t(c.Answers));
+        std::vector<Rectangle> bars;
+        for (size_t i = 0; i < lefts.size(); ++i)
+            bars.emplace_back(lefts[i].X, lefts[i].Y, rights[i].Right() - lefts[i].X, lefts[i].Height);
+        EXPECT_EQ(bars.front().Y, bars.back().Y) << "one row";
+        if (c.Answers == 2) EXPECT_LT(bars.front().Right(), bars.back().X) << "the accepting answer (drawn first) on the left";
+        EXPECT_NEAR((bars.front().X + bars.back().Right()) / 2.0, 240, 1) << "centred";
+        for (const Rectangle& b : bars)
+            for (const Rectangle& k : counters)
+                EXPECT_FALSE(b.X < k.X + k.Width && k.X < b.X + b.Width && b.Y < k.Y + k.Height && k.Y < b.Y + b.Height)
+                    << "an answer at " << b.X << "," << b.Y << " over a counter at " << k.X << "," << k.Y;
+        rig.Hud->HideMessageUI(false);
+        RunMessage(rig, 1.0f);
+    }
 }
 
 // The coded stela's columns wrap at 253 pixels, at their own speeds.

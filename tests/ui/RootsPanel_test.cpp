@@ -186,3 +186,36 @@ TEST(RootsPanelDraw, SelectedNodeAndIcons) {
     EXPECT_EQ(CountSource(sprites, UIManager::RootIconRectangle(0, 1)), 1);
     EXPECT_EQ(CountSource(sprites, UIManager::RootIconRectangle(1, 0)), 1);
 }
+
+// The selected element's name and description stand clear of the big icon's frame, the name on its plate, for
+// every element of the panel.
+TEST(RootsPanelDraw, TheSelectedElementsTextsStandClearOfTheIconFrame) {
+    constexpr int Gap = 2;
+    for (int root = 0; root < int(R::Count); ++root) {
+        TerminalRig rig;
+        Open(rig);
+        Select(rig, root);
+        rig.RootWait(0.5f);
+        const auto sprites = rig.DrawRoots();
+        std::optional<Rectangle> frame, plate;
+        for (const SpriteRecord& s : sprites) {
+            if (s.Source == UIManager::_skillBigFrameRectangles[0])
+                frame = Rectangle(int(s.Position.X), int(s.Position.Y), s.Source.Width, s.Source.Height);
+            if (s.Source == UIManager::_skillWhitePixel && s.Destination && s.Destination->Y >= 205 &&
+                s.Destination->Y <= 209 && s.Destination->Height > 1)
+                plate = *s.Destination;
+        }
+        ASSERT_TRUE(frame && plate) << "element " << root;
+        int near = 0;
+        for (const QueuedChar& ch : TerminalRig::Chars()) {
+            const int x = int(ch.Position.X), y = int(ch.Position.Y);
+            if (y < frame->Y || y >= frame->Bottom() || x >= 240) continue;
+            ++near;
+            EXPECT_GE(x, frame->Right() + Gap) << "element " << root << ": '" << ch.C << "' at " << x << "," << y;
+            if (ch.Tint == TextureManager::BackgroundColor()) {
+                EXPECT_LT(x, plate->Right()) << "element " << root << ": '" << ch.C;
+            }
+        }
+        EXPECT_GT(near, 3) << "element " << root << ": no name nor description beside the frame";
+    }
+}

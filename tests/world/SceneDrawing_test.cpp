@@ -2,6 +2,7 @@
 // one-pixel texture named after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "WorldStepRig.h"
@@ -190,8 +191,19 @@ using Names = std::vector<std::string>;
 
 TEST(SceneDrawing, DrawsTheLayersInOrder) {
     SceneRig rig;
-    EXPECT_EQ(rig.Drawn(), (Names{"big enemies", "hair", "player", "small enemies", "common particles", "coins",
-                                  "warnings", "player bullets", "enemy bullets", "weapon particles", "hud"}));
+    EXPECT_EQ(rig.Drawn(), (Names{"big enemies", "enemy bullets", "hair", "player", "small enemies", "common particles",
+                                  "coins", "warnings", "player bullets", "weapon particles", "hud"}));
+}
+
+// However dense a barrage, the player is drawn over every enemy bullet and beam, and stays in sight.
+TEST(SceneDrawing, ThePlayerStandsOverEnemyBulletsAndBeams) {
+    SceneRig rig;
+    const Names drawn = rig.Drawn();
+    const auto at = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) - drawn.begin(); };
+    ASSERT_LT(at("player"), std::ptrdiff_t(drawn.size()));
+    ASSERT_LT(at("enemy bullets"), std::ptrdiff_t(drawn.size()));
+    EXPECT_GT(at("player"), at("enemy bullets"));
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "enemy bullets"), 1);
 }
 
 TEST(SceneDrawing, TheSpecialAttackReplacesThePlayerByAPromptAndHidesBullets) {
@@ -214,8 +226,8 @@ TEST(SceneDrawing, AHitPlayerLeavesOnlyTheFeedbackAndTheInterface) {
 TEST(SceneDrawing, LeavingTheRoomHidesThePlayerAndItsHair) {
     SceneRig rig;
     rig.Step.Probe.Transition() = GameplayTransitionState::ToNextRoom;
-    EXPECT_EQ(rig.Drawn(), (Names{"big enemies", "small enemies", "common particles", "coins", "warnings",
-                                  "player bullets", "enemy bullets", "weapon particles", "hud"}));
+    EXPECT_EQ(rig.Drawn(), (Names{"big enemies", "enemy bullets", "small enemies", "common particles", "coins",
+                                  "warnings", "player bullets", "weapon particles", "hud"}));
 }
 
 TEST(SceneDrawing, PromptsGoWithTheConversationAndTheLife) {

@@ -24,6 +24,7 @@
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "ui/UIManager.h"
+#include "world/WorldManager.h"
 
 namespace qv::tools {
 
@@ -532,6 +533,7 @@ AtlasSheet MenuSheet() {
     b.Named(std::array<const char*, 3>{"AIM", "AIM EDGE", "AIM EDGE"}, a.SpecialAimRectangles());
     AddLevelTitles(b);
     b.Still("CREDITS SEPARATOR", CreditsManager::SeparatorSource);
+    b.Still("PAUSE SEPARATOR", WorldManager::_pauseSeparator);
     b.Still("CORE TEAM LEFT", CreditsManager::TeamPictureSources[1]);
     b.Still("CORE TEAM RIGHT", CreditsManager::TeamPictureSources[0]);
     AddTitleScreen(b);

@@ -411,8 +411,9 @@ void AddFeedback(ArtBook& book, const std::filesystem::path& file) {
     book.Add("common_0:TELEPORT", TeleportBolt(look.Beam, RoomTransitionManager::_teleportFrames));
 }
 
-// A sword's arc: a crescent bulging away from the rotation centre, its leading edge white and its trailing side
-// thinning into the sword's cold colour; over its frames it sweeps a little further, thins and fades.
+// A sword's arc: a crescent bulging away from the rotation centre, its leading edge white, its trailing half a
+// deep blue, the whole ringed in the game's dark ink: the white reads on dark walls, the blue and the ring on
+// light ones. Over its frames it sweeps a little further, thins and fades.
 SpritePainter SwordArcPainter(const SwordArc& arc) {
     return [arc](Image& image, const PlaceholderSprite& sprite) {
         const Rectangle& r = sprite.Bounds;
@@ -425,11 +426,12 @@ SpritePainter SwordArcPainter(const SwordArc& arc) {
                                              : float(r.Y + r.Height) - cy;
         const float side = arc.Facing == 0 ? std::min(cy - float(r.Y), float(r.Y + r.Height) - cy)
                                            : std::min(cx - float(r.X), float(r.X + r.Width) - cx);
-        const float outer = std::min(reach, side * 1.6f) - 1.f;
+        const float outer = std::min(reach, side * 1.6f) - 3.f;  // room for the ring
         const float thickness = outer * (0.45f - 0.25f * t);
         const float halfSpan = 1.15f + 0.25f * t;  // radians either side of the bulge
         const float facing = arc.Facing == 0 ? 0.f : arc.Facing < 0 ? -1.5708f : 1.5708f;
-        const Color edge(255, 255, 255), cold(150, 220, 255);
+        const Color edge(255, 255, 255), cold(150, 220, 255), deep(34, 56, 150), ink(31, 24, 51);
+        std::vector<float> alphaAt(size_t(r.Width) * size_t(r.Height), 0.f);
         for (int y = r.Y; y < r.Y + r.Height; ++y)
             for (int x = r.X; x < r.X + r.Width; ++x) {
                 const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
@@ -442,9 +444,32 @@ SpritePainter SwordArcPainter(const SwordArc& arc) {
                 const float along = 1.f - std::abs(a) / halfSpan;
                 if (d < outer - thickness * std::sqrt(along)) continue;
                 const float depth = (outer - d) / thickness;  // 0 at the leading edge
-                const float alpha = (1.f - 0.55f * t) * (1.f - 0.7f * depth) * std::min(1.f, along * 3.f);
-                Blend(image, r, x, y, WithAlpha(Mix(edge, cold, std::min(1.f, depth * 1.5f + t * 0.3f)), alpha));
+                const float alpha = (1.f - 0.45f * t) * (1.f - 0.25f * depth) * std::min(1.f, along * 3.f);
+                const Color c = depth < 0.4f ? Mix(edge, cold, std::min(1.f, depth * 2.5f + t * 0.3f))
+                                             : Mix(cold, deep, std::min(1.f, (depth - 0.4f) * 8.f));
+                Blend(image, r, x, y, WithAlpha(c, alpha));
+                alphaAt[size_t(y - r.Y) * size_t(r.Width) + size_t(x - r.X)] = alpha;
             }
+        // The ring, two pixels wide: each clear pixel touching the crescent (then the ring) takes the ink, as
+        // strong as the crescent beside it.
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<float> ring = alphaAt;
+            for (int y = 0; y < r.Height; ++y)
+                for (int x = 0; x < r.Width; ++x) {
+                    if (alphaAt[size_t(y) * size_t(r.Width) + size_t(x)] > 0.f) continue;
+                    float beside = 0.f;
+                    for (int oy = -1; oy <= 1; ++oy)
+                        for (int ox = -1; ox <= 1; ++ox) {
+                            const int nx = x + ox, ny = y + oy;
+                            if (nx < 0 || ny < 0 || nx >= r.Width || ny >= r.Height) continue;
+                            beside = std::max(beside, alphaAt[size_t(ny) * size_t(r.Width) + size_t(nx)]);
+                        }
+                    if (beside <= 0.f) continue;
+                    Blend(image, r, r.X + x, r.Y + y, WithAlpha(ink, beside));
+                    ring[size_t(y) * size_t(r.Width) + size_t(x)] = beside;
+                }
+            alphaAt = std::move(ring);
+        }
     };
 }
 

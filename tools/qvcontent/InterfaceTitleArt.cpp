@@ -242,6 +242,8 @@ void AddTitleArt(ArtBook& book, const InterfaceSymbols& symbols) {
     for (const char* n : {"BULLET", "BULLET ON", "LIST", "PAGE", "LOG", "NO LOG"}) menus(n, PaintLogIcon);
     menus("DIVIDER", [](Image& i, const PlaceholderSprite& s) { PaintDivider(i, s.Bounds); });
     menus("CREDITS SEPARATOR", [](Image& i, const PlaceholderSprite& s) { PaintDivider(i, s.Bounds); });
+    // The pause menu's line between the entries that play on and the one that leaves.
+    menus("PAUSE SEPARATOR", [](Image& i, const PlaceholderSprite& s) { PaintDivider(i, s.Bounds); });
     menus("ORNAMENT", [](Image& i, const PlaceholderSprite& s) { PaintDiamond(i, s.Bounds); });
     menus("LINE", [](Image& i, const PlaceholderSprite& s) { PaintLine(i, s, 6); });
     for (const char* n : {"AIM", "AIM EDGE"}) menus(n, PaintAim);
