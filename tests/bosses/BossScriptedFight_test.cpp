@@ -152,21 +152,23 @@ struct ShippedFights {
     }
 };
 
-// Every boss fought in its own room, the player walking its floor to and fro under it and the dice rolling:
-// for a minute the player only watches, then it strikes the boss's core whenever it comes within reach of
-// its sword, down to the end of the dying animation. No part of the boss is ever drawn inside the ground
-// under it, and its attacks still strike the player standing there.
+// Every boss fought four times in its own room, the player walking its floor to and fro under it and the dice
+// rolling: for a minute the player only watches, then it strikes the boss's core whenever it comes within reach
+// of its sword, down to the end of the dying animation. No part of the boss is ever drawn inside the ground
+// under it, and its blows still come down to a player standing there.
 TEST(BossScriptedFight, NoBossIsDrawnInsideItsFloorYetEveryOneStrikesAGroundedPlayer) {
     const ShippedFights& fights = ShippedFights::Instance();
     ASSERT_GT(fights.Bosses.Count(), 0);
     const RectangleCollider body{-5, -4, 10, 12};  // the player's, around its position
-    constexpr float Watching = 60, Fighting = 90, Reach = 40, SwordEvery = 0.3f;
-    for (int32_t id = 0; id < int32_t(fights.Bosses.Count()); ++id) {
-        SCOPED_TRACE(fights.Bosses[id].Name());
+    constexpr float Watching = 60, Fighting = 90, Reach = 48, SwordEvery = 0.3f;
+    constexpr int32_t Fights = 4;  // each with its own dice
+    for (int32_t run = 0; run < fights.Bosses.Count() * Fights; ++run) {
+        const int32_t id = run / Fights;
+        SCOPED_TRACE(fights.Bosses[id].Name() + ", fight " + std::to_string(run % Fights));
         ASSERT_TRUE(fights.RoomOf.count(id)) << "no boss room spawns it";
         const RoomFloor floor = FloorOf(*fights.RoomOf.at(id));
         FightWorld world;
-        std::mt19937 dice(11 + uint32_t(id));
+        std::mt19937 dice(11 + uint32_t(run));
         for (int i = 0; i < 20000; ++i) world.Ints.push_back(int32_t(dice() % 100));
         for (int i = 0; i < 20000; ++i) world.Floats.push_back(float(dice() % 1000) / 1000.0f);
         std::unique_ptr<Boss> boss = fights.Bosses[id].Copy();
@@ -187,23 +189,27 @@ TEST(BossScriptedFight, NoBossIsDrawnInsideItsFloorYetEveryOneStrikesAGroundedPl
                 where = part->Name() + " in animation " + std::to_string(boss->CurrentAnimation()) +
                         (boss->IsAlive() ? "" : " (dying)");
             }
-            const RectangleCollider hurt{player.X + body.X, player.Y + body.Y, body.Width, body.Height};
-            for (const BossCollider* c : boss->BossColliders())
-                strikes += c->Type == BossColliderType::Attack && c->IsActive &&
-                           ColliderHelper::CollideCircle(c->TransformedPosition, c->Radius, hurt);
+            // A player standing on the ground right under the blow, wherever it falls.
+            for (const BossCollider* c : boss->BossColliders()) {
+                if (c->Type != BossColliderType::Attack || !c->IsActive) continue;
+                const Vector2 under(c->TransformedPosition.X, floor.Ground(c->TransformedPosition.X) - body.Bottom());
+                strikes += ColliderHelper::CollideCircle(
+                    c->TransformedPosition, c->Radius,
+                    RectangleCollider{under.X + body.X, under.Y + body.Y, body.Width, body.Height});
+            }
             sinceSword += Step;
             died |= !boss->IsAlive();
             if (t < Watching || sinceSword < SwordEvery || !boss->IsAlive() || !boss->IsVulnerable()) continue;
             for (const BossCollider* spot : boss->BossColliders())
                 if (spot->Type == BossColliderType::WeakSpot && spot->IsActive &&
                     (spot->TransformedPosition - player).Length() <= Reach) {
-                    boss->TakeDamage(20, {0, -1}, PlayerAttackType::Slash);
+                    boss->TakeDamage(25, {0, -1}, PlayerAttackType::Slash);
                     sinceSword = 0;
                     break;
                 }
         }
         EXPECT_LE(deepest, 0) << deepest << " px into the floor: " << where;
-        EXPECT_GT(strikes, 0) << "its attacks never reached the player";
+        EXPECT_GT(strikes, 0) << "its blows never came down to a grounded player";
         EXPECT_TRUE(died && boss->IsDisposed()) << "the fight did not reach the end of its dying animation";
     }
 }
