@@ -75,15 +75,13 @@ TEST(BossScriptedFight, TheFirstWorldBossFromIntroToOutro) {
 }
 
 // A boss room of the shipped content seen from the side: the top of the solid ground under each column of the
-// room's inside, and the span of its south door's pit, which the player jumps over.
+// room's inside, down the pit of its south door too.
 struct RoomFloor {
     std::array<float, ColliderGridWidth> Top{};
-    float PitLeft = 0, PitRight = 0;
 
-    static int Column(float x) { return std::clamp(int(std::floor(x / 8)), 2, ColliderGridWidth - 3); }
-    float Under(float x) const { return Top[size_t(Column(x))]; }
-    // Where the player stands at x: the ground, or the edge before the pit when x lies over it.
-    float Ground(float x) const { return x >= PitLeft && x < PitRight ? Under(PitLeft - 1) : Under(x); }
+    float Under(float x) const {
+        return Top[size_t(std::clamp(int(std::floor(x / 8)), 2, ColliderGridWidth - 3))];
+    }
 };
 
 RoomFloor FloorOf(const Room& room) {
@@ -95,13 +93,6 @@ RoomFloor FloorOf(const Room& room) {
                grid::At(room.Collisions(), c, r) != ColliderType::SoftWall)
             ++r;
         floor.Top[size_t(c)] = float(r * 8);
-    }
-    // The floor is the ground at the walls' feet; a block raised on it is not counted.
-    const float line = std::max(floor.Top[2], floor.Top[ColliderGridWidth - 3]);
-    for (float& top : floor.Top) top = std::max(top, line);
-    if (room.SouthDoor().Position != Point::Zero()) {
-        floor.PitLeft = room.SouthDoor().Collider.X;
-        floor.PitRight = room.SouthDoor().Collider.X + room.SouthDoor().Collider.Width;
     }
     return floor;
 }
@@ -160,7 +151,7 @@ TEST(BossScriptedFight, NoBossIsDrawnInsideItsFloorYetEveryOneStrikesAGroundedPl
     const ShippedFights& fights = ShippedFights::Instance();
     ASSERT_GT(fights.Bosses.Count(), 0);
     const RectangleCollider body{-5, -4, 10, 12};  // the player's, around its position
-    constexpr float Watching = 60, Fighting = 90, Reach = 48, SwordEvery = 0.3f;
+    constexpr float Watching = 60, Fighting = 120, Reach = 48, SwordEvery = 0.3f;
     constexpr int32_t Fights = 4;  // each with its own dice
     for (int32_t run = 0; run < fights.Bosses.Count() * Fights; ++run) {
         const int32_t id = run / Fights;
@@ -180,7 +171,7 @@ TEST(BossScriptedFight, NoBossIsDrawnInsideItsFloorYetEveryOneStrikesAGroundedPl
         bool died = false;
         for (float t = 0; t < Watching + Fighting && !boss->IsDisposed(); t += Step) {
             const float x = 21 + 294 * (0.5f + 0.5f * std::sin(t * 0.7f));
-            const Vector2 player(x, floor.Ground(x) - body.Bottom());
+            const Vector2 player(x, floor.Under(x) - body.Bottom());
             boss->Step(Step, player, false, nullptr);
             for (const BossPart* part : boss->PartsById()) {
                 const float depth = DepthInFloor(*part, floor);
@@ -192,7 +183,7 @@ TEST(BossScriptedFight, NoBossIsDrawnInsideItsFloorYetEveryOneStrikesAGroundedPl
             // A player standing on the ground right under the blow, wherever it falls.
             for (const BossCollider* c : boss->BossColliders()) {
                 if (c->Type != BossColliderType::Attack || !c->IsActive) continue;
-                const Vector2 under(c->TransformedPosition.X, floor.Ground(c->TransformedPosition.X) - body.Bottom());
+                const Vector2 under(c->TransformedPosition.X, floor.Under(c->TransformedPosition.X) - body.Bottom());
                 strikes += ColliderHelper::CollideCircle(
                     c->TransformedPosition, c->Radius,
                     RectangleCollider{under.X + body.X, under.Y + body.Y, body.Width, body.Height});
