@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 
@@ -11,7 +13,10 @@
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
 #include "projectiles/ParticleCatalog.h"
+#include "rooms/ColliderGridMath.h"
 #include "rooms/ColliderHelper.h"
+#include "rooms/Room.h"
+#include "world/RoomCatalog.h"
 
 namespace qv {
 namespace {
@@ -69,56 +74,135 @@ TEST(BossScriptedFight, TheFirstWorldBossFromIntroToOutro) {
     EXPECT_EQ(paid, money);
 }
 
-// The lowest point of a part as it is drawn: its picture turned about its rotation centre.
-float DrawnBottom(const BossPart& part) {
-    const Rectangle source = part.Source();
-    const Vector2 c = part.RotationCenter();
-    const float cs = std::cos(part.DrawingRotation()), sn = std::sin(part.DrawingRotation());
-    float bottom = -std::numeric_limits<float>::max();
-    for (const Vector2 corner : {Vector2(-c.X, -c.Y), Vector2(float(source.Width) - c.X, -c.Y),
-                                 Vector2(-c.X, float(source.Height) - c.Y),
-                                 Vector2(float(source.Width) - c.X, float(source.Height) - c.Y)})
-        bottom = std::max(bottom, part.DrawingPosition().Y + corner.X * sn + corner.Y * cs);
-    return bottom;
+// A boss room of the shipped content seen from the side: the top of the solid ground under each column of the
+// room's inside, down the pit of its south door too.
+struct RoomFloor {
+    std::array<float, ColliderGridWidth> Top{};
+
+    float Under(float x) const {
+        return Top[size_t(std::clamp(int(std::floor(x / 8)), 2, ColliderGridWidth - 3))];
+    }
+};
+
+RoomFloor FloorOf(const Room& room) {
+    RoomFloor floor;
+    const int firstRow = int(Room::Center.Y) / 8;
+    for (int c = 0; c < ColliderGridWidth; ++c) {
+        int r = firstRow;
+        while (r < ColliderGridHeight && grid::At(room.Collisions(), c, r) != ColliderType::Wall &&
+               grid::At(room.Collisions(), c, r) != ColliderType::SoftWall)
+            ++r;
+        floor.Top[size_t(c)] = float(r * 8);
+    }
+    return floor;
 }
 
-// The bell tower's boss fought in its room for two minutes, the player walking the floor to and fro under it
-// and the dice rolling: no part of it is ever drawn inside the floor, and its bells still strike the player
-// standing there.
-TEST(BossScriptedFight, TheBellTowersBossStaysOutOfItsFloorAndStillStrikesAGroundedPlayer) {
-    if (ParticleCatalog::Instance().Count() == 0) ParticleCatalog::Instance().Load();
-    BossCatalog catalog(QV_CONTENT_DIR);
-    catalog.Load();
-    constexpr int32_t BellTyrant = 2;
-    constexpr float FloorY = 192;  // the top of its room's floor
-    const RectangleCollider body{-5, -4, 10, 12};  // the player's, around its position
-    FightWorld world;
-    std::mt19937 dice(11);
-    for (int i = 0; i < 20000; ++i) world.Ints.push_back(int32_t(dice() % 100));
-    for (int i = 0; i < 20000; ++i) world.Floats.push_back(float(dice() % 1000) / 1000.0f);
-    std::unique_ptr<Boss> boss = catalog[BellTyrant].Copy();
-    boss->SetWorld(&world);
-    boss->InitGameplay(true, nullptr, false);
-    float deepest = -std::numeric_limits<float>::max();
-    std::string where;
-    int strikes = 0;
-    for (float t = 0; t < 120; t += Step) {
-        const Vector2 player(40 + 256 * (0.5f + 0.5f * std::sin(t * 0.7f)), FloorY - body.Bottom());
-        boss->Step(Step, player, false, nullptr);
-        for (const BossPart* part : boss->PartsById()) {
-            const float sink = DrawnBottom(*part) - FloorY;
-            if (sink <= deepest) continue;
-            deepest = sink;
-            where = part->Name() + " in animation " + std::to_string(boss->CurrentAnimation());
+// How deep a part's picture, turned about its rotation centre, reaches into the ground under it (negative:
+// the height it keeps above it), walking the picture's outline.
+float DepthInFloor(const BossPart& part, const RoomFloor& floor) {
+    const Rectangle source = part.Source();
+    const Vector2 c = part.RotationCenter(), at = part.DrawingPosition();
+    const float cs = std::cos(part.DrawingRotation()), sn = std::sin(part.DrawingRotation());
+    auto drawn = [&](float x, float y) {
+        return Vector2(at.X + (x - c.X) * cs - (y - c.Y) * sn, at.Y + (x - c.X) * sn + (y - c.Y) * cs);
+    };
+    const float w = float(source.Width), h = float(source.Height);
+    const Vector2 corners[] = {drawn(0, 0), drawn(w, 0), drawn(w, h), drawn(0, h)};
+    float depth = -std::numeric_limits<float>::max();
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 a = corners[i], b = corners[(i + 1) % 4];
+        const int steps = 1 + int(std::ceil((b - a).Length() * 2));
+        for (int k = 0; k <= steps; ++k) {
+            const Vector2 p = a + (b - a) * (float(k) / float(steps));
+            depth = std::max(depth, p.Y - floor.Under(p.X));
         }
-        for (const BossCollider* c : boss->BossColliders())
-            strikes += c->Type == BossColliderType::Attack && c->IsActive &&
-                       ColliderHelper::CollideCircle(c->TransformedPosition, c->Radius,
-                                                     RectangleCollider{player.X + body.X, player.Y + body.Y,
-                                                                       body.Width, body.Height});
     }
-    EXPECT_LE(deepest, 0) << deepest << " px into the floor: " << where;
-    EXPECT_GT(strikes, 0) << "the bells never reached the player";
+    return depth;
+}
+
+// Every boss of the shipped content and the room it is fought in, read once for the whole table.
+struct ShippedFights {
+    BossCatalog Bosses{QV_CONTENT_DIR};
+    RoomCatalog Rooms{QV_CONTENT_DIR};
+    std::map<int32_t, const Room*> RoomOf;
+
+    ShippedFights() {
+        if (ParticleCatalog::Instance().Count() == 0) ParticleCatalog::Instance().Load();
+        Bosses.Load();
+        Rooms.Load();
+        for (int tileset = 0; tileset < TilesetCount; ++tileset)
+            for (const std::unique_ptr<Room>& room : Rooms.GetTilesetRooms(tileset))
+                for (const auto* list : {&room->BaseWaveSpawnSequences(), &room->BossPhaseSequences()})
+                    for (const SpawnSequence& spawn : *list)
+                        if (room->Type() == RoomType::Boss && spawn.Size == EnemySize::Boss)
+                            RoomOf.emplace(spawn.Id, room.get());
+    }
+    static const ShippedFights& Instance() {
+        static const ShippedFights fights;
+        return fights;
+    }
+};
+
+// Every boss fought four times in its own room, the player walking its floor to and fro under it and the dice
+// rolling: for a minute the player only watches, then it strikes the boss's core whenever it comes within reach
+// of its sword, down to the end of the dying animation. No part of the boss is ever drawn inside the ground
+// under it, and its blows still come down to a player standing there.
+TEST(BossScriptedFight, NoBossIsDrawnInsideItsFloorYetEveryOneStrikesAGroundedPlayer) {
+    const ShippedFights& fights = ShippedFights::Instance();
+    ASSERT_GT(fights.Bosses.Count(), 0);
+    const RectangleCollider body{-5, -4, 10, 12};  // the player's, around its position
+    constexpr float Watching = 60, Fighting = 120, Reach = 48, SwordEvery = 0.3f;
+    constexpr int32_t Fights = 4;  // each with its own dice
+    for (int32_t run = 0; run < fights.Bosses.Count() * Fights; ++run) {
+        const int32_t id = run / Fights;
+        SCOPED_TRACE(fights.Bosses[id].Name() + ", fight " + std::to_string(run % Fights));
+        ASSERT_TRUE(fights.RoomOf.count(id)) << "no boss room spawns it";
+        const RoomFloor floor = FloorOf(*fights.RoomOf.at(id));
+        FightWorld world;
+        std::mt19937 dice(11 + uint32_t(run));
+        for (int i = 0; i < 20000; ++i) world.Ints.push_back(int32_t(dice() % 100));
+        for (int i = 0; i < 20000; ++i) world.Floats.push_back(float(dice() % 1000) / 1000.0f);
+        std::unique_ptr<Boss> boss = fights.Bosses[id].Copy();
+        boss->SetWorld(&world);
+        boss->InitGameplay(true, nullptr, false);
+        float deepest = -std::numeric_limits<float>::max(), sinceSword = 0;
+        std::string where;
+        int strikes = 0;
+        bool died = false;
+        for (float t = 0; t < Watching + Fighting && !boss->IsDisposed(); t += Step) {
+            const float x = 21 + 294 * (0.5f + 0.5f * std::sin(t * 0.7f));
+            const Vector2 player(x, floor.Under(x) - body.Bottom());
+            boss->Step(Step, player, false, nullptr);
+            for (const BossPart* part : boss->PartsById()) {
+                const float depth = DepthInFloor(*part, floor);
+                if (depth <= deepest) continue;
+                deepest = depth;
+                where = part->Name() + " in animation " + std::to_string(boss->CurrentAnimation()) +
+                        (boss->IsAlive() ? "" : " (dying)");
+            }
+            // A player standing on the ground right under the blow, wherever it falls.
+            for (const BossCollider* c : boss->BossColliders()) {
+                if (c->Type != BossColliderType::Attack || !c->IsActive) continue;
+                const Vector2 under(c->TransformedPosition.X, floor.Under(c->TransformedPosition.X) - body.Bottom());
+                strikes += ColliderHelper::CollideCircle(
+                    c->TransformedPosition, c->Radius,
+                    RectangleCollider{under.X + body.X, under.Y + body.Y, body.Width, body.Height});
+            }
+            sinceSword += Step;
+            died |= !boss->IsAlive();
+            if (t < Watching || sinceSword < SwordEvery || !boss->IsAlive() || !boss->IsVulnerable()) continue;
+            for (const BossCollider* spot : boss->BossColliders())
+                if (spot->Type == BossColliderType::WeakSpot && spot->IsActive &&
+                    (spot->TransformedPosition - player).Length() <= Reach) {
+                    boss->TakeDamage(25, {0, -1}, PlayerAttackType::Slash);
+                    sinceSword = 0;
+                    break;
+                }
+        }
+        EXPECT_LE(deepest, 0) << deepest << " px into the floor: " << where;
+        EXPECT_GT(strikes, 0) << "its blows never came down to a grounded player";
+        EXPECT_TRUE(died && boss->IsDisposed()) << "the fight did not reach the end of its dying animation";
+    }
 }
 
 class BossDrawing : public ::testing::Test {

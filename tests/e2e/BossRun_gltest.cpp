@@ -189,6 +189,16 @@ private:
         // well), and only while the boss is down near the player's height: a boss up in a corner is behind the
         // room's ledges, and the magazine is small.
         const PlayerSeam* player = WorldManager::Instance().Player();
+        // The run comes in up the south door's pit, whose rim hides the boss from the gun: the player first jumps
+        // out of it onto the floor (its top at 192) toward the boss.
+        if (player && player->Position().Y > 192) {
+            if (PhaseFrames % 40 == 1) {
+                const std::string key = player->Position().X < boss->Position().X ? "d" : "a";
+                Send("xdotool keydown " + key + " space; sleep 0.3; xdotool keyup space; sleep 0.2; xdotool keyup " +
+                     key);
+            }
+            return;
+        }
         const bool inSight = player && std::abs(Aim(*boss).Y - player->Position().Y) < 64;
         if (PhaseFrames % 8 == 1 && inSight) Send(PointAt(*boss) + "; xdotool mousedown 3");
         else if (PhaseFrames % 8 == 5) Send("xdotool mouseup 3");
