@@ -321,3 +321,32 @@ TEST(InterfaceArt, ThePointerIsAReticleInTheInterfaceColours) {
 }
 
 }  // namespace qv::tools
+
+namespace qv::tools {
+
+// A picture shared with another item can only look like one of them: the cucumber's frames are its own, and
+// what they show is green, as a cucumber is.
+TEST(InterfaceArt, TheCucumberIsDrawnAsItsOwnGreenPicture) {
+    const AtlasSheet& sheet = SheetOf("common_3");
+    const Image& image = Paint().Pictures.at("common_3");
+    int frames = 0;
+    for (const PlaceholderSprite& s : sheet.Sprites) {
+        if (!s.Name.starts_with("CUCUMBER")) continue;
+        ++frames;
+        for (const PlaceholderSprite& o : sheet.Sprites)
+            if (!o.Name.starts_with("CUCUMBER"))
+                EXPECT_FALSE(o.Bounds.Intersects(s.Bounds)) << s.Name << " " << s.Frame << " lies on " << o.Name;
+        if (s.Name != "CUCUMBER") continue;  // a hit flashes white and a refused sale fades: only the resting look
+        int green = 0, other = 0;
+        for (int y = s.Bounds.Y; y < s.Bounds.Bottom(); ++y)
+            for (int x = s.Bounds.X; x < s.Bounds.Right(); ++x) {
+                const Color c = image.At(x, y);
+                if (c.A == 0 || c == interface_art::Ink || c == interface_art::White) continue;
+                (c.G > c.R + 30 && c.G > c.B + 30 ? green : other)++;
+            }
+        EXPECT_GT(green, 4 * other) << s.Name << " " << s.Frame << ": " << green << " green pixels, " << other << " others";
+    }
+    EXPECT_GE(frames, 8 + 2 + 3) << "the cucumber's idle, hit and no-money frames are on the sheet";
+}
+
+}  // namespace qv::tools
