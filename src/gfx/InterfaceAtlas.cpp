@@ -7,7 +7,8 @@ namespace qv {
 namespace {
 
 // Row and idle-frame count of items 0-42 (their strips start at x 704). Several items share a row and so
-// a picture, each with its own idle count.
+// a picture, each with its own idle count. The cucumber has a row of its own under the others: on the shield
+// combos' row it showed a shield, and a cucumber must look like one.
 struct ItemRow {
     int Y, IdleCount;
 };
@@ -15,7 +16,7 @@ constexpr std::array<ItemRow, 43> ItemRows{{
     {304, 6}, {336, 6}, {368, 6}, {400, 6}, {432, 6}, {464, 8}, {496, 8}, {528, 8}, {560, 8}, {592, 8},
     {624, 8}, {624, 8}, {624, 6}, {624, 8}, {624, 6}, {656, 6}, {688, 8}, {720, 8}, {752, 8}, {784, 8},
     {784, 8}, {816, 8}, {848, 8}, {880, 8}, {912, 8}, {944, 8}, {976, 8}, {1008, 8}, {1008, 8}, {1008, 6},
-    {1040, 6}, {1040, 6}, {1040, 8}, {1072, 12}, {1072, 8}, {1104, 16}, {1136, 6}, {1168, 6}, {1200, 6},
+    {1040, 6}, {1040, 6}, {1360, 8}, {1072, 12}, {1072, 8}, {1104, 16}, {1136, 6}, {1168, 6}, {1200, 6},
     {1232, 6}, {1264, 6}, {1296, 6}, {1328, 6},
 }};
 constexpr int ItemStartX = 704;

@@ -225,3 +225,31 @@ TEST(CharacterArt, FramesOfAMotionMove) {
 
 }  // namespace
 }  // namespace qv::tools
+
+namespace qv::tools {
+namespace {
+
+// The room draws each standing person with the bottom of its frame on the floor it stands on: the soles must be
+// the frame's last row, or the person floats above the floor by the empty rows under them.
+TEST(CharacterArt, StandingPeopleRestOnTheBottomOfTheirFrame) {
+    const std::set<std::string> standing{"MERCHANT", "MERCHANT 2", "MERCHANT 3", "HUB NPC", "HUB NPC SLEEPING"};
+    int checked = 0;
+    for (const AtlasSheet& sheet : Art().Sheets) {
+        if (AssetOf(sheet) != "Doors/door_0") continue;
+        const Painted p = PaintFamily(sheet);
+        for (const PlaceholderSprite& s : p.Sprites) {
+            if (!standing.contains(s.Name)) continue;
+            int lowest = -1;
+            for (int y = s.Bounds.Y; y < s.Bounds.Bottom(); ++y)
+                for (int x = s.Bounds.X; x < s.Bounds.Right(); ++x)
+                    if (p.Sheet.At(x, y).A > 0) lowest = y;
+            EXPECT_EQ(lowest, s.Bounds.Bottom() - 1) << s.Name << " " << s.Frame << " stands "
+                                                     << s.Bounds.Bottom() - 1 - lowest << " pixels above the floor";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 5 * 6) << "every frame of the merchants and the keeper";
+}
+
+}  // namespace
+}  // namespace qv::tools

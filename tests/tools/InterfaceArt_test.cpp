@@ -8,6 +8,7 @@
 
 #include "gfx/InterfaceAtlas.h"
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/InterfacePaint.h"
 #include "ui/UIManager.h"
 #include "world/WorldManager.h"
 
@@ -300,6 +301,64 @@ TEST(InterfaceArt, NothingOfTheHealthFrameShowsAmongTheNumbers) {
         }
         EXPECT_EQ(struck, 0) << "frame " << o;
     }
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// The pointer is drawn centred on the mouse (where shots go), so its picture must centre on that point; it is
+// pixel art in the interface's own colours, not one flat colour with a rim.
+TEST(InterfaceArt, ThePointerIsAReticleInTheInterfaceColours) {
+    using U = UIManager;
+    const Image& image = Paint().Pictures.at("common_0");
+    const Rectangle r = U::_mouseRectangle;
+    int left = r.Width, top = r.Height, right = -1, bottom = -1;
+    for (int y = 0; y < r.Height; ++y)
+        for (int x = 0; x < r.Width; ++x)
+            if (image.At(r.X + x, r.Y + y).A != 0)
+                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    ASSERT_GE(right, 0) << "the pointer is painted";
+    EXPECT_EQ((left + right) / 2, U::_mouseCenter.X) << "the picture centres on the aim";
+    EXPECT_EQ((top + bottom) / 2, U::_mouseCenter.Y) << "the picture centres on the aim";
+    EXPECT_NE(image.At(r.X + U::_mouseCenter.X, r.Y + U::_mouseCenter.Y).A, 0) << "a dot marks the aim itself";
+
+    const interface_art::SymbolBook book = interface_art::LoadSymbols(QV_SOURCE_DIR "/content");
+    std::set<uint32_t> known{interface_art::Ink.PackedRGBA()};
+    for (const auto& [name, p] : book.Palettes)
+        for (Color c : {p.Main, p.Light, p.Shade}) known.insert(c.PackedRGBA());
+    const Look look = LookAt(image, r);
+    EXPECT_GE(look.Colors.size(), 3u) << "shaded, not one colour with a rim";
+    for (uint32_t c : look.Colors) EXPECT_TRUE(known.contains(c)) << std::hex << c << " is none of the interface's colours";
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// A picture shared with another item can only look like one of them: the cucumber's frames are its own, and
+// what they show is green, as a cucumber is.
+TEST(InterfaceArt, TheCucumberIsDrawnAsItsOwnGreenPicture) {
+    const AtlasSheet& sheet = SheetOf("common_3");
+    const Image& image = Paint().Pictures.at("common_3");
+    int frames = 0;
+    for (const PlaceholderSprite& s : sheet.Sprites) {
+        if (!s.Name.starts_with("CUCUMBER")) continue;
+        ++frames;
+        for (const PlaceholderSprite& o : sheet.Sprites)
+            if (!o.Name.starts_with("CUCUMBER"))
+                EXPECT_FALSE(o.Bounds.Intersects(s.Bounds)) << s.Name << " " << s.Frame << " lies on " << o.Name;
+        if (s.Name != "CUCUMBER") continue;  // a hit flashes white and a refused sale fades: only the resting look
+        int green = 0, other = 0;
+        for (int y = s.Bounds.Y; y < s.Bounds.Bottom(); ++y)
+            for (int x = s.Bounds.X; x < s.Bounds.Right(); ++x) {
+                const Color c = image.At(x, y);
+                if (c.A == 0 || c == interface_art::Ink || c == interface_art::White) continue;
+                (c.G > c.R + 30 && c.G > c.B + 30 ? green : other)++;
+            }
+        EXPECT_GT(green, 4 * other) << s.Name << " " << s.Frame << ": " << green << " green pixels, " << other << " others";
+    }
+    EXPECT_GE(frames, 8 + 2 + 3) << "the cucumber's idle, hit and no-money frames are on the sheet";
 }
 
 }  // namespace qv::tools

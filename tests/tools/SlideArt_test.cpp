@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "gfx/TextureManager.h"
@@ -66,6 +67,54 @@ TEST(SlideArt, PicturesOfOneSlideshowDifferFromEachOther) {
     std::set<std::vector<uint32_t>> seen;
     for (const auto& scene : IntroManager::_scenes) seen.insert(signature(scene.Scene));
     EXPECT_EQ(seen.size(), IntroManager::_scenes.size());
+}
+
+// A picture made of flat boxes shows one colour over great stretches (a flat ground, flat towers); a painted
+// scene shades and dithers, so no single colour covers much of it. And each picture tells its own caption, so
+// no two of them look alike.
+TEST(SlideArt, EachPictureIsAShadedSceneUnlikeEveryOther) {
+    struct Picture {
+        std::string Name;
+        const Image* Texture;
+        Rectangle Bounds;
+    };
+    const Image intro = LoadWritten("common_" + std::to_string(IntroManager::TextureId));
+    const Image outro = LoadWritten("common_" + std::to_string(OutroManager::TextureId));
+    const Image menus = LoadWritten("common_2");
+    std::vector<Picture> pictures;
+    for (size_t i = 0; i < IntroManager::_scenes.size(); ++i)
+        pictures.push_back({"opening " + std::to_string(i), &intro, IntroManager::_scenes[i].Scene});
+    for (size_t e = 0; e < OutroManager::_scenes.size(); ++e)
+        for (size_t i = 0; i < OutroManager::_scenes[e].size(); ++i)
+            pictures.push_back({"ending " + std::to_string(e) + std::to_string(i), &outro, OutroManager::_scenes[e][i].Scene});
+    for (size_t i = 0; i < 2; ++i) {  // inside the credits pictures' frames
+        const Rectangle r = CreditsManager::TeamPictureSources[i];
+        pictures.push_back({"credits " + std::to_string(i), &menus, {r.X + 1, r.Y + 1, r.Width - 2, r.Height - 2}});
+    }
+    // The same grid of 24 × 16 points in each picture, whatever its size.
+    auto samples = [](const Picture& p) {
+        std::vector<uint32_t> out;
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 24; ++i)
+                out.push_back(p.Texture->At(p.Bounds.X + (2 * i + 1) * p.Bounds.Width / 48,
+                                            p.Bounds.Y + (2 * j + 1) * p.Bounds.Height / 32).PackedRGBA());
+        return out;
+    };
+    for (const Picture& p : pictures) {
+        std::map<uint32_t, int> count;
+        for (int y = p.Bounds.Y; y < p.Bounds.Bottom(); ++y)
+            for (int x = p.Bounds.X; x < p.Bounds.Right(); ++x) ++count[p.Texture->At(x, y).PackedRGBA()];
+        int most = 0;
+        for (const auto& [colour, n] : count) most = std::max(most, n);
+        EXPECT_LT(most * 100, p.Bounds.Width * p.Bounds.Height * 15) << p.Name << ": one colour covers " << most << " pixels";
+    }
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            const std::vector<uint32_t> sa = samples(pictures[a]), sb = samples(pictures[b]);
+            int differ = 0;
+            for (size_t k = 0; k < sa.size(); ++k) differ += sa[k] != sb[k];
+            EXPECT_GT(differ * 100, int(sa.size()) * 30) << pictures[a].Name << " looks like " << pictures[b].Name;
+        }
 }
 
 TEST(SlideArt, TheCreditsPicturesArePaintedWhereNothingElseOfTheMenuTextureLies) {

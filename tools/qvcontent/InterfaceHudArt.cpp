@@ -118,15 +118,6 @@ void PaintSparkle(Image& image, const Rectangle& r, int frame, Color color) {
     image.Fill({cx - 1, cy - 1, 3, 3}, White);
 }
 
-void PaintCursor(Image& image, const Rectangle& r) {
-    // An arrow pointer, tip at the top left, white with an ink rim.
-    const int size = std::min(r.Width, r.Height) - 2;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x <= y && x < size * 2 / 3; ++x) image.Set(r.X + 1 + x, r.Y + 1 + y, White);
-    image.Fill({r.X + 1 + size / 3, r.Y + 1 + size * 2 / 3, 2, size / 3}, White);
-    RingInside(image, r, Ink);
-}
-
 // The special bar's end pieces: a capsule end, lit more in each state; the middle column matches it.
 Color BarColor(const std::string& name, int frame) {
     if (name == "BAR 1") return Cyan;
@@ -224,7 +215,9 @@ void AddHudArt(ArtBook& book, const InterfaceSymbols& symbols) {
     for (const char* n : {"CHUNK", "EDGE"}) hud(n, PaintChunk);
     for (const char* n : {"WEAPON", "READY"}) hud(n, PaintWeaponPlate);
     hud("CASH", PaintCash);
-    hud("CURSOR", [](Image& i, const PlaceholderSprite& s) { PaintCursor(i, s.Bounds); });
+    // The game draws the pointer centred on the mouse, where shots go: a reticle, not an arrow whose tip would
+    // sit half its size away from the aim.
+    hud("CURSOR", SymbolPainter(symbols, "pointer", "shield"));
     hud("SPARKLE", [](Image& i, const PlaceholderSprite& s) { PaintSparkle(i, s.Bounds, s.Frame, Yellow); });
     for (const char* n : {"F", "BUMP", "COVER"}) hud(n, PaintFuryPart);
     hud("CODE", PaintCode);

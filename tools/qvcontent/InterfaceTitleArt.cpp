@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "qvcontent/InterfaceParts.h"
+#include "qvcontent/SlideArt.h"
 #include "qvcontent/PixelFont.h"
 
 namespace qv::tools {
@@ -249,7 +250,7 @@ void AddTitleArt(ArtBook& book, const InterfaceSymbols& symbols) {
     for (const char* n : {"AIM", "AIM EDGE"}) menus(n, PaintAim);
     for (const char* n : {"CORE TEAM LEFT", "CORE TEAM RIGHT"})
         menus(n, [](Image& i, const PlaceholderSprite& s) {
-            Landscape(i, s.Bounds, s.Name, Ink, Plum, Wine);
+            PaintSlide(i, {s.Name, s.Bounds});
             i.Outline(s.Bounds, Orange);
         });
     for (const char* n : {"DECO", "DECO END"}) menus(n, PaintDeco);

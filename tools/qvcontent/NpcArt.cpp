@@ -14,7 +14,7 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 constexpr int Side = 48;
-constexpr int Floor = 44;  // the row under an NPC's feet, where the rooms stand them
+constexpr int Floor = Side;  // the row under an NPC's feet: the frame's bottom edge, where the rooms stand them
 
 // Rows above `waist` move down by one: breathing out.
 void Breathe(Image& figure, int waist) {

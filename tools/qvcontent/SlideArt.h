@@ -1,6 +1,6 @@
-// Stand-in pictures for the slideshows: each 480×270 picture is a small generated scene (a sky fading to the
-// horizon, stars, a row of towers against it, the ground) in its own colours, so the
-// slideshows can be watched and told apart. The same name gives the same picture.
+// The slideshows' and the credits' pictures: each is a painted scene of its own that shows what its caption
+// tells (the towers rising, the camp, the keeper's gift, the climb, and each ending), in dithered pixel art.
+// The same name gives the same picture.
 #pragma once
 
 #include <string>
@@ -10,10 +10,11 @@
 namespace qv::tools {
 
 struct SlidePicture {
-    std::string Name;  // e.g. "OPENING 3"; chooses the colours and the towers
+    std::string Name;  // e.g. "OPENING 3" or "CORE TEAM LEFT"; chooses the scene
     Rectangle Bounds;
 };
 
+// Throws naming the picture when no scene is drawn for its name.
 void PaintSlide(Image& image, const SlidePicture& slide);
 
 }  // namespace qv::tools
