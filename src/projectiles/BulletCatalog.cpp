@@ -66,6 +66,8 @@ public:
             Range("EnemySpawnSize", int32_t(p.EnemySpawnSize), 0, 2);
             Range("EnemySpawnId", p.EnemySpawnId, 0, INT32_MAX);
         }
+        // An emitter keeps this many copies of the released kind ready; more than can live together is no use.
+        Range("MaxEnemySpawn", p.MaxEnemySpawn, 0, MaxCarriedEnemies);
         if (p.FrameCount > 0 && !(p.FrameTime > 0)) Fail("FrameTime must be above 0 for an animation");
     }
 

@@ -55,7 +55,7 @@ struct BulletModel {
 };
 
 constexpr int32_t MaxClusterFragments = 350;  // a bullet ring's size
-constexpr int32_t MaxCarriedEnemies = 30;
+constexpr int32_t MaxCarriedEnemies = 30;  // no more enemies are ever alive together (the active pool)
 
 // What the ids of a record are checked against.
 struct BulletCatalogLimits {

@@ -146,7 +146,9 @@ std::vector<std::shared_ptr<IEnemy>> EmitterModel::CheckSpawnable(
     int32_t have = 0;
     for (const auto& e : spawnable)
         if (e && e->CatalogID() == id && e->Size() == size) ++have;
-    for (int32_t k = max - have; k > 0; --k)
+    // No more of one kind are ever alive together than a bullet lets out at once; a larger count from the file
+    // would only build copies that never play.
+    for (int32_t k = std::min(max, MaxCarriedEnemies) - have; k > 0; --k)
         if (std::shared_ptr<IEnemy> copy = enemies.ParkedCopy(size, id)) spawnable.push_back(std::move(copy));
     return spawnable;
 }

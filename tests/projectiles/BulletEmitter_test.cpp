@@ -247,6 +247,22 @@ TEST(BulletEmitterSpawnable, EnemiesReleasedByItsBulletsArePreparedUnlessTheyFir
     EXPECT_EQ(e->CountSpawn(EnemySize::Small, 4), 2) << "a live copy is no longer available";
 }
 
+// The count of copies comes from a file: however large, no more are built than can ever be alive together.
+TEST(BulletEmitterSpawnable, AnAbsurdCountOfCopiesBuildsNoMoreThanCanLiveTogether) {
+    for (int32_t max : {MaxCarriedEnemies, MaxCarriedEnemies + 1, INT32_MAX}) {
+        std::vector<BulletModel> bullets = {Plain(), Plain()};
+        bullets[1].Properties.EnemySpawnCount = 1;
+        bullets[1].Properties.EnemySpawnId = 4;
+        bullets[1].Properties.MaxEnemySpawn = max;
+        EmitterModel releases = Pattern({0});
+        releases.Fires[0].Properties = {{1, 0}};
+        PatternRig rig({releases}, bullets);
+        rig.Templates.Weapons[{EnemySize::Small, 4}] = {-1, -1};
+        auto e = rig.Make(0);
+        EXPECT_EQ(e->CountSpawn(EnemySize::Small, 4), MaxCarriedEnemies) << max;
+    }
+}
+
 // A pattern may name bullets the bullet catalog lacks: those are not fired, the others are, and none is a laser.
 TEST(BulletEmitterBullets, BulletsTheCatalogLacksAreNotFired) {
     EmitterModel m = Pattern({0});

@@ -53,10 +53,10 @@ TEST(BulletSources, ShippedModelsCoverEveryWeaponAndEnemyShotKind) {
 }
 
 TEST(BulletSources, ValuesNamesAndActionsCompileAsWritten) {
-    auto models = ParseBulletSource(json::parse(R"({ "Models": [
+    auto models = ParseBulletSource(R"({ "Models": [
         { "Id": 0, "Name": "a", "Velocity": 50, "IsSmashable": "Smashable", "ClusterBullet": "b", "Clustering": 2,
           "Actions": [ { "ActivationTime": 0.5, "GoToAction": 0, "Values": { "Velocity": 5, "Damage": 3 } } ] },
-        { "Id": 1, "Name": "b", "Sprite": "EnemyShard", "LaserType": 1 } ] })"),
+        { "Id": 1, "Name": "b", "Sprite": "EnemyShard", "LaserType": 1 } ] })",
                                     "x.json");
     ASSERT_EQ(models.size(), 2u);
     const BulletModel& a = models[0].second;
@@ -88,7 +88,7 @@ TEST(BulletSources, BrokenRulesNameTheFileAndTheModel) {
     };
     for (const Case& c : cases) {
         try {
-            ParseBulletSource(json::parse(c.source), "bad.json");
+            ParseBulletSource(c.source, "bad.json");
             ADD_FAILURE() << c.source;
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
@@ -118,5 +118,53 @@ TEST(BulletSources, IdsRunFromZeroAndTheLoadersChecksHold) {
     EXPECT_NE(tryFolder(R"({ "Models": [ { "Id": 0, "Name": "a" }, { "Id": 1, "Name": "a" } ] })").find("named a"),
               std::string::npos);
     EXPECT_EQ(tryFolder(R"({ "Models": [ { "Id": 0, "Name": "a" } ] })"), "");
+    std::filesystem::remove_all(folder);
+}
+
+// Each refusal names the file and the line of the value it refuses, or of its record when the value is absent, so
+// that the author finds it in a long file.
+TEST(BulletSources, EachRefusalNamesTheLineOfItsValue) {
+    struct Case {
+        const char* source;
+        int line;
+        const char* named;
+    } cases[] = {
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\",\n    \"Speed\": 1 } ] }", 3, "Speed: not a bullet value"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\",\n\n    \"Sprite\": \"Nope\" } ] }", 4, "no sprite"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\",\n    \"ClusterBullet\": \"c\" } ] }", 3, "no model"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\",\n    \"Velocity\": true } ] }", 3, "Velocity: expected"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\", \"Actions\": [\n    {},\n    { \"Wait\": 1 } ] } ] }", 4,
+         "Actions/1/Wait"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\", \"Actions\": [\n    { \"Values\": {\n      \"Damage\": "
+         "\"x\" } } ] } ] }",
+         4, "Values/Damage"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\" },\n  { \"Name\": \"b\" } ] }", 3, "every model needs"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\" },\n  { \"Id\": 1,\n    \"Name\": \"a\" } ] }", 4,
+         "a second model is named a"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\" },\n  { \"Name\": \"b\",\n    \"Id\": 0 } ] }", 4,
+         "id 0 is repeated"},
+        {"{ \"Note\": \"x\",\n  \"Stray\": 1, \"Models\": [] }", 2, "is not expected"},
+        // The loader's own checks, after the whole folder is read.
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\",\n    \"MaxEnemySpawn\": 31 } ] }", 3, "MaxEnemySpawn"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\" },\n  { \"Id\": 1, \"Name\": \"b\", \"Actions\": [ {\n"
+         "    \"Values\": {\n      \"Clustering\": 400 } } ] } ] }",
+         5, "Clustering"},
+        {"{ \"Models\": [\n  { \"Id\": 0, \"Name\": \"a\" },\n  { \"Id\": 1, \"Name\": \"b\",\n    \"FrameCount\": 2 } ] }",
+         3, "FrameTime"},
+    };
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "bullet_lines";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "bad.json") << c.source;
+        try {
+            ParseBulletSources(folder);
+            ADD_FAILURE() << c.source;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what(), at = (folder / "bad.json").string() + ":" + std::to_string(c.line) + ": ";
+            EXPECT_EQ(what.rfind(at, 0), 0u) << what << "\n  expected it to start " << at;
+            EXPECT_NE(what.find(c.named), std::string::npos) << what;
+        }
+    }
     std::filesystem::remove_all(folder);
 }

@@ -82,3 +82,57 @@ TEST(EmitterSources, BrokenRulesNameTheFileAndThePattern) {
     EXPECT_THROW(ParseEmitterSources(folder, bullets), std::runtime_error);
     std::filesystem::remove_all(folder);
 }
+
+// Each refusal names the file and the line of the value it refuses, or of its record when the value is absent.
+TEST(EmitterSources, EachRefusalNamesTheLineOfItsValue) {
+    struct Case {
+        const char* Source;
+        int Line;
+        const char* Named;
+    };
+    const Case cases[] = {
+        {"{ \"Patterns\": [ { \"Id\": 0, \"Name\": \"a\", \"Origins\": [], \"Fires\": [ { \"Bullets\": [\n"
+         "  { \"Bullet\": \"Nope\" } ] } ] } ] }",
+         2, "Nope"},
+        {"{ \"Patterns\": [ { \"Id\": 0, \"Name\": \"a\",\n  \"Colour\": 3, \"Origins\": [], \"Fires\": [] } ] }", 2,
+         "Colour"},
+        {"{ \"Patterns\": [\n  { \"Id\": 0, \"Name\": \"a\", \"Origins\": [], \"BurstCooldownTime\": 1, \"Fires\": [ "
+         "{ \"Bullets\": [ { \"Bullet\": \"Default\" } ] } ] } ] }",
+         2, "BurstCycle"},
+        {"{ \"Patterns\": [ { \"Id\": 0, \"Name\": \"a\", \"Origins\": [], \"Fires\": [ {\n\n  \"FireSound\": "
+         "\"event:/Nope\", \"Bullets\": [ { \"Bullet\": \"Default\" } ] } ] } ] }",
+         3, "event:/Nope"},
+        {"{ \"Patterns\": [ { \"Id\": 0, \"Name\": \"a\",\n  \"Origins\": [ [0, 0],\n    [1] ], \"Fires\": [] } ] }", 3,
+         "Origins/1"},
+        {"{ \"Patterns\": [ { \"Id\": 0, \"Name\": \"a\", \"Origins\": [],\n  \"MagazineCapacity\": 1.5 } ] }", 2,
+         "MagazineCapacity"},
+        {"{ \"Patterns\": [ { \"Id\": 0, \"Name\": \"a\", \"Origins\": [],\n  \"Fires\": [] } ] }", 2, "Fires"},
+        {"{ \"Patterns\": [\n  { \"Name\": \"a\" } ] }", 2, "every pattern needs"},
+        {"{ \"Patterns\": [\n  { \"Id\": -1, \"Name\": \"a\" } ] }", 2, "negative id"},
+        {"{ \"Patterns\": [ { \"Id\": 0, \"Name\": \"a\", \"Origins\": [], \"Fires\": [ { \"Bullets\": [ { \"Bullet\": "
+         "\"Default\" } ] } ] },\n  { \"Id\": 1,\n    \"Name\": \"a\", \"Origins\": [], \"Fires\": [ { \"Bullets\": [ { "
+         "\"Bullet\": \"Default\" } ] } ] } ] }",
+         3, "a second pattern is named a"},
+        {"{ \"Patterns\": [ { \"Id\": 0, \"Name\": \"a\", \"Origins\": [], \"Fires\": [ { \"Bullets\": [ { \"Bullet\": "
+         "\"Default\" } ] } ] },\n  { \"Id\": 0, \"Name\": \"b\", \"Origins\": [], \"Fires\": [ { \"Bullets\": [ { "
+         "\"Bullet\": \"Default\" } ] } ] } ] }",
+         2, "a second pattern has id 0"},
+    };
+    const std::vector<BulletModel> bullets = ShippedBullets();
+    const auto folder = std::filesystem::temp_directory_path() / "qv-emitter-lines";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "broken.json") << c.Source;
+        try {
+            ParseEmitterSources(folder, bullets);
+            ADD_FAILURE() << "built: " << c.Source;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            const std::string at = (folder / "broken.json").string() + ":" + std::to_string(c.Line) + ": ";
+            EXPECT_EQ(what.rfind(at, 0), 0u) << what << "\n  expected it to start " << at;
+            EXPECT_NE(what.find(c.Named), std::string::npos) << what;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -269,3 +269,46 @@ TEST_F(ShippedEnemies, EachRoleGetsTougherWorldByWorld) {
         }
     }
 }
+
+// Each refusal names the file and the line of the value it refuses, or of its record when the value is absent.
+TEST(EnemySourceRefusals, EachNamesTheLineOfItsValue) {
+    const std::string head = "{ \"Texture\": 4, \"Enemies\": [\n";
+    struct Case {
+        std::string Source;
+        int Line;
+        const char* Named;
+    } cases[] = {
+        {head + "  { \"Name\": \"a\", \"Id\": 0, \"Size\": 32,\n    \"Group\": \"Huge\", \"Animations\": {} } ] }", 3,
+         "Group must be"},
+        {head + "  { \"Name\": \"a\", \"Group\": \"Small\", \"Id\": 0,\n\n    \"Size\": 4, \"Animations\": {} } ] }", 4,
+         "Size must be"},
+        {head + "  { \"Name\": \"a\", \"Group\": \"Small\", \"Id\": 0, \"Size\": 32,\n    \"Colour\": 1 } ] }", 3,
+         "unknown field Colour"},
+        {head + "  { \"Name\": \"a\", \"Group\": \"Small\", \"Id\": 0, \"Size\": 32, \"Values\": {\n    \"Speed\": 1 } } ] }",
+         3, "unknown value Speed"},
+        {head + "  { \"Name\": \"a\", \"Group\": \"Small\", \"Id\": 0, \"Size\": 32, \"Animations\": {\n"
+                "    \"Idle\": [4, 0.1],\n    \"Dance\": [2, 0.1] } } ] }",
+         4, "unknown animation Dance"},
+        {head + "  { \"Name\": \"a\", \"Group\": \"Small\", \"Id\": 0, \"Size\": 32, \"Animations\": {\n"
+                "    \"Idle\": [0, 0.1] } } ] }",
+         3, "1 to 64 frames"},
+        {head + "  { \"Name\": \"a\", \"Group\": \"Small\",\n    \"Size\": 32, \"Animations\": {} } ] }", 2, "Id"},
+        {"{\n  \"Enemies\": [] }", 1, "Texture"},
+    };
+    const fs::path root = fs::path(testing::TempDir()) / "enemy_lines";
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root / "enemies");
+        std::ofstream(root / "enemies" / "bad.json") << c.Source;
+        try {
+            LoadEnemySources(root);
+            ADD_FAILURE() << c.Source;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            const std::string at = (root / "enemies" / "bad.json").string() + ":" + std::to_string(c.Line) + ": ";
+            EXPECT_EQ(what.rfind(at, 0), 0u) << what << "\n  expected it to start " << at;
+            EXPECT_NE(what.find(c.Named), std::string::npos) << what;
+        }
+    }
+    fs::remove_all(root);
+}

@@ -25,7 +25,7 @@ json AllIds(const std::string& name = "", const json& extra = json::object()) {
     return {{"Particles", list}};
 }
 
-std::vector<ParticleSource> Parse(const json& source) { return ParseParticleSources({{"p.json", source}}); }
+std::vector<ParticleSource> Parse(const json& source) { return ParseParticleSources({{"p.json", source.dump(2)}}); }
 
 TEST(ParticleSources, EntriesBecomeModelsInIdOrderWithNamedDestroyParticles) {
     const auto sources = Parse(AllIds("GreenToxicDrop", {{"DestroyParticle", "DeadGreenToxicDrop"},
@@ -56,7 +56,7 @@ TEST(ParticleSources, MistakesFailTheBuildNamingTheFileAndTheParticle) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"twice", twice, "p.json: Dash: described twice"},
+        {"twice", twice, "Dash: described twice"},
         {"missing", missing, "no description of Jump"},
         {"unknown id", [] { json j = AllIds(); j["Particles"].push_back({{"Id", "Dashh"}, {"Size", {8, 8}}}); return j; }(),
          "Dashh: not a particle id"},
@@ -129,6 +129,47 @@ TEST(ParticleSources, DrawnEffectsArePaintedAndDifferByLook) {
     EXPECT_NE(byName("Spark"), byName("Blood")) << "a spark and blood";
     EXPECT_NE(byName("RobbleExplosion"), byName("ExplosionCenter")) << "a seal's break and an explosion";
     EXPECT_NE(byName("ExplosionCenter"), byName("NovaRing")) << "an explosion and a ring";
+}
+
+// Each refusal names the file and the line of the value it refuses, or of its entry when the value is absent.
+TEST(ParticleSources, EachRefusalNamesTheLineOfItsValue) {
+    // One entry a line from line 2; the named entry's `extra` fields (if any) on the line after its own.
+    auto text = [](const std::string& name, const std::string& extra) {
+        std::string t = "{ \"Particles\": [\n";
+        for (std::string_view id : ParticleTypeNames) {
+            t += std::string(id == ParticleTypeNames[0] ? "" : ",\n") + "{ \"Id\": \"" + std::string(id) +
+                 "\", \"Size\": [8, 8]";
+            if (id == name && !extra.empty()) t += ",\n  " + extra;
+            t += " }";
+        }
+        return t + " ] }";
+    };
+    const auto landing = std::find(ParticleTypeNames.begin(), ParticleTypeNames.end(), "Landing");
+    ASSERT_NE(landing, ParticleTypeNames.end());
+    const int entry = 2 + int(landing - ParticleTypeNames.begin());
+    struct Case {
+        std::string extra;
+        int line;
+        const char* named;
+    } cases[] = {
+        {"\"Sise\": 1", entry + 1, "unknown field \"Sise\""},
+        {"\"Frames\": 1.5", entry + 1, "Landing.Frames"},
+        {"\"Look\": \"sparkle\"", entry + 1, "Landing.Look"},
+        {"\"DestroySound\": \"event:/Nope\"", entry + 1, "unknown sound event"},
+        {"\"Color\": [300, 0, 0]", entry + 1, "0 to 255"},
+        {"\"LoopFrame\": 1", entry, "LoopFrame is one of its frames"},
+        {"\"MinDelay\": 2, \"MaxDelay\": 1", entry, "MaxDelay is below MinDelay"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseParticleSources({{"p.json", text("Landing", c.extra)}});
+            ADD_FAILURE() << c.extra << ": accepted";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what(), at = "p.json:" + std::to_string(c.line) + ": ";
+            EXPECT_EQ(what.rfind(at, 0), 0u) << what << "\n  expected it to start " << at;
+            EXPECT_NE(what.find(c.named), std::string::npos) << what;
+        }
+    }
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 #include "projectiles/BulletSprites.h"
 #include "qvcontent/ContentStep.h"
-#include "qvcontent/Json.h"
+#include "platform/FileSystem.h"
+#include "qvcontent/SourceLines.h"
 
 namespace qv::tools {
 
@@ -103,8 +104,8 @@ P DefaultBlock() {
 
 using ModelIds = std::map<std::string, int>;
 
-void SetField(P& p, const std::string& name, const json& value, const std::string& where) {
-    const std::string at = where + "/" + name;
+void SetField(P& p, const std::string& name, const json& value, const SourcePlace& where) {
+    const SourcePlace at = where / name;
     if (name == "Sprite") {
         if (!value.is_string()) throw std::runtime_error(at + ": expected a sprite name");
         auto s = std::find_if(BulletSprites.begin(), BulletSprites.end(),
@@ -151,15 +152,15 @@ void SetField(P& p, const std::string& name, const json& value, const std::strin
         field->second);
 }
 
-void ReadBlock(P& p, const json& source, const std::string& where, const std::vector<std::string>& skip,
+void ReadBlock(P& p, const json& source, const SourcePlace& where, const std::vector<std::string>& skip,
                const ModelIds& ids) {
     for (const auto& [name, value] : source.items()) {
         if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
         if (name == "ClusterBullet") {
-            if (!value.is_string()) throw std::runtime_error(where + "/ClusterBullet: expected a model name");
+            if (!value.is_string()) throw std::runtime_error(where / name + ": expected a model name");
             auto id = ids.find(value.get<std::string>());
             if (id == ids.end())
-                throw std::runtime_error(where + "/ClusterBullet: no model \"" + value.get<std::string>() + "\"");
+                throw std::runtime_error(where / name + ": no model \"" + value.get<std::string>() + "\"");
             p.ClusterBulletId = id->second;
             continue;
         }
@@ -167,12 +168,12 @@ void ReadBlock(P& p, const json& source, const std::string& where, const std::ve
     }
 }
 
-void ReadAction(BulletAction& a, const BulletModel& model, const json& source, const std::string& where,
+void ReadAction(BulletAction& a, const BulletModel& model, const json& source, const SourcePlace& where,
                 const ModelIds& ids) {
     if (!source.is_object()) throw std::runtime_error(where + ": expected an action object");
     const json* values = nullptr;
     for (const auto& [name, value] : source.items()) {
-        const std::string at = where + "/" + name;
+        const SourcePlace at = where / name;
         if (name == "Replace" || name == "PreserveRotation" || name == "FollowPlayer") {
             if (!value.is_boolean()) throw std::runtime_error(at + ": expected true or false");
             (name == "Replace" ? a.Replace : name == "PreserveRotation" ? a.PreserveRotation : a.FollowPlayer) =
@@ -195,66 +196,127 @@ void ReadAction(BulletAction& a, const BulletModel& model, const json& source, c
         for (float P::*m : {&P::Velocity, &P::VelocityRandomness, &P::Acceleration, &P::AngularVelocity,
                             &P::AngularAcceleration, &P::Scale, &P::ScaleAcceleration, &P::Rotation})
             a.RefValues.*m = 0;
-    if (values) ReadBlock(a.RefValues, *values, where + "/Values", {}, ids);
+    if (values) ReadBlock(a.RefValues, *values, where / "Values", {}, ids);
 }
 
-void CheckHeader(const json& m, const std::string& file) {
+// One source file, parsed, and where its values stand.
+struct SourceFile {
+    std::string File;
+    json Value;
+    SourceLines Lines;
+    SourcePlace At(std::string pointer = "", std::string label = "") const {
+        return {File, Lines, std::move(pointer), std::move(label)};
+    }
+};
+
+SourceFile ReadSource(const std::string& text, const std::string& file) {
+    try {
+        return {file, json::parse(text), SourceLines(text)};
+    } catch (const json::exception& e) {
+        throw std::runtime_error(file + ": " + e.what());
+    }
+}
+
+std::string ModelPointer(size_t index) { return "/Models/" + std::to_string(index); }
+
+void CheckHeader(const json& m, const SourcePlace& at) {
     if (!m.is_object() || !m.contains("Id") || !m["Id"].is_number_integer() || !m.contains("Name") ||
         !m["Name"].is_string())
-        throw std::runtime_error(file + ": every model needs a whole-number \"Id\" and a \"Name\"");
+        throw std::runtime_error(at + ": every model needs a whole-number \"Id\" and a \"Name\"");
 }
 
-void CheckFile(const json& source, const std::string& file) {
+void CheckFile(const SourceFile& f) {
+    const json& source = f.Value;
     if (!source.is_object() || !source.contains("Models") || !source["Models"].is_array())
-        throw std::runtime_error(file + ": expected {\"Models\": [ ... ]}");
+        throw std::runtime_error(f.At() + ": expected {\"Models\": [ ... ]}");
     for (const auto& [name, value] : source.items())
-        if (name != "Note" && name != "Models") throw std::runtime_error(file + ": \"" + name + "\" is not expected");
-    for (const json& m : source["Models"]) CheckHeader(m, file);
+        if (name != "Note" && name != "Models")
+            throw std::runtime_error(f.At("/" + name) + ": \"" + name + "\" is not expected");
+    for (size_t i = 0; i < source["Models"].size(); ++i)
+        CheckHeader(source["Models"][i], f.At(ModelPointer(i)));
 }
 
-void CollectIds(const json& source, const std::string& file, ModelIds& ids) {
-    for (const json& m : source["Models"])
-        if (!ids.emplace(m["Name"].get<std::string>(), m["Id"].get<int>()).second)
-            throw std::runtime_error(file + ": a second model is named " + m["Name"].get<std::string>());
+void CollectIds(const SourceFile& f, ModelIds& ids) {
+    const json& models = f.Value["Models"];
+    for (size_t i = 0; i < models.size(); ++i)
+        if (!ids.emplace(models[i]["Name"].get<std::string>(), models[i]["Id"].get<int>()).second)
+            throw std::runtime_error(f.At(ModelPointer(i) + "/Name") + ": a second model is named " +
+                                     models[i]["Name"].get<std::string>());
 }
 
-std::vector<std::pair<int, BulletModel>> ParseModels(const json& source, const std::string& file, const ModelIds& ids) {
-    std::vector<std::pair<int, BulletModel>> models;
-    for (const json& m : source["Models"]) {
-        const std::string where = file + ": model " + m["Name"].get<std::string>();
+// A model read from its source, with where its record stands.
+struct PlacedModel {
+    int Id;
+    BulletModel Model;
+    SourcePlace Place;
+    const json* Source;
+};
+
+std::vector<PlacedModel> ParseModels(const SourceFile& f, const ModelIds& ids) {
+    std::vector<PlacedModel> models;
+    const json& list = f.Value["Models"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& m = list[i];
+        const SourcePlace where = f.At(ModelPointer(i), "model " + m["Name"].get<std::string>());
         BulletModel model;
         model.Name = m["Name"].get<std::string>();
         model.Properties = DefaultBlock();
         if (m.contains("TTL")) {
-            if (!m["TTL"].is_number()) throw std::runtime_error(where + "/TTL: expected seconds");
+            if (!m["TTL"].is_number()) throw std::runtime_error(where / "TTL" + ": expected seconds");
             model.TTL = m["TTL"].get<float>();
         }
         ReadBlock(model.Properties, m, where, {"Id", "Name", "TTL", "Actions", "Note"}, ids);
         if (m.contains("Actions")) {
-            if (!m["Actions"].is_array()) throw std::runtime_error(where + "/Actions: expected a list");
+            if (!m["Actions"].is_array()) throw std::runtime_error(where / "Actions" + ": expected a list");
             model.Actions.resize(m["Actions"].size());
             for (size_t a = 0; a < model.Actions.size(); ++a)
-                ReadAction(model.Actions[a], model, m["Actions"][a], where + "/Actions/" + std::to_string(a), ids);
+                ReadAction(model.Actions[a], model, m["Actions"][a], where / "Actions" / a, ids);
         }
-        models.emplace_back(m["Id"].get<int>(), std::move(model));
+        models.push_back({m["Id"].get<int>(), std::move(model), where, &m});
     }
     return models;
 }
 
+// Where the loader's refusal `what` of model `m` stands: the value it names when the source gives it, else the
+// model's record. The loader names the record first, "bullet model 3 \"Shot\"[, action 1]: Field ...".
+SourcePlace PlaceOfRefusal(const PlacedModel& m, const std::string& what) {
+    const size_t colon = what.find(": ");
+    if (colon == std::string::npos) return m.Place;
+    const std::string field = what.substr(colon + 2, what.find(' ', colon + 2) - colon - 2);
+    const std::string actionMark = ", action ";
+    const size_t action = what.rfind(actionMark, colon);
+    if (action != std::string::npos) {
+        const size_t a = size_t(std::stoul(what.substr(action + actionMark.size())));
+        const SourcePlace at = m.Place / "Actions" / a;
+        const json& actions = (*m.Source)["Actions"];
+        if (a < actions.size() && actions[a].contains("Values") && actions[a]["Values"].contains(field))
+            return at / "Values" / field;
+        return at;
+    }
+    return m.Source->contains(field) ? m.Place / field : m.Place;
+}
+
 // Ids from 0 without a gap or a repeat; then the loader's own checks.
-std::vector<BulletModel> InIdOrder(std::vector<std::pair<int, BulletModel>> models, const std::string& where) {
-    std::sort(models.begin(), models.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+std::vector<BulletModel> InIdOrder(std::vector<PlacedModel> models, const std::string& where) {
+    std::stable_sort(models.begin(), models.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
     std::vector<BulletModel> ordered;
     for (size_t k = 0; k < models.size(); ++k) {
-        if (models[k].first != int(k))
+        if (models[k].Id > int(k))
             throw std::runtime_error(where + ": bullet ids must run from 0 without a gap or a repeat; id " +
-                                     std::to_string(k) + " is " + (models[k].first > int(k) ? "missing" : "repeated"));
-        ordered.push_back(std::move(models[k].second));
+                                     std::to_string(k) + " is missing");
+        if (models[k].Id < int(k))
+            throw std::runtime_error(models[k].Place / "Id" + ": bullet ids must run from 0 without a gap or a "
+                                     "repeat; id " + std::to_string(models[k].Id) + " is repeated");
+        ordered.push_back(models[k].Model);
     }
     try {
         CheckBulletModels(ordered, BulletCatalogLimits{});
     } catch (const FormatError& e) {
-        throw std::runtime_error(where + ": " + e.what());
+        const std::string what = e.what();
+        for (size_t k = 0; k < models.size(); ++k)
+            if (what.starts_with("bullet model " + std::to_string(k) + " \""))
+                throw std::runtime_error(PlaceOfRefusal(models[k], what).Labelled("") + ": " + what);
+        throw std::runtime_error(where + ": " + what);
     }
     return ordered;
 }
@@ -268,24 +330,30 @@ ContentStepRegistration registration("BulletCatalog", &Build);
 
 }  // namespace
 
-std::vector<std::pair<int, BulletModel>> ParseBulletSource(const json& source, const std::string& file) {
-    CheckFile(source, file);
+std::vector<std::pair<int, BulletModel>> ParseBulletSource(const std::string& text, const std::string& file) {
+    const SourceFile f = ReadSource(text, file);
+    CheckFile(f);
     ModelIds ids;
-    CollectIds(source, file, ids);
-    return ParseModels(source, file, ids);
+    CollectIds(f, ids);
+    std::vector<std::pair<int, BulletModel>> models;
+    for (PlacedModel& m : ParseModels(f, ids)) models.emplace_back(m.Id, std::move(m.Model));
+    return models;
 }
 
 std::vector<BulletModel> ParseBulletSources(const std::filesystem::path& folder) {
-    std::vector<std::pair<json, std::string>> files;
-    ModelIds ids;
+    std::vector<SourceFile> files;  // whole before any place points into it
     for (const auto& path : ListSourceFiles(folder, ".json")) {
-        files.emplace_back(LoadJson(path), path.string());
-        CheckFile(files.back().first, files.back().second);
-        CollectIds(files.back().first, files.back().second, ids);
+        const std::vector<uint8_t> bytes = ReadAllBytes(path);
+        files.push_back(ReadSource(std::string(bytes.begin(), bytes.end()), path.string()));
     }
-    std::vector<std::pair<int, BulletModel>> all;
-    for (const auto& [source, file] : files)
-        for (auto& m : ParseModels(source, file, ids)) all.push_back(std::move(m));
+    ModelIds ids;
+    for (const SourceFile& f : files) {
+        CheckFile(f);
+        CollectIds(f, ids);
+    }
+    std::vector<PlacedModel> all;
+    for (const SourceFile& f : files)
+        for (PlacedModel& m : ParseModels(f, ids)) all.push_back(std::move(m));
     return InIdOrder(std::move(all), folder.string());
 }
 

@@ -30,8 +30,8 @@
 
 namespace qv::tools {
 
-// One source file's models, with their ids.
-std::vector<std::pair<int, BulletModel>> ParseBulletSource(const nlohmann::json& source, const std::string& file);
+// One source file's models (its JSON text), with their ids.
+std::vector<std::pair<int, BulletModel>> ParseBulletSource(const std::string& text, const std::string& file);
 // Every file of the folder, in id order and checked.
 std::vector<BulletModel> ParseBulletSources(const std::filesystem::path& folder);
 

@@ -33,8 +33,8 @@
 
 namespace qv::tools {
 
-// One source file's patterns with their ids; bullets are looked up by name in `bullets`.
-std::vector<std::pair<int, EmitterModel>> ParseEmitterSource(const nlohmann::json& source, const std::string& file,
+// One source file's patterns (its JSON text) with their ids; bullets are looked up by name in `bullets`.
+std::vector<std::pair<int, EmitterModel>> ParseEmitterSource(const std::string& text, const std::string& file,
                                                              const std::vector<BulletModel>& bullets);
 // Every file of the folder, gaps filled, in id order and checked against `bullets`.
 std::vector<EmitterModel> ParseEmitterSources(const std::filesystem::path& folder,

@@ -9,8 +9,10 @@
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/GameoverArt.h"
 #include "qvcontent/Json.h"
+#include "qvcontent/SourceLines.h"
 #include "qvcontent/ParticleStep.h"
 #include "platform/BinaryIO.h"
+#include "platform/FileSystem.h"
 #include "world/CatalogContainer.h"
 
 namespace qv::tools {
@@ -160,17 +162,20 @@ const std::map<std::string, Setter>& Setters() {
 // Bands stacked from the top of each texture; a band wraps onto further rows when a sprite's frames do not fit.
 class Layout {
 public:
-    EnemyFrames Place(int texture, int size, const json& animations, const std::string& where) {
+    // `at` follows the value being read, so that a refusal can name its line.
+    EnemyFrames Place(int texture, int size, const json& animations, std::string& at) {
+        const std::string record = at;
         EnemyFrames frames;
         int& top = _top[texture];
         int x = 0, y = top;
         const int bandHeight = size * 3;  // the frame row and the two blink rows under it
         for (const auto& [name, value] : animations.items()) {
+            at = record + "/" + name;
             const auto it = std::find(AnimationNames.begin(), AnimationNames.end(), name);
-            if (it == AnimationNames.end()) throw std::runtime_error(where + ": unknown animation " + name);
+            if (it == AnimationNames.end()) throw std::runtime_error("unknown animation " + name);
             const size_t state = size_t(it - AnimationNames.begin());
             const int count = value.at(0).get<int>();
-            if (count < 1 || count > 64) throw std::runtime_error(where + ": " + name + " needs 1 to 64 frames");
+            if (count < 1 || count > 64) throw std::runtime_error(name + " needs 1 to 64 frames");
             frames.FrameTimes[state] = value.at(1).get<float>();
             for (int f = 0; f < count; ++f) {
                 if (x + size > EnemyArtWidth) {
@@ -182,8 +187,9 @@ public:
             }
         }
         top = y + bandHeight;
+        at = record;
         if (top > EnemyArtBottom)
-            throw std::runtime_error(where + ": the texture's enemy bands run into the shared cells at row " +
+            throw std::runtime_error("the texture's enemy bands run into the shared cells at row " +
                                      std::to_string(EnemyArtBottom));
         return frames;
     }
@@ -202,23 +208,46 @@ std::vector<EnemySource> LoadEnemySources(const std::filesystem::path& contentRo
     Layout layout;
     for (const auto& path : ListSourceFiles(contentRoot / "enemies", ".json")) {
         const json file = LoadJson(path);
-        const std::string fileName = path.filename().string();
-        const int texture = file.at("Texture").get<int>();
-        for (const json& e : file.at("Enemies")) {
+        const std::vector<uint8_t> bytes = ReadAllBytes(path);
+        const SourceLines lines(std::string(bytes.begin(), bytes.end()));
+        // The value being read, by JSON pointer: a refusal names the line it stands on.
+        std::string at;
+        auto refuse = [&](const std::string& what) {
+            return std::runtime_error(path.string() + ":" + std::to_string(lines.LineOf(at)) + ": " + what);
+        };
+        int texture = 0;
+        try {
+            at = "/Texture";
+            texture = file.at("Texture").get<int>();
+            at = "/Enemies";
+            if (!file.at("Enemies").is_array()) throw std::runtime_error("Enemies is not a list");
+        } catch (const std::exception& ex) {
+            throw refuse(ex.what());
+        }
+        for (size_t i = 0; i < file["Enemies"].size(); ++i) {
+            const json& e = file["Enemies"][i];
+            const std::string record = "/Enemies/" + std::to_string(i);
+            at = record;
             EnemySource source;
-            source.Name = e.value("Name", std::string("?"));
-            const std::string where = fileName + ", enemy \"" + source.Name + "\"";
             try {
+                source.Name = e.value("Name", std::string("?"));
+                at = record + "/Group";
                 const auto group = Groups.find(e.at("Group").get<std::string>());
                 if (group == Groups.end()) throw std::runtime_error("Group must be Small, Medium or Large");
                 source.Group = group->second;
+                at = record + "/Id";
                 source.Id = e.at("Id").get<int>();
+                at = record + "/Size";
                 const int size = e.at("Size").get<int>();
                 if (size < 8 || size > 128) throw std::runtime_error("Size must be 8 to 128 pixels");
-                for (const auto& [key, value] : e.items())
+                at = record;
+                for (const auto& [key, value] : e.items()) {
+                    at = record + "/" + key;
                     if (key != "Group" && key != "Id" && key != "Name" && key != "Size" && key != "BestiaryOrder" &&
                         key != "Values" && key != "Animations")
                         throw std::runtime_error("unknown field " + key);
+                }
+                at = record + "/BestiaryOrder";
                 EnemyRecord& r = source.Record;
                 r.TextureId = texture;
                 r.BestiaryOrder = e.value("BestiaryOrder", 0);
@@ -231,16 +260,15 @@ std::vector<EnemySource> LoadEnemySources(const std::filesystem::path& contentRo
                 r.WarningDistance = 400;
                 if (e.contains("Values"))
                     for (const auto& [key, value] : e.at("Values").items()) {
+                        at = record + "/Values/" + key;
                         const auto setter = Setters().find(key);
                         if (setter == Setters().end()) throw std::runtime_error("unknown value " + key);
                         setter->second(r, value);
                     }
-                r.Animations = std::make_shared<EnemyFrames>(layout.Place(texture, size, e.at("Animations"), where));
-            } catch (const nlohmann::json::exception& ex) {
-                throw std::runtime_error(where + ": " + ex.what());
-            } catch (const std::runtime_error& ex) {
-                const std::string what = ex.what();
-                throw std::runtime_error(what.rfind(fileName, 0) == 0 ? what : where + ": " + what);
+                at = record + "/Animations";
+                r.Animations = std::make_shared<EnemyFrames>(layout.Place(texture, size, e.at("Animations"), at));
+            } catch (const std::exception& ex) {
+                throw refuse("enemy \"" + source.Name + "\": " + ex.what());
             }
             sources.push_back(std::move(source));
         }

@@ -9,6 +9,7 @@
 
 #include "audio/SoundEvent.h"
 #include "platform/BinaryIO.h"
+#include "platform/FileSystem.h"
 #include "projectiles/ParticleCatalog.h"
 #include "projectiles/ParticleType.h"
 #include "qvcontent/AtlasSheets.h"
@@ -16,6 +17,7 @@
 #include "qvcontent/EffectPaint.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/PlaceholderPainter.h"
+#include "qvcontent/SourceLines.h"
 
 namespace qv::tools {
 
@@ -89,19 +91,21 @@ const std::map<std::string, FloatField>& FloatFields() {
     return fields;
 }
 
-Entry ReadEntry(const json& source, const std::string& file) {
+// `record` is the entry's JSON pointer in `file`, whose `lines` let each refusal name the line it is about.
+Entry ReadEntry(const json& source, const std::string& file, const SourceLines& lines, const std::string& record) {
+    auto on = [&](const std::string& pointer) { return file + ":" + std::to_string(lines.LineOf(pointer)) + ": "; };
     if (!source.is_object() || !source.contains("Id") || !source["Id"].is_string())
-        throw std::runtime_error(file + ": a particle without a name (\"Id\")");
+        throw std::runtime_error(on(record) + "a particle without a name (\"Id\")");
     Entry e;
     e.Source.Name = source["Id"].get<std::string>();
-    e.Where = file + ": " + e.Source.Name;
+    e.Where = on(record) + e.Source.Name;
     ParticleModel& m = e.Source.Model;
     m.TextureId = ParticleArtTexture;
     m.DestroyParticle = -1;
     int32_t variants = 1;
     std::optional<Vector2> center;
     for (const auto& [key, value] : source.items()) {
-        const std::string at = e.Where + "." + key;
+        const std::string at = on(record + "/" + key) + e.Source.Name + "." + key;
         if (key == "Id" || key == "Note") continue;
         if (auto f = FloatFields().find(key); f != FloatFields().end()) m.*(f->second) = Number(value, at);
         else if (key == "Size") {
@@ -134,7 +138,7 @@ Entry ReadEntry(const json& source, const std::string& file) {
             if (!effect_paint::IsLook(e.Source.Look))
                 throw std::runtime_error(at + " is not one of the effects' looks (see EffectPaint.h)");
         } else if (key == "Color") e.Source.Tint = ColorOf(value, at);
-        else throw std::runtime_error(e.Where + ": unknown field \"" + key + "\"");
+        else throw std::runtime_error(on(record + "/" + key) + e.Source.Name + ": unknown field \"" + key + "\"");
     }
     if (e.Size.X <= 0) throw std::runtime_error(e.Where + " needs a \"Size\"");
     if (e.FramesPerVariant < 1 || e.FramesPerVariant > 64) throw std::runtime_error(e.Where + ": Frames is 1 to 64");
@@ -169,15 +173,23 @@ void LayOut(std::vector<Entry>& entries) {
 
 }  // namespace
 
-std::vector<ParticleSource> ParseParticleSources(const std::vector<std::pair<std::string, json>>& files) {
+std::vector<ParticleSource> ParseParticleSources(const std::vector<std::pair<std::string, std::string>>& files) {
     std::vector<std::optional<Entry>> byId(static_cast<size_t>(ParticleTypeCount));
-    for (const auto& [file, source] : files) {
+    for (const auto& [file, text] : files) {
+        json source;
+        try {
+            source = json::parse(text);
+        } catch (const json::exception& e) {
+            throw std::runtime_error(file + ": " + e.what());
+        }
+        const SourceLines lines(text);
         if (!source.is_object() || !source.contains("Particles") || !source["Particles"].is_array())
             throw std::runtime_error(file + ": expected { \"Particles\": [ ... ] }");
         for (const auto& [key, value] : source.items())
-            if (key != "Particles" && key != "Note") throw std::runtime_error(file + ": unknown key \"" + key + "\"");
-        for (const json& item : source["Particles"]) {
-            Entry e = ReadEntry(item, file);
+            if (key != "Particles" && key != "Note")
+                throw std::runtime_error(file + ":" + std::to_string(lines.LineOf("/" + key)) + ": unknown key \"" + key + "\"");
+        for (size_t i = 0; i < source["Particles"].size(); ++i) {
+            Entry e = ReadEntry(source["Particles"][i], file, lines, "/Particles/" + std::to_string(i));
             const std::optional<int32_t> id = IdByName(e.Source.Name);
             if (!id) throw std::runtime_error(e.Where + ": not a particle id");
             if (byId[size_t(*id)]) throw std::runtime_error(e.Where + ": described twice (also in " +
@@ -205,9 +217,11 @@ std::vector<ParticleSource> ParseParticleSources(const std::vector<std::pair<std
 }
 
 std::vector<ParticleSource> LoadParticleSources(const std::filesystem::path& contentSource) {
-    std::vector<std::pair<std::string, json>> files;
-    for (const auto& path : ListSourceFiles(contentSource / "particles", ".json"))
-        files.emplace_back(path.string(), LoadJson(path));
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& path : ListSourceFiles(contentSource / "particles", ".json")) {
+        const std::vector<uint8_t> bytes = ReadAllBytes(path);
+        files.emplace_back(path.string(), std::string(bytes.begin(), bytes.end()));
+    }
     if (files.empty()) return {};  // a content folder without particles
     return ParseParticleSources(files);
 }

@@ -44,7 +44,7 @@ struct ParticleSource {
 
 // All ParticleTypeCount models in id order, frames laid out. Throws std::runtime_error naming the file (and
 // the particle) for an unknown or repeated id, a missing one, an unknown field or a value of the wrong kind.
-std::vector<ParticleSource> ParseParticleSources(const std::vector<std::pair<std::string, nlohmann::json>>& files);
+std::vector<ParticleSource> ParseParticleSources(const std::vector<std::pair<std::string, std::string>>& files);
 // The same from content/particles/.
 std::vector<ParticleSource> LoadParticleSources(const std::filesystem::path& contentSource);
 

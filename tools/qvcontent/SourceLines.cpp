@@ -70,4 +70,13 @@ int SourceLines::LineOf(std::string pointer) const {
     }
 }
 
+SourcePlace SourcePlace::operator/(const std::string& key) const {
+    return {_file, *_lines, _pointer + "/" + key, _label + "/" + key};
+}
+
+std::string SourcePlace::Text() const {
+    std::string text = _file + ":" + std::to_string(_lines->LineOf(_pointer));
+    return _label.empty() ? text : text + ": " + _label;
+}
+
 }  // namespace qv::tools
