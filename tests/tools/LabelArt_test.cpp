@@ -9,8 +9,11 @@
 #include "gfx/Localization.h"
 #include "platform/FileSystem.h"
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/GameoverArt.h"
 #include "qvcontent/LabelArt.h"
 #include "qvcontent/Json.h"
+#include "qvcontent/StringTableStep.h"
+#include "screens/GameoverManager.h"
 #include "ui/StaticTextType.h"
 
 using namespace qv;
@@ -104,6 +107,46 @@ TEST_F(LabelArtTest, EachLanguagesLabelsHoldItsOwnWordsInTheFontThatDrawsTheLang
         ASSERT_NE(text, nullptr) << c.Text;
         EXPECT_EQ(text->Text, c.Text);
         EXPECT_EQ(text->FontFile, GameFont(c.Font)) << c.Text;
+    }
+}
+
+TEST_F(LabelArtTest, TheEndOfRunQuestionIsPaintedInEachLanguagesOwnWords) {
+    WriteLabels({{"Banner_CONTINUE", "CONTINUER ?"}}, {{"Banner_CONTINUE", "続けますか？"}});
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    AddGameoverArt(sheets, LoadEnemySources(GameContent), LoadBossSources(GameContent));
+    LocalizeLabels(sheets, _root);
+    struct Case {
+        Language Lang;
+        const char* Text;
+        const char* Font;
+    };
+    const Case cases[] = {
+        {Language::FR, "CONTINUER ?", "highdef"},
+        {Language::JP, "続けますか？", "highdef_cjk"},
+        {Language::EN, "CONTINUE?", "highdef"},
+        {Language::RU, "CONTINUE?", "highdef"},  // not yet translated: English's words, in the language's font
+        {Language::KR, "CONTINUE?", "highdef_cjk"},
+    };
+    for (const Case& c : cases) {
+        const AtlasText* text = TextAt(sheets, GameoverManager::Continue(int(c.Lang)));
+        ASSERT_NE(text, nullptr) << c.Text;
+        EXPECT_EQ(text->Text, c.Text) << LanguageCodes[size_t(c.Lang)];
+        EXPECT_EQ(text->FontFile, GameFont(c.Font)) << c.Text;
+    }
+}
+
+TEST(ShippedLabels, EveryLanguageAsksToContinueInItsOwnWordsAndTheyFitTheBanner) {
+    const StringSources strings = ReadStringSources(GameContent / "strings");
+    const size_t key = size_t(StaticString::Banner_CONTINUE);
+    const auto& english = strings.Tables[size_t(Language::EN)][size_t(StringType::STATIC)];
+    ASSERT_TRUE(english && (*english)[key]);
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const auto& table = strings.Tables[l][size_t(StringType::STATIC)];
+        ASSERT_TRUE(table && key < table->size() && (*table)[key]) << LanguageCodes[l];
+        const std::string& text = *(*table)[key];
+        if (l != size_t(Language::EN)) EXPECT_NE(text, *(*english)[key]) << LanguageCodes[l] << " still asks in English";
+        const char* font = UsesCjkFont(Language(l)) ? "highdef_cjk" : "highdef";
+        EXPECT_GT(FittingPixelSize(GameoverManager::Continue(int(l)), text, GameFont(font)), 0) << LanguageCodes[l];
     }
 }
 

@@ -10,6 +10,7 @@
 #include "gfx/InterfaceAtlas.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/StringTableStep.h"
+#include "screens/GameoverManager.h"
 #include "ui/StaticTextType.h"
 
 namespace qv::tools {
@@ -126,6 +127,8 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
         }
         for (size_t t = 0; t < 8; ++t)
             labels.push_back({LevelTitlePlace(l, t), l, size_t(StaticString::Level_WORLD1) + t});
+        if (l < GameoverManager::ContinueSizes.size())
+            labels.push_back({GameoverManager::Continue(int(l)), l, size_t(StaticString::Banner_CONTINUE)});
     }
     for (AtlasSheet& sheet : sheets)
         for (AtlasText& t : sheet.Texts)
