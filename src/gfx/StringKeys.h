@@ -1198,8 +1198,9 @@ inline constexpr std::array<std::string_view, 129> PlatformsStringNames{
 };
 
 // The Label_ texts, in StaticTextType order, are the words of the menu labels that the game draws as pictures,
-// and the Level_ texts, by tileset, the names on the level title card: the content build paints each language's
-// into its pictures, and the game itself never reads them.
+// the Level_ texts, by tileset, the names on the level title card, and Banner_CONTINUE the question over the
+// end-of-run screen: the content build paints each language's into its pictures, and the game itself never
+// reads them.
 enum class StaticString : int32_t {
     Title_NEWSLETTER,
     Title_COMMUNITY,
@@ -1225,15 +1226,16 @@ enum class StaticString : int32_t {
     Level_WORLD4,
     Level_WORLD5,
     Level_WORLD6,
-    Count = 26,
+    Banner_CONTINUE,
+    Count = 27,
 };
 // Key names by value, as the readable string sources spell them; empty for an unnamed slot.
-inline constexpr std::array<std::string_view, 26> StaticStringNames{
+inline constexpr std::array<std::string_view, 27> StaticStringNames{
     "Title_NEWSLETTER", "Title_COMMUNITY", "",            "",           "Label_NEWGAME",     "Label_CONTINUE",
     "Label_SETTINGS",   "Label_CREDITS",   "Label_EXIT",  "Label_RESUME", "Label_RESTART",   "Label_RETURNTOHUB",
     "Label_MAP",        "Label_SKILLTREE", "Label_ALTAR", "Label_COMPUTER", "Label_ROOTS",   "Label_SAVEANDEXIT",
     "Level_WORLD1",     "Level_HUB",       "Level_WORLD2", "Level_WORLD3", "Level_TUTORIAL", "Level_WORLD4",
-    "Level_WORLD5",     "Level_WORLD6",
+    "Level_WORLD5",     "Level_WORLD6",    "Banner_CONTINUE",
 };
 
 }  // namespace qv

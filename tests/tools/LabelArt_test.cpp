@@ -2,15 +2,22 @@
 // language, as large as the picture allows, and a word too long for its picture stops the build by its key.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <filesystem>
 #include <unistd.h>
 
+#include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
 #include "platform/FileSystem.h"
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/GameoverArt.h"
 #include "qvcontent/LabelArt.h"
 #include "qvcontent/Json.h"
+#include "qvcontent/StringTableStep.h"
+#include "screens/GameoverManager.h"
 #include "ui/StaticTextType.h"
 
 using namespace qv;
@@ -107,6 +114,46 @@ TEST_F(LabelArtTest, EachLanguagesLabelsHoldItsOwnWordsInTheFontThatDrawsTheLang
     }
 }
 
+TEST_F(LabelArtTest, TheEndOfRunQuestionIsPaintedInEachLanguagesOwnWords) {
+    WriteLabels({{"Banner_CONTINUE", "CONTINUER ?"}}, {{"Banner_CONTINUE", "続けますか？"}});
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    AddGameoverArt(sheets, LoadEnemySources(GameContent), LoadBossSources(GameContent));
+    LocalizeLabels(sheets, _root);
+    struct Case {
+        Language Lang;
+        const char* Text;
+        const char* Font;
+    };
+    const Case cases[] = {
+        {Language::FR, "CONTINUER ?", "highdef"},
+        {Language::JP, "続けますか？", "highdef_cjk"},
+        {Language::EN, "CONTINUE?", "highdef"},
+        {Language::RU, "CONTINUE?", "highdef"},  // not yet translated: English's words, in the language's font
+        {Language::KR, "CONTINUE?", "highdef_cjk"},
+    };
+    for (const Case& c : cases) {
+        const AtlasText* text = TextAt(sheets, GameoverManager::Continue(int(c.Lang)));
+        ASSERT_NE(text, nullptr) << c.Text;
+        EXPECT_EQ(text->Text, c.Text) << LanguageCodes[size_t(c.Lang)];
+        EXPECT_EQ(text->FontFile, GameFont(c.Font)) << c.Text;
+    }
+}
+
+TEST(ShippedLabels, EveryLanguageAsksToContinueInItsOwnWordsAndTheyFitTheBanner) {
+    const StringSources strings = ReadStringSources(GameContent / "strings");
+    const size_t key = size_t(StaticString::Banner_CONTINUE);
+    const auto& english = strings.Tables[size_t(Language::EN)][size_t(StringType::STATIC)];
+    ASSERT_TRUE(english && (*english)[key]);
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const auto& table = strings.Tables[l][size_t(StringType::STATIC)];
+        ASSERT_TRUE(table && key < table->size() && (*table)[key]) << LanguageCodes[l];
+        const std::string& text = *(*table)[key];
+        if (l != size_t(Language::EN)) EXPECT_NE(text, *(*english)[key]) << LanguageCodes[l] << " still asks in English";
+        const char* font = UsesCjkFont(Language(l)) ? "highdef_cjk" : "highdef";
+        EXPECT_GT(FittingPixelSize(GameoverManager::Continue(int(l)), text, GameFont(font)), 0) << LanguageCodes[l];
+    }
+}
+
 TEST_F(LabelArtTest, AWordTooLongForItsPictureStopsTheBuildByItsLanguageAndKey) {
     WriteLabels({}, {{"Label_RESUME", "ゲームを再開する前にもう一度よく考える"}});
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
@@ -143,6 +190,49 @@ TEST(LabelPainting, EveryLabelIsAsLargeAsItsPictureAllows) {
         const int left = std::max(c.Place.X - 4, 0), top = std::max(c.Place.Y - 4, 0);
         const Rectangle around{left, top, c.Place.X + c.Place.Width + 4 - left, c.Place.Y + c.Place.Height + 4 - top};
         EXPECT_EQ(InkHeight(image, around), InkHeight(image, c.Place)) << c.Text;
+    }
+}
+
+// The pixels the font's one-bit glyphs of `text` hold at `size`, wherever they would land.
+int GlyphInk(const std::string& text, const std::string& fontFile, int size) {
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, fontFile.c_str(), 0, &face)) return -1;
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    int ink = 0;
+    for (char16_t c : BMFont::ToUtf16(text)) {
+        FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
+        const FT_Bitmap& b = face->glyph->bitmap;
+        for (int row = 0; row < int(b.rows); ++row)
+            for (int col = 0; col < int(b.width); ++col) ink += (b.buffer[row * b.pitch + col / 8] >> (7 - col % 8)) & 1;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ink;
+}
+
+TEST(LabelPainting, NoStrokeOfALetterIsCutOffByItsPicture) {
+    // Letters reaching under the line (the tail of a J, a Q, a comma) on the shortest pictures: cut, a J reads as I.
+    struct Case {
+        const char* Text;
+        Rectangle Place;
+        const char* Font;
+    };
+    const Case cases[] = {
+        {"OPCJE", Place(Language::PL, StaticTextType::Settings), "highdef"},
+        {"WYJDŹ", Place(Language::PL, StaticTextType::Exit), "highdef"},
+        {"JOGO", Place(Language::PB, StaticTextType::Newgame), "highdef"},
+        {"ÉQUIPE", Place(Language::FR, StaticTextType::Credits), "highdef"},
+        {"NEW GAME", Place(Language::EN, StaticTextType::Newgame), "highdef"},
+    };
+    for (const Case& c : cases) {
+        Image image(2048, 2048);
+        PaintFontText(image, c.Place, c.Text, GameFont(c.Font));
+        int painted = 0;
+        for (int y = c.Place.Y; y < c.Place.Bottom(); ++y)
+            for (int x = c.Place.X; x < c.Place.Right(); ++x) painted += image.At(x, y).A != 0;
+        EXPECT_EQ(painted, GlyphInk(c.Text, GameFont(c.Font), FittingPixelSize(c.Place, c.Text, GameFont(c.Font))))
+            << c.Text;
     }
 }
 

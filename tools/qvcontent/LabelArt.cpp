@@ -10,6 +10,7 @@
 #include "gfx/InterfaceAtlas.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/StringTableStep.h"
+#include "screens/GameoverManager.h"
 #include "ui/StaticTextType.h"
 
 namespace qv::tools {
@@ -52,6 +53,18 @@ public:
         for (char16_t c : text) width += int((Load(c)->advance.x + 32) >> 6);
         return width;
     }
+    // The rows the text's ink takes, from the baseline: highest above it, lowest below it (a J's tail, a
+    // comma's stroke).
+    std::pair<int, int> Ink(const std::u16string& text) {
+        int above = 0, below = 0;
+        for (char16_t c : text) {
+            const FT_GlyphSlot g = Load(c);
+            if (g->bitmap.rows == 0) continue;
+            above = std::max(above, g->bitmap_top);
+            below = std::max(below, int(g->bitmap.rows) - g->bitmap_top);
+        }
+        return {above, below};
+    }
 
 private:
     std::string _file;
@@ -72,7 +85,10 @@ int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std
     for (int size = bounds.Height; size >= SmallestPixelSize; --size) {
         face.SetSize(size);
         // Capitals and most scripts' letters stand clear of the descent: a line a little taller still fits.
-        if (face.Width(units) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3) return size;
+        const auto [above, below] = face.Ink(units);
+        if (face.Width(units) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3 &&
+            above + below <= bounds.Height)
+            return size;
     }
     return 0;
 }
@@ -87,7 +103,11 @@ void PaintFontText(Image& image, const Rectangle& bounds, const std::string& tex
     const std::u16string units = BMFont::ToUtf16(text);
     const int band = face.Ascender() - face.Descender();
     int x = bounds.X + (bounds.Width - face.Width(units)) / 2;
-    const int baseline = bounds.Y + (bounds.Height - band) / 2 + face.Ascender();
+    // Centred on the line's band, then moved up or down as far as keeps every stroke inside the picture: a
+    // letter whose tail were cut off would read as another.
+    const auto [above, below] = face.Ink(units);
+    const int centred = bounds.Y + (bounds.Height - band) / 2 + face.Ascender();
+    const int baseline = std::clamp(centred, bounds.Y + above, std::max(bounds.Y + above, bounds.Bottom() - below));
     for (char16_t c : units) {
         const FT_GlyphSlot g = face.Load(c);
         const FT_Bitmap& b = g->bitmap;
@@ -126,6 +146,8 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
         }
         for (size_t t = 0; t < 8; ++t)
             labels.push_back({LevelTitlePlace(l, t), l, size_t(StaticString::Level_WORLD1) + t});
+        if (l < GameoverManager::ContinueSizes.size())
+            labels.push_back({GameoverManager::Continue(int(l)), l, size_t(StaticString::Banner_CONTINUE)});
     }
     for (AtlasSheet& sheet : sheets)
         for (AtlasText& t : sheet.Texts)

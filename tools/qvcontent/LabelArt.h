@@ -2,7 +2,8 @@
 // language's row of pictures holds that language's words, from the Label_ texts of its STATIC string table, in
 // the font the game draws that language with (DejaVu Sans, or WenQuanYi Micro Hei for Chinese, Japanese and
 // Korean), as large as the picture's place allows. Computer has one picture for every language: English's. The
-// names on the level title card, by language and tileset, come from the Level_ texts in the same way.
+// names on the level title card, by language and tileset, come from the Level_ texts in the same way, and the
+// end-of-run screen's question, one banner a language, from Banner_CONTINUE.
 #pragma once
 
 #include <filesystem>
