@@ -239,13 +239,16 @@ void UIManager::DrawLogsPage(SpriteBatch& sb, int x, std::optional<Point> pointe
         if (badge.Width > 0)
             sb.Draw(*menus, Vector2(float(x + 123 + TextWidth(label) + 6 + k), 101), badge, Color::White());
     }
+    // Both texts wrap well short of the frame's right border (its outer edge at x + 302): a line may run a few
+    // pixels past its bound where a glyph is wider than its advance, so the bound keeps 16 pixels in hand.
+    constexpr int TextBound = 302 - 16 - 123;
     if (!found) {
-        DrawTyped(sb, text[GameplayString::Computer_NOTFOUND], Vector2(float(x + 123), 114), color, 216);
+        DrawTyped(sb, text[GameplayString::Computer_NOTFOUND], Vector2(float(x + 123), 114), color, TextBound);
         return;
     }
     const int pages = _links.Terminal ? _links.Terminal->LogPageCount(n) : 0;
     const std::string page = _links.Terminal ? _links.Terminal->LogText(n, _logsUISelectedPage) : std::string();
-    DrawTyped(sb, page, Vector2(float(x + 123), 114), color, 171);
+    DrawTyped(sb, page, Vector2(float(x + 123), 114), color, TextBound);
     if (pages <= 1) return;
     const int r = x + 294;
     const std::string count = std::to_string(pages), number = std::to_string(_logsUISelectedPage + 1);

@@ -44,7 +44,7 @@ const Plate Plates[] = {
      [](auto k) { return k.starts_with("ACHIEVEMENTS_DESC_"); }, 147, 7},
     {"terminal bestiary entry", StringType::GAMEPLAY,
      [](auto k) { return k.find("Enemy") != std::string_view::npos && IsDescription(k); }, 176, 6},
-    {"terminal missing log", StringType::GAMEPLAY, [](auto k) { return k == "Computer_NOTFOUND"; }, 216, 7},
+    {"terminal missing log", StringType::GAMEPLAY, [](auto k) { return k == "Computer_NOTFOUND"; }, 163, 7},
     {"pause menu warning", StringType::GAMEPLAY, [](auto k) { return k == "Pause_WARNING"; }, 470, 2},
     // The statistics rows run from the icon after x 156 to the figures that end at x 324: a time of 60 pixels,
     // judges, blood and rooms of about as much, a bonus of about 25.

@@ -362,3 +362,26 @@ TEST(InterfaceArt, TheCucumberIsDrawnAsItsOwnGreenPicture) {
 }
 
 }  // namespace qv::tools
+
+namespace qv::tools {
+
+// The select and cancel mouse glyphs stand for opposite buttons: the button that acts carries the ink, on its own
+// side, so the two read as different pictures at prompt size rather than one mouse with a small notch moved.
+TEST(InterfaceArt, MouseGlyphsShowTheirButtonOnItsOwnSide) {
+    struct Case {
+        const char* Name;
+        bool ActsLeft;
+    };
+    const Image& menus = Paint().Pictures.at("common_2");
+    for (const Case c : {Case{"SELECT", true}, Case{"CANCEL", false}}) {
+        const Rectangle r = Find("common_2", c.Name, -1).Bounds;
+        const int half = r.Width / 2;
+        const Look left = LookAt(menus, {r.X, r.Y, half, r.Height / 2});
+        const Look right = LookAt(menus, {r.Right() - half, r.Y, half, r.Height / 2});
+        const Look& acting = c.ActsLeft ? left : right;
+        const Look& idle = c.ActsLeft ? right : left;
+        EXPECT_GE(acting.Opaque, idle.Opaque + 8) << c.Name;
+    }
+}
+
+}  // namespace qv::tools

@@ -482,3 +482,52 @@ TEST(HubTerminalDraw, EveryPagesTextReadsOnWhatLiesUnderIt) {
     }
     BMFont::SetShadowPixel(nullptr, TextureManager::WhitePixel());
 }
+
+// A log's words, found or not, wrap well inside the terminal's frame: none reaches within a few pixels of its
+// right-hand border, however long the text runs.
+TEST(HubTerminalDraw, LogTextsWrapInsideTheFrame) {
+    const std::string words = "Abc defgh ijk lmnopq rs tuvw xyzab cdefg hij klmno pqr stuvwx yz abcde fghij klm";
+    struct LongTexts {
+        explicit LongTexts(const std::string& text) {
+            StringTables tables{size_t(StringType::Count)};
+            tables[size_t(StringType::GAMEPLAY)] = StringTable(size_t(GameplayString::Count), text);
+            tables[size_t(StringType::DIALOGS)] = StringTable(size_t(DialogsString::Count), std::string("Ab"));
+            Use(tables);
+        }
+        ~LongTexts() { Use(StringTables(size_t(StringType::Count))); }
+        static void Use(const StringTables& tables) {
+            const std::vector<uint8_t> bytes = WriteStringTables(tables);
+            BinaryReader reader(bytes, "long texts");
+            Localization::Instance().Load(reader);
+        }
+    } texts(words);
+    constexpr int Margin = 10;  // from the frame's outer edge: its 2-pixel border and 8 clear pixels
+    struct Case {
+        const char* Name;
+        bool Found;
+    };
+    for (const Case c : {Case{"missing log", false}, Case{"found log", true}}) {
+        SCOPED_TRACE(c.Name);
+        TerminalRig rig;
+        rig.Sources.Logs[0] = {words + " " + words};
+        if (c.Found) rig.S().GiveLog(LogEntry(1u << 0));
+        rig.OpenPage(0);
+        rig.Idle(20.0f);
+        const auto sprites = rig.DrawLogs();
+        int frameRight = -1;
+        for (const SpriteRecord& s : sprites)
+            if (s.Source == rig.Atlas().FrameRectangles()[2]) frameRight = Covered(s).Right();
+        ASSERT_GT(frameRight, 0);
+        int glyphs = 0, widest = 0;
+        const TextRenderer& queue = TextRenderer::Instance();
+        for (int i = 0; i < queue.QueuedCount(); ++i) {
+            const CharDrawInfo& glyph = queue.Queued(i);
+            // Not the title bar and the label above the text, nor the prompts under the frame.
+            if (glyph.Position().Y < 114 || glyph.Position().Y >= 64 + rig.Atlas().FrameRectangles()[2].Height) continue;
+            ++glyphs;
+            widest = std::max(widest, int(std::ceil(glyph.Position().X + glyph.Source().Width * glyph.Scale())));
+        }
+        EXPECT_GT(glyphs, 40);
+        EXPECT_LE(widest, frameRight - Margin);
+    }
+}

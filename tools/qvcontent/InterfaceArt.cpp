@@ -74,18 +74,34 @@ void PaintPadGlyph(Image& image, const PlaceholderSprite& s) {
     CutLettering(image, r, text);
 }
 
-// Mouse glyphs: a white mouse with the button that acts cut out (left selects, right cancels, the wheel options).
+// Mouse glyphs: a white mouse outline whose acting button is filled in, the idle one left hollow, with click marks
+// beside the acting button (left selects, right cancels); the wheel, cut out of a filled mouse, options. At prompt
+// size a mere notch in one button left select and cancel looking alike.
 void PaintMouseGlyph(Image& image, const PlaceholderSprite& s) {
     const Rectangle& r = s.Bounds;
     const int w = std::min(r.Width, 9), x = r.X + (r.Width - w) / 2;
     const Rectangle body(x, r.Y, w, r.Height);
     RoundBox(image, body, White, Clear, 3);
-    const int half = w / 2;
-    image.Fill({x + half, r.Y + 1, 1, r.Height / 2 - 1}, Clear);  // the seam between the buttons
-    image.Fill({x + 1, r.Y + r.Height / 2, w - 2, 1}, Clear);
-    if (s.Name == "SELECT") image.Fill({x + 2, r.Y + 2, half - 2, r.Height / 2 - 3}, Clear);
-    if (s.Name == "CANCEL") image.Fill({x + half + 1, r.Y + 2, w - half - 3, r.Height / 2 - 3}, Clear);
-    if (s.Name == "OPTION") image.Fill({x + half - 1, r.Y + 2, 3, 3}, Clear);
+    const int half = w / 2, buttons = r.Height / 2;
+    image.Fill({x + half, r.Y + 1, 1, buttons - 1}, Clear);  // the seam between the buttons
+    image.Fill({x + 1, r.Y + buttons, w - 2, 1}, Clear);
+    if (s.Name == "OPTION") {
+        image.Fill({x + half - 1, r.Y + 2, 3, 3}, Clear);
+        return;
+    }
+    const bool left = s.Name == "SELECT";
+    // Hollow the idle button, keeping its rim.
+    const Rectangle idle = left ? Rectangle(x + half + 1, r.Y + 2, w - half - 3, buttons - 3)
+                                : Rectangle(x + 2, r.Y + 2, half - 2, buttons - 3);
+    image.Fill(idle, Clear);
+    // Click marks in the margin on the acting side.
+    const int margin = left ? x - r.X : r.Right() - (x + w);
+    if (margin < 2) return;
+    const int near = left ? x - 1 : x + w, far = left ? x - 2 : x + w + 1;
+    image.Set(far, r.Y, White);
+    image.Set(near, r.Y + 1, White);
+    image.Set(far, r.Y + 3, White);
+    image.Set(near, r.Y + 3, White);
 }
 
 void PaintArrow(Image& image, const PlaceholderSprite& s) {
