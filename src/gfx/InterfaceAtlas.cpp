@@ -6,20 +6,22 @@ namespace qv {
 
 namespace {
 
-// Row and idle-frame count of items 0-42 (their strips start at x 704). Several items share a row and so
-// a picture, each with its own idle count. The cucumber has a row of its own under the others: on the shield
-// combos' row it showed a shield, and a cucumber must look like one.
+// Row and idle-frame count of items 0-42. A picture on a shared row can only look like one of the items on it,
+// so every item has a row of its own: the cucumber and those that shared a row with the item before them (the
+// health-and-ammo pair, the super slashes, the reload, the sword damage, the boss and random reveals, the
+// instant reload, the second shield combo, the computer log) lie in free rows under the others. The strips
+// start at x 736, one frame right of where a weapon's last broken frame lies.
 struct ItemRow {
     int Y, IdleCount;
 };
 constexpr std::array<ItemRow, 43> ItemRows{{
     {304, 6}, {336, 6}, {368, 6}, {400, 6}, {432, 6}, {464, 8}, {496, 8}, {528, 8}, {560, 8}, {592, 8},
-    {624, 8}, {624, 8}, {624, 6}, {624, 8}, {624, 6}, {656, 6}, {688, 8}, {720, 8}, {752, 8}, {784, 8},
-    {784, 8}, {816, 8}, {848, 8}, {880, 8}, {912, 8}, {944, 8}, {976, 8}, {1008, 8}, {1008, 8}, {1008, 6},
-    {1040, 6}, {1040, 6}, {1360, 8}, {1072, 12}, {1072, 8}, {1104, 16}, {1136, 6}, {1168, 6}, {1200, 6},
+    {624, 8}, {1392, 8}, {1424, 6}, {2592, 8}, {2624, 6}, {656, 6}, {688, 8}, {720, 8}, {752, 8}, {784, 8},
+    {2656, 8}, {816, 8}, {848, 8}, {880, 8}, {912, 8}, {944, 8}, {976, 8}, {1008, 8}, {2688, 8}, {2720, 6},
+    {1040, 6}, {2752, 6}, {1360, 8}, {1072, 12}, {2784, 8}, {1104, 16}, {1136, 6}, {1168, 6}, {1200, 6},
     {1232, 6}, {1264, 6}, {1296, 6}, {1328, 6},
 }};
-constexpr int ItemStartX = 704;
+constexpr int ItemStartX = 736;
 constexpr int FirstMod = 43, ModStartX = 1152, ModStartY = 304, ModIdleCount = 4;
 constexpr int FirstWeapon = DropItemCount, WeaponStartX = 384, WeaponStartY = 32, WeaponIdleCount = 6;
 

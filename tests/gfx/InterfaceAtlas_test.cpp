@@ -37,12 +37,12 @@ TEST(InterfaceAtlasDrops, RowsOfItemsModsAndWeapons) {
         Point Start;
         size_t IdleCount;
     } cases[] = {
-        {int(DropItemType::Plus1HP), {704, 304}, 6},
-        {int(DropItemType::Shield1), {704, 464}, 8},
-        {int(DropItemType::PlusASuperSlash), {704, 624}, 6},  // shares row 624 with its neighbours
-        {int(DropItemType::Key), {704, 1072}, 12},
-        {int(DropItemType::Computer), {704, 1104}, 16},
-        {int(DropItemType::MaxHP2Shield1), {704, 1328}, 6},
+        {int(DropItemType::Plus1HP), {736, 304}, 6},
+        {int(DropItemType::Shield1), {736, 464}, 8},
+        {int(DropItemType::PlusASuperSlash), {736, 1424}, 6},  // a row of its own, under the others
+        {int(DropItemType::Key), {736, 1072}, 12},
+        {int(DropItemType::Computer), {736, 1104}, 16},
+        {int(DropItemType::MaxHP2Shield1), {736, 1328}, 6},
         {int(DropItemType::BleedingMod), {1152, 304}, 4},
         {int(DropItemType::AddModSlot), {1152, 560}, 4},
         {52 + int(DropWeaponType::BasicShotgun), {384, 32}, 6},

@@ -336,29 +336,92 @@ TEST(InterfaceArt, ThePointerIsAReticleInTheInterfaceColours) {
 
 namespace qv::tools {
 
-// A picture shared with another item can only look like one of them: the cucumber's frames are its own, and
-// what they show is green, as a cucumber is.
-TEST(InterfaceArt, TheCucumberIsDrawnAsItsOwnGreenPicture) {
+// A picture shared with another item can only look like one of them, so every item's frames are its own, and
+// its resting picture differs from every other item's but those of its own kind at another strength.
+struct ItemCase {
+    const char* Name;
+    const char* Kind;  // items of one kind at two or three strengths may look alike
+};
+constexpr std::array<ItemCase, 43> ItemCases{{
+    {"PLUS1HP", "heal"}, {"PLUS2HP", "heal"}, {"PLUS3HP", "heal"}, {"MAX1HP", "max hp"}, {"MAX2HP", "max hp"},
+    {"SHIELD1", "shield"}, {"SHIELD2", "shield"}, {"PLUS1HPFULLAMMO", "heal and ammo"},
+    {"PLUSAPMAXAMMO", "max ammo"}, {"PLUSBPMAXAMMO", "max ammo"}, {"PLUSAPMAXAMMO1MAXHP", "max ammo and hp"},
+    {"PLUSBPMAXAMMO2MAXHP", "max ammo and hp"}, {"PLUSASUPERSLASH", "super slash"},
+    {"PLUSBSUPERSLASH", "super slash"}, {"MINUSAPRELOAD", "reload"}, {"MINUSBPRELOAD", "reload"},
+    {"MINUSAPSUPERRELOAD", "super reload"}, {"MINUSBPSUPERRELOAD", "super reload"}, {"FULLRELOAD", "full reload"},
+    {"COMBOPLUS", "combo"}, {"PLUSAPSWORDDAMAGE", "sword"}, {"PLUSBPSWORDDAMAGE", "sword"},
+    {"PLUSAPDRONEDAMAGE", "drone"}, {"PLUSBPDRONEDAMAGE", "drone"}, {"PLUSAPSTUNDAMAGE", "stun"},
+    {"PLUSBPSTUNDAMAGE", "stun"}, {"REVEALFULLMAP", "map"}, {"REVEALBOSSPOSITION", "boss"},
+    {"REVEALRANDOM", "random"}, {"SUPERINSTANTRELOAD", "instant reload"}, {"SHIELDCOMBO1", "shield combo"},
+    {"SHIELDCOMBO2", "shield combo"}, {"CUCUMBER", "cucumber"}, {"KEY", "key"}, {"COMPUTERLOG", "log"},
+    {"COMPUTER", "computer"}, {"PLUSBPMAXAMMOBPRELOAD", "a"}, {"PLUSBPDRONEDAMAGEBPRELOAD", "b"},
+    {"PLUSBPDRONEDAMAGEBPSWORDDAMAGE", "c"}, {"PLUSBPSTUNDAMAGEBPSWORDDAMAGE", "d"},
+    {"MINUSBPSUPERRELOADBPRELOAD", "e"}, {"MINUSBPSUPERRELOADBPSTUNDAMAGE", "f"}, {"MAXHP2SHIELD1", "g"},
+}};
+
+bool IsFrameOf(const PlaceholderSprite& s, std::string_view item) {
+    if (!s.Name.starts_with(item)) return false;
+    const std::string_view rest = std::string_view(s.Name).substr(item.size());
+    return rest.empty() || rest == " IN" || rest == " HIT" || rest == " TOUCH" || rest == " BROKE";
+}
+
+TEST(InterfaceArt, EveryItemHasFramesAndARestingPictureOfItsOwn) {
     const AtlasSheet& sheet = SheetOf("common_3");
     const Image& image = Paint().Pictures.at("common_3");
-    int frames = 0;
-    for (const PlaceholderSprite& s : sheet.Sprites) {
-        if (!s.Name.starts_with("CUCUMBER")) continue;
-        ++frames;
-        for (const PlaceholderSprite& o : sheet.Sprites)
-            if (!o.Name.starts_with("CUCUMBER"))
-                EXPECT_FALSE(o.Bounds.Intersects(s.Bounds)) << s.Name << " " << s.Frame << " lies on " << o.Name;
-        if (s.Name != "CUCUMBER") continue;  // a hit flashes white and a refused sale fades: only the resting look
-        int green = 0, other = 0;
-        for (int y = s.Bounds.Y; y < s.Bounds.Bottom(); ++y)
-            for (int x = s.Bounds.X; x < s.Bounds.Right(); ++x) {
-                const Color c = image.At(x, y);
-                if (c.A == 0 || c == interface_art::Ink || c == interface_art::White) continue;
-                (c.G > c.R + 30 && c.G > c.B + 30 ? green : other)++;
-            }
-        EXPECT_GT(green, 4 * other) << s.Name << " " << s.Frame << ": " << green << " green pixels, " << other << " others";
+    std::map<std::string, const PlaceholderSprite*> resting;
+    for (const ItemCase& item : ItemCases) {
+        int frames = 0;
+        for (const PlaceholderSprite& s : sheet.Sprites) {
+            if (!IsFrameOf(s, item.Name)) continue;
+            ++frames;
+            if (s.Name == item.Name && s.Frame == 0) resting[item.Name] = &s;
+            for (const PlaceholderSprite& o : sheet.Sprites)
+                if (!IsFrameOf(o, item.Name) && o.Bounds.Intersects(s.Bounds))
+                    ADD_FAILURE() << s.Name << " " << s.Frame << " lies on " << o.Name << " " << o.Frame;
+        }
+        EXPECT_GE(frames, 6 + 2 + 3) << item.Name << ": its idle, hit and no-money frames are on the sheet";
     }
-    EXPECT_GE(frames, 8 + 2 + 3) << "the cucumber's idle, hit and no-money frames are on the sheet";
+    for (const ItemCase& a : ItemCases)
+        for (const ItemCase& b : ItemCases) {
+            if (std::string_view(a.Name) >= b.Name || std::string_view(a.Kind) == b.Kind) continue;
+            if (!resting.contains(a.Name) || !resting.contains(b.Name)) continue;
+            EXPECT_FALSE(SamePixels(image, resting[a.Name]->Bounds, resting[b.Name]->Bounds))
+                << a.Name << " and " << b.Name << " look alike at rest";
+        }
+}
+
+// What a cucumber shows is green, as a cucumber is.
+TEST(InterfaceArt, TheCucumberIsGreen) {
+    const Image& image = Paint().Pictures.at("common_3");
+    const PlaceholderSprite& s = Find("common_3", "CUCUMBER", 0);
+    int green = 0, other = 0;
+    for (int y = s.Bounds.Y; y < s.Bounds.Bottom(); ++y)
+        for (int x = s.Bounds.X; x < s.Bounds.Right(); ++x) {
+            const Color c = image.At(x, y);
+            if (c.A == 0 || c == interface_art::Ink || c == interface_art::White) continue;
+            (c.G > c.R + 30 && c.G > c.B + 30 ? green : other)++;
+        }
+    EXPECT_GT(green, 4 * other) << green << " green pixels, " << other << " others";
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// A bullet comes to a point and keeps its width down to a flat base; a dome over a flared rim reads as a bell.
+TEST(InterfaceArt, TheBulletIsPointedAndStraightSided) {
+    const interface_art::SymbolBook book = interface_art::LoadSymbols(QV_SOURCE_DIR "/content");
+    const interface_art::Symbol& bullet = book.Get("bullet");
+    std::vector<int> widths;
+    for (const std::string& row : bullet.Rows) {
+        const size_t first = row.find_first_not_of('.'), last = row.find_last_not_of('.');
+        widths.push_back(first == std::string::npos ? 0 : int(last - first + 1));
+    }
+    ASSERT_GE(widths.size(), 4u);
+    const int widest = *std::max_element(widths.begin(), widths.end());
+    EXPECT_LE(2 * widths.front(), widest) << "the tip is narrow";
+    EXPECT_LE(widths.back(), widths[widths.size() / 2]) << "the base does not flare out past the body";
+    EXPECT_GE(bullet.Height(), 3 * bullet.Width() / 2) << "a cartridge stands taller than it is wide";
 }
 
 }  // namespace qv::tools

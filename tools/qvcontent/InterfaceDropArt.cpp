@@ -31,20 +31,62 @@ bool Has(std::string_view name, std::string_view word) { return name.find(word) 
 struct ItemLook {
     const char* Symbol;
     const char* Palette;
+    const char* Badge = nullptr;  // the second thing an item gives, small in a corner
+    const char* BadgePalette = nullptr;
 };
 
-// What an item shows, by the first thing its name says it does.
+// What each item shows: what its name says it gives, and the second thing as a badge. Only strengths of one
+// kind look alike; a maximum raised wears a gold plus where a refill would not.
+constexpr std::array<std::pair<std::string_view, ItemLook>, 43> ItemLooks{{
+    {"PLUS1HP", {"heart", "health"}},
+    {"PLUS2HP", {"heart", "health"}},
+    {"PLUS3HP", {"heart", "health"}},
+    {"MAX1HP", {"heart", "health", "plus", "gold"}},
+    {"MAX2HP", {"heart", "health", "plus", "gold"}},
+    {"SHIELD1", {"shield", "shield"}},
+    {"SHIELD2", {"shield", "shield"}},
+    {"PLUS1HPFULLAMMO", {"heart", "health", "bullet", "ammo"}},
+    {"PLUSAPMAXAMMO", {"bullet", "ammo", "plus", "gold"}},
+    {"PLUSBPMAXAMMO", {"bullet", "ammo", "plus", "gold"}},
+    {"PLUSAPMAXAMMO1MAXHP", {"bullet", "ammo", "heart", "health"}},
+    {"PLUSBPMAXAMMO2MAXHP", {"bullet", "ammo", "heart", "health"}},
+    {"PLUSASUPERSLASH", {"sword", "gold", "star", "gold"}},
+    {"PLUSBSUPERSLASH", {"sword", "gold", "star", "gold"}},
+    {"MINUSAPRELOAD", {"reload", "reload"}},
+    {"MINUSBPRELOAD", {"reload", "reload"}},
+    {"MINUSAPSUPERRELOAD", {"reload", "gold"}},
+    {"MINUSBPSUPERRELOAD", {"reload", "gold"}},
+    {"FULLRELOAD", {"reload", "ammo", "bullet", "ammo"}},
+    {"COMBOPLUS", {"star", "gold"}},
+    {"PLUSAPSWORDDAMAGE", {"sword", "blade"}},
+    {"PLUSBPSWORDDAMAGE", {"sword", "blade"}},
+    {"PLUSAPDRONEDAMAGE", {"drone", "drone"}},
+    {"PLUSBPDRONEDAMAGE", {"drone", "drone"}},
+    {"PLUSAPSTUNDAMAGE", {"bolt", "stun"}},
+    {"PLUSBPSTUNDAMAGE", {"bolt", "stun"}},
+    {"REVEALFULLMAP", {"eye", "map"}},
+    {"REVEALBOSSPOSITION", {"eye", "health"}},
+    {"REVEALRANDOM", {"eye", "gold", "star", "plain"}},
+    {"SUPERINSTANTRELOAD", {"reload", "stun", "bolt", "gold"}},
+    {"SHIELDCOMBO1", {"shield", "shield", "star", "gold"}},
+    {"SHIELDCOMBO2", {"shield", "shield", "star", "gold"}},
+    {"CUCUMBER", {"cucumber", "reload"}},
+    {"KEY", {"key", "gold"}},
+    {"COMPUTERLOG", {"screen", "shield", "quill", "gold"}},
+    {"COMPUTER", {"screen", "shield"}},
+    {"PLUSBPMAXAMMOBPRELOAD", {"bullet", "ammo", "reload", "reload"}},
+    {"PLUSBPDRONEDAMAGEBPRELOAD", {"drone", "drone", "reload", "reload"}},
+    {"PLUSBPDRONEDAMAGEBPSWORDDAMAGE", {"drone", "drone", "sword", "blade"}},
+    {"PLUSBPSTUNDAMAGEBPSWORDDAMAGE", {"bolt", "stun", "sword", "blade"}},
+    {"MINUSBPSUPERRELOADBPRELOAD", {"reload", "gold", "reload", "reload"}},
+    {"MINUSBPSUPERRELOADBPSTUNDAMAGE", {"reload", "gold", "bolt", "stun"}},
+    {"MAXHP2SHIELD1", {"heart", "health", "shield", "shield"}},
+}};
+
 ItemLook LookOf(std::string_view name) {
-    constexpr std::array<std::pair<const char*, ItemLook>, 17> words{{
-        {"MOD", {"chip", "mod"}},          {"CUCUMBER", {"cucumber", "reload"}}, {"KEY", {"key", "gold"}},
-        {"COMPUTER", {"screen", "shield"}}, {"REVEAL", {"eye", "map"}},           {"SHIELD", {"shield", "shield"}},
-        {"SUPERSLASH", {"sword", "gold"}},  {"SWORD", {"sword", "blade"}},        {"DRONE", {"drone", "drone"}},
-        {"STUN", {"bolt", "stun"}},         {"RELOAD", {"reload", "reload"}},     {"MAXAMMO", {"bullet", "ammo"}},
-        {"FULLAMMO", {"bullet", "ammo"}},   {"COMBO", {"star", "gold"}},          {"MAX", {"heart", "health"}},
-        {"HP", {"heart", "health"}},        {"ADD", {"plus", "mod"}},
-    }};
-    for (const auto& [word, look] : words)
-        if (Has(name, word)) return look;
+    for (const auto& [item, look] : ItemLooks)
+        if (item == name) return look;
+    if (Has(name, "MOD")) return {"chip", "mod"};  // the mods and the mod slot
     return {"star", "plain"};
 }
 
@@ -76,12 +118,9 @@ void PaintItem(Image& image, const PlaceholderSprite& s, std::string_view base, 
     const Motion m = MotionOf(StateOf(s.Name, base), s.Frame);
     const Rectangle area = Shrunk(s.Bounds, 6 + m.Shrink);
     DrawSymbol(image, area, symbols.Get(look.Symbol), symbols.Colors(look.Palette), m.Offset, m.Flash);
-    // Items that give two things wear a small badge of the second in a corner.
-    const bool pair = Has(base, "BP") && (Has(base, "RELOAD") + Has(base, "SWORD") + Has(base, "DRONE") +
-                                          Has(base, "STUN") + Has(base, "MAXAMMO") + Has(base, "SUPERRELOAD")) >= 2;
-    if (pair || Has(base, "1MAXHP") || Has(base, "2MAXHP") || Has(base, "FULLAMMO"))
-        DrawSymbol(image, {s.Bounds.Right() - 11, s.Bounds.Bottom() - 11, 8, 8}, symbols.Get("plus"),
-                   symbols.Colors("gold"), m.Offset, m.Flash);
+    if (look.Badge != nullptr)
+        DrawSymbol(image, {s.Bounds.Right() - 11, s.Bounds.Bottom() - 11, 8, 8}, symbols.Get(look.Badge),
+                   symbols.Colors(look.BadgePalette), m.Offset, m.Flash);
 }
 
 // A weapon, pointing right: stock, body, one to three barrels, a grip; bulk and length from its name.
