@@ -105,7 +105,8 @@ press_until() {  # press_until what tries key command...
 
 menu_text=FFAD3B      # the menu labels' colour at rest
 press_shadow=264F6E   # the shadow of the press-a-key text
-slide_ground=462822   # the ground of the opening slideshow's first picture
+slide_button=C93038   # the slideshow's Continue button, in the bottom-right corner of every picture
+slide_corner=200x60+1080+655
 room_back=9696A0~4    # the first room's background: dithered greys, lighter towards the floor
 player=E8607C+3CB4B0+F4CFA8+4C4470+363052  # the player's hair, shirt, skin and trousers: worn by nothing else
 trousers=4C4470+363052  # the player's legs: they stay put while the body above them breathes
@@ -115,9 +116,9 @@ wall=60606E           # the stone of the first room's wall tiles (the tutorial's
 
 at_least() { [ "$(pixels "$1" "${3:-}")" -ge "$2" ]; }
 menu_shown() { at_least "$menu_text" 400; }
-prompt_or_slides() { ! at_least "$menu_text" 400 || at_least "$slide_ground" 20000; }
-slides_shown() { at_least "$slide_ground" 20000; }
-room_shown() { at_least "$room_back" 100000 && at_least "$player" 200 && ! at_least "$slide_ground" 1000; }
+prompt_or_slides() { ! at_least "$menu_text" 400 || slides_shown; }
+slides_shown() { at_least "$slide_button" 200 "$slide_corner"; }
+room_shown() { at_least "$room_back" 100000 && at_least "$player" 200 && ! slides_shown; }
 
 for _ in $(seq 900); do [ -n "$(window)" ] && break; kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"; sleep 0.1; done
 [ -n "$(window)" ] || fail "no window after 90 s"
