@@ -2,6 +2,7 @@
 // where it names its file, instead of stopping the game at start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,48 @@ TEST(BossSources, EachBadValueTheGameWouldOnlyCheckInPlayIsRefusedByFile) {
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("1_mire_mother.json"), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
+// Each refusal names the file and the line of the value it refuses: the line where the changed text stands.
+TEST(BossSources, EachRefusalNamesTheLineOfItsValue) {
+    const struct {
+        const char* pattern;
+        const char* with;
+        const char* named;
+    } cases[] = {
+        {R"("Life": \[\s*75)", R"("Life": [ 0)", "Life is at least 1"},
+        {R"("MoveSpeed": 56)", R"("MoveSpeed": 0)", "MoveSpeed is above 0"},
+        {R"("Id": 1,)", R"("Id": 9,)", "Id is 0 to"},
+        {R"("Id": 1,)", R"("Id": 0,)", "the boss ids are not 0 to 6"},
+        {R"("BestiaryOrder": 1)", R"("BestiaryOrder": 0)", "bestiary order 0"},
+        {R"("Emitter": 1)", R"("Emitter": -5)", "fires emitter below -1"},
+        {R"("HitSound": "[^"]*")", R"("HitSound": "event:/Nowhere")", "unknown sound event"},
+        {R"("SingleFrame")", R"("Sideways")", "timeline kind \"Sideways\""},
+        {R"("Force": "SmallForce")", R"("Force": "HugeForce")", "Force \"HugeForce\""},
+        {R"("Transition": "idle")", R"("Transition": "nowhere")", "Transition names no animation"},
+        {R"("Particle": "GreenSmokeExplosion")", R"("Particle": "Glitter")", "no particle Glitter"},
+        {R"("Size": \[)", R"("Size": [ 0.5,)", "Size is not [x, y]"},
+    };
+    const std::string file = "1_mire_mother.json";
+    std::stringstream original;
+    original << std::ifstream(fs::path(QV_SOURCE_DIR) / "content" / "bosses" / file).rdbuf();
+    for (const auto& c : cases) {
+        std::smatch match;
+        const std::string text = original.str();
+        ASSERT_TRUE(std::regex_search(text, match, std::regex(c.pattern))) << c.pattern;
+        const auto line = 1 + std::count(text.begin(), text.begin() + match.position(0), '\n');
+        BossSourceCopy copy;
+        copy.Replace(file, c.pattern, c.with);
+        try {
+            LoadBossSources(copy.Root);
+            ADD_FAILURE() << c.named << ": accepted";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            const std::string at = "content/bosses/" + file + ":" + std::to_string(line) + ": ";
+            EXPECT_EQ(what.rfind(at, 0), 0u) << what << "\n  expected it to start " << at;
+            EXPECT_NE(what.find(c.named), std::string::npos) << what;
         }
     }
 }

@@ -312,3 +312,40 @@ TEST(EnemySourceRefusals, EachNamesTheLineOfItsValue) {
     }
     fs::remove_all(root);
 }
+
+// An id taken twice or one that leaves a gap shows only across the folder: the refusal names the file and line of
+// the id that breaks the run.
+TEST(EnemySourceRefusals, AnIdGapOrRepeatNamesTheLineOfThatId) {
+    const auto enemy = [](const char* name, int id) {
+        return std::string("  { \"Name\": \"") + name + "\", \"Group\": \"Small\", \"Size\": 32, \"Animations\": {},\n"
+               "    \"Id\": " + std::to_string(id) + " }";
+    };
+    struct Case {
+        std::string First, Second;
+        const char* File;
+        int Line;
+        const char* Named;
+    } cases[] = {
+        {enemy("a", 0), enemy("b", 0), "b.json", 3, "id 0 is taken twice"},
+        {enemy("a", 0), enemy("b", 2), "b.json", 3, "id 2 leaves a gap"},
+        {enemy("a", 1) + ",\n" + enemy("c", 2), enemy("b", 3), "a.json", 3, "id 1 leaves a gap"},
+        {enemy("a", 0) + ",\n" + enemy("c", 1), enemy("b", 1), "b.json", 3, "id 1 is taken twice"},
+    };
+    const fs::path root = fs::path(testing::TempDir()) / "enemy_id_lines";
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root / "enemies");
+        std::ofstream(root / "enemies" / "a.json") << "{ \"Texture\": 4, \"Enemies\": [\n" << c.First << " ] }";
+        std::ofstream(root / "enemies" / "b.json") << "{ \"Texture\": 5, \"Enemies\": [\n" << c.Second << " ] }";
+        try {
+            LoadEnemySources(root);
+            ADD_FAILURE() << c.Named;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            const std::string at = (root / "enemies" / c.File).string() + ":" + std::to_string(c.Line) + ": ";
+            EXPECT_EQ(what.rfind(at, 0), 0u) << what << "\n  expected it to start " << at;
+            EXPECT_NE(what.find(c.Named), std::string::npos) << what;
+        }
+    }
+    fs::remove_all(root);
+}

@@ -77,3 +77,42 @@ TEST_F(SpecialTileStepTest, ProblemsNameTheSourceFile) {
         }
     }
 }
+
+// Each refusal names the file and the line of the value it refuses, or of the record holding a value left out.
+TEST_F(SpecialTileStepTest, EachRefusalNamesTheLineOfItsValue) {
+    const std::string size = "  \"ObjectWidth\": 1, \"ObjectHeight\": 1, \"FrameCount\": 1, \"TilesPerRow\": 8";
+    struct Case {
+        std::string Source;
+        int Line;
+        const char* Named;
+    } cases[] = {
+        {"{\"Properties\": {\n" + size + ",\n  \"Colour\": 3},\n \"Objects\": []}", 3, "unknown property \"Colour\""},
+        {"{\"Properties\": {\n" + size + ",\n\n  \"ChargeSound\": \"event:/Nope\"},\n \"Objects\": []}", 4,
+         "unknown sound event"},
+        {"{\"Properties\": {\n" + size + ",\n  \"BaseHP\": \"lots\"},\n \"Objects\": []}", 3, "Properties.BaseHP"},
+        {"{\n \"Properties\": [],\n \"Objects\": []}", 2, "is not an object"},
+        {"{\n\n \"Properties\": {\"ObjectWidth\": 0, \"ObjectHeight\": 1, \"FrameCount\": 1, \"TilesPerRow\": 8},\n"
+         " \"Objects\": []}",
+         3, "object width 0"},
+        {"{\"Properties\": {\n" + size + "},\n\n \"Objects\": {}}", 4, "\"Objects\" is not a list"},
+        {"{\"Properties\": {\n" + size + "},\n \"Objects\": [],\n \"Extra\": 1}", 4, "unknown key \"Extra\""},
+        {"{\"Properties\": {\n" + size + "},\n \"Objects\": [\n  {\"Column\": 0, \"Row\": 0, \"StartTile\": 0},\n"
+                                         "  {\"Column\": -1, \"Row\": 3, \"StartTile\": 0}]}",
+         5, "object 1: its cells"},
+        {"{\"Properties\": {\n" + size + "},\n \"Objects\": [\n\n  {\"Column\": 0, \"StartTile\": 0}]}", 5,
+         "object 0 needs a whole number \"Row\""},
+    };
+    for (const Case& c : cases) {
+        Put("broken.json", c.Source);
+        try {
+            Build();
+            ADD_FAILURE() << "accepted: " << c.Source;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            const std::string at = (_dir / "content" / "specialtiles" / "broken.json").string() + ":" +
+                                   std::to_string(c.Line) + ": ";
+            EXPECT_EQ(what.rfind(at, 0), 0u) << what << "\n  expected it to start " << at;
+            EXPECT_NE(what.find(c.Named), std::string::npos) << what;
+        }
+    }
+}

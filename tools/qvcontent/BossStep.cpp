@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <tuple>
+#include <unordered_map>
 #include <cmath>
 #include <map>
 #include <set>
@@ -18,6 +19,8 @@
 #include "projectiles/ParticleType.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/Json.h"
+#include "qvcontent/SourceLines.h"
+#include "platform/FileSystem.h"
 #include "world/CatalogContainer.h"
 
 namespace qv::tools {
@@ -29,35 +32,63 @@ using nlohmann::json;
 constexpr float DegreesToRadians = 3.14159265f / 180.0f;
 constexpr int BossArtWidth = 512;
 
+// The line of every value of a parsed source, by the value itself: the readers below hand on values, not paths.
+using ValueLines = std::unordered_map<const json*, int>;
+
+void MapLines(const json& v, const std::string& pointer, const SourceLines& lines, ValueLines& out) {
+    out.emplace(&v, lines.LineOf(pointer));
+    if (v.is_object())
+        for (const auto& [key, item] : v.items()) MapLines(item, pointer + "/" + key, lines, out);
+    else if (v.is_array())
+        for (size_t i = 0; i < v.size(); ++i) MapLines(v[i], pointer + "/" + std::to_string(i), lines, out);
+}
+
+const json EmptyList = json::array();
+const json EmptyObject = json::object();
+
+// The member `key` of `o`, else `otherwise`; a reference into the source, so that its values keep their lines.
+const json& ListOf(const json& o, const char* key, const json& otherwise = EmptyList) {
+    return o.is_object() && o.contains(key) ? o[key] : otherwise;
+}
+
 struct Reader {
-    std::string Where;
+    std::string File;
+    const ValueLines* Lines;
+    std::string Label;  // what is being read, as the author thinks of it: "animation \"Attack\""
+
+    // "file:line" of `v`, then the label.
+    std::string Where(const json& v) const {
+        auto found = Lines->find(&v);
+        std::string text = File + ":" + std::to_string(found == Lines->end() ? 0 : found->second);
+        return Label.empty() ? text : text + ": " + Label;
+    }
 
     const json& Need(const json& o, const char* key) const {
-        if (!o.is_object() || !o.contains(key)) throw std::runtime_error(Where + ": needs \"" + key + "\"");
+        if (!o.is_object() || !o.contains(key)) throw std::runtime_error(Where(o) + ": needs \"" + key + "\"");
         return o[key];
     }
     float Number(const json& v, const std::string& what) const {
-        if (!v.is_number()) throw std::runtime_error(Where + ": " + what + " is not a number");
+        if (!v.is_number()) throw std::runtime_error(Where(v) + ": " + what + " is not a number");
         return v.get<float>();
     }
     int32_t Whole(const json& v, const std::string& what) const {
-        if (!v.is_number_integer()) throw std::runtime_error(Where + ": " + what + " is not a whole number");
+        if (!v.is_number_integer()) throw std::runtime_error(Where(v) + ": " + what + " is not a whole number");
         return v.get<int32_t>();
     }
     bool Flag(const json& v, const std::string& what) const {
-        if (!v.is_boolean()) throw std::runtime_error(Where + ": " + what + " is not true or false");
+        if (!v.is_boolean()) throw std::runtime_error(Where(v) + ": " + what + " is not true or false");
         return v.get<bool>();
     }
     std::string Text(const json& v, const std::string& what) const {
-        if (!v.is_string()) throw std::runtime_error(Where + ": " + what + " is not a string");
+        if (!v.is_string()) throw std::runtime_error(Where(v) + ": " + what + " is not a string");
         return v.get<std::string>();
     }
     Vector2 Pair(const json& v, const std::string& what) const {
-        if (!v.is_array() || v.size() != 2) throw std::runtime_error(Where + ": " + what + " is not [x, y]");
+        if (!v.is_array() || v.size() != 2) throw std::runtime_error(Where(v) + ": " + what + " is not [x, y]");
         return {Number(v[0], what), Number(v[1], what)};
     }
     Rectangle Rect(const json& v, const std::string& what) const {
-        if (!v.is_array() || v.size() != 4) throw std::runtime_error(Where + ": " + what + " is not [x, y, w, h]");
+        if (!v.is_array() || v.size() != 4) throw std::runtime_error(Where(v) + ": " + what + " is not [x, y, w, h]");
         return {Whole(v[0], what), Whole(v[1], what), Whole(v[2], what), Whole(v[3], what)};
     }
     template <class E, size_t N>
@@ -65,19 +96,19 @@ struct Reader {
         const std::string s = Text(v, what);
         for (size_t i = 0; i < N; ++i)
             if (s == names[i]) return E(i);
-        throw std::runtime_error(Where + ": " + what + " \"" + s + "\" is not a known value");
+        throw std::runtime_error(Where(v) + ": " + what + " \"" + s + "\" is not a known value");
     }
     SoundEvent Sound(const json& v, const std::string& what) const {
         const std::string path = Text(v, what);
         if (path.empty()) return SoundEvent::None;
         for (size_t i = 1; i < SoundEventPaths.size(); ++i)
             if (SoundEventPaths[i] == path) return SoundEvent(i);
-        throw std::runtime_error(Where + ": " + what + " names unknown sound event \"" + path + "\"");
+        throw std::runtime_error(Where(v) + ": " + what + " names unknown sound event \"" + path + "\"");
     }
     // [first phase, second phase]
     std::pair<float, float> Phases(const json& o, const char* key) const {
         const json& v = Need(o, key);
-        if (!v.is_array() || v.size() != 2) throw std::runtime_error(Where + ": " + key + " is not [first, second]");
+        if (!v.is_array() || v.size() != 2) throw std::runtime_error(Where(v) + ": " + key + " is not [first, second]");
         return {Number(v[0], key), Number(v[1], key)};
     }
 };
@@ -96,7 +127,7 @@ constexpr std::array<const char*, 3> DurationNames{"None", "ShortDuration", "Med
 
 template <class T>
 AnimationStep<T> Key(const Reader& r, const json& k, const std::function<T(const json&)>& value) {
-    if (!k.is_array() || k.size() < 2) throw std::runtime_error(r.Where + ": a key is not [frame, value, ...]");
+    if (!k.is_array() || k.size() < 2) throw std::runtime_error(r.Where(k) + ": a key is not [frame, value, ...]");
     auto easing = k.size() > 2 ? r.Named<EasingHelper::Easing>(k[2], EasingNames, "easing")
                                : EasingHelper::Easing::Linear;
     auto type = k.size() > 3 ? r.Named<EasingHelper::EasingType>(k[3], EasingTypeNames, "easing type")
@@ -109,7 +140,7 @@ AnimationStep<T> Key(const Reader& r, const json& k, const std::function<T(const
 }
 
 Animation ReadAnimation(const Reader& outer, const json& a, const std::map<std::string, int32_t>& ids) {
-    Reader r{outer.Where + ": animation " + (a.contains("Name") ? a["Name"].dump() : "?")};
+    Reader r{outer.File, outer.Lines, "animation " + (a.is_object() && a.contains("Name") ? a["Name"].dump() : "?")};
     Animation animation;
     animation.SetName(a.value("Name", std::string("NEW ANIMATION")));
     animation.SetMaxFrame(r.Whole(r.Need(a, "Frames"), "Frames"));
@@ -118,10 +149,10 @@ Animation ReadAnimation(const Reader& outer, const json& a, const std::map<std::
         const json& t = a["Transition"];
         if (t.is_number_integer() && t.get<int32_t>() == -1) transition = -1;
         else if (auto it = ids.find(r.Text(t, "Transition")); it != ids.end()) transition = it->second;
-        else throw std::runtime_error(r.Where + ": Transition names no animation");
+        else throw std::runtime_error(r.Where(t) + ": Transition names no animation");
     }
     const int32_t speed = a.contains("MoveSpeed") ? r.Whole(a["MoveSpeed"], "MoveSpeed") : 32;
-    if (speed <= 0) throw std::runtime_error(r.Where + ": MoveSpeed is above 0");
+    if (speed <= 0) throw std::runtime_error(r.Where(a["MoveSpeed"]) + ": MoveSpeed is above 0");
     animation.SetSettings(
         a.contains("Align") ? r.Named<AnimationAlignmentType>(a["Align"], AlignNames, "Align")
                             : AnimationAlignmentType::AnimationBased,
@@ -134,7 +165,7 @@ Animation ReadAnimation(const Reader& outer, const json& a, const std::map<std::
     auto keys = [&](const char* name) -> const json& {
         static const json none = json::array();
         if (!a.contains(name)) return none;
-        if (!a[name].is_array()) throw std::runtime_error(r.Where + ": " + name + " is not a list of keys");
+        if (!a[name].is_array()) throw std::runtime_error(r.Where(a[name]) + ": " + name + " is not a list of keys");
         return a[name];
     };
     for (const json& k : keys("Move"))
@@ -156,28 +187,28 @@ struct BossBuilder {
     std::set<std::string> ObjectNames;
     int ArtTop = 0;
 
-    void Name(const std::string& name) {
-        if (!ObjectNames.insert(name).second) throw std::runtime_error(R.Where + ": two objects are named " + name);
+    void Name(const json& at, const std::string& name) {
+        if (!ObjectNames.insert(name).second) throw std::runtime_error(R.Where(at) + ": two objects are named " + name);
     }
 
     void Objects(const json& o, std::vector<std::unique_ptr<BossWeapon>>& weapons,
                  std::vector<std::unique_ptr<ParticleEmitter>>& emitters,
                  std::vector<std::unique_ptr<BossCollider>>& weak, std::vector<std::unique_ptr<BossCollider>>& attack) {
-        for (const json& w : o.value("Weapons", json::array())) {
+        for (const json& w : ListOf(o, "Weapons")) {
             const std::string name = R.Text(R.Need(w, "Name"), "weapon name");
-            Name(name);
+            Name(w["Name"], name);
             const int32_t emitter = R.Whole(R.Need(w, "Emitter"), "Emitter");
-            if (emitter < -1) throw std::runtime_error(R.Where + ": weapon " + name + " fires emitter below -1");
+            if (emitter < -1) throw std::runtime_error(R.Where(w["Emitter"]) + ": weapon " + name + " fires emitter below -1");
             weapons.push_back(std::make_unique<BossWeapon>(emitter, R.Pair(R.Need(w, "At"), "At"),
                                                            w.value("Rotation", 0.0f) * DegreesToRadians, name,
                                                            Model.GetHitSource()));
         }
-        for (const json& e : o.value("Emitters", json::array())) {
+        for (const json& e : ListOf(o, "Emitters")) {
             const std::string name = R.Text(R.Need(e, "Name"), "emitter name");
-            Name(name);
+            Name(e["Name"], name);
             const std::string particle = R.Text(R.Need(e, "Particle"), "Particle");
             auto at = std::find(ParticleTypeNames.begin(), ParticleTypeNames.end(), particle);
-            if (at == ParticleTypeNames.end()) throw std::runtime_error(R.Where + ": no particle " + particle);
+            if (at == ParticleTypeNames.end()) throw std::runtime_error(R.Where(e["Particle"]) + ": no particle " + particle);
             emitters.push_back(std::make_unique<ParticleEmitter>(
                 int32_t(at - ParticleTypeNames.begin()), R.Number(R.Need(e, "Every"), "Every"),
                 R.Whole(R.Need(e, "Count"), "Count"), R.Pair(R.Need(e, "At"), "At"), e.value("Randomness", 0.0f),
@@ -188,17 +219,17 @@ struct BossBuilder {
                                        : ScreenShakeDuration::None,
                 name));
         }
-        for (const json& c : o.value("WeakSpots", json::array())) {
+        for (const json& c : ListOf(o, "WeakSpots")) {
             const std::string name = R.Text(R.Need(c, "Name"), "weak spot name");
-            Name(name);
+            Name(c["Name"], name);
             weak.push_back(std::make_unique<BossCollider>(name, R.Pair(R.Need(c, "At"), "At"),
                                                           R.Number(R.Need(c, "Radius"), "Radius"),
                                                           BossColliderType::WeakSpot,
                                                           c.contains("Smash") && R.Flag(c["Smash"], "Smash")));
         }
-        for (const json& c : o.value("AttackColliders", json::array())) {
+        for (const json& c : ListOf(o, "AttackColliders")) {
             const std::string name = R.Text(R.Need(c, "Name"), "attack collider name");
-            Name(name);
+            Name(c["Name"], name);
             attack.push_back(std::make_unique<BossCollider>(name, R.Pair(R.Need(c, "At"), "At"),
                                                             R.Number(R.Need(c, "Radius"), "Radius"),
                                                             BossColliderType::Attack, false));
@@ -206,16 +237,16 @@ struct BossBuilder {
     }
 
     std::unique_ptr<BossPart> Part(const json& p, int depth) {
-        if (depth >= BossRecordLimits::PartDepth) throw std::runtime_error(R.Where + ": parts nest too deep");
+        if (depth >= BossRecordLimits::PartDepth) throw std::runtime_error(R.Where(p) + ": parts nest too deep");
         auto part = std::make_unique<BossPart>();
         const std::string name = R.Text(R.Need(p, "Name"), "part name");
         const Vector2 size = R.Pair(R.Need(p, "Size"), "Size");
         const int cells = p.contains("Cells") ? R.Whole(p["Cells"], "Cells") : 1;
         const int w = int(size.X), h = int(size.Y);
         if (w <= 0 || h <= 0 || float(w) != size.X || float(h) != size.Y)
-            throw std::runtime_error(R.Where + ": part " + name + " needs a whole Size above 0");
+            throw std::runtime_error(R.Where(p["Size"]) + ": part " + name + " needs a whole Size above 0");
         if (cells < 1 || cells * w > BossArtWidth)
-            throw std::runtime_error(R.Where + ": part " + name + "'s cells do not fit one row of the texture");
+            throw std::runtime_error(R.Where(ListOf(p, "Cells", p)) + ": part " + name + "'s cells do not fit one row of the texture");
         const Rectangle cell(0, ArtTop, w, h);
         ArtTop += 3 * h + 2;
         Art.push_back({name, cell, cells});
@@ -226,12 +257,12 @@ struct BossBuilder {
         Objects(p, part->Weapons(), part->ParticleEmitters(), part->WeakSpotColliders(), part->AttackColliders());
         for (auto& weapon : part->Weapons()) weapon->AttachBossPart(part.get());
         for (auto& emitter : part->ParticleEmitters()) emitter->AttachBossPart(part.get());
-        for (const json& sub : p.value("Parts", json::array())) part->SubParts().push_back(Part(sub, depth + 1));
+        for (const json& sub : ListOf(p, "Parts")) part->SubParts().push_back(Part(sub, depth + 1));
         if (p.contains("Animations")) {
             for (const auto& [animationName, a] : p["Animations"].items()) {
                 auto id = AnimationIds.find(animationName);
                 if (id == AnimationIds.end())
-                    throw std::runtime_error(R.Where + ": part " + name + " animates unknown " + animationName);
+                    throw std::runtime_error(R.Where(a) + ": part " + name + " animates unknown " + animationName);
                 auto& list = part->Animations();
                 if (list.size() <= size_t(id->second)) list.resize(size_t(id->second) + 1);
                 list[size_t(id->second)] = ReadAnimation(R, a, AnimationIds);
@@ -249,20 +280,20 @@ struct BossBuilder {
     BossSequence Timeline(const json& items) const {
         std::vector<int32_t> frames;
         std::vector<BossSequenceItemType> types;
-        if (!items.is_array()) throw std::runtime_error(R.Where + ": a timeline is not a list of [frame, kind]");
+        if (!items.is_array()) throw std::runtime_error(R.Where(items) + ": a timeline is not a list of [frame, kind]");
         for (const json& item : items) {
-            if (!item.is_array() || item.size() != 2) throw std::runtime_error(R.Where + ": a timeline item is not [frame, kind]");
+            if (!item.is_array() || item.size() != 2) throw std::runtime_error(R.Where(item) + ": a timeline item is not [frame, kind]");
             frames.push_back(R.Whole(item[0], "timeline frame"));
             types.push_back(R.Named<BossSequenceItemType>(item[1], ItemNames, "timeline kind"));
         }
         if (!std::is_sorted(frames.begin(), frames.end()))
-            throw std::runtime_error(R.Where + ": timeline frames go backwards");
+            throw std::runtime_error(R.Where(items) + ": timeline frames go backwards");
         return BossSequence(frames, types);
     }
 
     int32_t AnimationId(const json& v, const char* what) const {
         auto it = AnimationIds.find(R.Text(v, what));
-        if (it == AnimationIds.end()) throw std::runtime_error(R.Where + ": " + what + " names no animation");
+        if (it == AnimationIds.end()) throw std::runtime_error(R.Where(v) + ": " + what + " names no animation");
         return it->second;
     }
 
@@ -293,7 +324,7 @@ struct BossBuilder {
             std::vector<float> chance;
             for (const json& attack : R.Need(row, "Attacks")) {
                 if (!attack.is_array() || attack.size() != 4)
-                    throw std::runtime_error(R.Where + ": an attack is not [animation, chance end, repeat, idle]");
+                    throw std::runtime_error(R.Where(attack) + ": an attack is not [animation, chance end, repeat, idle]");
                 ids.push_back(AnimationId(attack[0], "attack"));
                 chance.push_back(R.Number(attack[1], "chance end"));
                 repeat.push_back(R.Whole(attack[2], "repeat"));
@@ -317,18 +348,20 @@ int BossArtTop() {
     return bottom + 4;
 }
 
-BossSource ReadBoss(const json& b, const std::string& file) {
+BossSource ReadBoss(const json& b, const std::string& file, const ValueLines& lines) {
     BossSource source;
     source.Model = std::make_unique<Boss>();
     Boss& boss = *source.Model;
-    BossBuilder builder{Reader{file}, boss, source.Art, {}, {}, BossArtTop()};
+    BossBuilder builder{Reader{file, &lines, ""}, boss, source.Art, {}, {}, BossArtTop()};
     const Reader& r = builder.R;
     Boss::Settings s;
     s.Name = r.Text(r.Need(b, "Name"), "Name");
     s.TextureId = r.Whole(r.Need(b, "Id"), "Id");
     if (s.TextureId < 0 || s.TextureId >= TextureManager::BossesCount)
-        throw std::runtime_error(file + ": Id is 0 to " + std::to_string(TextureManager::BossesCount - 1));
+        throw std::runtime_error(r.Where(b["Id"]) + ": Id is 0 to " + std::to_string(TextureManager::BossesCount - 1));
     s.BestiaryOrder = r.Whole(r.Need(b, "BestiaryOrder"), "BestiaryOrder");
+    source.IdPlace = r.Where(b["Id"]);
+    source.OrderPlace = r.Where(b["BestiaryOrder"]);
     s.Icon = r.Rect(r.Need(b, "Icon"), "Icon");
     if (b.contains("BestiaryOffset")) {
         const Vector2 o = r.Pair(b["BestiaryOffset"], "BestiaryOffset");
@@ -336,11 +369,11 @@ BossSource ReadBoss(const json& b, const std::string& file) {
     }
     const auto life = r.Phases(b, "Life");
     s.InitialHP = int32_t(life.first), s.AltInitialHP = int32_t(life.second);
-    if (s.InitialHP < 1 || s.AltInitialHP < 1) throw std::runtime_error(file + ": Life is at least 1 in each phase");
+    if (s.InitialHP < 1 || s.AltInitialHP < 1) throw std::runtime_error(r.Where(b["Life"]) + ": Life is at least 1 in each phase");
     s.Money = r.Whole(r.Need(b, "Money"), "Money");
     s.Family = r.Named<EnemyFamily>(r.Need(b, "Family"), FamilyNames, "Family");
     const json& resist = r.Need(b, "SmashResist");
-    if (!resist.is_array() || resist.size() != 2) throw std::runtime_error(file + ": SmashResist is [first, second]");
+    if (!resist.is_array() || resist.size() != 2) throw std::runtime_error(r.Where(resist) + ": SmashResist is [first, second]");
     s.SmashResist = r.Flag(resist[0], "SmashResist"), s.AltSmashResist = r.Flag(resist[1], "SmashResist");
     std::tie(s.BaseStunTime, s.AltBaseStunTime) = r.Phases(b, "StunTime");
     std::tie(s.TimeBeforeUIAppears, s.AltTimeBeforeUIAppears) = r.Phases(b, "TimeBeforeUI");
@@ -349,7 +382,7 @@ BossSource ReadBoss(const json& b, const std::string& file) {
     s.StunEffectPosition = r.Pair(r.Need(b, "StunEffect"), "StunEffect");
     s.WarningPosition = r.Pair(r.Need(b, "Warning"), "Warning");
     const json& wall = r.Need(b, "Wall");
-    if (!wall.is_array() || wall.size() != 4) throw std::runtime_error(file + ": Wall is [x, y, w, h]");
+    if (!wall.is_array() || wall.size() != 4) throw std::runtime_error(r.Where(wall) + ": Wall is [x, y, w, h]");
     s.WallCollider = RectangleCollider(r.Number(wall[0], "Wall"), r.Number(wall[1], "Wall"),
                                        r.Number(wall[2], "Wall"), r.Number(wall[3], "Wall"));
     if (b.contains("SmashMove")) {
@@ -369,7 +402,7 @@ BossSource ReadBoss(const json& b, const std::string& file) {
     for (const json& a : animations) {
         const std::string name = r.Text(r.Need(a, "Name"), "animation name");
         if (!builder.AnimationIds.emplace(name, int32_t(builder.AnimationIds.size())).second)
-            throw std::runtime_error(file + ": two animations are named " + name);
+            throw std::runtime_error(r.Where(a["Name"]) + ": two animations are named " + name);
     }
     for (const json& a : animations) boss.Animations().push_back(ReadAnimation(r, a, builder.AnimationIds));
     s.IntroAnimation = builder.AnimationId(r.Need(b, "Intro"), "Intro");
@@ -381,15 +414,15 @@ BossSource ReadBoss(const json& b, const std::string& file) {
 
     builder.Objects(b, boss.Weapons(), boss.ParticleEmitters(), boss.WeakSpotColliders(), boss.AttackColliders());
     boss.AttachAll();
-    for (const json& p : b.value("Parts", json::array())) boss.Parts().push_back(builder.Part(p, 0));
-    for (const json& sound : b.value("Sounds", json::array())) {
+    for (const json& p : ListOf(b, "Parts")) boss.Parts().push_back(builder.Part(p, 0));
+    for (const json& sound : ListOf(b, "Sounds")) {
         const std::string name = r.Text(r.Need(sound, "Name"), "sound name");
-        builder.Name(name);
+        builder.Name(sound["Name"], name);
         boss.Sounds().emplace_back(r.Sound(r.Need(sound, "Event"), "sound " + name), name);
     }
     boss.InitIds();
 
-    const json timelines = b.value("Timelines", json::object());
+    const json& timelines = ListOf(b, "Timelines", EmptyObject);
     std::set<std::string> used;
     boss.FireSequences() = builder.Table(timelines, boss.WeaponsById(), used);
     boss.ParticleSequences() = builder.Table(timelines, boss.ParticleEmittersById(), used);
@@ -401,18 +434,18 @@ BossSource ReadBoss(const json& b, const std::string& file) {
     for (Named& n : soundNames) soundRefs.push_back(&n);
     boss.SoundSequences() = builder.Table(timelines, soundRefs, used);
     for (const auto& [name, value] : timelines.items())
-        if (!used.count(name)) throw std::runtime_error(file + ": a timeline for " + name + ", which the boss lacks");
-    const json smashable = b.value("Smashable", json::object());
+        if (!used.count(name)) throw std::runtime_error(r.Where(value) + ": a timeline for " + name + ", which the boss lacks");
+    const json& smashable = ListOf(b, "Smashable", EmptyObject);
     for (const Animation& a : boss.Animations())
         boss.SmashableSequences().push_back(smashable.contains(a.Name()) ? builder.Timeline(smashable[a.Name()])
                                                                           : BossSequence());
-    for (const json& zone : b.value("Zones", json::array())) {
+    for (const json& zone : ListOf(b, "Zones")) {
         boss.ZoningRectangles().emplace_back();
         for (const json& rect : zone)
             boss.ZoningRectangles().back().push_back(rect.is_null() ? Rectangle() : r.Rect(rect, "zone rectangle"));
     }
-    boss.AttackTable() = builder.Rows(b.value("Attacks", json::array()));
-    boss.AltAttackTable() = builder.Rows(b.value("AltAttacks", json::array()));
+    boss.AttackTable() = builder.Rows(ListOf(b, "Attacks"));
+    boss.AltAttackTable() = builder.Rows(ListOf(b, "AltAttacks"));
     boss.InitIds();
     return source;
 }
@@ -423,13 +456,18 @@ std::vector<BossSource> LoadBossSources(const std::filesystem::path& contentRoot
     std::vector<BossSource> bosses;
     for (const std::filesystem::path& file : ListSourceFiles(contentRoot / "bosses", ".json")) {
         const std::string where = "content/bosses/" + file.filename().string();
-        bosses.push_back(ReadBoss(LoadJson(file), where));
+        const json source = LoadJson(file);
+        const std::vector<uint8_t> bytes = ReadAllBytes(file);
+        ValueLines lines;
+        MapLines(source, "", SourceLines(std::string(bytes.begin(), bytes.end())), lines);
+        bosses.push_back(ReadBoss(source, where, lines));
     }
-    std::sort(bosses.begin(), bosses.end(),
-              [](const BossSource& a, const BossSource& b) { return a.Model->TextureId() < b.Model->TextureId(); });
+    // Stable, so that of two bosses with one id the later file is the one named.
+    std::stable_sort(bosses.begin(), bosses.end(),
+                     [](const BossSource& a, const BossSource& b) { return a.Model->TextureId() < b.Model->TextureId(); });
     for (size_t i = 0; i < bosses.size(); ++i)
         if (bosses[i].Model->TextureId() != int32_t(i))
-            throw std::runtime_error("content/bosses: the boss ids are not 0 to " + std::to_string(bosses.size() - 1) +
+            throw std::runtime_error(bosses[i].IdPlace + ": the boss ids are not 0 to " + std::to_string(bosses.size() - 1) +
                                      ", each once");
     // The bestiary lists the bosses by these places: a place outside the list or taken twice would stop the game
     // at start-up.
@@ -437,7 +475,7 @@ std::vector<BossSource> LoadBossSources(const std::filesystem::path& contentRoot
     for (const BossSource& b : bosses) {
         const int32_t order = b.Model->BestiaryOrder();
         if (order < 0 || size_t(order) >= bosses.size() || taken[size_t(order)])
-            throw std::runtime_error("content/bosses: boss " + std::to_string(b.Model->TextureId()) +
+            throw std::runtime_error(b.OrderPlace + ": boss " + std::to_string(b.Model->TextureId()) +
                                      ": bestiary order " + std::to_string(order) + " is not one of 0 to " +
                                      std::to_string(bosses.size() - 1) + " left free");
         taken[size_t(order)] = true;

@@ -49,9 +49,11 @@ struct BossArtBox {
 struct BossSource {
     std::unique_ptr<Boss> Model;
     std::vector<BossArtBox> Art;
+    // "file:line" of the Id and of the BestiaryOrder, for refusals that only the whole folder shows.
+    std::string IdPlace, OrderPlace;
 };
 
-// Every boss of content/bosses, in id order; throws naming the file on any mistake.
+// Every boss of content/bosses, in id order; throws naming the file and line of any mistake.
 std::vector<BossSource> LoadBossSources(const std::filesystem::path& contentRoot);
 // Gives each boss texture its own sheet carrying the parts' placeholder art.
 void AddBossArt(std::vector<AtlasSheet>& sheets, const std::vector<BossSource>& bosses);

@@ -237,6 +237,7 @@ std::vector<EnemySource> LoadEnemySources(const std::filesystem::path& contentRo
                 source.Group = group->second;
                 at = record + "/Id";
                 source.Id = e.at("Id").get<int>();
+                source.IdPlace = path.string() + ":" + std::to_string(lines.LineOf(at));
                 at = record + "/Size";
                 const int size = e.at("Size").get<int>();
                 if (size < 8 || size > 128) throw std::runtime_error("Size must be 8 to 128 pixels");
@@ -280,7 +281,7 @@ std::vector<EnemySource> LoadEnemySources(const std::filesystem::path& contentRo
         const bool first = i == 0 || sources[i - 1].Group != sources[i].Group;
         const int expected = first ? 0 : sources[i - 1].Id + 1;
         if (sources[i].Id != expected)
-            throw std::runtime_error("enemy \"" + sources[i].Name + "\": id " + std::to_string(sources[i].Id) +
+            throw std::runtime_error(sources[i].IdPlace + ": enemy \"" + sources[i].Name + "\": id " + std::to_string(sources[i].Id) +
                                      (sources[i].Id < expected ? " is taken twice" : " leaves a gap") + " in its group");
     }
     PlaceBestiaryPoses(sources);

@@ -32,6 +32,8 @@ struct EnemySource {
     std::string Name;
     EnemySize Group = EnemySize::Small;
     int Id = 0;
+    // "file:line" of the Id, for a refusal that only the whole folder shows (a gap, an id taken twice).
+    std::string IdPlace;
     EnemyRecord Record;
 };
 

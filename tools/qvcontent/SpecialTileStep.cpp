@@ -12,8 +12,10 @@
 #include <variant>
 
 #include "platform/BinaryIO.h"
+#include "platform/FileSystem.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/Json.h"
+#include "qvcontent/SourceLines.h"
 #include "rooms/SpecialTileRecord.h"
 
 namespace qv::tools {
@@ -57,15 +59,22 @@ SoundEvent SoundByPath(const std::string& path, const std::string& where) {
     throw std::runtime_error(where + ": unknown sound event \"" + path + "\"");
 }
 
-SpecialTileRecord ReadProperties(const nlohmann::json& source, const std::string& file) {
+// "file:line" of the value at `pointer`.
+std::string PlaceOf(const std::string& file, const SourceLines& lines, const std::string& pointer) {
+    return file + ":" + std::to_string(lines.LineOf(pointer));
+}
+
+SpecialTileRecord ReadProperties(const nlohmann::json& source, const std::string& file, const SourceLines& lines) {
     SpecialTileRecord record;
     record.DestroyParticle = record.IdleParticle = record.ChargeParticle = record.TouchParticle = -1;
     record.DamageStart = record.DamageEnd = record.WeaponId = -1;
-    if (!source.is_object()) throw std::runtime_error(file + ": \"Properties\" is not an object");
+    if (!source.is_object())
+        throw std::runtime_error(PlaceOf(file, lines, "/Properties") + ": \"Properties\" is not an object");
     for (const auto& [key, value] : source.items()) {
         auto field = Fields().find(key);
-        std::string where = file + ": Properties." + key;
-        if (field == Fields().end()) throw std::runtime_error(file + ": unknown property \"" + key + "\"");
+        const std::string place = PlaceOf(file, lines, "/Properties/" + key);
+        std::string where = place + ": Properties." + key;
+        if (field == Fields().end()) throw std::runtime_error(place + ": unknown property \"" + key + "\"");
         std::visit([&, &value = value](auto member) {
             using T = std::remove_reference_t<decltype(record.*member)>;
             if constexpr (std::is_same_v<T, SoundEvent>) {
@@ -126,18 +135,19 @@ void CheckInsideTheRoom(int64_t column, int64_t row, const SpecialTileRecord& p,
                                  std::to_string(SpecialTileRows - 1) + ")");
 }
 
-SpecialTileGroup ReadGroup(const nlohmann::json& source, const std::string& file) {
+SpecialTileGroup ReadGroup(const nlohmann::json& source, const std::string& file, const SourceLines& lines) {
     for (const auto& [key, value] : source.items())
-        if (key != "Properties" && key != "Objects") throw std::runtime_error(file + ": unknown key \"" + key + "\"");
+        if (key != "Properties" && key != "Objects")
+            throw std::runtime_error(PlaceOf(file, lines, "/" + key) + ": unknown key \"" + key + "\"");
     SpecialTileGroup group;
-    group.Properties = ReadProperties(source.value("Properties", nlohmann::json::object()), file);
+    group.Properties = ReadProperties(source.value("Properties", nlohmann::json::object()), file, lines);
     const SpecialTileRecord& p = group.Properties;
-    CheckReadsBack(p, file);  // before its size is used to lay out the tiles
+    CheckReadsBack(p, PlaceOf(file, lines, "/Properties"));  // before its size is used to lay out the tiles
     if (!source.contains("Objects") || !source["Objects"].is_array())
-        throw std::runtime_error(file + ": \"Objects\" is not a list");
+        throw std::runtime_error(PlaceOf(file, lines, "/Objects") + ": \"Objects\" is not a list");
     for (size_t i = 0; i < source["Objects"].size(); ++i) {
         const auto& object = source["Objects"][i];
-        std::string where = file + ": object " + std::to_string(i);
+        std::string where = PlaceOf(file, lines, "/Objects/" + std::to_string(i)) + ": object " + std::to_string(i);
         int32_t column = IntegerOf(object, "Column", where), row = IntegerOf(object, "Row", where),
                 start = IntegerOf(object, "StartTile", where);
         CheckInsideTheRoom(column, row, p, where);
@@ -152,8 +162,10 @@ void Build(const ContentStepContext& ctx) {
     std::vector<SpecialTileSample> samples;
     for (const auto& path : ListSourceFiles(ctx.Source / "specialtiles", ".json")) {
         std::string file = path.string();
-        SpecialTileSample sample{path.stem().string(), ReadGroup(LoadJson(path), file)};
-        CheckReadsBack(sample.Group, file);
+        const std::vector<uint8_t> bytes = ReadAllBytes(path);
+        const SourceLines lines(std::string(bytes.begin(), bytes.end()));
+        SpecialTileSample sample{path.stem().string(), ReadGroup(LoadJson(path), file, lines)};
+        CheckReadsBack(sample.Group, PlaceOf(file, lines, "/Objects"));
         samples.push_back(std::move(sample));
     }
     if (samples.empty()) return;  // a content folder without special tiles
