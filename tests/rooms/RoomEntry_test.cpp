@@ -366,25 +366,33 @@ TEST_F(RoomEntryTest, AShopShowsItsBuyableOffersOneAfterTheOther) {
     EXPECT_TRUE(test::AsRecording(normal->GetDrops()[0]).ShopDelays.empty());
 }
 
+// The skill's place may be a bell's top tile or its bottom one (a bell hung a tile higher to clear the stone):
+// either way the whole bell falls silent or rings with the skill.
 TEST_F(RoomEntryTest, TheHubRingsOnlyTheBellsOfOwnedSkills) {
     test::EnterTileset(1);
     const GameSettings& settings = GameSettings::Instance();
     ASSERT_FALSE(settings.SkillBellPositions().empty());
     const Point bell = settings.SkillBellPositions()[0];
-    RoomRecord record;
-    record.TextureId = GameSettings::HubTileset;
-    record.Type = RoomType::Hub;
-    record.SpecialTiles = {ObjectAt(PlainRecord(1, 2), bell.X, bell.Y)};
-    auto hub = TemplateFrom(record, live.Services)->Copy(DoorType::None, DoorType::None, DoorType::None);
-    const auto& top = (*hub->SpecialTiles())[size_t(bell.Y * Room::RoomTileWidth + bell.X)];
+    ASSERT_GE(bell.Y, 1);
+    for (int raised : {0, 1}) {
+        SCOPED_TRACE(raised ? "the place is the bell's bottom tile" : "the place is the bell's top tile");
+        RoomRecord record;
+        record.TextureId = GameSettings::HubTileset;
+        record.Type = RoomType::Hub;
+        record.SpecialTiles = {ObjectAt(PlainRecord(1, 2), bell.X, bell.Y - raised)};
+        auto hub = TemplateFrom(record, live.Services)->Copy(DoorType::None, DoorType::None, DoorType::None);
+        const int top = (bell.Y - raised) * Room::RoomTileWidth + bell.X;
+        const auto& tiles = *hub->SpecialTiles();
 
-    GameStates::Instance().RemoveSkill(settings.SkillOrder()[0]);
-    hub->Init(DoorType::None, DoorType::None, false);
-    EXPECT_EQ(top->Frame(), -1) << "a silent bell is not drawn";
-    GameStates::Instance().GiveSkill(settings.SkillOrder()[0]);
-    hub->Init(DoorType::None, DoorType::None, false);
-    EXPECT_GE(top->Frame(), 0);
-    GameStates::Instance().RemoveSkill(settings.SkillOrder()[0]);
+        GameStates::Instance().RemoveSkill(settings.SkillOrder()[0]);
+        hub->Init(DoorType::None, DoorType::None, false);
+        for (int cell : {top, top + Room::RoomTileWidth})
+            EXPECT_EQ(tiles[size_t(cell)]->Frame(), -1) << "a silent bell is not drawn, cell " << cell;
+        GameStates::Instance().GiveSkill(settings.SkillOrder()[0]);
+        hub->Init(DoorType::None, DoorType::None, false);
+        for (int cell : {top, top + Room::RoomTileWidth}) EXPECT_GE(tiles[size_t(cell)]->Frame(), 0) << "cell " << cell;
+        GameStates::Instance().RemoveSkill(settings.SkillOrder()[0]);
+    }
 }
 
 // ---- Props ----

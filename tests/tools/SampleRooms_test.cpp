@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "qvcontent/RoomStep.h"
 #include "rooms/ColliderHelper.h"
+#include "rooms/Room.h"
 #include "tuning/GameSettings.h"
 
 using namespace qv;
@@ -242,6 +243,30 @@ TEST_F(SampleRooms, HubRoomZeroHangsABellAtEverySkillPlace) {
         });
         EXPECT_TRUE(hung) << "no bell at " << p.X << ", " << p.Y;
     }
+}
+
+// A bell is drawn in front of the room's own pictures, so one hung over the skill stone (or any other drawn tile)
+// hides it, and one over the stone's touch box rings whenever the player reaches for the stone.
+TEST_F(SampleRooms, HubBellsHangClearOfTheRoomsPicturesAndTheSkillStone) {
+    ASSERT_GE(groups[Hub].size(), 1u);
+    const RoomRecord& hub = groups[Hub][0];
+    const int bell = KindId("bell");
+    constexpr int T = Room::TileSize;
+    const RectangleCollider stone{Room::HubSkillStoneX, Room::HubSkillStoneY, Room::HubSkillStoneSize,
+                                  Room::HubSkillStoneSize};
+    int bellTiles = 0;
+    for (const SpecialTileGroup& g : hub.SpecialTiles) {
+        if (g.Properties.Id != bell) continue;
+        for (const SpecialTilePlacement& tile : g.Tiles) {
+            ++bellTiles;
+            SCOPED_TRACE("bell tile " + std::to_string(tile.Column) + ", " + std::to_string(tile.Row));
+            ASSERT_TRUE(tile.Column >= 0 && tile.Column < RoomTileColumns && tile.Row >= 0 && tile.Row < RoomTileRows);
+            EXPECT_EQ(hub.Tiles[size_t(tile.Row * RoomTileColumns + tile.Column)], -1) << "drawn over a room tile";
+            const RectangleCollider picture{float(tile.Column * T), float(tile.Row * T), float(T), float(T)};
+            EXPECT_FALSE(picture.Intersects(stone)) << "over the skill stone's touch box";
+        }
+    }
+    EXPECT_EQ(bellTiles, 29 * 2);
 }
 
 TEST_F(SampleRooms, WorldOneHoldsEveryKindOfRoom) {
