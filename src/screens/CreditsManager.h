@@ -47,7 +47,8 @@ public:
     static constexpr float RestartScrolling = 250;        // after the end: the first element just below the edge
     static constexpr int RollTop = 30;                    // roll position of the first element
     static constexpr Color NameColor{255, 173, 59, 255};
-    static constexpr Color RoleColor{201, 48, 56, 255};
+    // Light enough to read on the veil over the title.
+    static constexpr Color RoleColor{213, 93, 100, 255};
     static constexpr Rectangle SeparatorSource{1536, 1840, 284, 2};
     static constexpr Rectangle TeamPictureSources[2]{{1536, 1856, 159, 89}, {1712, 1856, 159, 89}};
 

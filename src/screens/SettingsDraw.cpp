@@ -329,7 +329,7 @@ void SettingsManager::DrawTabs(SpriteBatch& spriteBatch, const Texture2D* textur
     int x = startX, lastEnd = startX;
     for (size_t i = 0; i < tabs.size(); ++i) {
         if (i > 0) {
-            DrawText(spriteBatch, "/", x, 47, Color(201, 48, 56));
+            DrawText(spriteBatch, "/", x, 47, _notSelectedColor);
             x += TextWidth("/") + 2;
         }
         const std::string& title = Text(int(tabs[i].second));

@@ -65,7 +65,8 @@ public:
     static constexpr float _bumpFrameTime = 0.05f;
     static constexpr float _highlightFrameTime = 0.05f;
     static constexpr int _textureId = 2;
-    static constexpr Color _notSelectedColor{201, 48, 56, 255};
+    // A red light enough to read on the navy panel; the error red stays deeper, under white key names.
+    static constexpr Color _notSelectedColor{213, 93, 100, 255};
     static constexpr Color _selectedColor{255, 173, 59, 255};
     static constexpr Color _highlightColor{31, 24, 51, 255};
     static constexpr Color _errorColor{201, 48, 56, 255};

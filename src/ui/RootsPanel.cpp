@@ -6,6 +6,7 @@
 #include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
 #include "state/GameStates.h"
@@ -173,9 +174,10 @@ void UIManager::DrawRootUI(SpriteBatch& sb) {
     sb.Draw(*panel, Vector2(float(pen), 34), unlitStar, _mapPromptColor);
     const std::string best = std::to_string(s.PostGameBestScore());
     pen -= TextWidth(best);
-    DrawText(sb, best, Vector2(float(pen), 32), _mapPromptColor);
+    DrawText(sb, best, Vector2(float(pen), 32), ReadableOn(_mapPromptColor, TextureManager::BackgroundColor()));
     const std::string& bestLabel = text[GameplayString::Root_BEST];
-    DrawText(sb, bestLabel, Vector2(float(pen - 5 - TextWidth(bestLabel)), 32), _mapPromptColor);
+    DrawText(sb, bestLabel, Vector2(float(pen - 5 - TextWidth(bestLabel)), 32),
+             ReadableOn(_mapPromptColor, TextureManager::BackgroundColor()));
 
     // The selected element's plate, icon, prompt and texts, all moved by the description's shake.
     const int sel = std::clamp(_selectedRoot, 0, RootCount - 1);

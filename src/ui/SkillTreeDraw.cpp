@@ -22,6 +22,11 @@
 namespace qv {
 
 namespace {
+// The completion red as words on the navy: the plate edges keep the deeper red, the words take one that reads.
+Color CompletionInk() { return ReadableOn(UIManager::_skillCompletionColor, TextureManager::BackgroundColor()); }
+}  // namespace
+
+namespace {
 
 using A = SkillTreeAtlas;
 
@@ -172,7 +177,7 @@ void UIManager::DrawSkillUI(SpriteBatch& sb) {
     // 8. The right-hand text.
     if (font) {
         const std::string blood = Localization::Instance()[GameplayString::Judge_Blood];
-        DrawText(sb, blood, Vector2(float(467 - TextWidth(blood)), 225), _skillCompletionColor);
+        DrawText(sb, blood, Vector2(float(467 - TextWidth(blood)), 225), CompletionInk());
     }
 
     // 9. The skill-point counter, shaking with a refused purchase.
@@ -187,8 +192,8 @@ void UIManager::DrawSkillUI(SpriteBatch& sb) {
         const int percent = int(float(n) / float(A::SlotCount) * 100);
         const int numberWidth = int(font->MeasureInt32(percent, 1).X);
         const int x = int(float(CanvasWidth - numberWidth - TextWidth("%")) * 0.5f);
-        font->DrawInt32(sb, percent, Vector2(float(x), 175), _skillCompletionColor, 1);
-        DrawText(sb, "%", Vector2(float(x + numberWidth), 175), _skillCompletionColor);
+        font->DrawInt32(sb, percent, Vector2(float(x), 175), CompletionInk(), 1);
+        DrawText(sb, "%", Vector2(float(x + numberWidth), 175), CompletionInk());
     }
 
     // 12. The back prompt, left-aligned at x 17; a click on it closes the tree.
@@ -222,7 +227,7 @@ void UIManager::DrawSelectedSkill(SpriteBatch& sb, Point shakeD, int stage) {
                                                           GameplayString::Skill_LOCK_W5};
         name = "???";
         description = branch >= 2 ? Localization::Instance()[lockTexts[size_t(std::min(branch - 2, 4))]] : "???";
-        textColor = _skillCompletionColor;
+        textColor = CompletionInk();
     }
 
     // 10.2 The name plate, widened for the skills that carry their controls.

@@ -3,6 +3,7 @@
 #include "SlideshowFixture.h"
 #include "gfx/TestFont.h"
 #include "screens/CreditsManager.h"
+#include "support/TextBackdrop.h"
 
 namespace qv {
 namespace {
@@ -229,6 +230,23 @@ TEST_F(Credits, TheRollCreditsTheSoftwareAndFontsThisProgramIsBuiltWithUnderThei
             }
         }
     }
+}
+
+// From the title the roll passes over a veil on the title's dark picture: every line, names and roles alike,
+// reads on the veil over black and over the game's navy, all the way down the roll.
+TEST_F(Credits, EveryLineFromTheTitleReadsOverAnyPicture) {
+    _credits.Reset(false);
+    int frames = 0;
+    while (!_credits.HasFinished() && frames < 400) {
+        SCOPED_TRACE("at " + std::to_string(_credits.Scrolling()));
+        const auto sprites = Drawn([&](SpriteBatch& b) { _credits.Draw(b); });
+        if (frames == 0) ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+        for (Color backdrop : {Color::Black(), TextureManager::BackgroundColor()})
+            EXPECT_EQ(test::UnreadableGlyphs(sprites, backdrop), std::vector<std::string>{});
+        _credits.Update(2.0f);
+        ++frames;
+    }
+    EXPECT_GT(frames, 5);
 }
 
 }  // namespace

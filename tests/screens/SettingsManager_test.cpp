@@ -9,6 +9,7 @@
 #include "gfx/Localization.h"
 #include "input/HybridMouseGamePadInputHandler.h"
 #include "screens/SettingsManager.h"
+#include "support/TextBackdrop.h"
 #include "ui/UIFixture.h"
 
 namespace qv::test {
@@ -606,6 +607,29 @@ TEST(SettingsDrawing, TheTitleTabsAndRowsStandOnASolidPanel) {
             if ((title || frame) && s.Destination) {
                 EXPECT_TRUE(onSolid(*s.Destination)) << "tab " << tab << " at " << s.Destination->Y;
             }
+        }
+        o.Go(">");
+    }
+}
+
+// Every word of every tab, the selected row's among them, reads on the panel or the bar under it; the veil over
+// a paused game only dims, so the words off the panel are measured over the darkest and brightest picture.
+TEST(SettingsDrawing, EveryWordOfEveryTabReadsOnWhatLiesUnderIt) {
+    Options o;
+    o.Rig.UseKeyboard();
+    // The highlight bar's pieces and the key caps are painted pieces that count as plates of their tint.
+    const auto& bar = o.Rig.Atlas().HighlightRectangles();
+    const auto& cap = o.Rig.Atlas().KeyboardGenericPrompt();
+    const std::vector<Rectangle> plates{bar[0], bar[1], bar[2], cap[0], cap[1], cap[2]};
+    for (int tab = 0; tab < 5; ++tab) {
+        for (int row = 0; row < 2; ++row) {
+            SCOPED_TRACE("tab " + std::to_string(tab) + ", row " + std::to_string(row));
+            for (int i = 0; i < 20; ++i) o.Screen->Update(0.05f);  // the bump and the selection are at rest
+            const auto sprites = o.Rig.Record([&](SpriteBatch& sb) { o.Screen->Draw(sb); });
+            ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+            for (Color backdrop : {Color::Black(), Color::White()})
+                EXPECT_EQ(UnreadableGlyphs(sprites, backdrop, plates), std::vector<std::string>{});
+            o.Go("d");
         }
         o.Go(">");
     }

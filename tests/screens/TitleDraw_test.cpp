@@ -6,6 +6,7 @@
 #include "gfx/TextRenderer.h"
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
+#include "support/TextBackdrop.h"
 #include "ui/UIManager.h"
 
 using namespace qv;
@@ -169,4 +170,24 @@ TEST_F(TitleDrawing, PromptsVeilTheMenu) {
     const std::string text = Text();
     EXPECT_NE(text.find("Welcome!"), std::string::npos) << text;
     EXPECT_NE(text.find("OK"), std::string::npos) << text;
+}
+
+// The title's words stand on boxes and veils of their own over a painted picture, so each must read whatever
+// that picture shows under it: it is measured over the darkest and the brightest backdrop alike.
+TEST_F(TitleDrawing, EveryBoxedWordReadsOverAnyPicture) {
+    struct Case {
+        const char* Name;
+        bool Difficult;  // the first New Game's notice
+    } cases[] = {{"menu", false}, {"difficulty notice", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto rig = MakeRig();
+        (*rig)->Reset();
+        if (c.Difficult) (*rig)->InputSelect(false);
+        rig->Run(20);
+        const auto sprites = Draw(*rig);
+        ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+        for (Color backdrop : {Color::Black(), Color::White()})
+            EXPECT_EQ(UnreadableGlyphs(sprites, backdrop), std::vector<std::string>{});
+    }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameComposer.h"
 #include "gfx/TextContrast.h"
 #include "gfx/TextRenderer.h"
 #include "platform/RecordingBackend.h"
@@ -55,6 +56,9 @@ inline std::vector<std::string> UnreadableGlyphs(const std::vector<SpriteRecord>
         const Color under = ColourUnder(sprites, middle, backdrop, plates);
         const Color ink = glyph.Tint();
         if (ink.A == 0) continue;  // a glyph hidden for a frame of an animation
+        // A line of a roll queued while still below or above the canvas is not seen.
+        if (middle.X < 0 || middle.Y < 0 || middle.X >= FrameComposer::CanvasWidth || middle.Y >= FrameComposer::CanvasHeight)
+            continue;
         if (ContrastRatio(Color(ink.R, ink.G, ink.B), under) >= ReadableContrast) continue;
         faults.push_back("glyph at (" + std::to_string(int(middle.X)) + ", " + std::to_string(int(middle.Y)) +
                          ") ink " + std::to_string(ink.R) + "," + std::to_string(ink.G) + "," + std::to_string(ink.B) +

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "HudFixture.h"
+#include "support/TextBackdrop.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
 #include "platform/BinaryIO.h"
@@ -460,4 +461,36 @@ TEST_F(MapPanelTest, AModTitleWrapsBesideItsIconAndStaysLeftOfTheFrame) {
 }
 
 }  // namespace
+// The full map's words (the room's name, the mods, the prompts, highlighted or not) read on its veil over a dark
+// game picture and over the navy of an empty room.
+TEST_F(MapPanelTest, EveryWordOfTheFullMapReadsOverAnyPicture) {
+    MapTestLevel level(1, 1);
+    level.Put(0, 0, MapRoomState::Visited);
+    rig.UseKeyboard();
+    StringTables tables(static_cast<size_t>(StringType::Count));
+    tables[size_t(StringType::SETTINGS)] = StringTable(size_t(SettingsString::Count));
+    tables[size_t(StringType::GAMEPLAY)] = StringTable(size_t(GameplayString::Count));
+    (*tables[size_t(StringType::SETTINGS)])[size_t(SettingsString::BACK)] = "BACK";
+    (*tables[size_t(StringType::GAMEPLAY)])[size_t(GameplayString::Map_TELEPORT)] = "TELEPORT";
+    auto load = [](const StringTables& t) {
+        const std::vector<uint8_t> bytes = WriteStringTables(t);
+        BinaryReader reader(bytes, "map texts");
+        Localization::Instance().Load(reader);
+    };
+    load(tables);
+    const auto& bar = rig.Atlas().HighlightRectangles();
+    const auto& cap = rig.Atlas().KeyboardGenericPrompt();
+    const std::vector<Rectangle> plates{bar[0], bar[1], bar[2], cap[0], cap[1], cap[2]};
+    for (bool pointed : {false, true}) {
+        SCOPED_TRACE(pointed ? "back prompt pointed at" : "at rest");
+        if (pointed) rig.PointAt(138 + 203 - 10, 30 + 209 + 5);
+        Full(level, 0, 0, true);
+        const auto sprites = Full(level, 0, 0, true);
+        ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+        for (Color backdrop : {Color::Black(), TextureManager::BackgroundColor()})
+            EXPECT_EQ(UnreadableGlyphs(sprites, backdrop, plates), std::vector<std::string>{});
+    }
+    load(StringTables(size_t(StringType::Count)));  // the other tests read no strings
+}
+
 }  // namespace qv::test

@@ -423,3 +423,36 @@ TEST(MessagePopup, CodedStelaColumnsWrap) {
     EXPECT_LT(rig.Hud->StelaCodedPixels(0), 32 * 1.0f) << "column 0 has turned once (7.9 s a turn)";
     EXPECT_GT(rig.Hud->StelaCodedPixels(1), 200) << "column 1 not yet (9.0 s a turn)";
 }
+
+// ---- Over the game picture -------------------------------------------------------------------------------------
+
+// The pop-ups lie over the moving game picture: every word, on its box, bar or veil, reads over the darkest and
+// the brightest picture alike, selected or not.
+TEST(PopupText, EveryWordReadsOverAnyPicture) {
+    const auto pixel = BMFont::Load("Fonts/pixelated", QV_CONTENT_DIR, {});
+    HudRig rig;
+    rig.GameFont = pixel.get();
+    rig.UseKeyboard();
+    const auto& bar = rig.Atlas().HighlightRectangles();
+    const std::vector<Rectangle> plates{bar[0], bar[1], bar[2]};
+    auto check = [&](const std::vector<SpriteRecord>& sprites) {
+        ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+        for (Color backdrop : {Color::Black(), Color::White()})
+            EXPECT_EQ(UnreadableGlyphs(sprites, backdrop, plates), std::vector<std::string>{});
+    };
+    const std::vector<UpgradeType> offer{U::DodgeRoll, U::FusionCore, U::TurboLoot};
+    rig.Hud->PopUpgradeUI(false);
+    RunUpgrade(rig, offer, 1.0f);
+    for (int selected = 0; selected < int(offer.size()); ++selected) {
+        SCOPED_TRACE("upgrade " + std::to_string(selected));
+        check(rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawUpgradeUI(sb, offer, selected, true); }));
+    }
+    for (MessageUIType type : {MessageUIType::EndMessage, MessageUIType::ChallengeRoom, MessageUIType::Stella1}) {
+        SCOPED_TRACE("message " + std::to_string(int(type)));
+        rig.Hud->PopMessageUI(type);
+        RunMessage(rig, 1.0f);
+        check(rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawMessageUI(sb); }));
+        rig.Hud->HideMessageUI(false);
+        RunMessage(rig, 1.0f);
+    }
+}

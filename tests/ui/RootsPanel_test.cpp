@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TerminalFixture.h"
+#include "support/TextBackdrop.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -217,5 +218,19 @@ TEST(RootsPanelDraw, TheSelectedElementsTextsStandClearOfTheIconFrame) {
             }
         }
         EXPECT_GT(near, 3) << "element " << root << ": no name nor description beside the frame";
+    }
+}
+
+// Every word of the panel, for each element selected, reads on the navy or on the plate under it.
+TEST(RootsPanelDraw, EveryWordReadsOnWhatLiesUnderIt) {
+    for (int root = 0; root < int(R::Count); ++root) {
+        SCOPED_TRACE("element " + std::to_string(root));
+        TerminalRig rig;
+        Open(rig);
+        Select(rig, root);
+        rig.RootWait(1.0f);
+        const auto sprites = rig.DrawRoots();
+        ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+        EXPECT_EQ(UnreadableGlyphs(sprites, TextureManager::BackgroundColor()), std::vector<std::string>{});
     }
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "HudFixture.h"
+#include "support/TextBackdrop.h"
 #include "tuning/GameSettings.h"
 
 namespace qv::test {
@@ -556,6 +557,37 @@ TEST(SkillTreeDraw, TheSelectedClipFadesInOnTheSideAwayFromItsNode) {
     const Rectangle frame = A::ClipFrame(clip, rig.Tree().SkillTutorialFrame(2));
     EXPECT_EQ(Find(sprites, frame, {60, 71}), 1);
     EXPECT_EQ(Find(sprites, A::_skillTutorialBorder, {56, 69}), 1);
+}
+
+// ---- Reading -----------------------------------------------------------------------------------------------
+
+// Every word of the tree, its selected node's name, price and description among them, reads on the navy or on
+// the plate under it, whether the node is owned, affordable or not.
+TEST(SkillTreeText, EveryWordReadsOnWhatLiesUnderIt) {
+    SkillTreeRig rig;
+    rig.Own({1});
+    rig.Points(1, 0);
+    const struct {
+        const char* Name;
+        int Right, Up;  // presses from the trunk
+    } cases[] = {{"trunk", 0, 0}, {"owned", 1, 0}, {"next", 2, 0}, {"further up", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        rig.Tree().ResetSkillUI();
+        rig.Wait(0.5f);
+        for (int i = 0; i < c.Right; ++i) {
+            rig.Step(false, false, false, true);
+            rig.Step();
+        }
+        for (int i = 0; i < c.Up; ++i) {
+            rig.Step(true);
+            rig.Step();
+        }
+        rig.Wait(1.0f);
+        const auto sprites = rig.DrawTree();
+        ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+        EXPECT_EQ(UnreadableGlyphs(sprites, TextureManager::BackgroundColor()), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
