@@ -383,6 +383,17 @@ private:
 
     // Under the portal the beaten boss leaves, and a jump (and a second one in the air) into it.
     void IntoPortal(LevelPlayer& body) {
+        // A fight may end with the player down the south door's pit, whose walls stop a walk: a jump toward the
+        // portal climbs out onto the floor (its top at 192) first.
+        if (body.Position().Y > 192) {
+            if (body.IsOnGround() && _shownFrames - _walker.LastTap > 40) {
+                _walker.LastTap = _shownFrames;
+                const std::string key = body.Position().X < test::BossPortalLeft ? "d" : "a";
+                Send("xdotool keydown " + key + " space; sleep 0.3; xdotool keyup space; sleep 0.2; xdotool keyup " +
+                     key);
+            }
+            return;
+        }
         if (_walker.Walk(_shownFrames, body.Position().X, test::BossPortalLeft, test::BossPortalRight, body)) return;
         if (body.IsOnGround() && _shownFrames - _walker.LastTap > 60) {
             _walker.LastTap = _shownFrames;
