@@ -160,7 +160,7 @@ void Room::DrawNPC(SpriteBatch& spriteBatch, Point scene) const {
     const GameStates& state = GameStates::Instance();
     NPCPlace place;
     switch (_type) {
-        case RoomType::Hub: place = {{250, 152}, {0, 0}, {280, 160}, state.CanHubNPCTalk(), true}; break;
+        case RoomType::Hub: place = {{HubNPCPictureX, HubNPCPictureY}, {0, 0}, {280, 160}, state.CanHubNPCTalk(), true}; break;
         case RoomType::Spawn: {
             const int x = SpawnHelpNPCX(), y = SpawnHelpNPCY();
             place = {{x - 8, y - 16}, {0, 0}, {x + 16, y - 4}, state.CanHelpNPCTalk(), true};

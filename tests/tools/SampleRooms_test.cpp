@@ -346,13 +346,16 @@ TEST_F(SampleRooms, FixedPropsStandOnFloors) {
         }
         return true;
     };
+    // The merchant's picture is drawn at his height less 32 (at 192, 144 or 160 by tileset), 48 pixels tall, so
+    // his soles are at that height plus 16, over the cells of his touch box (x 240 to 272).
+    auto merchantSoleRow = [](int tileset) { return tileset == 5 ? 20 : tileset == 6 ? 22 : 26; };
     for (int t : Worlds)
         for (size_t id = 0; id < groups[size_t(t)].size(); ++id) {
             const RoomRecord& r = groups[size_t(t)][id];
             SCOPED_TRACE("tileset " + std::to_string(t) + " room " + std::to_string(id));
             switch (r.Type) {
                 case RoomType::Upgrade: EXPECT_TRUE(floorUnder(r, 20, 22, 16)); break;  // altar touched at (166, 112)
-                case RoomType::Shop: EXPECT_TRUE(floorUnder(r, 30, 33, 28)); break;     // merchant at (240, 192)
+                case RoomType::Shop: EXPECT_TRUE(floorUnder(r, 30, 33, merchantSoleRow(t))); break;
                 case RoomType::Sink:  // touched standing at y 152 or 216
                     EXPECT_TRUE(floorUnder(r, 4, 5, 20));
                     EXPECT_TRUE(floorUnder(r, 20, 21, 28));
@@ -372,6 +375,8 @@ TEST_F(SampleRooms, FixedPropsStandOnFloors) {
     EXPECT_EQ(ColliderHelper::GetFloorLevel(hub.Collisions), 208);
     EXPECT_TRUE(floorUnder(hub, 32, 41, 26));
     EXPECT_TRUE(floorUnder(hub, 9, 12, 23));
+    constexpr int keeperLeft = Room::HubNPCPictureX / 8, keeperRight = (Room::HubNPCPictureX + 47) / 8;
+    EXPECT_TRUE(floorUnder(hub, keeperLeft, keeperRight, (Room::HubNPCPictureY + Room::NPCPictureHeight) / 8));
     // The greed encounter's keeper stands at x 152 to 184 with its feet at y 176; only a player standing there
     // (on the ground) can speak to it, and the room holds until someone does.
     ASSERT_GT(groups[7].size(), 29u);
