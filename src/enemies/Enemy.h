@@ -118,10 +118,10 @@ public:
     void LoadAssets() override;
     Vector2 Position() const override { return _position; }
     int32_t CatalogID() const override { return _catalogId; }
+    const std::string& Name() const override;
     // An enemy is never the room's boss: no second phase, no life bar, no music of its own.
     bool IsBoss() const override { return false; }
     bool IsAltPhase() const override { return false; }
-    const std::string& Name() const override;
     float TimeBeforeBossUIAppears() const override { return 0; }
     float MusicStartTime() const override { return 0; }
     EnemySize Size() const override { return _record.Size(); }

@@ -1,9 +1,9 @@
 // The readable sources of the string tables: content/strings/<language code>.json, one per language.
 //   { "SETTINGS": { "BACK": "Back", ... }, "GAMEPLAY": { ... }, ... }
 // A file may start from another language's texts with "BasedOn": "EN" and override some of them.
-// content/strings/checks.json holds the switches of the checks that a table set may not yet pass:
-//   { "EveryLanguageHasEveryEnglishKey": true }
-// (a switch the file leaves out, or a folder without the file, is on).
+// Every check is on. While new English texts wait for their translations, a file checks.json beside the tables may
+// turn the missing-key check off for a while: { "EveryLanguageHasEveryEnglishKey": false } (a switch it leaves out
+// is on). The game ships none: a JSON file in this folder reads as a language table to whoever looks.
 #pragma once
 
 #include <array>
