@@ -159,14 +159,41 @@ echo "Jump's binding (kind key): $jump"
 keep 8-title-jp
 
 # A run: New Game, the difficulty notice, the opening slideshow skipped through with Return, then K held in
-# the run (the screenshots before and during show the jump).
-press w
-press Return
-sleep 1
-press Return
-sleep 4
-for _ in $(seq 24); do press Return; sleep 0.3; done
-sleep 4
+# the run (the screenshots before and during show the jump). Each key is checked by what it brings, and sent
+# again when the screen was not yet taking keys (the title reloads its pictures for the new language): a missed
+# Up would leave Settings selected and Return would open the options again.
+# The selected menu entry is a white plate in the menu's corner; New Game is the one above Settings.
+highlight_top() {  # the top of the white plate, in pixels, or nothing
+  shot "$work/shot.png" || return 0
+  convert "$work/shot.png" -gravity SouthWest -crop 30x35%+0+0 +repage -alpha off -fill black +opaque "#FFFFFF" \
+    -fill white -opaque "#FFFFFF" -format '%@' info: 2>/dev/null | sed -n 's/^[0-9]*x[0-9]*+[0-9]*+\([0-9]*\)$/\1/p'
+}
+menu_back() { settings_top=$(highlight_top); [ -n "$settings_top" ]; }
+within 30 menu_back || fail "the menu did not come back after the options"
+on_new_game() { top=$(highlight_top); [ -n "$top" ] && [ "$top" -lt "$settings_top" ]; }
+for _ in 1 2 3 4; do
+  on_new_game && break
+  # Past New Game the selection wraps to the last entry, below Settings: down once comes back to New Game.
+  if [ -n "$top" ] && [ "$top" -gt "$settings_top" ]; then press s; else press w; fi
+  within 3 on_new_game || true
+done
+on_new_game || fail "Up did not select New Game (plate at ${top:-none}, Settings at $settings_top)"
+menu_shown() { [ "$(count 30x35 SouthWest "$orange")" -ge 200 ]; }
+slides_shown() { [ "$(count 16x9 SouthEast C93038)" -ge 200 ]; }  # the slideshow's Continue button
+left_menu() { ! menu_shown || slides_shown; }
+left=""
+for _ in 1 2 3; do press Return; within 5 left_menu && { left=yes; break; }; done
+[ -n "$left" ] || fail "New Game did not leave the menu"
+room=9B9BA5; shade=4; roomful=100000
+playing_shown() { playing=$(count 60x60 Center "$room" "$shade"); [ "$playing" -ge "$roomful" ]; }
+# Return answers the notice, then skips each picture of the slideshow (three keys a picture: its text, its
+# prompt, the fade); the slideshow shows its pictures whether or not a key is taken.
+for _ in $(seq 40); do
+  playing_shown && break
+  press Return
+  sleep 0.3
+done
+within 60 playing_shown || fail "the first room did not show after the slideshow (room ${playing:-0})"
 keep 9-run
 w=$(window)
 xdotool keydown k; sleep 0.3
@@ -180,9 +207,7 @@ kill -0 "$pid" 2>/dev/null || fail "the game ended in the run"
 # The tutorial room's background: greys dithered around 9B9BA5 (4% takes them in, not the paler arches), bright
 # only while the run plays. It fills about two thirds of the middle at either window size; the dimmed room
 # keeps none of it.
-room=9B9BA5; shade=4; roomful=100000
-playing_shown() { playing=$(count 60x60 Center "$room" "$shade"); [ "$playing" -ge "$roomful" ]; }
-within 60 playing_shown || true
+playing_shown || within 10 playing_shown || true
 press Escape
 pause_shown() {
   paused=$(count 60x60 Center "$orange"); dimmed=$(count 60x60 Center "$room" "$shade")
