@@ -337,12 +337,14 @@ TEST(InterfaceArt, ThePointerIsAReticleInTheInterfaceColours) {
 namespace qv::tools {
 
 // A picture shared with another item can only look like one of them, so every item's frames are its own, and
-// its resting picture differs from every other item's but those of its own kind at another strength.
+// its resting picture differs from every other item's but those of its own kind at another strength. The weapon
+// mods and the mod slot once all rested as one green chip.
 struct ItemCase {
     const char* Name;
     const char* Kind;  // items of one kind at two or three strengths may look alike
+    int IdleFrames = 6;
 };
-constexpr std::array<ItemCase, 43> ItemCases{{
+constexpr std::array<ItemCase, 52> ItemCases{{
     {"PLUS1HP", "heal"}, {"PLUS2HP", "heal"}, {"PLUS3HP", "heal"}, {"MAX1HP", "max hp"}, {"MAX2HP", "max hp"},
     {"SHIELD1", "shield"}, {"SHIELD2", "shield"}, {"PLUS1HPFULLAMMO", "heal and ammo"},
     {"PLUSAPMAXAMMO", "max ammo"}, {"PLUSBPMAXAMMO", "max ammo"}, {"PLUSAPMAXAMMO1MAXHP", "max ammo and hp"},
@@ -357,6 +359,9 @@ constexpr std::array<ItemCase, 43> ItemCases{{
     {"COMPUTER", "computer"}, {"PLUSBPMAXAMMOBPRELOAD", "a"}, {"PLUSBPDRONEDAMAGEBPRELOAD", "b"},
     {"PLUSBPDRONEDAMAGEBPSWORDDAMAGE", "c"}, {"PLUSBPSTUNDAMAGEBPSWORDDAMAGE", "d"},
     {"MINUSBPSUPERRELOADBPRELOAD", "e"}, {"MINUSBPSUPERRELOADBPSTUNDAMAGE", "f"}, {"MAXHP2SHIELD1", "g"},
+    {"BLEEDING MOD", "bleeding", 4}, {"PHASING MOD", "phasing", 4}, {"BANISHING MOD", "banishing", 4},
+    {"STUNNING MOD", "stunning", 4}, {"PIERCING MOD", "piercing", 4}, {"BOUNCING MOD", "bouncing", 4},
+    {"TRANQUILIZING MOD", "tranquilizing", 4}, {"UNSETTLING MOD", "unsettling", 4}, {"ADD MOD SLOT", "slot", 4},
 }};
 
 bool IsFrameOf(const PlaceholderSprite& s, std::string_view item) {
@@ -379,7 +384,7 @@ TEST(InterfaceArt, EveryItemHasFramesAndARestingPictureOfItsOwn) {
                 if (!IsFrameOf(o, item.Name) && o.Bounds.Intersects(s.Bounds))
                     ADD_FAILURE() << s.Name << " " << s.Frame << " lies on " << o.Name << " " << o.Frame;
         }
-        EXPECT_GE(frames, 6 + 2 + 3) << item.Name << ": its idle, hit and no-money frames are on the sheet";
+        EXPECT_GE(frames, item.IdleFrames + 2 + 3) << item.Name << ": its idle, hit and no-money frames are on the sheet";
     }
     for (const ItemCase& a : ItemCases)
         for (const ItemCase& b : ItemCases) {
@@ -388,6 +393,30 @@ TEST(InterfaceArt, EveryItemHasFramesAndARestingPictureOfItsOwn) {
             EXPECT_FALSE(SamePixels(image, resting[a.Name]->Bounds, resting[b.Name]->Bounds))
                 << a.Name << " and " << b.Name << " look alike at rest";
         }
+}
+
+// The weapon's slot for a mod wears the mark the mod's drop wore: every colour of the slot is one of its drop's,
+// and no two slots share their colours (a slot once carried a made-up mark of its own in the chip's green).
+TEST(InterfaceArt, AModsSlotWearsItsDropsMark) {
+    struct Case {
+        const char* Slot;
+        const char* Item;
+    };
+    constexpr std::array<Case, 8> cases{{
+        {"BLEED", "BLEEDING MOD"}, {"PHASE", "PHASING MOD"}, {"BANISH", "BANISHING MOD"},
+        {"STUN", "STUNNING MOD"}, {"PIERCE", "PIERCING MOD"}, {"BOUNCE", "BOUNCING MOD"},
+        {"TRANQ", "TRANQUILIZING MOD"}, {"UNSETTLE", "UNSETTLING MOD"},
+    }};
+    const Image& image = Paint().Pictures.at("common_3");
+    std::map<std::set<uint32_t>, const char*> seen;
+    for (const Case& c : cases) {
+        const Look slot = LookAt(image, Find("common_3", c.Slot, 0).Bounds);
+        const Look drop = LookAt(image, Find("common_3", c.Item, 0).Bounds);
+        for (uint32_t color : slot.Colors)
+            EXPECT_TRUE(drop.Colors.contains(color)) << c.Slot << ": " << std::hex << color << " is not on " << c.Item;
+        const auto [at, fresh] = seen.emplace(slot.Colors, c.Slot);
+        EXPECT_TRUE(fresh) << c.Slot << " is coloured as " << at->second;
+    }
 }
 
 // What a cucumber shows is green, as a cucumber is.

@@ -1,7 +1,8 @@
 // Drops and shop on common 3: each item's and weapon's icon in every state (appearing, resting, hit, touched,
 // broken for want of money), the auras behind them by kind, weapon mods, upgrade icons, the roots panel, the
-// achievements and the toast. Items are built from hand-drawn symbols chosen by what the item does; weapons are
-// drawn from their names (barrels, bulk, length), so each of the 21 reads apart.
+// achievements and the toast. Items are built from hand-drawn symbols chosen by what the item does, a weapon mod
+// being its own mark on a chip; weapons are drawn from their names (barrels, bulk, length), so each of the 21
+// reads apart.
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -86,8 +87,40 @@ constexpr std::array<std::pair<std::string_view, ItemLook>, 43> ItemLooks{{
 ItemLook LookOf(std::string_view name) {
     for (const auto& [item, look] : ItemLooks)
         if (item == name) return look;
-    if (Has(name, "MOD")) return {"chip", "mod"};  // the mods and the mod slot
     return {"star", "plain"};
+}
+
+// Each weapon mod's mark tells what its shots do: bleeding a drop of blood, phasing a machine's cog fading out,
+// banishing a horned head melting away, stunning a dizzy spiral, piercing a shot through a plank, bouncing a
+// shot coming back off a wall, tranquilizing a snail, unsettling a question mark; the mod slot is a plus. The
+// mod's slot in the weapon wears the mark its drop wore, so the two read as one thing.
+struct ModLook {
+    std::string_view Item, Slot;
+    const char* Mark;
+    const char* Palette;
+};
+constexpr std::array<ModLook, 9> ModLooks{{
+    {"BLEEDING MOD", "BLEED", "mod bleeding", "health"},
+    {"PHASING MOD", "PHASE", "mod phasing", "shield"},
+    {"BANISHING MOD", "BANISH", "mod banishing", "drone"},
+    {"STUNNING MOD", "STUN", "mod stunning", "stun"},
+    {"PIERCING MOD", "PIERCE", "mod piercing", "blade"},
+    {"BOUNCING MOD", "BOUNCE", "mod bouncing", "ammo"},
+    {"TRANQUILIZING MOD", "TRANQ", "mod tranquilizing", "map"},
+    {"UNSETTLING MOD", "UNSETTLE", "mod unsettling", "unsettle"},
+    {"ADD MOD SLOT", "", "mod slot", "gold"},
+}};
+
+const ModLook* ModOfItem(std::string_view item) {
+    for (const ModLook& mod : ModLooks)
+        if (mod.Item == item) return &mod;
+    return nullptr;
+}
+
+const ModLook* ModOfSlot(std::string_view slot) {
+    for (const ModLook& mod : ModLooks)
+        if (!mod.Slot.empty() && mod.Slot == slot) return &mod;
+    return nullptr;
 }
 
 // Where a frame stands in its animation: the appear frames grow, idle ones bob, a hit flashes, a broken drop
@@ -113,10 +146,26 @@ Motion MotionOf(DropState state, int frame) {
 
 Rectangle Shrunk(const Rectangle& r, int k) { return {r.X + k, r.Y + k, r.Width - 2 * k, r.Height - 2 * k}; }
 
+// A mod's drop: a chip with pins, green-rimmed round a dark face that carries the mod's mark.
+void PaintModItem(Image& image, const Rectangle& area, const ModLook& mod, const Motion& m, const SymbolBook& symbols) {
+    const Symbol& chip = symbols.Get("mod chip");
+    DrawSymbol(image, area, chip, symbols.Colors("mod chip"), m.Offset, m.Flash);
+    // The face lies inside the chip's pins, outline and rim, three of its pixels from each edge.
+    const int scale = std::max(1, std::min(area.Width / chip.Width(), area.Height / chip.Height()));
+    const int w = chip.Width() * scale, h = chip.Height() * scale, rim = 3 * scale;
+    const Rectangle face(area.X + (area.Width - w) / 2 + rim, area.Y + (area.Height - h) / 2 + rim, w - 2 * rim,
+                         h - 2 * rim);
+    DrawSymbol(image, face, symbols.Get(mod.Mark), symbols.Colors(mod.Palette), m.Offset, m.Flash);
+}
+
 void PaintItem(Image& image, const PlaceholderSprite& s, std::string_view base, const SymbolBook& symbols) {
-    const ItemLook look = LookOf(base);
     const Motion m = MotionOf(StateOf(s.Name, base), s.Frame);
     const Rectangle area = Shrunk(s.Bounds, 6 + m.Shrink);
+    if (const ModLook* mod = ModOfItem(base)) {
+        PaintModItem(image, area, *mod, m, symbols);
+        return;
+    }
+    const ItemLook look = LookOf(base);
     DrawSymbol(image, area, symbols.Get(look.Symbol), symbols.Colors(look.Palette), m.Offset, m.Flash);
     if (look.Badge != nullptr)
         DrawSymbol(image, {s.Bounds.Right() - 11, s.Bounds.Bottom() - 11, 8, 8}, symbols.Get(look.Badge),
@@ -204,7 +253,7 @@ void PaintWeaponBack(Image& image, const PlaceholderSprite& s) {
                    k % 2 ? Cyan : Red);
 }
 
-// A mod's chip: locked (a padlock), free (an empty socket), or a mod's own mark on a green chip.
+// A mod's slot: locked (a padlock), free (an empty socket), or the mod's own mark on a green-rimmed chip.
 void PaintMod(Image& image, const PlaceholderSprite& s, const SymbolBook& symbols) {
     const Rectangle& r = s.Bounds;
     if (s.Name == "MOD BORDER") {
@@ -217,7 +266,8 @@ void PaintMod(Image& image, const PlaceholderSprite& s, const SymbolBook& symbol
         DrawSymbol(image, Shrunk(r, 5), symbols.Get("key"), symbols.Colors("plain"));
         return;
     }
-    SeededIcon(image, Shrunk(r, 5), s.Name, symbols.Colors("mod"));
+    if (const ModLook* mod = ModOfSlot(s.Name))
+        DrawSymbol(image, Shrunk(r, 5), symbols.Get(mod->Mark), symbols.Colors(mod->Palette));
 }
 
 // The roots panel's pieces, white for the game to tint, and its icons.
