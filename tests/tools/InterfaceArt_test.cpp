@@ -384,7 +384,8 @@ TEST(InterfaceArt, EveryItemHasFramesAndARestingPictureOfItsOwn) {
                 if (!IsFrameOf(o, item.Name) && o.Bounds.Intersects(s.Bounds))
                     ADD_FAILURE() << s.Name << " " << s.Frame << " lies on " << o.Name << " " << o.Frame;
         }
-        EXPECT_GE(frames, item.IdleFrames + 2 + 3) << item.Name << ": its idle, hit and no-money frames are on the sheet";
+        EXPECT_GE(frames, item.IdleFrames + 2 + 3)
+            << item.Name << ": its idle, hit and no-money frames are on the sheet";
     }
     for (const ItemCase& a : ItemCases)
         for (const ItemCase& b : ItemCases) {
