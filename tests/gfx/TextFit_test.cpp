@@ -45,6 +45,10 @@ const Plate Plates[] = {
     {"terminal bestiary entry", StringType::GAMEPLAY,
      [](auto k) { return k.find("Enemy") != std::string_view::npos && IsDescription(k); }, 176, 6},
     {"terminal missing log", StringType::GAMEPLAY, [](auto k) { return k == "Computer_NOTFOUND"; }, 163, 7},
+    // A log's title in the terminal's list sits on the highlight bar, from x 32 after the log's icon to the bar's
+    // end at x 107 of the 115-pixel column; past it the title would cross the column's separator.
+    {"terminal log list title", StringType::DIALOGS,
+     [](auto k) { return k.starts_with("Expedition_") && k.ends_with("_Title"); }, 75, 1},
     {"pause menu warning", StringType::GAMEPLAY, [](auto k) { return k == "Pause_WARNING"; }, 470, 2},
     // The statistics rows run from the icon after x 156 to the figures that end at x 324: a time of 60 pixels,
     // judges, blood and rooms of about as much, a bonus of about 25.
