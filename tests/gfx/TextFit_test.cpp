@@ -198,5 +198,39 @@ TEST(TextFit, EveryOptionsRowHoldsItsLabelBesideItsWidestValue) {
     BMFont::SetSettingsSource([] { return TextSettings{}; });
 }
 
+// The options screen's tab strip runs from the panel's left edge: the five tab names 2 pixels either side of
+// the slashes between them, then 2 pixels and the next-tab prompt (at most 21 pixels wide, a gamepad's), all
+// short of the panel frame's outer edge 302 pixels on.
+TEST(TextFit, TheOptionsTabStripEndsWithinThePanel) {
+    using K = SettingsString;
+    const std::array<K, 5> tabs{K::GAME, K::VIDEO, K::AUDIO, K::CONTROLS, K::ACCESSIBILITY};
+    const auto pixel = BMFont::Load("Fonts/pixelated", Content, {});
+    const auto hd = BMFont::Load("Fonts/highdef", Content, {}, "Fonts/highdef_cjk");
+    Localization strings(Content);
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const Language language = Language(l);
+        strings.Load(language);
+        std::vector<const BMFont*> fonts{hd.get()};
+        if (!IsCjk(language)) fonts.push_back(pixel.get());
+        for (const BMFont* font : fonts) {
+            const TextSettings settings{font == hd.get(), language};
+            BMFont::SetSettingsSource([settings] { return settings; });
+            auto width = [&](std::string_view text) {
+                return int(font->MeasureString(text, {0, 0}, 0, -1, false, 1).X + 0.5f);
+            };
+            int end = 0;
+            std::string strip;
+            for (size_t i = 0; i < tabs.size(); ++i) {
+                if (i > 0) end += 2 + width("/") + 2, strip += "/";
+                end += width(strings[tabs[i]]);
+                strip += strings[tabs[i]];
+            }
+            EXPECT_LE(end + 2 + 21, 302) << LanguageCodes[l] << (font == hd.get() ? " high definition: " : " pixel: ")
+                                         << strip;
+        }
+    }
+    BMFont::SetSettingsSource([] { return TextSettings{}; });
+}
+
 }  // namespace
 }  // namespace qv
