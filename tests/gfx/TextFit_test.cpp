@@ -45,6 +45,10 @@ const Plate Plates[] = {
     {"terminal bestiary entry", StringType::GAMEPLAY,
      [](auto k) { return k.find("Enemy") != std::string_view::npos && IsDescription(k); }, 176, 6},
     {"terminal missing log", StringType::GAMEPLAY, [](auto k) { return k == "Computer_NOTFOUND"; }, 163, 7},
+    // A log's title in the terminal's list sits on the highlight bar, from x 32 after the log's icon to the bar's
+    // end at x 107 of the 115-pixel column; past it the title would cross the column's separator.
+    {"terminal log list title", StringType::DIALOGS,
+     [](auto k) { return k.starts_with("Expedition_") && k.ends_with("_Title"); }, 75, 1},
     {"pause menu warning", StringType::GAMEPLAY, [](auto k) { return k == "Pause_WARNING"; }, 470, 2},
     // The statistics rows run from the icon after x 156 to the figures that end at x 324: a time of 60 pixels,
     // judges, blood and rooms of about as much, a bonus of about 25.
@@ -189,6 +193,40 @@ TEST(TextFit, EveryOptionsRowHoldsItsLabelBesideItsWidestValue) {
                     << LanguageCodes[l] << (font == hd.get() ? " high definition: " : " pixel: ")
                     << strings[row.Label] << " beside a value " << widest << " pixels wide";
             }
+        }
+    }
+    BMFont::SetSettingsSource([] { return TextSettings{}; });
+}
+
+// The options screen's tab strip runs from the panel's left edge: the five tab names 2 pixels either side of
+// the slashes between them, then 2 pixels and the next-tab prompt (at most 21 pixels wide, a gamepad's), all
+// short of the panel frame's outer edge 302 pixels on.
+TEST(TextFit, TheOptionsTabStripEndsWithinThePanel) {
+    using K = SettingsString;
+    const std::array<K, 5> tabs{K::GAME, K::VIDEO, K::AUDIO, K::CONTROLS, K::ACCESSIBILITY};
+    const auto pixel = BMFont::Load("Fonts/pixelated", Content, {});
+    const auto hd = BMFont::Load("Fonts/highdef", Content, {}, "Fonts/highdef_cjk");
+    Localization strings(Content);
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const Language language = Language(l);
+        strings.Load(language);
+        std::vector<const BMFont*> fonts{hd.get()};
+        if (!IsCjk(language)) fonts.push_back(pixel.get());
+        for (const BMFont* font : fonts) {
+            const TextSettings settings{font == hd.get(), language};
+            BMFont::SetSettingsSource([settings] { return settings; });
+            auto width = [&](std::string_view text) {
+                return int(font->MeasureString(text, {0, 0}, 0, -1, false, 1).X + 0.5f);
+            };
+            int end = 0;
+            std::string strip;
+            for (size_t i = 0; i < tabs.size(); ++i) {
+                if (i > 0) end += 2 + width("/") + 2, strip += "/";
+                end += width(strings[tabs[i]]);
+                strip += strings[tabs[i]];
+            }
+            EXPECT_LE(end + 2 + 21, 302) << LanguageCodes[l] << (font == hd.get() ? " high definition: " : " pixel: ")
+                                         << strip;
         }
     }
     BMFont::SetSettingsSource([] { return TextSettings{}; });
