@@ -142,9 +142,16 @@ TEST(InterfaceAtlasMenus, ButtonPromptsByStyleAndButton) {
 
 TEST(InterfaceAtlasMenus, StaticLabelsPerLanguage) {
     const auto& text = Atlas().StaticText();
-    const Rectangle computer(1264, 1, 70, 13);
-    for (size_t lang = 0; lang < text.size(); ++lang)
-        EXPECT_EQ(text[lang][size_t(StaticTextType::Computer)], computer) << lang;
+    // The terminal's heading: English's at the sheet's top, every other language's a picture of its own words in
+    // its own row, on the row's baseline.
+    EXPECT_EQ(text[size_t(Language::EN)][size_t(StaticTextType::Computer)], Rectangle(1264, 1, 70, 13));
+    for (size_t lang = 1; lang < text.size(); ++lang) {
+        const Rectangle heading = text[lang][size_t(StaticTextType::Computer)];
+        const int row = Language(lang) == Language::CHT ? 23 : int(lang);
+        EXPECT_EQ(heading.Bottom(), 1035 + 32 * row) << lang;
+        for (size_t other = 0; other < lang; ++other)
+            EXPECT_FALSE(heading.Intersects(text[other][size_t(StaticTextType::Computer)])) << lang << " and " << other;
+    }
     const struct {
         Language Lang;
         StaticTextType Type;
