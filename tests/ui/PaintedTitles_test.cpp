@@ -29,19 +29,27 @@ const TexturePixels& Built(const std::string& textureName) {
     return loaded.emplace(textureName, ReadTextureFile(bytes, file)).first->second;
 }
 
-// The canvas pixels a sprite covers with ink (alpha at least half), for the plain, unturned sprites the panels
-// draw at their own size; a mirrored one is read mirrored.
+// Where a sprite lands on the canvas: its destination, or its own size at its position.
+Rectangle Reach(const SpriteRecord& s) {
+    return s.Destination ? *s.Destination
+                         : Rectangle(int(s.Position.X), int(s.Position.Y), s.Source.Width, s.Source.Height);
+}
+
+// The canvas pixels a sprite covers with ink (alpha at least half), for the unturned sprites the panels draw: a
+// stretched one (a box from a white pixel) is read stretched, a mirrored one mirrored.
 std::vector<Point> Ink(const SpriteRecord& s) {
     std::vector<Point> ink;
     const TexturePixels& texture = Built(s.TextureName);
-    const Point at = s.Destination ? s.Destination->Location() : Point(int(s.Position.X), int(s.Position.Y));
+    const Rectangle to = Reach(s);
+    if (to.Width <= 0 || to.Height <= 0) return ink;
     const bool mirrored = s.Effects == SpriteEffects::FlipHorizontally;
-    for (int y = 0; y < s.Source.Height; ++y)
-        for (int x = 0; x < s.Source.Width; ++x) {
-            const int sx = s.Source.X + x, sy = s.Source.Y + y;
+    for (int y = 0; y < to.Height; ++y)
+        for (int x = 0; x < to.Width; ++x) {
+            const int u = x * s.Source.Width / to.Width, v = y * s.Source.Height / to.Height;
+            const int sx = s.Source.X + (mirrored ? s.Source.Width - 1 - u : u), sy = s.Source.Y + v;
             if (sx < 0 || sy < 0 || sx >= texture.Width || sy >= texture.Height) continue;
             if ((texture.Pixels[size_t(sy) * size_t(texture.Width) + size_t(sx)] >> 24) < 128) continue;
-            ink.push_back({at.X + (mirrored ? s.Source.Width - 1 - x : x), at.Y + y});
+            ink.push_back({to.X + x, to.Y + y});
         }
     return ink;
 }
@@ -119,9 +127,7 @@ TEST(PaintedTitles, NoTitleRunsIntoAPictureItsPanelDrawsBesideIt) {
             }
             const Rectangle around(left - Gap, top - Gap, right - left + 1 + 2 * Gap, bottom - top + 1 + 2 * Gap);
             for (const SpriteRecord* other : others) {
-                const Rectangle reach = other->Destination ? *other->Destination
-                                                           : Rectangle(int(other->Position.X), int(other->Position.Y),
-                                                                       other->Source.Width, other->Source.Height);
+                const Rectangle reach = Reach(*other);
                 if (!reach.Intersects(around)) continue;
                 int touching = 0;
                 for (const Point& p : Ink(*other)) touching += around.Contains(p);
