@@ -154,6 +154,27 @@ TEST(ShippedLabels, EveryLanguageAsksToContinueInItsOwnWordsAndTheyFitTheBanner)
     }
 }
 
+TEST(ShippedLabels, EveryMenuLabelIsPaintedLargeEnoughToRead) {
+    // Smaller than this a one-bit glyph loses strokes, and the label reads smaller than its neighbours on the menu.
+    constexpr int LeastLetters = 10, LeastCjk = 13;
+    const StringSources strings = ReadStringSources(GameContent / "strings");
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const auto& table = strings.Tables[l][size_t(StringType::STATIC)];
+        ASSERT_TRUE(table) << LanguageCodes[l];
+        const bool cjk = UsesCjkFont(Language(l));
+        for (size_t k = 0; k < size_t(StaticTextType::Count); ++k) {
+            const size_t key = size_t(StaticString::Label_NEWGAME) + k;
+            ASSERT_TRUE(key < table->size() && (*table)[key]) << LanguageCodes[l] << " " << k;
+            AtlasText label{*(*table)[key], Place(Language(l), StaticTextType(k))};
+            label.Room = LabelRoom(StaticTextType(k));
+            const int size = FittingPixelSize(label.PaintedBounds(), label.Text, GameFont(cjk ? "highdef_cjk" : "highdef"));
+            EXPECT_GE(size, cjk ? LeastCjk : LeastLetters)
+                << LanguageCodes[l] << " STATIC." << StringKeyName(StringType::STATIC, key) << " \"" << label.Text
+                << "\" in its " << label.PaintedBounds().Width << "-pixel picture";
+        }
+    }
+}
+
 TEST_F(LabelArtTest, AWordTooLongForItsPictureStopsTheBuildByItsLanguageAndKey) {
     struct Case {
         const char* Code;
