@@ -76,6 +76,13 @@ struct SkillTreeAtlas {
     }};
     static constexpr const Neighbours& NeighboursOf(int selection) { return _skillNeighbours[size_t(selection + 1)]; }
 
+    // The painted title's left edge and the top ornament's corner on the canvas. The ornament runs level with the
+    // title, so the title's words keep to the columns before it: a longer word is painted smaller, not into the
+    // vine.
+    static constexpr int TitleX = 17;
+    static constexpr Point TopOrnamentAt{113, 19};
+    static constexpr int TitleRoom = TopOrnamentAt.X - TitleX;
+
     // ---- Common texture 3 ----
     static constexpr int TreeTexture = 3;
     static constexpr int Y0 = SkillArtTop;

@@ -82,13 +82,13 @@ void UIManager::DrawSkillUI(SpriteBatch& sb) {
             const Rectangle label = labels[size_t(language)][size_t(StaticTextType::Skilltree)];
             const int row = language == Language::CHT ? ChtLabelRow : int(language);
             DrawPicture(sb, PromptTextureId, label,
-                        {17, 29 + (label.Y - (LabelBaseline + LabelRowHeight * row)), label.Width, label.Height},
+                        {A::TitleX, 29 + (label.Y - (LabelBaseline + LabelRowHeight * row)), label.Width, label.Height},
                         _miniMapDoorColor);
         }
     }
 
     // 3-4. Ornaments, branch lines lit from the trunk to the last owned node, the crown's and the trunk's stems.
-    blit(A::_skillTreeRectangles[0], 113, 19);
+    blit(A::_skillTreeRectangles[0], A::TopOrnamentAt.X, A::TopOrnamentAt.Y);
     blit(A::_skillTreeRectangles[1], 113, 182);
     for (int b = 0; b < int(BranchLines.size()); ++b) {
         const BranchLine& line = BranchLines[size_t(b)];

@@ -142,9 +142,19 @@ TEST(InterfaceAtlasMenus, ButtonPromptsByStyleAndButton) {
 
 TEST(InterfaceAtlasMenus, StaticLabelsPerLanguage) {
     const auto& text = Atlas().StaticText();
-    const Rectangle computer(1264, 1, 70, 13);
-    for (size_t lang = 0; lang < text.size(); ++lang)
-        EXPECT_EQ(text[lang][size_t(StaticTextType::Computer)], computer) << lang;
+    // The terminal's heading: English's at the sheet's top, every other language's a picture of its own words in
+    // its own row, on the row's baseline.
+    EXPECT_EQ(text[size_t(Language::EN)][size_t(StaticTextType::Computer)], Rectangle(1264, 1, 70, 13));
+    for (size_t lang = 1; lang < text.size(); ++lang) {
+        const int row = Language(lang) == Language::CHT ? 23 : int(lang);
+        EXPECT_EQ(text[lang][size_t(StaticTextType::Computer)].Bottom(), 1035 + 32 * row) << lang;
+    }
+    // Each label its own picture, none covering another's: a shared corner would show a piece of other words.
+    const size_t kinds = text[0].size();
+    for (size_t a = 0; a < text.size() * kinds; ++a)
+        for (size_t b = 0; b < a; ++b)
+            EXPECT_FALSE(text[a / kinds][a % kinds].Intersects(text[b / kinds][b % kinds]))
+                << a / kinds << "/" << a % kinds << " and " << b / kinds << "/" << b % kinds;
     const struct {
         Language Lang;
         StaticTextType Type;

@@ -246,9 +246,9 @@ bool Overlap(const Rectangle& a, const Rectangle& b) {
 
 }  // namespace
 
-// The title's scene, the bonus icons, the conversation box and the tutorial's overlays were placed in the free
-// parts of their sheets: none may cover another picture (a covered label or glyph would be drawn with the wrong
-// picture).
+// The title's scene, the menu labels, the bonus icons, the conversation box and the tutorial's overlays were
+// placed in the free parts of their sheets: none may cover another picture (a covered label or glyph would be drawn
+// with the wrong picture).
 TEST(AtlasArt, PicturesPlacedInFreePartsCoverNothingElse) {
     std::vector<Rectangle> title(TitleScreenManager::_engagementRectangles.begin(),
                                  TitleScreenManager::_engagementRectangles.end());
@@ -269,6 +269,8 @@ TEST(AtlasArt, PicturesPlacedInFreePartsCoverNothingElse) {
     for (const auto& pair : SettingsManager::_tabPromptRectangles)
         for (const Rectangle& r : pair)
             if (r.Width > 0) title.push_back(r);
+    static const InterfaceAtlas atlas;
+    for (const auto& row : atlas.StaticText()) title.insert(title.end(), row.begin(), row.end());
     const std::vector<Rectangle> bonus(UIManager::_bonusIcons.begin(), UIManager::_bonusIcons.end());
     std::vector<Rectangle> box(DialogManager::_frames.begin(), DialogManager::_frames.end());
     box.insert(box.end(), DialogManager::_portraits.begin(), DialogManager::_portraits.end());

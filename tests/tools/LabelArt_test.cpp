@@ -102,7 +102,7 @@ TEST_F(LabelArtTest, EachLanguagesLabelsHoldItsOwnWordsInTheFontThatDrawsTheLang
         {Place(Language::JP, StaticTextType::Resume), "再開", "highdef_cjk"},
         {Place(Language::JP, StaticTextType::Settings), "SETTINGS", "highdef_cjk"},
         {Place(Language::EN, StaticTextType::SaveAndExit), "SAVE AND EXIT", "highdef"},
-        {Place(Language::JP, StaticTextType::Computer), "COMPUTER", "highdef"},  // one picture for every language
+        {Place(Language::JP, StaticTextType::Computer), "端末", "highdef_cjk"},  // the terminal's heading
         {LevelTitlePlace(size_t(Language::JP), 0), "ワールド1", "highdef_cjk"},    // the level title card's names
         {LevelTitlePlace(size_t(Language::FR), 1), "HUB", "highdef"},
     };
@@ -154,16 +154,53 @@ TEST(ShippedLabels, EveryLanguageAsksToContinueInItsOwnWordsAndTheyFitTheBanner)
     }
 }
 
+TEST(ShippedLabels, EveryMenuLabelIsPaintedLargeEnoughToRead) {
+    // Smaller than this a one-bit glyph loses strokes, and the label reads smaller than its neighbours on the menu.
+    constexpr int LeastLetters = 10, LeastCjk = 13;
+    const StringSources strings = ReadStringSources(GameContent / "strings");
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const auto& table = strings.Tables[l][size_t(StringType::STATIC)];
+        ASSERT_TRUE(table) << LanguageCodes[l];
+        const bool cjk = UsesCjkFont(Language(l));
+        for (size_t k = 0; k < size_t(StaticTextType::Count); ++k) {
+            const size_t key = size_t(StaticString::Label_NEWGAME) + k;
+            ASSERT_TRUE(key < table->size() && (*table)[key]) << LanguageCodes[l] << " " << k;
+            AtlasText label{*(*table)[key], Place(Language(l), StaticTextType(k))};
+            label.Room = LabelRoom(StaticTextType(k));
+            const int size = FittingPixelSize(label.PaintedBounds(), label.Text, GameFont(cjk ? "highdef_cjk" : "highdef"));
+            EXPECT_GE(size, cjk ? LeastCjk : LeastLetters)
+                << LanguageCodes[l] << " STATIC." << StringKeyName(StringType::STATIC, key) << " \"" << label.Text
+                << "\" in its " << label.PaintedBounds().Width << "-pixel picture";
+        }
+    }
+}
+
 TEST_F(LabelArtTest, AWordTooLongForItsPictureStopsTheBuildByItsLanguageAndKey) {
-    WriteLabels({}, {{"Label_RESUME", "ゲームを再開する前にもう一度よく考える"}});
-    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
-    try {
-        LocalizeLabels(sheets, _root);
-        FAIL() << "accepted";
-    } catch (const std::exception& e) {
-        const std::string message = e.what();
-        EXPECT_NE(message.find((_root / "strings" / "JP.json").string() + ", line "), std::string::npos) << message;
-        EXPECT_NE(message.find("JP STATIC.Label_RESUME"), std::string::npos) << message;
+    struct Case {
+        const char* Code;
+        const char* Key;
+        const char* Text;
+        const char* Width;  // the room the message names
+    };
+    const Case cases[] = {
+        {"JP", "Label_RESUME", "ゲームを再開する前にもう一度よく考える", "its 33-pixel picture"},
+        // Fits the skill tree's 172-pixel picture, not the 96 columns the tree leaves before its vine.
+        {"FR", "Label_SKILLTREE", "COMPÉTENCES DE L'EXPÉDITION", "its 96-pixel picture"},
+    };
+    for (const Case& c : cases) {
+        if (c.Code == std::string("JP")) WriteLabels({}, {{c.Key, c.Text}});
+        else WriteLabels({{c.Key, c.Text}}, {});
+        std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+        try {
+            LocalizeLabels(sheets, _root);
+            ADD_FAILURE() << c.Text << " accepted";
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            const std::string file = (_root / "strings" / (std::string(c.Code) + ".json")).string();
+            EXPECT_NE(message.find(file + ", line "), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string(c.Code) + " STATIC." + c.Key), std::string::npos) << message;
+            EXPECT_NE(message.find(c.Width), std::string::npos) << message;
+        }
     }
 }
 

@@ -771,7 +771,7 @@ void PaintTurningSign(Image& image, const Rectangle& r, int frame) {
 
 // Two dots a pixel where it fits, centred; when even one dot per pixel is too wide, the text is cut short.
 void PaintText(Image& image, const AtlasText& t) {
-    const Rectangle& r = t.Bounds;
+    const Rectangle r = t.PaintedBounds();
     if (!t.FontFile.empty()) {
         PaintFontText(image, r, t.Text, t.FontFile);
         return;

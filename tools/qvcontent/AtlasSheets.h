@@ -29,6 +29,14 @@ struct AtlasText {
     std::string Text;
     Rectangle Bounds;
     std::string FontFile = {};  // painted with this font (see LabelArt.h); the 3x5 placeholder letters when empty
+    // The columns from the left edge the words may take where their screen draws something beside the picture;
+    // 0: the whole picture.
+    int Room = 0;
+
+    // Where the words are painted: the picture, narrowed to the room.
+    Rectangle PaintedBounds() const {
+        return Room > 0 && Room < Bounds.Width ? Rectangle(Bounds.X, Bounds.Y, Room, Bounds.Height) : Bounds;
+    }
 };
 
 // A picture painted by its own routine into its bounds (drawn effects, not boxes).

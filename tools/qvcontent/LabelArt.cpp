@@ -11,6 +11,7 @@
 #include "qvcontent/Json.h"
 #include "qvcontent/StringTableStep.h"
 #include "screens/GameoverManager.h"
+#include "ui/SkillTreeAtlas.h"
 #include "ui/StaticTextType.h"
 
 namespace qv::tools {
@@ -79,6 +80,11 @@ std::string FontFile(const nlohmann::json& fonts, const char* name) {
 
 }  // namespace
 
+int LabelRoom(StaticTextType label) {
+    // The skill tree's title runs level with the vine above the tree.
+    return label == StaticTextType::Skilltree ? SkillTreeAtlas::TitleRoom : 0;
+}
+
 int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile) {
     Face face(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
@@ -133,17 +139,16 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
     const LanguageTables& languages = strings.Tables;
     static const InterfaceAtlas atlas;
     const auto& places = atlas.StaticText();
-    // The text of each picture's place: its language and its key in the STATIC table.
+    // The text of each picture's place: its language, its key in the STATIC table and the room its screen leaves.
     struct Label {
         Rectangle Place;
         size_t Language, Key;
+        int Room = 0;
     };
     std::vector<Label> labels;
     for (size_t l = 0; l < places.size(); ++l) {
-        for (size_t k = 0; k < places[l].size(); ++k) {
-            const bool shared = k == size_t(StaticTextType::Computer);
-            labels.push_back({places[l][k], shared ? size_t(Language::EN) : l, size_t(StaticString::Label_NEWGAME) + k});
-        }
+        for (size_t k = 0; k < places[l].size(); ++k)
+            labels.push_back({places[l][k], l, size_t(StaticString::Label_NEWGAME) + k, LabelRoom(StaticTextType(k))});
         for (size_t t = 0; t < 8; ++t)
             labels.push_back({LevelTitlePlace(l, t), l, size_t(StaticString::Level_WORLD1) + t});
         if (l < GameoverManager::ContinueSizes.size())
@@ -157,13 +162,14 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
                 if (!table || label.Key >= table->size() || !(*table)[label.Key]) continue;
                 t.Text = *(*table)[label.Key];
                 t.FontFile = UsesCjkFont(Language(label.Language)) && !cjk.empty() ? cjk : latin;
-                if (FittingPixelSize(t.Bounds, t.Text, t.FontFile) > 0) break;
+                t.Room = label.Room;
+                if (FittingPixelSize(t.PaintedBounds(), t.Text, t.FontFile) > 0) break;
                 const TextOrigin& origin = strings.Origins[label.Language][size_t(StringType::STATIC)][label.Key];
                 throw std::runtime_error((origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line)
                                                           : origin.File) +
                                          ": " + std::string(LanguageCodes[label.Language]) + " STATIC." +
                                          std::string(StringKeyName(StringType::STATIC, label.Key)) + " \"" + t.Text +
-                                         "\" is too long for its " + std::to_string(t.Bounds.Width) +
+                                         "\" is too long for its " + std::to_string(t.PaintedBounds().Width) +
                                          "-pixel picture even at 6 pixels high: shorten it");
             }
 }

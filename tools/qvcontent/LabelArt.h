@@ -1,7 +1,7 @@
 // The menu labels that the game draws as pictures (StaticTextType: New Game, Resume, Save and Exit...): each
 // language's row of pictures holds that language's words, from the Label_ texts of its STATIC string table, in
 // the font the game draws that language with (DejaVu Sans, or WenQuanYi Micro Hei for Chinese, Japanese and
-// Korean), as large as the picture's place allows. Computer has one picture for every language: English's. The
+// Korean), as large as the picture's place allows, or as the room its screen leaves beside it (LabelRoom). The
 // names on the level title card, by language and tileset, come from the Level_ texts in the same way, and the
 // end-of-run screen's question, one banner a language, from Banner_CONTINUE.
 #pragma once
@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "qvcontent/AtlasSheets.h"
+#include "ui/StaticTextType.h"
 
 namespace qv::tools {
 
 // Gives the label texts of `sheets` their language's words and font; a content folder without strings or
 // fonts keeps the English placeholder labels.
 void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot);
+
+// The columns from a label picture's left edge that its words may take, where the screen that draws the label
+// sets something beside it at a fixed place (the skill tree's title and its vine); 0 where the picture is free.
+int LabelRoom(StaticTextType label);
 
 // The largest pixel size, at most the height of `bounds`, at which `text` in the font fits them; 0 when none of
 // 6 pixels or more does.
