@@ -349,3 +349,16 @@ TEST(EnemySourceRefusals, AnIdGapOrRepeatNamesTheLineOfThatId) {
     }
     fs::remove_all(root);
 }
+
+// The piercing mod lowers the chance that a fighter turns a bullet aside: some fighters must have that chance, or
+// the mod a player pays for does nothing. Bullets still get through most of the time.
+TEST_F(ShippedEnemies, SomeFightersTurnBulletsAsideAndNoneMostOfThem) {
+    int resisting = 0;
+    for (const EnemySource& s : sources) {
+        SCOPED_TRACE(s.Name);
+        EXPECT_GE(s.Record.BulletResistance, 0.0f);
+        EXPECT_LE(s.Record.BulletResistance, 0.3f);
+        if (s.Record.BulletResistance > 0) ++resisting;
+    }
+    EXPECT_GE(resisting, 3);
+}
