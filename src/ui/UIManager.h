@@ -290,8 +290,11 @@ public:
                          Color color);
     static void DrawTimeHours(const BMFont& font, SpriteBatch& spriteBatch, const ClockState& state,
                               Vector2 position, Color color);
+    // On the navy backdrop, or on `under`: the lightest colour the lines stand on.
     void DrawAllBonus(SpriteBatch& spriteBatch, int x, int y) const;
+    void DrawAllBonus(SpriteBatch& spriteBatch, int x, int y, Color under) const;
     void DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int bonusType, bool skipIcon) const;
+    void DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int bonusType, bool skipIcon, Color under) const;
     int MeasureBonus(int bonus, int bonusType, bool skipIcon) const;
 
     // Where the timer stands: centred on the canvas whatever the digits, one text line lower while paused.

@@ -461,23 +461,17 @@ TEST_F(MapPanelTest, AModTitleWrapsBesideItsIconAndStaysLeftOfTheFrame) {
 }
 
 }  // namespace
-// The full map's words (the room's name, the mods, the prompts, highlighted or not) read on its veil over a dark
-// game picture and over the navy of an empty room.
+// The full map's words (the room's name, the mods' titles and descriptions, the bonus lines, the prompts,
+// highlighted or not) read on its veil over whatever the game shows under it: the darkest picture, the navy of
+// an empty room and the brightest picture, where the veil lets the most light through.
 TEST_F(MapPanelTest, EveryWordOfTheFullMapReadsOverAnyPicture) {
     MapTestLevel level(1, 1);
     level.Put(0, 0, MapRoomState::Visited);
     rig.UseKeyboard();
-    StringTables tables(static_cast<size_t>(StringType::Count));
-    tables[size_t(StringType::SETTINGS)] = StringTable(size_t(SettingsString::Count));
-    tables[size_t(StringType::GAMEPLAY)] = StringTable(size_t(GameplayString::Count));
-    (*tables[size_t(StringType::SETTINGS)])[size_t(SettingsString::BACK)] = "BACK";
-    (*tables[size_t(StringType::GAMEPLAY)])[size_t(GameplayString::Map_TELEPORT)] = "TELEPORT";
-    auto load = [](const StringTables& t) {
-        const std::vector<uint8_t> bytes = WriteStringTables(t);
-        BinaryReader reader(bytes, "map texts");
-        Localization::Instance().Load(reader);
-    };
-    load(tables);
+    Localization::Instance().Load(Language::EN);
+    rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::Bleeding, PlayerWeaponMod::FreeSlot,
+                            PlayerWeaponMod::Piercing);
+    rig.S().SetPlayerSwordDmgBonus(2);
     const auto& bar = rig.Atlas().HighlightRectangles();
     const auto& cap = rig.Atlas().KeyboardGenericPrompt();
     const std::vector<Rectangle> plates{bar[0], bar[1], bar[2], cap[0], cap[1], cap[2]};
@@ -487,10 +481,22 @@ TEST_F(MapPanelTest, EveryWordOfTheFullMapReadsOverAnyPicture) {
         Full(level, 0, 0, true);
         const auto sprites = Full(level, 0, 0, true);
         ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
-        for (Color backdrop : {Color::Black(), TextureManager::BackgroundColor()})
+        const auto chars = HudRig::Chars();
+        EXPECT_TRUE(std::any_of(chars.begin(), chars.end(), [&](const QueuedChar& c) {
+            return c.Position.X < 138 && c.Tint != rig.Atlas().DropTooltipColors()[3];
+        })) << "the mods' descriptions are drawn";
+        for (Color backdrop : {Color::Black(), TextureManager::BackgroundColor(), Color::White()}) {
+            SCOPED_TRACE("over " + std::to_string(backdrop.R) + "," + std::to_string(backdrop.G) + "," +
+                         std::to_string(backdrop.B));
             EXPECT_EQ(UnreadableGlyphs(sprites, backdrop, plates), std::vector<std::string>{});
+        }
     }
-    load(StringTables(size_t(StringType::Count)));  // the other tests read no strings
+    rig.S().SetPlayerSwordDmgBonus(0);
+    rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::None, PlayerWeaponMod::None,
+                            PlayerWeaponMod::None);
+    const std::vector<uint8_t> none = WriteStringTables(StringTables(size_t(StringType::Count)));
+    BinaryReader reader(none, "no texts");
+    Localization::Instance().Load(reader);  // the other tests read no strings
 }
 
 }  // namespace qv::test
