@@ -215,9 +215,13 @@ std::vector<std::string> UnreadableArtText(const std::vector<SpriteRecord>& spri
         for (const auto& [at, t] : texels)
             if (RelativeLuminance(t) > RelativeLuminance(ink)) ink = t;
         std::vector<std::pair<int, int>> strokes;
+        std::vector<bool> inked(size_t(PaintedCanvas::Width * PaintedCanvas::Height), false);
         for (const auto& [at, t] : texels)
-            if (t.R == ink.R && t.G == ink.G && t.B == ink.B) strokes.push_back(at);
-        auto isInk = [&](int x, int y) { return std::find(strokes.begin(), strokes.end(), std::pair{x, y}) != strokes.end(); };
+            if (t.R == ink.R && t.G == ink.G && t.B == ink.B) {
+                strokes.push_back(at);
+                inked[size_t(at.second * PaintedCanvas::Width + at.first)] = true;
+            }
+        auto isInk = [&](int x, int y) { return inked[size_t(y * PaintedCanvas::Width + x)]; };
         const StrokeContrast worst = WorstBeside(strokes, Color(ink.R, ink.G, ink.B), canvas, isInk);
         if (worst.Ratio < ReadableContrast)
             faults.push_back(Fault(("art text from (" + std::to_string(s.Source.X) + ", " + std::to_string(s.Source.Y) + ")").c_str(),
