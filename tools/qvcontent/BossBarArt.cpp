@@ -1,5 +1,6 @@
 #include "qvcontent/BossBarArt.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ void PaintLetter(Image& image, const Rectangle& cell, char letter, int frame) {
     const int x = cell.X + (cell.Width - w) / 2, y = cell.Y + (cell.Height - h) / 2;
     if (frame < U::_bossMaxAppearFrame) {
         const int shown = h * (frame + 1) / U::_bossMaxAppearFrame;
-        const int drop = (h - shown) / 2;
+        // Never above the cell's top (it would spill into the letter painted above) nor onto its edge row,
+        // where the outline goes.
+        const int drop = std::min((h - shown) / 2, y - cell.Y - 1);
         PixelFont::DrawText(image, x, y - drop, text, White, Scale, {x, y - drop, w, shown});
         Ring(image, cell, Ink);
         return;
