@@ -275,6 +275,7 @@ void UIManager::DrawFullMapWeaponMods(SpriteBatch& sb, Point frame) const {
     const int border = _links.Atlas->WeaponModBorders()[0].Width;
     // The title is measured and wrapped in the width it has beside the icon, so the two always agree.
     const Vector2 textBound(float(wrap), 0), titleBound(float(wrap - border), 0);
+    constexpr int IconRise = 3;  // rows of a mod's icon above its title
     Vector2 pen(5, float(frame.Y + _mapBackground.Height));
     for (int slot = 2; slot >= 0; --slot) {
         const PlayerWeaponMod mod = mods[size_t(slot)];
@@ -287,12 +288,17 @@ void UIManager::DrawFullMapWeaponMods(SpriteBatch& sb, Point frame) const {
                              TextAlignment::Left, -1, 0, 1);
         }
         const std::string& title = strings.GetWeaponModTitle(id);
-        pen.Y -= font->MeasureString(title, titleBound, 0, 0, false, 1).Y;
+        // The icon stands three rows above its title and reaches below a one-line title: the title's row is at
+        // least as tall, and the mod above keeps a row clear of the icon's top, so the icon covers no words.
+        const float iconRows = float(_links.Atlas->WeaponModFrames()[size_t(id)][2].Height - IconRise);
+        pen.Y -= std::max(font->MeasureString(title, titleBound, 0, 0, false, 1).Y, iconRows);
         font->DrawString(sb, title, Vector2(pen.X + float(border), pen.Y), ReadableOn(colors[3], VeilOverWhite()),
                          titleBound, TextAlignment::Left, -1, 0, 1);
+        const float titleTop = pen.Y;
+        pen.Y -= float(IconRise + 1);
         if (!icons) continue;
         const Rectangle icon = _links.Atlas->WeaponModFrames()[size_t(id)][2];
-        const Rectangle at(int(pen.X) - 2, int(pen.Y) - 3, icon.Width, icon.Height);
+        const Rectangle at(int(pen.X) - 2, int(titleTop) - IconRise, icon.Width, icon.Height);
         sb.Draw(*icons, at, icon, Color::White());
         sb.Draw(*icons, at, _links.Atlas->WeaponModBorders()[2], colors[5]);
     }

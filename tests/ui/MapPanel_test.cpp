@@ -8,7 +8,7 @@
 #include <set>
 
 #include "HudFixture.h"
-#include "support/TextBackdrop.h"
+#include "support/PaintedBackdrop.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
 #include "platform/BinaryIO.h"
@@ -391,15 +391,18 @@ TEST_F(MapPanelTest, WeaponModsStackFromTheBottomOfTheFrame) {
                                                   Vector2(float(122 - rig.Atlas().WeaponModBorders()[0].Width), 0), 0, 0,
                                                   false, 1).Y);
     ASSERT_GT(line, 0);
-    EXPECT_EQ(icons(sprites), std::vector<Point>{Point(5 - 2, 239 - description - title - 3)});
+    // A title's row is at least as tall as the icon below its top; the mod above keeps a row clear of the icon.
+    const int icon = rig.Atlas().WeaponModFrames()[0][2].Height - 3;
+    EXPECT_EQ(icons(sprites), std::vector<Point>{Point(5 - 2, 239 - description - std::max(title, icon) - 3)});
 
     rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::None, PlayerWeaponMod::Piercing, PlayerWeaponMod::FreeSlot);
     sprites = Full(level, 0, 0);
     const int freeTitle = int(rig.Font.MeasureString(Localization::Instance().GetWeaponModTitle(int(PlayerWeaponMod::FreeSlot)),
                                                       Vector2(float(122 - rig.Atlas().WeaponModBorders()[0].Width), 0),
                                                       0, 0, false, 1).Y);
-    EXPECT_EQ(icons(sprites), (std::vector<Point>{Point(3, 239 - freeTitle - 3),
-                                                  Point(3, 239 - freeTitle - description - title - 3)}))
+    const int freeRow = std::max(freeTitle, icon) + 3 + 1;
+    EXPECT_EQ(icons(sprites), (std::vector<Point>{Point(3, 239 - std::max(freeTitle, icon) - 3),
+                                                  Point(3, 239 - freeRow - description - std::max(title, icon) - 3)}))
         << "the free slot lowest, without a description";
 }
 
@@ -468,13 +471,12 @@ TEST_F(MapPanelTest, EveryWordOfTheFullMapReadsOverAnyPicture) {
     MapTestLevel level(1, 1);
     level.Put(0, 0, MapRoomState::Visited);
     rig.UseKeyboard();
+    TextureManager::Instance().LoadFont();
+    rig.GameFont = TextureManager::Instance().PixelatedFont();
     Localization::Instance().Load(Language::EN);
     rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::Bleeding, PlayerWeaponMod::FreeSlot,
                             PlayerWeaponMod::Piercing);
     rig.S().SetPlayerSwordDmgBonus(2);
-    const auto& bar = rig.Atlas().HighlightRectangles();
-    const auto& cap = rig.Atlas().KeyboardGenericPrompt();
-    const std::vector<Rectangle> plates{bar[0], bar[1], bar[2], cap[0], cap[1], cap[2]};
     for (bool pointed : {false, true}) {
         SCOPED_TRACE(pointed ? "back prompt pointed at" : "at rest");
         if (pointed) rig.PointAt(138 + 203 - 10, 30 + 209 + 5);
@@ -486,14 +488,14 @@ TEST_F(MapPanelTest, EveryWordOfTheFullMapReadsOverAnyPicture) {
             return c.Position.X < 138 && c.Tint != rig.Atlas().DropTooltipColors()[3];
         })) << "the mods' descriptions are drawn";
         for (Color backdrop : {Color::Black(), TextureManager::BackgroundColor(), Color::White()}) {
-            SCOPED_TRACE("over " + std::to_string(backdrop.R) + "," + std::to_string(backdrop.G) + "," +
-                         std::to_string(backdrop.B));
-            EXPECT_EQ(UnreadableGlyphs(sprites, backdrop, plates), std::vector<std::string>{});
+            SCOPED_TRACE("over " + Describe(backdrop));
+            EXPECT_EQ(UnreadableGlyphsOnPicture(sprites, PaintedCanvas(backdrop)), std::vector<std::string>{});
         }
     }
     rig.S().SetPlayerSwordDmgBonus(0);
     rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::None, PlayerWeaponMod::None,
                             PlayerWeaponMod::None);
+    rig.GameFont = nullptr;
     const std::vector<uint8_t> none = WriteStringTables(StringTables(size_t(StringType::Count)));
     BinaryReader reader(none, "no texts");
     Localization::Instance().Load(reader);  // the other tests read no strings
