@@ -8,6 +8,7 @@
 #include "drops/Drop.h"
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
 #include "state/GameStates.h"
@@ -269,6 +270,9 @@ void Drop::DrawTooltip(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
     const Rectangle box(x - 4, y, W + 7, H + 1);
     const Rectangle pixel = TextureManager::DropWhitePixel();
     const Color boxColour = step.BoxInBackground ? atlas.DropTooltipColors()[7] : White;
+    // The words and figures in their colours, each brought far enough from the box's fill to read on it: the
+    // description's pink and the mods' red are too dim on the navy as they are.
+    const auto ink = [&](int i) { return ReadableOn(colour(i), boxColour); };
     if (step.Filled) {
         spriteBatch.Draw(*texture, box, pixel, boxColour);
     } else {
@@ -281,20 +285,23 @@ void Drop::DrawTooltip(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
     // Bonuses or statistics against the box's right edge.
     const int right = box.X + box.Width, top = box.Y + 2;
     if (!bonuses.empty()) {
-        hud.DrawBonus(spriteBatch, right - bonusWidths[0], top, bonuses[0].Value, bonuses[0].Kind, false);
+        // A pixel lower than the figures: the bonus line's glyphs would touch the box's top edge and stand
+        // half on the room.
+        const int bonusTop = top + 1;
+        hud.DrawBonus(spriteBatch, right - bonusWidths[0], bonusTop, bonuses[0].Value, bonuses[0].Kind, false);
         if (bonuses.size() > 1)
-            hud.DrawBonus(spriteBatch, right - bonusWidths[0] - bonusWidths[1], top, bonuses[1].Value,
+            hud.DrawBonus(spriteBatch, right - bonusWidths[0] - bonusWidths[1], bonusTop, bonuses[1].Value,
                           bonuses[1].Kind, false);
     }
     if (stats) {
         int sx = right - extras;
         spriteBatch.Draw(*texture, Sized({sx, top}, tips[3]), tips[3], White);
         sx += tips[3].Width + 2;
-        font->DrawInt32(spriteBatch, stat.Magazine, Vector2(float(sx), float(top - 2)), colour(0), 1);
+        font->DrawInt32(spriteBatch, stat.Magazine, Vector2(float(sx), float(top - 2)), ink(0), 1);
         sx += 4 + int(font->MeasureInt32(stat.Magazine, 1).X);
         spriteBatch.Draw(*texture, Sized({sx, top}, tips[4]), tips[4], White);
         sx += tips[4].Width + 2;
-        font->DrawInt32(spriteBatch, stat.Reload, Vector2(float(sx), float(top - 2)), colour(1), 1);
+        font->DrawInt32(spriteBatch, stat.Reload, Vector2(float(sx), float(top - 2)), ink(1), 1);
         sx += int(font->MeasureInt32(stat.Reload, 1).X);
         spriteBatch.Draw(*texture, Sized({sx, top}, tips[5]), tips[5], White);
         sx += tips[5].Width + 5;
@@ -311,13 +318,14 @@ void Drop::DrawTooltip(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
 
     if (_currentTooltipFrame >= 1) {
         if (_currentTooltipFrame >= 2) {
-            font->DrawString(spriteBatch, name, Vector2(float(x), float(y)), colour(3), Vector2(titleBound, 0),
+            font->DrawString(spriteBatch, name, Vector2(float(x), float(y)), ink(3), Vector2(titleBound, 0),
                              TextAlignment::Left, -1, 0, 1);
             const size_t rarity = size_t(std::clamp(int(settings.GetItemRarity(_type)), 0, 2));
             const Rectangle rare = tips[8 + rarity];
             int rx = x + titleTextWidth / 2 - rare.Width / 2;
             if (rx <= x - 4) rx = x + 4;
-            spriteBatch.Draw(*texture, Sized({rx, y - 5}, rare), rare, White);
+            // The marks stand on the box's top edge, a row clear of the name's capitals they would cut into.
+            spriteBatch.Draw(*texture, Sized({rx, y - 6}, rare), rare, White);
             if (recycleShown) {
                 const Rectangle r = atlas.DropRecycleIcon();
                 spriteBatch.Draw(*texture, Sized({x + titleTextWidth + 2, y + 4}, r), r, White);
@@ -325,7 +333,7 @@ void Drop::DrawTooltip(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
         }
         y += int(titleSize.Y);
         if (IsItem() && _currentTooltipFrame >= 2) {
-            font->DrawString(spriteBatch, words.GetDropDesc(_type), Vector2(float(x), float(y)), colour(4),
+            font->DrawString(spriteBatch, words.GetDropDesc(_type), Vector2(float(x), float(y)), ink(4),
                              Vector2(float(TooltipBound), 0), TextAlignment::Left, -1, 0, 1);
         }
         if (IsWeapon()) {
@@ -334,7 +342,7 @@ void Drop::DrawTooltip(SpriteBatch& spriteBatch, Vector2 scenePosition) const {
             std::vector<std::pair<PlayerWeaponMod, Point>> pictures;
             for (const auto& [mod, text] : lines) {
                 const Point at(x - 2, y - 3);
-                font->DrawString(spriteBatch, *text, Vector2(float(x + border), float(y)), colour(5),
+                font->DrawString(spriteBatch, *text, Vector2(float(x + border), float(y)), ink(5),
                                  Vector2(modBound, 0), TextAlignment::Left, -1, 0, 1);
                 if (mod == PlayerWeaponMod::None) {
                     const Rectangle none = atlas.WeaponModFrames()[0][size_t(step.ModStep)];

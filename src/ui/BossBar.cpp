@@ -8,6 +8,7 @@
 #include "app/EasingHelper.h"
 #include "app/ScreenShaker.h"
 #include "gfx/Localization.h"
+#include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
 #include "ui/BestiaryText.h"
 #include "ui/UIManager.h"
@@ -87,10 +88,18 @@ void UIManager::DrawBossLifeBar(SpriteBatch& sb, Vector2 scenePosition, float bo
     const int bx = (PlayFieldWidth - _bossLifeBar.Width) / 2 + int(scenePosition.X);
     const int by = int(scenePosition.Y) + 6;
     const bool alive = bossLife > 0;
-    if (alive) DrawText(sb, fullName, Vector2(float(bx + 3), float(by - 13)), _bossNameColor);
+    const Texture2D* texture = _links.CommonTexture ? _links.CommonTexture(BossUITextureId) : nullptr;
+    if (alive) {
+        // The name stands over the room's top edge, whose walls may be as light as the name itself: on a dark
+        // tab of its own it reads over any of them.
+        const int width = TextWidth(fullName);
+        if (texture && width > 0)
+            sb.Draw(*texture, Rectangle(bx + 1, by - 14, width + 4, 12), TextureManager::DropWhitePixel(),
+                    TextureManager::BackgroundColor());
+        DrawText(sb, fullName, Vector2(float(bx + 3), float(by - 13)), _bossNameColor);
+    }
     const float life = alive ? bossLife : 0;
 
-    const Texture2D* texture = _links.CommonTexture ? _links.CommonTexture(BossUITextureId) : nullptr;
     if (!texture) return;
     const float a = bossTime - t - _bossAfterBlinkTime - _bossAfterFadeTime;
     const float shown = a < _bossLifeBarAppearTime ? EasingHelper::Quad::Out(a, 0, 1, _bossLifeBarAppearTime) : life;

@@ -93,6 +93,11 @@ int UIManager::MeasureBonus(int bonus, int bonusType, bool skipIcon) const {
 }
 
 void UIManager::DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int bonusType, bool skipIcon) const {
+    DrawBonus(spriteBatch, x, y, bonus, bonusType, skipIcon, TextureManager::BackgroundColor());
+}
+
+void UIManager::DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int bonusType, bool skipIcon,
+                          Color under) const {
     const BMFont* font = _links.Font ? _links.Font() : nullptr;
     if (!font || bonusType < 0 || bonusType >= int(BonusKinds.size())) return;
     const BonusKind& kind = BonusKinds[size_t(bonusType)];
@@ -102,8 +107,9 @@ void UIManager::DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int
     const int plusWidth = Width(*font, "+");
     const int signWidth = Width(*font, kind.Sign);
     const float top = float(y - 3);
-    // Bonuses stand on navy (the pause menu's dimmed canvas, the end-of-run screen): a red that reads there.
-    const Color ink = ReadableOn(_mapPromptColor, TextureManager::BackgroundColor());
+    // Bonuses stand on navy (the pause menu's dimmed canvas, the end-of-run screen) or on the full map's veil:
+    // a red that reads there.
+    const Color ink = ReadableOn(_mapPromptColor, under);
     font->DrawString(spriteBatch, kind.Sign, Vector2(float(x + iconWidth + 2 + (plusWidth - signWidth) / 2), top),
                      ink, Vector2(0, 0), TextAlignment::Left, -1, 0, 1);
     font->DrawInt32(spriteBatch, bonus, Vector2(float(x + iconWidth + plusWidth + 4), top), ink, 1);
@@ -115,6 +121,10 @@ void UIManager::DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int
 }
 
 void UIManager::DrawAllBonus(SpriteBatch& spriteBatch, int x, int y) const {
+    DrawAllBonus(spriteBatch, x, y, TextureManager::BackgroundColor());
+}
+
+void UIManager::DrawAllBonus(SpriteBatch& spriteBatch, int x, int y, Color under) const {
     if (!_links.State) return;
     const GameStates& s = *_links.State;
     // In single precision, truncated: 3 steps of 0.05 show 15, not 14 or 15.000001.
@@ -127,7 +137,7 @@ void UIManager::DrawAllBonus(SpriteBatch& spriteBatch, int x, int y) const {
         {6, percent(s.PlayerSpecialCooldownBonus(), GameSettings::BonusSpecialCooldownStep)},
     }};
     for (size_t i = 0; i < lines.size(); ++i)
-        DrawBonus(spriteBatch, x, y + BonusLineStep * int(i), lines[i].second, lines[i].first, false);
+        DrawBonus(spriteBatch, x, y + BonusLineStep * int(i), lines[i].second, lines[i].first, false, under);
 }
 
 }  // namespace qv

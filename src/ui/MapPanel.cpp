@@ -9,6 +9,7 @@
 #include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
+#include "gfx/TextContrast.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
 #include "rooms/Room.h"
@@ -43,6 +44,14 @@ void Blit(SpriteBatch& sb, const Texture2D& texture, Rectangle source, int x, in
           SpriteEffects effects = SpriteEffects::None) {
     sb.Draw(texture, Rectangle(x, y, source.Width, source.Height), source, Color::White(), 0, Vector2(0, 0), effects,
             0);
+}
+
+// The veil the full map lays over the game picture, and that veil over the brightest picture the game can show
+// under it: the words on the veil are chosen to read there, and so read better still over a darker one.
+const Color MapVeil = TextureManager::BackgroundColor() * 0.85f;
+Color VeilOverWhite() {
+    auto over = [](uint8_t veil) { return int(veil) + (255 - int(MapVeil.A)); };
+    return Color(over(MapVeil.R), over(MapVeil.G), over(MapVeil.B));
 }
 
 }  // namespace
@@ -190,10 +199,9 @@ void UIManager::DrawFullMap(SpriteBatch& sb, const Grid<MapRoomState>& map, cons
     const int W = _mapBackground.Width, H = _mapBackground.Height;
     const int tileset = _links.State ? _links.State->Tileset() : 0;
 
-    sb.Draw(*texture, Rectangle(0, 0, CanvasWidth, CanvasHeight), TextureManager::WhitePixel(),
-            TextureManager::BackgroundColor() * 0.85f);
+    sb.Draw(*texture, Rectangle(0, 0, CanvasWidth, CanvasHeight), TextureManager::WhitePixel(), MapVeil);
     Blit(sb, *texture, _mapBackground, frame.X, frame.Y);
-    DrawAllBonus(sb, frame.X + W + 3, frame.Y + 2);
+    DrawAllBonus(sb, frame.X + W + 3, frame.Y + 2, VeilOverWhite());
 
     const Localization& strings = Localization::Instance();
     const std::string& back = canTeleport ? strings[GameplayString::Map_TELEPORT] : strings[SettingsString::BACK];
@@ -267,6 +275,7 @@ void UIManager::DrawFullMapWeaponMods(SpriteBatch& sb, Point frame) const {
     const int border = _links.Atlas->WeaponModBorders()[0].Width;
     // The title is measured and wrapped in the width it has beside the icon, so the two always agree.
     const Vector2 textBound(float(wrap), 0), titleBound(float(wrap - border), 0);
+    constexpr int IconRise = 3;  // rows of a mod's icon above its title
     Vector2 pen(5, float(frame.Y + _mapBackground.Height));
     for (int slot = 2; slot >= 0; --slot) {
         const PlayerWeaponMod mod = mods[size_t(slot)];
@@ -275,15 +284,21 @@ void UIManager::DrawFullMapWeaponMods(SpriteBatch& sb, Point frame) const {
         if (mod != PlayerWeaponMod::FreeSlot) {
             const std::string& description = strings.GetWeaponModDesc(id);
             pen.Y -= font->MeasureString(description, textBound, 0, 0, false, 1).Y;
-            font->DrawString(sb, description, pen, colors[5], textBound, TextAlignment::Left, -1, 0, 1);
+            font->DrawString(sb, description, pen, ReadableOn(colors[5], VeilOverWhite()), textBound,
+                             TextAlignment::Left, -1, 0, 1);
         }
         const std::string& title = strings.GetWeaponModTitle(id);
-        pen.Y -= font->MeasureString(title, titleBound, 0, 0, false, 1).Y;
-        font->DrawString(sb, title, Vector2(pen.X + float(border), pen.Y), colors[3], titleBound, TextAlignment::Left,
-                         -1, 0, 1);
+        // The icon stands three rows above its title and reaches below a one-line title: the title's row is at
+        // least as tall, and the mod above keeps a row clear of the icon's top, so the icon covers no words.
+        const float iconRows = float(_links.Atlas->WeaponModFrames()[size_t(id)][2].Height - IconRise);
+        pen.Y -= std::max(font->MeasureString(title, titleBound, 0, 0, false, 1).Y, iconRows);
+        font->DrawString(sb, title, Vector2(pen.X + float(border), pen.Y), ReadableOn(colors[3], VeilOverWhite()),
+                         titleBound, TextAlignment::Left, -1, 0, 1);
+        const float titleTop = pen.Y;
+        pen.Y -= float(IconRise + 1);
         if (!icons) continue;
         const Rectangle icon = _links.Atlas->WeaponModFrames()[size_t(id)][2];
-        const Rectangle at(int(pen.X) - 2, int(pen.Y) - 3, icon.Width, icon.Height);
+        const Rectangle at(int(pen.X) - 2, int(titleTop) - IconRise, icon.Width, icon.Height);
         sb.Draw(*icons, at, icon, Color::White());
         sb.Draw(*icons, at, _links.Atlas->WeaponModBorders()[2], colors[5]);
     }

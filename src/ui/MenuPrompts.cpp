@@ -112,7 +112,8 @@ MenuPromptProperty UIManager::DrawStandardMenuPrompt(SpriteBatch& spriteBatch, i
     const int glyphWidth = glyph.Source ? glyph.Source->Width : 0;
     int pen = endX - 3 - (TextWidth(text) - 1);
     if (glyphWidth == 0) pen -= 1;
-    DrawText(spriteBatch, text, Vector2(float(pen), float(y - 1)), ink);
+    // The font's tallest letters begin on its line's top row: on the bar's top row, not above it.
+    DrawText(spriteBatch, text, Vector2(float(pen), float(y)), ink);
     pen -= glyphWidth + 3;
     if (glyph.Source)
         DrawPicture(spriteBatch, PromptTextureId, *glyph.Source,
@@ -188,7 +189,8 @@ bool UIManager::DrawMenuPrompt(SpriteBatch& spriteBatch, int endX, int y, Option
     DrawBar(spriteBatch, endX, y, width, bar);
     const Color ink = ReadableInk(bar);
     int pen = endX - 3 - (textWidth - 1);
-    DrawText(spriteBatch, text, Vector2(float(pen), float(y - 1)), ink);
+    // The font's tallest letters begin on its line's top row: on the bar's top row, not above it.
+    DrawText(spriteBatch, text, Vector2(float(pen), float(y)), ink);
     pen -= control + 3;
     const Rectangle leftCap = _links.Atlas->HighlightRectangles()[0];
     DrawPicture(spriteBatch, PromptTextureId, leftCap, {pen - 3, y, leftCap.Width, leftCap.Height}, bar);

@@ -203,9 +203,10 @@ public:
     static constexpr std::array<Rectangle, 5> _furyCover{
         {{1921, 163, 4, 3}, {1921, 167, 6, 5}, {1890, 151, 4, 3}, {1890, 155, 4, 3}, {1890, 159, 4, 3}}};
     static constexpr std::array<Color, 3> _reloadThresholdColor{{{222, 106, 56}, {255, 173, 59}, {255, 255, 255}}};
-    // Per row (0 white, 1 grey, 2 pending shift, 3..5 blink), 12 glyphs: digits, plus, minus.
+    // Per row (0 white, 1 grey, 2 pending shift, 3..5 blink), 12 glyphs: digits, plus, minus. The plus is a
+    // column wider than a digit, which ends where the minus begins.
     static constexpr Rectangle BonusMoneyGlyph(int row, int k) {
-        return {1645 + 5 * k, 737 + 8 * row, k == 10 ? 6 : 4, 7};
+        return {1645 + 5 * k, 737 + 8 * row, k == 10 ? 5 : 4, 7};
     }
     static constexpr int BonusMoneyRows = 3;
     // 6 rows of 12: digits, the point, the multiplication sign.
@@ -290,8 +291,11 @@ public:
                          Color color);
     static void DrawTimeHours(const BMFont& font, SpriteBatch& spriteBatch, const ClockState& state,
                               Vector2 position, Color color);
+    // On the navy backdrop, or on `under`: the lightest colour the lines stand on.
     void DrawAllBonus(SpriteBatch& spriteBatch, int x, int y) const;
+    void DrawAllBonus(SpriteBatch& spriteBatch, int x, int y, Color under) const;
     void DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int bonusType, bool skipIcon) const;
+    void DrawBonus(SpriteBatch& spriteBatch, int x, int y, int bonus, int bonusType, bool skipIcon, Color under) const;
     int MeasureBonus(int bonus, int bonusType, bool skipIcon) const;
 
     // Where the timer stands: centred on the canvas whatever the digits, one text line lower while paused.

@@ -1,5 +1,6 @@
-// Text on our plates must read: the contrast measure, the ink the game picks, and the content build's check
-// that names a plate whose painted art and the game's colours fall below 4.5:1.
+// Text on our plates must read: the contrast measure, the ink the game picks, and the content build's checks
+// that name a plate whose painted art and the game's colours fall below 4.5:1, and a digit or letter painted as
+// art whose strokes do on the pixels beside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +121,50 @@ TEST(PlateContrast, TheGamesPlatesFailAsBoxesAndReadAsArt) {
             EXPECT_FALSE(UnreadablePlates({red}, "common_3", PaintAtlasSheet(Sheet(sheets, "common_3"), art)).empty());
             break;
         }
+}
+
+// Text painted as art: a white digit ringed in navy reads anywhere; a dim one on its own navy ring does not; an
+// unringed one reads only where the game names the colour it always stands on; an empty piece is named too.
+TEST(TextArtContrast, ThePaintedTextThatFailsIsNamedWithItsColours) {
+    constexpr Color Dim(112, 100, 140);
+    Image sheet(20, 5);
+    auto ringed = [&](int x, Color stroke) {
+        sheet.Fill({x, 0, 4, 5}, Ink);
+        sheet.Fill({x + 1, 1, 2, 3}, stroke);
+    };
+    ringed(0, White);
+    ringed(4, Dim);
+    sheet.Fill({9, 1, 2, 3}, White);
+    sheet.Fill({13, 1, 2, 3}, White);
+    const std::vector<TextArt> pieces{
+        {"ringed digit", "sheet", {0, 0, 4, 5}, std::nullopt},
+        {"dim digit", "sheet", {4, 0, 4, 5}, std::nullopt},
+        {"bare digit on navy", "sheet", {8, 0, 4, 5}, Ink},
+        {"bare digit on the room", "sheet", {12, 0, 4, 5}, std::nullopt},
+        {"empty digit", "sheet", {16, 0, 4, 5}, std::nullopt},
+        {"other sheet's digit", "elsewhere", {4, 0, 4, 5}, std::nullopt},
+    };
+    const std::vector<std::string> faults = UnreadableTextArt(pieces, "sheet", sheet);
+    ASSERT_EQ(faults.size(), 3u);
+    EXPECT_TRUE(Mentions({faults[0]}, "dim digit")) << faults[0];
+    EXPECT_TRUE(Mentions({faults[0]}, "(112, 100, 140) beside (31, 24, 51) is 3.15")) << faults[0];
+    EXPECT_TRUE(Mentions({faults[1]}, "bare digit on the room")) << faults[1];
+    EXPECT_TRUE(Mentions({faults[1]}, "beside a clear pixel")) << faults[1];
+    EXPECT_TRUE(Mentions({faults[2]}, "empty digit")) << faults[2];
+    EXPECT_TRUE(Mentions({faults[2]}, "no opaque pixel")) << faults[2];
+}
+
+// The HUD's digits and the boss's letters as the content build paints them read on their own outlines.
+TEST(TextArtContrast, TheGamesPaintedDigitsAndLettersRead) {
+    const std::vector<AtlasSheet> sheets = GameAtlasSheets(QV_SOURCE_DIR "/content");
+    const ArtBook art = LoadArtBook(QV_SOURCE_DIR "/content");
+    const std::vector<TextArt> pieces = GameTextArt();
+    for (const char* asset : {"common_0", "common_3"}) {
+        const std::vector<std::string> faults = UnreadableTextArt(pieces, asset, PaintAtlasSheet(Sheet(sheets, asset), art));
+        EXPECT_EQ(faults, std::vector<std::string>()) << asset;
+    }
+    EXPECT_GT(std::count_if(pieces.begin(), pieces.end(), [](const TextArt& p) { return p.Asset == "common_0"; }), 40);
+    EXPECT_GT(std::count_if(pieces.begin(), pieces.end(), [](const TextArt& p) { return p.Asset == "common_3"; }), 26 * 12);
 }
 
 }  // namespace qv::tools

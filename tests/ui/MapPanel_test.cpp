@@ -8,7 +8,7 @@
 #include <set>
 
 #include "HudFixture.h"
-#include "support/TextBackdrop.h"
+#include "support/PaintedBackdrop.h"
 #include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
 #include "platform/BinaryIO.h"
@@ -391,15 +391,18 @@ TEST_F(MapPanelTest, WeaponModsStackFromTheBottomOfTheFrame) {
                                                   Vector2(float(122 - rig.Atlas().WeaponModBorders()[0].Width), 0), 0, 0,
                                                   false, 1).Y);
     ASSERT_GT(line, 0);
-    EXPECT_EQ(icons(sprites), std::vector<Point>{Point(5 - 2, 239 - description - title - 3)});
+    // A title's row is at least as tall as the icon below its top; the mod above keeps a row clear of the icon.
+    const int icon = rig.Atlas().WeaponModFrames()[0][2].Height - 3;
+    EXPECT_EQ(icons(sprites), std::vector<Point>{Point(5 - 2, 239 - description - std::max(title, icon) - 3)});
 
     rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::None, PlayerWeaponMod::Piercing, PlayerWeaponMod::FreeSlot);
     sprites = Full(level, 0, 0);
     const int freeTitle = int(rig.Font.MeasureString(Localization::Instance().GetWeaponModTitle(int(PlayerWeaponMod::FreeSlot)),
                                                       Vector2(float(122 - rig.Atlas().WeaponModBorders()[0].Width), 0),
                                                       0, 0, false, 1).Y);
-    EXPECT_EQ(icons(sprites), (std::vector<Point>{Point(3, 239 - freeTitle - 3),
-                                                  Point(3, 239 - freeTitle - description - title - 3)}))
+    const int freeRow = std::max(freeTitle, icon) + 3 + 1;
+    EXPECT_EQ(icons(sprites), (std::vector<Point>{Point(3, 239 - std::max(freeTitle, icon) - 3),
+                                                  Point(3, 239 - freeRow - description - std::max(title, icon) - 3)}))
         << "the free slot lowest, without a description";
 }
 
@@ -461,36 +464,41 @@ TEST_F(MapPanelTest, AModTitleWrapsBesideItsIconAndStaysLeftOfTheFrame) {
 }
 
 }  // namespace
-// The full map's words (the room's name, the mods, the prompts, highlighted or not) read on its veil over a dark
-// game picture and over the navy of an empty room.
+// The full map's words (the room's name, the mods' titles and descriptions, the bonus lines, the prompts,
+// highlighted or not) read on its veil over whatever the game shows under it: the darkest picture, the navy of
+// an empty room and the brightest picture, where the veil lets the most light through.
 TEST_F(MapPanelTest, EveryWordOfTheFullMapReadsOverAnyPicture) {
     MapTestLevel level(1, 1);
     level.Put(0, 0, MapRoomState::Visited);
     rig.UseKeyboard();
-    StringTables tables(static_cast<size_t>(StringType::Count));
-    tables[size_t(StringType::SETTINGS)] = StringTable(size_t(SettingsString::Count));
-    tables[size_t(StringType::GAMEPLAY)] = StringTable(size_t(GameplayString::Count));
-    (*tables[size_t(StringType::SETTINGS)])[size_t(SettingsString::BACK)] = "BACK";
-    (*tables[size_t(StringType::GAMEPLAY)])[size_t(GameplayString::Map_TELEPORT)] = "TELEPORT";
-    auto load = [](const StringTables& t) {
-        const std::vector<uint8_t> bytes = WriteStringTables(t);
-        BinaryReader reader(bytes, "map texts");
-        Localization::Instance().Load(reader);
-    };
-    load(tables);
-    const auto& bar = rig.Atlas().HighlightRectangles();
-    const auto& cap = rig.Atlas().KeyboardGenericPrompt();
-    const std::vector<Rectangle> plates{bar[0], bar[1], bar[2], cap[0], cap[1], cap[2]};
+    TextureManager::Instance().LoadFont();
+    rig.GameFont = TextureManager::Instance().PixelatedFont();
+    Localization::Instance().Load(Language::EN);
+    rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::Bleeding, PlayerWeaponMod::FreeSlot,
+                            PlayerWeaponMod::Piercing);
+    rig.S().SetPlayerSwordDmgBonus(2);
     for (bool pointed : {false, true}) {
         SCOPED_TRACE(pointed ? "back prompt pointed at" : "at rest");
         if (pointed) rig.PointAt(138 + 203 - 10, 30 + 209 + 5);
         Full(level, 0, 0, true);
         const auto sprites = Full(level, 0, 0, true);
         ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
-        for (Color backdrop : {Color::Black(), TextureManager::BackgroundColor()})
-            EXPECT_EQ(UnreadableGlyphs(sprites, backdrop, plates), std::vector<std::string>{});
+        const auto chars = HudRig::Chars();
+        EXPECT_TRUE(std::any_of(chars.begin(), chars.end(), [&](const QueuedChar& c) {
+            return c.Position.X < 138 && c.Tint != rig.Atlas().DropTooltipColors()[3];
+        })) << "the mods' descriptions are drawn";
+        for (Color backdrop : {Color::Black(), TextureManager::BackgroundColor(), Color::White()}) {
+            SCOPED_TRACE("over " + Describe(backdrop));
+            EXPECT_EQ(UnreadableGlyphsOnPicture(sprites, PaintedCanvas(backdrop)), std::vector<std::string>{});
+        }
     }
-    load(StringTables(size_t(StringType::Count)));  // the other tests read no strings
+    rig.S().SetPlayerSwordDmgBonus(0);
+    rig.S().SetPlayerWeapon(rig.S().PlayerWeapon(), PlayerWeaponMod::None, PlayerWeaponMod::None,
+                            PlayerWeaponMod::None);
+    rig.GameFont = nullptr;
+    const std::vector<uint8_t> none = WriteStringTables(StringTables(size_t(StringType::Count)));
+    BinaryReader reader(none, "no texts");
+    Localization::Instance().Load(reader);  // the other tests read no strings
 }
 
 }  // namespace qv::test

@@ -83,7 +83,8 @@ TEST(MenuPrompts, StandardPromptLayout) {
             const auto chars = UIRig::Chars();
             ASSERT_FALSE(chars.empty());
             const float textX = float(endX - 3 - (textWidth - 1) - (hasGlyph ? 0 : 1));
-            EXPECT_EQ(chars[0].Position, Vector2(textX, float(y - 1 + 1))) << c.What;  // glyph offset 1 down
+            // On the bar's top row, where the tallest letters begin (this font's glyphs sit a row lower).
+            EXPECT_EQ(chars[0].Position, Vector2(textX, float(y + 1))) << c.What;
             EXPECT_EQ(chars[0].Tint, Color::White()) << c.What;
         }
     }

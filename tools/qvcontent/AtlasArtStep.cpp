@@ -36,16 +36,19 @@ void Build(const ContentStepContext& ctx) {
     const ArtBook art = LoadArtBook(ctx.Source);
     RequireArt(sheets, art);
     const std::vector<TextPlate> plates = GameTextPlates();
+    const std::vector<TextArt> letters = GameTextArt();
     std::vector<std::string> unreadable;
     for (const AtlasSheet& sheet : sheets) {
         const Image picture = PaintAtlasSheet(sheet, art);
-        for (const std::string& asset : sheet.Assets)
+        for (const std::string& asset : sheet.Assets) {
             for (std::string& fault : UnreadablePlates(plates, asset, picture)) unreadable.push_back(std::move(fault));
+            for (std::string& fault : UnreadableTextArt(letters, asset, picture)) unreadable.push_back(std::move(fault));
+        }
         std::vector<uint8_t> texture = EncodeTexture(picture);
         for (const std::string& asset : sheet.Assets) WriteOutput(ctx, asset + TextureFileExtension, texture);
     }
     if (unreadable.empty()) return;
-    std::string message = "text would be unreadable on " + std::to_string(unreadable.size()) + " plate(s):";
+    std::string message = "text would be unreadable on " + std::to_string(unreadable.size()) + " plate(s) or painted letter(s):";
     for (const std::string& fault : unreadable) message += "\n  " + fault;
     throw std::runtime_error(message);
 }

@@ -12,8 +12,9 @@ namespace {
 
 using namespace interface_art;
 
-// The money counter always shows five digits; its padding zeros are dimmed so that the amount itself stands out.
-constexpr Color LeadingZero(112, 100, 140);
+// The money counter always shows five digits; its padding zeros are dimmed so that the amount itself stands out,
+// yet still read on their dark cells (4.6:1, the digits 17:1).
+constexpr Color LeadingZero(139, 129, 162);
 
 // One shell of the ammunition column: full at frame 0, then fired (a flash that rises), then a spent case
 // that fades out.

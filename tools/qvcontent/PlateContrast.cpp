@@ -112,4 +112,76 @@ std::vector<std::string> UnreadablePlates(const std::vector<TextPlate>& plates, 
     return faults;
 }
 
+std::vector<TextArt> GameTextArt() {
+    using U = UIManager;
+    const InterfaceAtlas atlas;
+    const Color navy = TextureManager::BackgroundColor();
+    std::vector<TextArt> pieces;
+    // The health bar's digits stand on the bar's changing colours: they carry their own outline.
+    for (const Rectangle& r : U::_lifeBarFont) pieces.push_back({"health digit", "common_0", r, std::nullopt});
+    // The money and skill point counters (padding zeros, digits, the blink's looks) stand side by side, each
+    // cell its own dark ground.
+    for (size_t row = 0; row <= 3; ++row)  // the last row is the price tag's appearing coin, no digit
+        for (const Rectangle& r : atlas.MoneyFont()[row]) pieces.push_back({"money digit", "common_0", r, std::nullopt});
+    // The pending amount's small digits lean on the outline of the glyph beside them.
+    for (int row = 0; row < U::BonusMoneyRows; ++row)
+        for (int k = 0; k < 12; ++k) pieces.push_back({"pending digit", "common_0", U::BonusMoneyGlyph(row, k), navy});
+    // The boss's letters over the room's top, as they appear and blink (their last frames dissolve them).
+    for (int letter = 0; letter < 26; ++letter)
+        for (int frame = 0; frame < U::_bossMaxAfterBlinkFrame; ++frame)
+            pieces.push_back({std::string("boss letter ") + char('A' + letter), Drops, U::BossBigNameFont(letter, frame),
+                              std::nullopt});
+    return pieces;
+}
+
+std::vector<std::string> UnreadableTextArt(const std::vector<TextArt>& pieces, const std::string& asset,
+                                           const Image& sheet) {
+    std::vector<std::string> faults;
+    for (const TextArt& p : pieces) {
+        if (p.Asset != asset) continue;
+        const Rectangle r = p.Piece;
+        const std::string where = p.Asset + " (" + std::to_string(r.X) + ", " + std::to_string(r.Y) + ", " +
+                                  std::to_string(r.Width) + "×" + std::to_string(r.Height) + ")";
+        auto inside = [&](int x, int y) { return x >= r.X && y >= r.Y && x < r.Right() && y < r.Bottom(); };
+        auto pixel = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < sheet.Width() && y < sheet.Height() ? sheet.At(x, y) : Color(0, 0, 0, 0);
+        };
+        std::optional<Color> ink;
+        for (int y = r.Y; y < r.Bottom(); ++y)
+            for (int x = r.X; x < r.Right(); ++x) {
+                const Color c = pixel(x, y);
+                if (c.A == 255 && (!ink || RelativeLuminance(c) > RelativeLuminance(*ink))) ink = c;
+            }
+        if (!ink) {
+            faults.push_back(p.Name + " at " + where + ": no opaque pixel");
+            continue;
+        }
+        double worst = 21.0;
+        std::string worstAt;
+        for (int y = r.Y; y < r.Bottom(); ++y)
+            for (int x = r.X; x < r.Right(); ++x) {
+                if (pixel(x, y) != *ink) continue;
+                for (const Point d : {Point(1, 0), Point(-1, 0), Point(0, 1), Point(0, -1)}) {
+                    const int nx = x + d.X, ny = y + d.Y;
+                    const Color beside = pixel(nx, ny);
+                    if (beside == *ink) continue;
+                    std::optional<Color> shown;
+                    if (inside(nx, ny) && beside.A == 255) shown = beside;
+                    else shown = p.Under;
+                    const double ratio = shown ? ContrastRatio(*ink, *shown) : 1.0;
+                    if (ratio >= worst) continue;
+                    worst = ratio;
+                    worstAt = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + Describe(*ink) +
+                              (shown ? " beside " + Describe(*shown) : " beside a clear pixel, on the room's picture");
+                }
+            }
+        if (worst < ReadableContrast) {
+            char ratio[32];
+            std::snprintf(ratio, sizeof ratio, "%.2f", worst);
+            faults.push_back(p.Name + " at " + where + ": stroke at " + worstAt + " is " + ratio + ":1, below 4.5:1");
+        }
+    }
+    return faults;
+}
+
 }  // namespace qv::tools
