@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -233,7 +234,11 @@ UserPreferences::UserPreferences(std::filesystem::path saveFolder, PreferenceLin
 
 // --- System language -------------------------------------------------------------------------------------------
 
-qv::Language UserPreferences::LanguageFromLocale(std::string_view locale) {
+namespace {
+
+// The language of a POSIX locale name when the game offers it; none for a code it does not know, and for
+// Portuguese other than Brazil's.
+std::optional<Language> OfferedLanguage(std::string_view locale) {
     // "ll_RR.codeset@modifier": the language, then the region that splits Portuguese and Chinese.
     size_t langEnd = std::min(locale.find_first_of("_.@"), locale.size());
     std::string lang(locale.substr(0, langEnd));
@@ -249,18 +254,41 @@ qv::Language UserPreferences::LanguageFromLocale(std::string_view locale) {
                                      {"ja", Language::JP}, {"ko", Language::KR}, {"pl", Language::PL}};
     for (const Code& c : Codes)
         if (lang == c.Code) return c.Lang;
-    if (lang == "pt") return region == "BR" ? Language::PB : Language::EN;  // only Brazilian Portuguese is offered
+    if (lang == "pt" && region == "BR") return Language::PB;  // only Brazilian Portuguese is offered
     if (lang == "zh") return region == "TW" || region == "HK" || region == "MO" ? Language::CHT : Language::CN;
-    return Language::EN;
+    return std::nullopt;
+}
+
+// The locale that asks for no language: its messages are the untranslated ones.
+bool IsCLocale(std::string_view locale) { return locale == "C" || locale == "POSIX" || locale.starts_with("C."); }
+
+}  // namespace
+
+qv::Language UserPreferences::LanguageFromLocale(std::string_view locale) {
+    return OfferedLanguage(locale).value_or(Language::EN);
 }
 
 qv::Language UserPreferences::SystemLanguage() {
-    // The order in which the C library itself picks the language of messages.
+    // The order in which the C library itself picks the language of messages: the first of these that is set...
+    std::string_view locale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return LanguageFromLocale(value);
+        if (value && *value) {
+            locale = value;
+            break;
+        }
     }
-    return Language::EN;
+    if (locale.empty() || IsCLocale(locale)) return Language::EN;
+    // ...but outside the C locale the player's list of display languages comes first ("fr_CA:fr:en"), where
+    // the first language offered is taken.
+    if (const char* list = std::getenv("LANGUAGE")) {
+        for (std::string_view rest = list; !rest.empty();) {
+            const size_t end = std::min(rest.find(':'), rest.size());
+            if (std::optional<qv::Language> offered = OfferedLanguage(rest.substr(0, end))) return *offered;
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+    }
+    return LanguageFromLocale(locale);
 }
 
 // --- Language list ---------------------------------------------------------------------------------------------

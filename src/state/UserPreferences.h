@@ -49,7 +49,8 @@ public:
 
     // The language of a POSIX locale name ("pt_BR.UTF-8"), EN for anything unknown.
     static qv::Language LanguageFromLocale(std::string_view locale);
-    // The language of the system's culture (LC_ALL, then LC_MESSAGES, then LANG).
+    // The language of the system's culture: LANGUAGE's first offered entry, then LC_ALL, LC_MESSAGES or LANG,
+    // as the C library picks the language of messages (the C locale asks for none: EN).
     static qv::Language SystemLanguage();
 
     // Reads the file and clamps the window size to [canvas, desktop]. Writes the defaults at once when the file

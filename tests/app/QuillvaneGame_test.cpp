@@ -30,6 +30,7 @@
 #include "world/RoomCatalog.h"
 #include "support/MessageBoxes.h"
 #include "support/ScopedEnv.h"
+#include "support/TestLanguage.h"
 
 using namespace qv;
 
@@ -419,6 +420,7 @@ TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollow
         }
     } title;
     _game.SetScreens({&title, nullptr, nullptr, nullptr, nullptr});
+    test::ScopedLanguage english(Language::EN);  // one whose text may take the pixel font
     struct KeepFont {
         bool HD = UserPreferences::Instance().HDFont();
         ~KeepFont() { UserPreferences::Instance().SetHDFont(HD); }

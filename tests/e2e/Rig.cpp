@@ -23,6 +23,7 @@
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "support/TestLanguage.h"
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
 #include "world/LevelPlayer.h"
@@ -314,6 +315,9 @@ void PrepareGame() {
     // counts, as in a process that has just started.
     GameStates::DebugStartingTileset = 0;
     UserPreferences::Instance().SetHPAssist(HPAssistType::None);
+    // The runs read English names and count the pixels of the pixel font: a player who chose English, whatever
+    // the machine's locale would give a player with no settings.
+    UseLanguage(Language::EN);
 }
 
 void PrepareNewRun() {

@@ -129,7 +129,7 @@ private:
 // ---- A run from a new game ----------------------------------------------------------------------------------
 
 // What the program sets up before it builds the game (the tuning, the run view), without sound; runs start in
-// world 1 with no life assist, whatever an earlier run in this process chose.
+// world 1 with no life assist and in English, whatever an earlier run in this process chose.
 void PrepareGame();
 // The same for a player who has been through the tutorial: New Game starts world 1.
 void PrepareNewRun();

@@ -8,6 +8,7 @@
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "support/TestLanguage.h"
 
 using namespace qv;
 using TitleState = TitleScreenManager::TitleScreenState;
@@ -29,8 +30,9 @@ TEST(FreshPlayer, MeetsThePressAKeyScreenWhereverTheLastRunLeftTheTitle) {
     std::filesystem::remove_all(home, ignored);
 }
 
-// A run that started in another world or kept the player's life leaves neither to the next one.
-TEST(FreshPlayer, EveryRunStartsInWorldOneWithBlowsCounting) {
+// A run that started in another world, kept the player's life or chose another language leaves none of them to
+// the next one; nor does the machine's locale choose the language of a player with no settings.
+TEST(FreshPlayer, EveryRunStartsInWorldOneInEnglishWithBlowsCounting) {
     const std::filesystem::path home = test::FreshHome("qv-fresh");
     ASSERT_FALSE(home.empty()) << "no home folder could be made";
     struct Case {
@@ -40,9 +42,11 @@ TEST(FreshPlayer, EveryRunStartsInWorldOneWithBlowsCounting) {
     for (const Case& c : {Case{"new run", test::PrepareNewRun}, Case{"fresh player", test::PrepareFreshPlayer}}) {
         GameStates::DebugStartingTileset = 3;
         UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
+        test::UseLanguage(Language::JP);
         c.Prepare();
         EXPECT_EQ(GameStates::DebugStartingTileset, 0) << c.Name;
         EXPECT_EQ(UserPreferences::Instance().HPAssist(), HPAssistType::None) << c.Name;
+        EXPECT_EQ(UserPreferences::Instance().Language(), Language::EN) << c.Name;
     }
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);

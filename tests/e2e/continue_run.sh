@@ -10,7 +10,8 @@ set -euo pipefail
 first=$1; game=$2; closer=$3
 work=$(mktemp -d); pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-export SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+# The game's first language follows the locale: one that asks for none (English), whatever the developer's.
+export SDL_AUDIODRIVER=dummy LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 fail() {
   echo "--- the game's output, its end"; tail -n 25 "$work/out.log" 2>/dev/null || true

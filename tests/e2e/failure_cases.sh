@@ -13,7 +13,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+# The game's first language follows the locale: one that asks for none (English), whatever the developer's.
+export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -p "$HOME/.quillvane"
 saves=$HOME/.quillvane
 log=$work/out.log

@@ -10,7 +10,8 @@ set -euo pipefail
 game=$1; closer=$2; shots=${3:-}
 work=$(mktemp -d); pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+# The game's first language follows the locale: one that asks for none (English), whatever the developer's.
+export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8 LC_ALL=C.UTF-8
 saves=$HOME/.quillvane
 mkdir -p "$saves"
 [ -n "$shots" ] && mkdir -p "$shots"

@@ -9,7 +9,8 @@ set -euo pipefail
 game=$1; closer=$2; mode=${3:-}
 work=$(mktemp -d); pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+# The game's first language follows the locale: one that asks for none (English), whatever the developer's.
+export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8 LC_ALL=C.UTF-8
 saves=$HOME/.quillvane
 mkdir -p "$saves"
 if [ "$mode" = damaged-save ]; then printf 'not a save' > "$saves/0.sav"; fi

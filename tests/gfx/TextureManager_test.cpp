@@ -12,6 +12,7 @@
 #include "platform/RecordingBackend.h"
 #include "platform/TextureFile.h"
 #include "state/UserPreferences.h"
+#include "support/TestLanguage.h"
 
 using namespace qv;
 
@@ -117,7 +118,7 @@ TEST_F(TextureManagerTest, FontFollowsThePreferenceAtEveryRead) {
     EXPECT_EQ(_textures.Font(), nullptr);
     _textures.LoadFont();
     UserPreferences& prefs = UserPreferences::Instance();
-    ASSERT_EQ(prefs.Language(), Language::EN);  // the test home has no preferences and an English locale
+    test::ScopedLanguage english(Language::EN);  // a language of the pixel font, from which the screen steps on
     prefs.SetHDFont(false);
     EXPECT_EQ(_textures.Font(), _textures.PixelatedFont());
     prefs.SetHDFont(true);

@@ -24,6 +24,7 @@
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "support/IdleStateLinks.h"
+#include "support/TestLanguage.h"
 
 namespace qv::test {
 
@@ -255,6 +256,7 @@ protected:
         return -1;
     }
 
+    ScopedLanguage _english{Language::EN};  // the pixel font and the English banners
     std::unique_ptr<RecordingBackend> _owned = std::make_unique<RecordingBackend>();
     RecordingBackend& _recorder = *_owned;
     GraphicsDevice _device{std::move(_owned)};

@@ -21,6 +21,7 @@
 #include "platform/RecordingBackend.h"
 #include "screens/SlideshowServices.h"
 #include "state/UserPreferences.h"
+#include "support/TestLanguage.h"
 
 namespace qv::test {
 
@@ -169,6 +170,7 @@ protected:
         return s;
     }
 
+    ScopedLanguage _english{Language::EN};  // the pixel font and the texts' English pictures
     std::unique_ptr<RecordingBackend> _owned = std::make_unique<RecordingBackend>();
     RecordingBackend& _recorder = *_owned;
     GraphicsDevice _device{std::move(_owned)};

@@ -272,18 +272,35 @@ TEST(PreferencesLanguage, LocaleTable) {
 }
 
 TEST(PreferencesLanguage, SystemLanguageFollowsTheLibrarysVariableOrder) {
-    struct Case { const char* All; const char* Messages; const char* Lang; Language Expected; };
-    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::optional<std::string> saved[3];
-    for (int i = 0; i < 3; ++i)
+    // The player's list of display languages (LANGUAGE) comes first but for the C locale, which asks for none.
+    struct Case { const char* List; const char* All; const char* Messages; const char* Lang; Language Expected; };
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::optional<std::string> saved[4];
+    for (int i = 0; i < 4; ++i)
         if (const char* v = std::getenv(names[i])) saved[i] = v;
-    for (Case c : {Case{"ja_JP", "de_DE", "fr_FR", Language::JP}, Case{"", "de_DE", "fr_FR", Language::DE},
-                   Case{nullptr, nullptr, "fr_FR", Language::FR}, Case{nullptr, nullptr, nullptr, Language::EN}}) {
-        const char* values[] = {c.All, c.Messages, c.Lang};
-        for (int i = 0; i < 3; ++i) values[i] ? ::setenv(names[i], values[i], 1) : ::unsetenv(names[i]);
-        EXPECT_EQ(UserPreferences::SystemLanguage(), c.Expected);
+    for (Case c : {Case{nullptr, "ja_JP", "de_DE", "fr_FR", Language::JP},
+                   Case{nullptr, "", "de_DE", "fr_FR", Language::DE},
+                   Case{nullptr, nullptr, nullptr, "fr_FR", Language::FR},
+                   Case{nullptr, nullptr, nullptr, nullptr, Language::EN},
+                   Case{"", nullptr, nullptr, "fr_FR.UTF-8", Language::FR},
+                   Case{"de_DE:fr", nullptr, nullptr, "en_US.UTF-8", Language::DE},
+                   Case{"ru", "en_GB.UTF-8", nullptr, "fr_FR", Language::RU},
+                   Case{"nl_NL:pt_PT:pt_BR:en", nullptr, nullptr, "fr_FR", Language::PB},
+                   Case{"nl:sv", nullptr, nullptr, "fr_FR.UTF-8", Language::FR},  // none offered: the locale's
+                   Case{"::zh_TW", nullptr, nullptr, "ko_KR", Language::CHT},
+                   Case{"ja", "C", nullptr, "fr_FR", Language::EN},
+                   Case{"ja", nullptr, nullptr, "C.UTF-8", Language::EN},
+                   Case{"ja", nullptr, nullptr, "POSIX", Language::EN},
+                   Case{"ja", nullptr, nullptr, nullptr, Language::EN},
+                   Case{"xx", nullptr, nullptr, "xx", Language::EN},
+                   Case{":", "", "", "", Language::EN}}) {
+        const char* values[] = {c.List, c.All, c.Messages, c.Lang};
+        for (int i = 0; i < 4; ++i) values[i] ? ::setenv(names[i], values[i], 1) : ::unsetenv(names[i]);
+        EXPECT_EQ(UserPreferences::SystemLanguage(), c.Expected)
+            << "LANGUAGE=" << (c.List ? c.List : "(unset)") << " LC_ALL=" << (c.All ? c.All : "(unset)")
+            << " LANG=" << (c.Lang ? c.Lang : "(unset)");
     }
-    for (int i = 0; i < 3; ++i) saved[i] ? ::setenv(names[i], saved[i]->c_str(), 1) : ::unsetenv(names[i]);
+    for (int i = 0; i < 4; ++i) saved[i] ? ::setenv(names[i], saved[i]->c_str(), 1) : ::unsetenv(names[i]);
 }
 
 // --- Defaults and the file ---------------------------------------------------------------------------------------
