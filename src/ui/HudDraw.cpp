@@ -15,6 +15,7 @@
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "tuning/GameSettings.h"
+#include "ui/SkillTreeAtlas.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -30,10 +31,6 @@ void Blit(SpriteBatch& sb, const Texture2D& texture, Rectangle source, int x, in
 
 Point Truncated(Vector2 v) { return {int(v.X), int(v.Y)}; }
 
-// The skill tree's look of the counters lies on its own texture.
-constexpr Rectangle SkillMoneyIcon{1863, 128, 8, 8};
-constexpr Rectangle SkillCashInSparkle(int row, int k) { return {row == 0 ? 1791 + 7 * k : 1826 + 7 * k, 155, 8, 8}; }
-constexpr Rectangle SkillBonusMoneyGlyph(int row, int k) { return {1791 + 5 * k, 173 + 8 * row, k == 10 ? 6 : 4, 7}; }
 constexpr Rectangle PostGameStar{1799, 121, 7, 6};  // common 3
 
 }  // namespace
@@ -315,7 +312,7 @@ void UIManager::DrawMoney(SpriteBatch& sb, const Texture2D& texture, int x, int 
         row = 11 - state;
         icon = state - 5;
     }
-    const Rectangle iconSource = forSkillTree ? SkillMoneyIcon : _links.Atlas->MoneyIcon()[size_t(icon)];
+    const Rectangle iconSource = forSkillTree ? SkillTreeAtlas::_skillMoneyIcon : _links.Atlas->MoneyIcon()[size_t(icon)];
     const int iconPen = CanvasWidth - x - iconSource.Width - (forSkillTree ? 4 : 0);
     if (forSkillTree) Blit(sb, texture, iconSource, iconPen + 3, y);
     else Blit(sb, texture, iconSource, iconPen + 1, y - 1);
@@ -349,7 +346,7 @@ void UIManager::DrawMoney(SpriteBatch& sb, const Texture2D& texture, int x, int 
         int sparklePen = iconPen;
         for (int c = count; c >= 1; --c, --skip) {
             const int frame = (_currentCashInFrame + c) % 5;
-            const Rectangle r = forSkillTree ? SkillCashInSparkle(moneyType, frame)
+            const Rectangle r = forSkillTree ? SkillTreeAtlas::SkillCashInSparkle(moneyType, frame)
                                              : _cashInAnimation[size_t(moneyType)][size_t(frame)];
             sparklePen -= r.Width + gap;
             if (skip <= 0) Blit(sb, texture, r, sparklePen, y);
@@ -361,7 +358,7 @@ void UIManager::DrawMoney(SpriteBatch& sb, const Texture2D& texture, int x, int 
     if (shownPending == 0) return;
     int small = pen - gap;
     auto smallGlyph = [&](int k) {
-        return forSkillTree ? SkillBonusMoneyGlyph(smallRow, k) : BonusMoneyGlyph(smallRow, k);
+        return forSkillTree ? SkillTreeAtlas::SkillBonusMoneyGlyph(smallRow, k) : BonusMoneyGlyph(smallRow, k);
     };
     int v = shownPending < 0 ? -shownPending : shownPending;
     do {

@@ -109,6 +109,19 @@ struct SkillTreeAtlas {
     static constexpr Rectangle _skillNumberMask{896, Y0 + 160, 6, 8};
     static constexpr Rectangle _skillWhitePixel{387, 20, 1, 1};   // shared with the sheet's other white needs
     static constexpr Rectangle _skillMoneyIcon{1863, 128, 8, 8};  // the counter's own symbol
+    // The skill-point counter's pending amount in small digits, per row (0 and 1 plain, 2 while the combo kicks it
+    // left), 12 glyphs: digits, plus, minus. The plus is a column wider than a digit, which ends where the minus
+    // begins.
+    static constexpr Rectangle SkillBonusMoneyGlyph(int row, int k) {
+        return {1791 + 5 * k, 173 + 8 * row, k == 10 ? 5 : 4, 7};
+    }
+    static constexpr int SkillBonusMoneyRows = 3;
+    // The cash-in sparkles, a row of frames per counter (the tree shows row 1's). They are drawn a column closer
+    // than they are wide, so each frame's last column is the next one's first.
+    static constexpr int CashInSparkleFrames = 5;
+    static constexpr Rectangle SkillCashInSparkle(int row, int k) {
+        return {row == 0 ? 1791 + 7 * k : 1826 + 7 * k, 155, 8, 8};
+    }
     static constexpr int AcquisitionFrames = 9;
     static constexpr Rectangle AcquisitionFrame(int f) { return {64 * f, Y0 + 224, 64, 128}; }
     // Node icon of a bit (29: the padlock), variant 0 plain, 1 owned and enabled, 2 flash.

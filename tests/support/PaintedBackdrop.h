@@ -198,7 +198,8 @@ inline std::vector<std::string> UnreadableGlyphsOnPicture(const std::vector<Spri
 // One line for every sprite that `isText` names (a digit or a letter painted as art) whose lightest colour
 // falls below the readable contrast on the pixels around its strokes: its own outline where the art has one,
 // else whatever the sprites before it and `canvas` left there. Sprites after it (a sparkle passing over) are
-// not counted against it.
+// not counted against it. Text drawn opaque onto the canvas from a piece of its picture that holds no ink at all
+// is a fault too: the player sees nothing there.
 template <class IsText>
 std::vector<std::string> UnreadableArtText(const std::vector<SpriteRecord>& sprites, PaintedCanvas canvas,
                                            IsText isText) {
@@ -207,10 +208,17 @@ std::vector<std::string> UnreadableArtText(const std::vector<SpriteRecord>& spri
         canvas.Paint(s);
         if (!isText(s)) continue;
         std::vector<std::pair<std::pair<int, int>, Color>> texels;
+        bool shown = false;
         PaintedCanvas::Texels(s, [&](int x, int y, Color t) {
+            shown = true;
             if (t.A == 255) texels.push_back({{x, y}, t});
         });
-        if (texels.empty()) continue;
+        if (texels.empty()) {
+            if (shown && s.Tint.A == 255)
+                faults.push_back("art text from (" + std::to_string(s.Source.X) + ", " + std::to_string(s.Source.Y) +
+                                 ") on " + s.TextureName + " has no ink");
+            continue;
+        }
         Color ink = texels.front().second;
         for (const auto& [at, t] : texels)
             if (RelativeLuminance(t) > RelativeLuminance(ink)) ink = t;

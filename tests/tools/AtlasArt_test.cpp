@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "gfx/InterfaceAtlas.h"
+#include "gfx/TextContrast.h"
+#include "gfx/TextureManager.h"
 #include "gfx/WorldAtlas.h"
 #include "platform/TextureFile.h"
 #include "qvcontent/AtlasSheets.h"
@@ -21,6 +24,7 @@
 #include "screens/TitleScreenManager.h"
 #include "story/DialogManager.h"
 #include "story/TutorialManager.h"
+#include "ui/SkillTreeAtlas.h"
 #include "ui/UIManager.h"
 
 namespace qv::tools {
@@ -225,6 +229,42 @@ TEST(AtlasArt, TheMoneyCountersLeadingZeroIsAZero) {
     const Image hud = LoadTexture("common_0");
     EXPECT_LT(InkOf(hud, ui.MoneyFont()[0][0]).Brightness, InkOf(hud, ui.MoneyFont()[1][0]).Brightness)
         << "the HUD's leading zero is as bright as a digit";
+}
+
+// Every piece the skill tree's counter draws is painted on the tree's texture, and its brightest colour shows on
+// the veil the tree lays over the hub: the symbol, the digits in each look, the pending amount (plain and kicked
+// left) and the sparkles of a cash-in.
+TEST(AtlasArt, EveryPieceOfTheSkillTreesCounterIsPaintedAndShowsOnItsVeil) {
+    using A = SkillTreeAtlas;
+    const InterfaceAtlas ui;
+    struct Piece {
+        std::string Name;
+        Rectangle Source;
+    };
+    std::vector<Piece> pieces{{"symbol", A::_skillMoneyIcon}};
+    for (size_t row = 0; row <= 3; ++row)
+        for (size_t d = 0; d < ui.MoneyFontSkillTree()[row].size(); ++d)
+            pieces.push_back({"digit " + std::to_string(d) + " of row " + std::to_string(row), ui.MoneyFontSkillTree()[row][d]});
+    for (int row = 0; row < A::SkillBonusMoneyRows; ++row)
+        for (int k = 0; k < 12; ++k)
+            pieces.push_back({"pending glyph " + std::to_string(k) + " of row " + std::to_string(row), A::SkillBonusMoneyGlyph(row, k)});
+    for (int k = 0; k < A::CashInSparkleFrames; ++k)
+        pieces.push_back({"sparkle " + std::to_string(k), A::SkillCashInSparkle(1, k)});
+    const Image sheet = LoadTexture("common_3");
+    const Color veil = TextureManager::BackgroundColor();
+    for (const Piece& p : pieces) {
+        std::optional<Color> brightest;
+        for (int y = p.Source.Y; y < p.Source.Bottom(); ++y)
+            for (int x = p.Source.X; x < p.Source.Right(); ++x) {
+                const Color c = sheet.At(x, y);
+                if (c.A == 255 && (!brightest || RelativeLuminance(c) > RelativeLuminance(*brightest))) brightest = c;
+            }
+        if (!brightest) {
+            ADD_FAILURE() << p.Name << " at (" << p.Source.X << ", " << p.Source.Y << ") is not painted";
+            continue;
+        }
+        EXPECT_GE(ContrastRatio(*brightest, veil), ReadableContrast) << p.Name << " hides on the veil";
+    }
 }
 
 TEST(AtlasArt, SheetSideRoundsUpToSixtyFourAndKeepsTheMinimum) {

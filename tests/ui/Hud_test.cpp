@@ -5,6 +5,7 @@
 
 #include "HudFixture.h"
 #include "tuning/GameSettings.h"
+#include "ui/SkillTreeAtlas.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -334,6 +335,28 @@ TEST(HudDrawing, MoneyCounterDigits) {
     s.SetPlayerPendingMoney(-5);
     const auto negative = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawMoney(sb, texture, 12, 233, 0, 0, false); });
     EXPECT_EQ(negative.back().Source, UIManager::BonusMoneyGlyph(0, 11)) << "minus sign";
+}
+
+// The pending amount's glyphs are drawn edge to edge, so none may take in a column of another: a plus a column
+// too wide carries the minus's first column beside the digit after it. The run's HUD and the skill tree alike.
+TEST(HudDrawing, NoPendingGlyphTakesInAColumnOfAnother) {
+    const struct {
+        const char* Name;
+        Rectangle (*Glyph)(int row, int k);
+        int Rows;
+    } looks[] = {
+        {"HUD", &UIManager::BonusMoneyGlyph, UIManager::BonusMoneyRows},
+        {"skill tree", &SkillTreeAtlas::SkillBonusMoneyGlyph, SkillTreeAtlas::SkillBonusMoneyRows},
+    };
+    for (const auto& look : looks) {
+        std::vector<Rectangle> glyphs;
+        for (int row = 0; row < look.Rows; ++row)
+            for (int k = 0; k < 12; ++k) glyphs.push_back(look.Glyph(row, k));
+        for (size_t a = 0; a < glyphs.size(); ++a)
+            for (size_t b = a + 1; b < glyphs.size(); ++b)
+                EXPECT_FALSE(glyphs[a].Intersects(glyphs[b]))
+                    << look.Name << ": glyph " << a % 12 << " of row " << a / 12 << " and glyph " << b % 12 << " of row " << b / 12;
+    }
 }
 
 // The frame: side panels always, the top band only outside boss rooms, nothing during the special attack.

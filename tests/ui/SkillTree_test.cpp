@@ -6,6 +6,7 @@
 #include <set>
 
 #include "HudFixture.h"
+#include "support/PaintedBackdrop.h"
 #include "support/TextBackdrop.h"
 #include "tuning/GameSettings.h"
 
@@ -400,6 +401,79 @@ int FindSource(const std::vector<SpriteRecord>& sprites, Rectangle source) {
     return int(std::count_if(sprites.begin(), sprites.end(), [&](const SpriteRecord& s) { return s.Source == source; }));
 }
 Rectangle Digit(const SkillTreeRig& rig, int style, int d) { return rig.Atlas().MoneyFontSkillTree()[size_t(style)][size_t(d)]; }
+
+// The skill-point counter's text: its digits in any look and its pending amount (plain or kicked left).
+bool IsCounterText(const SkillTreeRig& rig, const SpriteRecord& s) {
+    if (s.TextureName != "common_3") return false;
+    for (const FrameList& row : rig.Atlas().MoneyFontSkillTree())
+        if (std::find(row.begin(), row.end(), s.Source) != row.end()) return true;
+    for (int row = 0; row < A::SkillBonusMoneyRows; ++row)
+        for (int k = 0; k < 12; ++k)
+            if (s.Source == A::SkillBonusMoneyGlyph(row, k)) return true;
+    return false;
+}
+
+// Its pictures: the symbol and the cash-in sparkles.
+bool IsCounterPicture(const SpriteRecord& s) {
+    if (s.TextureName != "common_3") return false;
+    for (int k = 0; k < A::CashInSparkleFrames; ++k)
+        if (s.Source == A::SkillCashInSparkle(1, k)) return true;
+    return s.Source == A::_skillMoneyIcon;
+}
+
+bool ShowsInk(const SpriteRecord& s) {
+    bool ink = false;
+    PaintedCanvas::Texels(s, [&](int, int, Color t) { ink = ink || t.A == 255; });
+    return ink;
+}
+
+// The counter through a whole cash-in (the pending amount plain, kicked left while the combo multiplies it, then
+// banked under sparkles) reads on the tree's veil over the darkest and the brightest hub, and its symbol and
+// sparkles show.
+TEST(SkillTreeDraw, TheSkillPointCounterReadsThroughACashIn) {
+    const struct {
+        const char* Name;
+        int Banked, Pending;
+    } cases[] = {{"points coming in", 42, 17}, {"a price owed", 3, -5}, {"five digits", 12345, 678}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SkillTreeRig rig;
+        rig.Points(c.Banked, c.Pending);
+        rig.Tree().ApplyPendingCombo(false);
+        std::set<std::pair<int, int>> pendingRows;
+        int sparkles = 0;
+        std::set<int> lastLooks;
+        for (int frame = 0; frame < 150; ++frame) {
+            const auto sprites = rig.DrawTree();
+            for (const SpriteRecord& s : sprites)
+                for (int row = 0; row < A::SkillBonusMoneyRows; ++row)
+                    for (int k = 0; k < 12; ++k)
+                        if (s.Source == A::SkillBonusMoneyGlyph(row, k)) pendingRows.insert({row, k >= 10 ? k : 0});
+            for (const SpriteRecord& s : sprites) {
+                if (!IsCounterPicture(s)) continue;
+                if (s.Source != A::_skillMoneyIcon) ++sparkles;
+                EXPECT_TRUE(ShowsInk(s)) << "frame " << frame << ": nothing painted at (" << s.Source.X << ", " << s.Source.Y << ")";
+            }
+            // Measured whenever the counter's text changes look (a row of glyphs joins or leaves it).
+            std::set<int> looks;
+            for (const SpriteRecord& s : sprites)
+                if (IsCounterText(rig, s)) looks.insert(s.Source.Y);
+            if (looks != lastLooks)
+                for (Color hub : {Color::Black(), Color::White()}) {
+                    const auto isText = [&](const SpriteRecord& s) { return IsCounterText(rig, s); };
+                    ASSERT_EQ(UnreadableArtText(sprites, PaintedCanvas(hub), isText), std::vector<std::string>{})
+                        << "frame " << frame << " over " << Describe(hub);
+                }
+            lastLooks = looks;
+            rig.Step();
+        }
+        const int sign = c.Pending > 0 ? 10 : 11;
+        EXPECT_TRUE(pendingRows.contains({1, sign})) << "the pending amount, signed";
+        EXPECT_TRUE(pendingRows.contains({2, sign})) << "kicked left while multiplied";
+        EXPECT_GT(sparkles, 0) << "the cash-in sparkles";
+        EXPECT_EQ(rig.S().PlayerPendingSkillPoints(), 0) << "banked";
+    }
+}
 
 TEST(SkillTreeDraw, NodesShowPadlocksPricesAndOwnedRims) {
     SkillTreeRig rig;

@@ -23,6 +23,7 @@
 #include "screens/OutroManager.h"
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
+#include "ui/SkillTreeAtlas.h"
 #include "ui/UIManager.h"
 #include "world/WorldManager.h"
 
@@ -61,6 +62,9 @@ private:
     AtlasSheet _sheet;
     std::set<std::array<int, 4>> _seen;
 };
+
+// The pending amounts' small glyphs by index: digits, plus, minus.
+constexpr std::array<const char*, 12> SignedGlyphs{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-"};
 
 std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
 
@@ -333,9 +337,8 @@ void AddHud(SheetBuilder& b) {
         b.Frames("AMMO", slots);
     }
     b.Named(std::array<const char*, 2>{"WEAPON", "READY"}, U::_weaponIconBackground);
-    constexpr std::array<const char*, 12> signed_{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-"};
     for (int row = 0; row < U::BonusMoneyRows; ++row)
-        for (int k = 0; k < 12; ++k) b.Still(signed_[size_t(k)], U::BonusMoneyGlyph(row, k));
+        for (int k = 0; k < 12; ++k) b.Still(SignedGlyphs[size_t(k)], U::BonusMoneyGlyph(row, k));
     constexpr std::array<const char*, 12> multiplier{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "X"};
     for (int row = 0; row < U::MultiplicatorRows; ++row)
         for (int k = 0; k < 12; ++k) b.Still(multiplier[size_t(k)], U::MultiplicatorGlyph(row, k));
@@ -651,6 +654,16 @@ AtlasSheet DropSheet() {
     // Row 0 is row 1's 0 itself: the tree pads its counter with plain zeros.
     for (size_t row = 1; row <= 3; ++row) AddDigits(b, a.MoneyFontSkillTree()[row]);
     b.Still("X", a.MoneyFontSkillTree()[4][0]);
+    // The counter's own symbol, pending amount and cash-in sparkles, drawn as the HUD draws its own.
+    using A = SkillTreeAtlas;
+    b.Still("SKILL POINT", A::_skillMoneyIcon);
+    for (int row = 0; row < A::SkillBonusMoneyRows; ++row)
+        for (int k = 0; k < 12; ++k) b.Still(SignedGlyphs[size_t(k)], A::SkillBonusMoneyGlyph(row, k));
+    for (int row = 0; row < 2; ++row) {
+        FrameList sparkles;
+        for (int k = 0; k < A::CashInSparkleFrames; ++k) sparkles.push_back(A::SkillCashInSparkle(row, k));
+        b.Frames("CASH", sparkles);
+    }
     b.Frames("UP", ToFrames(a.UpgradeMiniRectangles()));
     AddUpgradeChoices(b);
     AddHubPanels(b);

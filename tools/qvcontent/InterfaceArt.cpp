@@ -3,6 +3,7 @@
 // and the options' panel. Pieces the game tints are painted white, so the tint
 // shows as itself; pieces it stretches keep every column alike, so stretching never smears an edge under text.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "gfx/InterfaceAtlas.h"
@@ -185,6 +186,26 @@ namespace qv::tools::interface_art {
 
 SpritePainter Letters(std::string text, Color color) {
     return [text, color](Image& image, const PlaceholderSprite& s) { Lettering(image, s.Bounds, text, color, Ink); };
+}
+
+void PaintSkillPoint(Image& image, const Rectangle& r) {
+    const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2, size = std::min(r.Width, r.Height) / 2 - 1;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x) {
+            const int d = std::abs(x - cx) + std::abs(y - cy);
+            if (d > size) continue;
+            const Color facet = y < cy ? Mix(Cyan, White, 50) : x < cx ? Cyan : Teal;
+            image.Set(x, y, d == size ? Ink : facet);
+        }
+}
+
+void PaintSparkle(Image& image, const Rectangle& r, int frame, Color color) {
+    const int f = std::max(frame, 0);
+    const int arm = std::max(1, std::min(r.Width, r.Height) / 2 * (f % 3 + 1) / 3 - 1);
+    const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
+    image.Fill({cx - arm, cy, 2 * arm + 1, 1}, color);
+    image.Fill({cx, cy - arm, 1, 2 * arm + 1}, color);
+    image.Fill({cx - 1, cy - 1, 3, 3}, White);
 }
 
 SpritePainter SymbolPainter(InterfaceSymbols symbols, std::string symbol, std::string palette, bool bob) {

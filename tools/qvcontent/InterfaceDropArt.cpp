@@ -405,8 +405,15 @@ void AddDropArt(ArtBook& book, const InterfaceSymbols& symbols) {
     for (const char* n : {"LOCKED", "FREE", "BLEED", "PHASE", "BANISH", "STUN", "PIERCE", "BOUNCE", "TRANQ", "UNSETTLE",
                           "MOD BORDER"})
         exact(n, [symbols](Image& i, const PlaceholderSprite& s) { PaintMod(i, s, *symbols); });
-    for (const char* glyph : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", "<", ">"})
+    for (const char* glyph : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", "<", ">", "+", "-"})
         exact(glyph, Letters(glyph));
+    // The skill tree's counter: its symbol, and its cash-in sparkles kept off their last column, which the next
+    // frame along begins with.
+    exact("SKILL POINT", [](Image& i, const PlaceholderSprite& s) { PaintSkillPoint(i, s.Bounds); });
+    exact("CASH", [](Image& i, const PlaceholderSprite& s) {
+        const Rectangle& r = s.Bounds;
+        PaintSparkle(i, {r.X, r.Y, r.Width - 1, r.Height}, s.Frame, Orange);
+    });
     exact("UP", SymbolPainter(symbols, "plus", "gold"));
     drops("UPGRADE ", [symbols](Image& i, const PlaceholderSprite& s) { PaintUpgrade(i, s, *symbols); });
     exact("AURA", PaintAuraCursed);

@@ -2,7 +2,6 @@
 // the special bar and its icons, the fury gauge, money and bonus digits, bonus icons, the cursor and sparkles.
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "qvcontent/InterfaceParts.h"
 
@@ -80,19 +79,6 @@ void PaintCoin(Image& image, const PlaceholderSprite& s) {
     image.Fill({coin.X + 2, coin.Y + 2, 1, coin.Height - 4}, f == 0 ? Yellow : White);
 }
 
-// The skill point: a cyan gem, as the skill points the player picks up, so that it never reads as money.
-void PaintSkillPoint(Image& image, const PlaceholderSprite& s) {
-    const Rectangle& r = s.Bounds;
-    const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2, size = std::min(r.Width, r.Height) / 2 - 1;
-    for (int y = r.Y; y < r.Bottom(); ++y)
-        for (int x = r.X; x < r.Right(); ++x) {
-            const int d = std::abs(x - cx) + std::abs(y - cy);
-            if (d > size) continue;
-            const Color facet = y < cy ? Mix(Cyan, White, 50) : x < cx ? Cyan : Teal;
-            image.Set(x, y, d == size ? Ink : facet);
-        }
-}
-
 // A price paid in health: a heart; its refusal frames flash it orange, white, orange.
 void PaintLifePrice(Image& image, const PlaceholderSprite& s, const SymbolBook& symbols) {
     const int f = std::max(s.Frame, 0);
@@ -107,16 +93,6 @@ void PaintCoinIn(Image& image, const PlaceholderSprite& s) {
     const int w = std::max(1, r.Width * f / 3), h = std::max(1, r.Height * f / 3);
     RoundBox(image, {r.X + (r.Width - w) / 2, r.Y + (r.Height - h) / 2, w, h}, f == 3 ? Orange : Yellow, Clear,
              std::min(w, h) / 3);
-}
-
-// A four-pointed glint whose arms grow and shrink through the frames.
-void PaintSparkle(Image& image, const Rectangle& r, int frame, Color color) {
-    const int f = std::max(frame, 0);
-    const int arm = std::max(1, std::min(r.Width, r.Height) / 2 * (f % 3 + 1) / 3 - 1);
-    const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
-    image.Fill({cx - arm, cy, 2 * arm + 1, 1}, color);
-    image.Fill({cx, cy - arm, 1, 2 * arm + 1}, color);
-    image.Fill({cx - 1, cy - 1, 3, 3}, White);
 }
 
 // The special bar's end pieces: a capsule end, lit more in each state; the middle column matches it.
@@ -191,7 +167,7 @@ void AddHudArt(ArtBook& book, const InterfaceSymbols& symbols) {
         hud(glyph, Letters(glyph));
     hud("LEADING 0", Letters("0", LeadingZero));
     hud("COIN", PaintCoin);
-    hud("SKILL POINT", PaintSkillPoint);
+    hud("SKILL POINT", [](Image& i, const PlaceholderSprite& s) { PaintSkillPoint(i, s.Bounds); });
     hud("LIFE PRICE", [symbols](Image& i, const PlaceholderSprite& s) { PaintLifePrice(i, s, *symbols); });
     hud("COIN IN", PaintCoinIn);
     for (const char* n : {"BAR", "BAR 1", "BAR 2", "BAR 3"}) hud(n, PaintBarEnd);

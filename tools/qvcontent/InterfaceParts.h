@@ -25,6 +25,10 @@ SpritePainter Letters(std::string text, Color color = White);
 SpritePainter SymbolPainter(InterfaceSymbols symbols, std::string symbol, std::string palette, bool bob = false);
 // A seeded icon per name and frame in one palette.
 SpritePainter Seeded(InterfaceSymbols symbols, std::string palette);
+// The skill point: a cyan gem, as the skill points the player picks up, so that it never reads as money.
+void PaintSkillPoint(Image& image, const Rectangle& r);
+// A four-pointed glint whose arms grow and shrink through the frames, white at its heart.
+void PaintSparkle(Image& image, const Rectangle& r, int frame, Color color);
 
 }  // namespace interface_art
 

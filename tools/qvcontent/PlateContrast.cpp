@@ -8,6 +8,7 @@
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "story/DialogManager.h"
+#include "ui/SkillTreeAtlas.h"
 #include "ui/UIManager.h"
 
 namespace qv::tools {
@@ -126,6 +127,14 @@ std::vector<TextArt> GameTextArt() {
     // The pending amount's small digits lean on the outline of the glyph beside them.
     for (int row = 0; row < U::BonusMoneyRows; ++row)
         for (int k = 0; k < 12; ++k) pieces.push_back({"pending digit", "common_0", U::BonusMoneyGlyph(row, k), navy});
+    // The skill tree's counter the same way, on the veil the tree lays over the hub (its row 0 is row 1's 0).
+    using A = SkillTreeAtlas;
+    for (size_t row = 1; row <= 3; ++row)
+        for (const Rectangle& r : atlas.MoneyFontSkillTree()[row])
+            pieces.push_back({"skill tree digit", Drops, r, navy});
+    for (int row = 0; row < A::SkillBonusMoneyRows; ++row)
+        for (int k = 0; k < 12; ++k)
+            pieces.push_back({"skill tree pending digit", Drops, A::SkillBonusMoneyGlyph(row, k), navy});
     // The boss's letters over the room's top, as they appear and blink (their last frames dissolve them).
     for (int letter = 0; letter < 26; ++letter)
         for (int frame = 0; frame < U::_bossMaxAfterBlinkFrame; ++frame)
