@@ -94,40 +94,49 @@ const std::string& Text(const Localization& strings, StringType table, int32_t k
 
 bool IsCjk(Language l) { return l == Language::CN || l == Language::CHT || l == Language::JP || l == Language::KR; }
 
-TEST(TextFit, EveryTextOfEveryLanguageFitsItsPlate) {
+// Calls `measure(language index, strings, font, font name)` for every language in each font that can draw it
+// (the pixel font draws no CJK), with the settings the text operations read the font kind and the language's
+// line-breaking rules from; the settings are put back to their defaults afterwards.
+template <class Measure>
+void ForEveryLanguageAndFont(Measure measure) {
     BMFont::SetSettingsSource([] { return TextSettings{}; });
     const auto pixel = BMFont::Load("Fonts/pixelated", Content, {});
     const auto hd = BMFont::Load("Fonts/highdef", Content, {}, "Fonts/highdef_cjk");
     Localization strings(Content);
-    int measured = 0;
     for (size_t l = 0; l < size_t(Language::Count); ++l) {
         const Language language = Language(l);
         strings.Load(language);
         std::vector<std::pair<const char*, const BMFont*>> fonts{{"high definition", hd.get()}};
         if (!IsCjk(language)) fonts.emplace_back("pixel", pixel.get());
         for (const auto& [fontName, font] : fonts) {
-            // The text operations read the font kind and the language's line-breaking rules from the settings.
             const TextSettings settings{font == hd.get(), language};
             BMFont::SetSettingsSource([settings] { return settings; });
-            const float line = font->MeasureString(std::string_view("A"), {0, 0}, 0, -1, false, 1).Y;
-            for (const Plate& plate : Plates) {
-                const auto keys = Keys(plate.Table);
-                for (size_t k = 0; k < keys.size(); ++k) {
-                    if (keys[k].empty() || !plate.Holds(keys[k])) continue;
-                    const std::string& text = Text(strings, plate.Table, int32_t(k));
-                    if (text == Localization::_notLoadedString || text.empty()) continue;
-                    ++measured;
-                    const Vector2 size = font->MeasureString(std::string_view(text), {float(plate.Width), 0}, 0, -1, false, 1);
-                    const int lines = int(size.Y / line + 0.5f);
-                    const std::string where = std::string(LanguageCodes[l]) + " " + fontName + ", " + plate.Name +
-                                              ": " + std::string(keys[k]) + " \"" + text + "\"";
-                    EXPECT_LE(size.X, float(plate.Width)) << where;
-                    if (plate.Lines > 0) EXPECT_LE(lines, plate.Lines) << where << " takes " << lines << " lines";
-                }
-            }
+            measure(l, strings, *font, fontName);
         }
     }
     BMFont::SetSettingsSource([] { return TextSettings{}; });
+}
+
+TEST(TextFit, EveryTextOfEveryLanguageFitsItsPlate) {
+    int measured = 0;
+    ForEveryLanguageAndFont([&](size_t l, const Localization& strings, const BMFont& font, const char* fontName) {
+        const float line = font.MeasureString(std::string_view("A"), {0, 0}, 0, -1, false, 1).Y;
+        for (const Plate& plate : Plates) {
+            const auto keys = Keys(plate.Table);
+            for (size_t k = 0; k < keys.size(); ++k) {
+                if (keys[k].empty() || !plate.Holds(keys[k])) continue;
+                const std::string& text = Text(strings, plate.Table, int32_t(k));
+                if (text == Localization::_notLoadedString || text.empty()) continue;
+                ++measured;
+                const Vector2 size = font.MeasureString(std::string_view(text), {float(plate.Width), 0}, 0, -1, false, 1);
+                const int lines = int(size.Y / line + 0.5f);
+                const std::string where = std::string(LanguageCodes[l]) + " " + fontName + ", " + plate.Name + ": " +
+                                          std::string(keys[k]) + " \"" + text + "\"";
+                EXPECT_LE(size.X, float(plate.Width)) << where;
+                if (plate.Lines > 0) EXPECT_LE(lines, plate.Lines) << where << " takes " << lines << " lines";
+            }
+        }
+    });
     EXPECT_GT(measured, 12 * 500);
 }
 
@@ -172,30 +181,16 @@ TEST(TextFit, EveryOptionsRowHoldsItsLabelBesideItsWidestValue) {
         {K::ADAPTIVE_DIFFICULTY, onOff},
         {K::FLASH_REDUCTION, onOff},
     };
-    const auto pixel = BMFont::Load("Fonts/pixelated", Content, {});
-    const auto hd = BMFont::Load("Fonts/highdef", Content, {}, "Fonts/highdef_cjk");
-    Localization strings(Content);
-    for (size_t l = 0; l < size_t(Language::Count); ++l) {
-        const Language language = Language(l);
-        strings.Load(language);
-        std::vector<const BMFont*> fonts{hd.get()};
-        if (!IsCjk(language)) fonts.push_back(pixel.get());
-        for (const BMFont* font : fonts) {
-            const TextSettings settings{font == hd.get(), language};
-            BMFont::SetSettingsSource([settings] { return settings; });
-            auto width = [&](K key) {
-                return font->MeasureString(std::string_view(strings[key]), {0, 0}, 0, -1, false, 1).X;
-            };
-            for (const OptionRow& row : rows) {
-                float widest = float(row.FixedValueWidth);
-                for (K value : row.Values) widest = std::max(widest, width(value));
-                EXPECT_LE(width(row.Label) + widest, 239.0f)
-                    << LanguageCodes[l] << (font == hd.get() ? " high definition: " : " pixel: ")
-                    << strings[row.Label] << " beside a value " << widest << " pixels wide";
-            }
+    ForEveryLanguageAndFont([&](size_t l, const Localization& strings, const BMFont& font, const char* fontName) {
+        auto width = [&](K key) { return font.MeasureString(std::string_view(strings[key]), {0, 0}, 0, -1, false, 1).X; };
+        for (const OptionRow& row : rows) {
+            float widest = float(row.FixedValueWidth);
+            for (K value : row.Values) widest = std::max(widest, width(value));
+            EXPECT_LE(width(row.Label) + widest, 239.0f) << LanguageCodes[l] << " " << fontName << ": "
+                                                         << strings[row.Label] << " beside a value " << widest
+                                                         << " pixels wide";
         }
-    }
-    BMFont::SetSettingsSource([] { return TextSettings{}; });
+    });
 }
 
 // The options screen's tab strip runs from the panel's left edge: the five tab names 2 pixels either side of
@@ -204,32 +199,17 @@ TEST(TextFit, EveryOptionsRowHoldsItsLabelBesideItsWidestValue) {
 TEST(TextFit, TheOptionsTabStripEndsWithinThePanel) {
     using K = SettingsString;
     const std::array<K, 5> tabs{K::GAME, K::VIDEO, K::AUDIO, K::CONTROLS, K::ACCESSIBILITY};
-    const auto pixel = BMFont::Load("Fonts/pixelated", Content, {});
-    const auto hd = BMFont::Load("Fonts/highdef", Content, {}, "Fonts/highdef_cjk");
-    Localization strings(Content);
-    for (size_t l = 0; l < size_t(Language::Count); ++l) {
-        const Language language = Language(l);
-        strings.Load(language);
-        std::vector<const BMFont*> fonts{hd.get()};
-        if (!IsCjk(language)) fonts.push_back(pixel.get());
-        for (const BMFont* font : fonts) {
-            const TextSettings settings{font == hd.get(), language};
-            BMFont::SetSettingsSource([settings] { return settings; });
-            auto width = [&](std::string_view text) {
-                return int(font->MeasureString(text, {0, 0}, 0, -1, false, 1).X + 0.5f);
-            };
-            int end = 0;
-            std::string strip;
-            for (size_t i = 0; i < tabs.size(); ++i) {
-                if (i > 0) end += 2 + width("/") + 2, strip += "/";
-                end += width(strings[tabs[i]]);
-                strip += strings[tabs[i]];
-            }
-            EXPECT_LE(end + 2 + 21, 302) << LanguageCodes[l] << (font == hd.get() ? " high definition: " : " pixel: ")
-                                         << strip;
+    ForEveryLanguageAndFont([&](size_t l, const Localization& strings, const BMFont& font, const char* fontName) {
+        auto width = [&](std::string_view text) { return int(font.MeasureString(text, {0, 0}, 0, -1, false, 1).X + 0.5f); };
+        int end = 0;
+        std::string strip;
+        for (size_t i = 0; i < tabs.size(); ++i) {
+            if (i > 0) end += 2 + width("/") + 2, strip += "/";
+            end += width(strings[tabs[i]]);
+            strip += strings[tabs[i]];
         }
-    }
-    BMFont::SetSettingsSource([] { return TextSettings{}; });
+        EXPECT_LE(end + 2 + 21, 302) << LanguageCodes[l] << " " << fontName << ": " << strip;
+    });
 }
 
 }  // namespace
