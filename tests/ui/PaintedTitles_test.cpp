@@ -64,18 +64,8 @@ class SpokenRig : public TerminalRig {
 public:
     explicit SpokenRig(Language language) : Spoken(Folder.Path, {}, language) {
         TextureManager::Instance().LoadTexture(3, TextureType::Common);
-        UILinks links;
-        links.Font = [this] { return &Font; };
-        links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
-        links.Device = [this] { return static_cast<const IInputHandler*>(Device.get()); };
-        links.Atlas = &Atlas();
-        links.Input = &Input;
+        UILinks links = Links();
         links.Preferences = &Spoken;
-        links.State = State.State.get();
-        links.Shaker = &Shaker;
-        links.World = &World;
-        links.Random = &Random;
-        links.Terminal = &Sources;
         Panel = std::make_unique<UIManager>(links);
     }
     UserPreferences Spoken;

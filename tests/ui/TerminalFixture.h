@@ -35,7 +35,10 @@ class TerminalRig : public HudRig {
 public:
     TerminalTestSources Sources;
 
-    TerminalRig() {
+    TerminalRig() { Hud = std::make_unique<UIManager>(Links()); }
+
+    // The terminal's links to this rig's services, for a rig that builds a panel of its own.
+    UILinks Links() {
         UILinks links;
         links.Font = [this] { return &Font; };
         links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
@@ -49,7 +52,7 @@ public:
         links.Random = &Random;
         links.Play = [this](SoundEvent evt) { Sounds.push_back(evt); };
         links.Terminal = &Sources;
-        Hud = std::make_unique<UIManager>(links);
+        return links;
     }
 
     // Class sizes of the bestiary; each class lists its entries in catalog order.
