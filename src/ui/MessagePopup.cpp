@@ -17,7 +17,8 @@ namespace {
 
 constexpr int CanvasWidth = 480, CanvasHeight = 270;
 constexpr float FadeIn = 0.24f, Visible = 0.48f;
-constexpr int AnswerGap = 16;  // between two answers on their row
+constexpr int AnswerGap = 16;  // between the two answers of an end choice
+constexpr int PromptEndX = 454, UpperPromptY = 207, LowerPromptY = 231, EndChoiceY = UpperPromptY;
 
 struct MessageTexts {
     DialogsString Text, Select;
@@ -49,6 +50,8 @@ constexpr std::array<MessageTexts, size_t(MessageUIType::Count)> Texts{{
 const MessageTexts& TextsOf(MessageUIType type) {
     return Texts[size_t(std::clamp(int(type), 0, int(MessageUIType::Count) - 1))];
 }
+
+bool IsEndChoice(MessageUIType t) { return t == MessageUIType::EndMessage || t == MessageUIType::End2MessageBis; }
 
 bool IsStela(MessageUIType t) { return t >= MessageUIType::StellaCoded && t <= MessageUIType::Stella5; }
 
@@ -195,20 +198,31 @@ void UIManager::DrawMessageUI(SpriteBatch& sb) {
     const std::optional<Point> pointer = Pointer();
     const bool cancel = t == MessageUIType::ChallengeRoom || t == MessageUIType::EndMessage ||
                         t == MessageUIType::End2MessageBis || t == MessageUIType::SinkMessage;
-    // The answers stand side by side under the question, centred, the accepting one first: they read as the
-    // choice they are, and the counters in the bottom-right corner stay clear.
     const std::string& select = strings[texts.Select];
     const std::string& refuse = cancel ? strings[texts.Cancel] : std::string();
-    const int selectWidth = MeasureStandardMenuPrompt(ActionPromptType::Select, select);
-    const int row = cancel ? selectWidth + AnswerGap + MeasureStandardMenuPrompt(ActionPromptType::Cancel, refuse)
-                           : selectWidth;
-    const int left = (CanvasWidth - row) / 2;
-    const int y = t == MessageUIType::StellaCoded ? 231 : 207;
-    _isMessageSelectHighlighted =
-        DrawStandardMenuPrompt(sb, left + selectWidth, y, ActionPromptType::Select, select, pointer).IsMouseSelected;
-    if (cancel)
+    if (IsEndChoice(t)) {
+        // The two questions that decide the ending: their answers stand side by side under the question, centred,
+        // the accepting one first, so they read as the choice they are.
+        const int selectWidth = MeasureStandardMenuPrompt(ActionPromptType::Select, select);
+        const int row = selectWidth + AnswerGap + MeasureStandardMenuPrompt(ActionPromptType::Cancel, refuse);
+        const int left = (CanvasWidth - row) / 2;
+        _isMessageSelectHighlighted =
+            DrawStandardMenuPrompt(sb, left + selectWidth, EndChoiceY, ActionPromptType::Select, select, pointer)
+                .IsMouseSelected;
         _isMessageCancelHighlighted =
-            DrawStandardMenuPrompt(sb, left + row, y, ActionPromptType::Cancel, refuse, pointer).IsMouseSelected;
+            DrawStandardMenuPrompt(sb, left + row, EndChoiceY, ActionPromptType::Cancel, refuse, pointer).IsMouseSelected;
+    } else {
+        // Every other answer ends at the right margin, clear of the coded stela's picture down the middle of the
+        // canvas; a refusal stands under the acceptance, and the coded stela's lone answer on the refusal's row.
+        _isMessageSelectHighlighted =
+            DrawStandardMenuPrompt(sb, PromptEndX, t == MessageUIType::StellaCoded ? LowerPromptY : UpperPromptY,
+                                   ActionPromptType::Select, select, pointer)
+                .IsMouseSelected;
+        if (cancel)
+            _isMessageCancelHighlighted =
+                DrawStandardMenuPrompt(sb, PromptEndX, LowerPromptY, ActionPromptType::Cancel, refuse, pointer)
+                    .IsMouseSelected;
+    }
     if (t == MessageUIType::SinkMessage && ui) DrawMoney(sb, *ui, 215, 175, 1, _currentMoneyState, false);
 }
 

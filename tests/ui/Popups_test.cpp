@@ -366,9 +366,11 @@ TEST(MessagePopup, StelaPromptTexts) {
     load({});  // the other tests read no strings
 }
 
-// A question's two answers stand on one row under it, the accepting one first, the pair centred; a lone answer
-// is centred too. None of them lies over the money and skill-point counters in the bottom-right corner.
-TEST(MessagePopup, AnswersStandSideBySideUnderTheQuestionClearOfTheCounters) {
+// Where each kind of message puts its answers. The two questions that decide the ending stand their answers on
+// one row under the question, the accepting one first, the pair centred and clear of the money and skill-point
+// counters in the bottom-right corner; every other answer ends at x 454, a refusal under its acceptance, and the
+// coded stela's lone answer a row lower, beside its picture and never over it.
+TEST(MessagePopup, EachKindOfMessagePutsItsAnswersWhereTheyBelong) {
     HudRig rig;
     rig.UseKeyboard();
     rig.S().SetPlayerMoney(98765);
@@ -378,36 +380,64 @@ TEST(MessagePopup, AnswersStandSideBySideUnderTheQuestionClearOfTheCounters) {
         if (const Rectangle r = Covered(s); r.Y >= 228 && r.X >= 360) counters.push_back(r);
     ASSERT_FALSE(counters.empty());
     const Rectangle leftCap = rig.Atlas().HighlightRectangles()[0], rightCap = rig.Atlas().HighlightRectangles()[2];
+    struct Answer {
+        int EndX, Y;
+    };
+    constexpr int Centred = -1;  // an end choice's row: centred, so its ends follow from the answers' widths
     struct Case {
+        const char* Kind;
         MessageUIType Type;
-        int Answers;
-    } cases[] = {{MessageUIType::EndMessage, 2}, {MessageUIType::End2MessageBis, 2}, {MessageUIType::ChallengeRoom, 2},
-                 {MessageUIType::End2Message, 1}, {MessageUIType::Stella1, 1}};
+        std::vector<Answer> Answers;
+    };
+    const Case cases[] = {
+        {"coded stela", MessageUIType::StellaCoded, {{454, 231}}},
+        {"written stela", MessageUIType::Stella1, {{454, 207}}},
+        {"written stela", MessageUIType::Stella5, {{454, 207}}},
+        {"message in a chain", MessageUIType::End2Message, {{454, 207}}},
+        {"message in a chain", MessageUIType::EndMessageChoiceA, {{454, 207}}},
+        {"message in a chain", MessageUIType::SinkMessageChoiceB, {{454, 207}}},
+        {"challenge offer", MessageUIType::ChallengeRoom, {{454, 207}, {454, 231}}},
+        {"sink", MessageUIType::SinkMessage, {{454, 207}, {454, 231}}},
+        {"end choice", MessageUIType::EndMessage, {{Centred, 207}, {Centred, 207}}},
+        {"end choice", MessageUIType::End2MessageBis, {{Centred, 207}, {Centred, 207}}},
+    };
+    auto overlaps = [](const Rectangle& a, const Rectangle& b) {
+        return a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.Type));
+        SCOPED_TRACE(std::string(c.Kind) + " " + std::to_string(int(c.Type)));
         rig.Hud->PopMessageUI(c.Type);
         RunMessage(rig, 0.6f);
         const auto sprites = rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawMessageUI(sb); });
-        // Each answer's bar runs from its left cap to its right cap.
-        std::vector<Rectangle> lefts, rights;
+        // Each answer's bar runs from its left cap to its right cap, the accepting answer's drawn first.
+        std::vector<Rectangle> lefts, rights, picture;
         for (const SpriteRecord& s : sprites) {
             if (s.Source == leftCap) lefts.push_back(Covered(s));
             if (s.Source == rightCap) rights.push_back(Covered(s));
+            for (const Rectangle& column : UIManager::_stelaCodedRectangles)
+                if (s.Source.X == column.X && s.Source.Y >= column.Y && s.Source.Width == column.Width)
+                    picture.push_back(Covered(s));
         }
-        ASSERT_EQ(lefts.size(), size_t(c.Answers));
-        ASSERT_EQ(rights.size(), size_t(c.Answers));
+        ASSERT_EQ(lefts.size(), c.Answers.size());
+        ASSERT_EQ(rights.size(), c.Answers.size());
+        EXPECT_EQ(picture.empty(), c.Type != MessageUIType::StellaCoded);
         std::vector<Rectangle> bars;
-        for (size_t i = 0; i < lefts.size(); ++i)
-            bars.emplace_back(lefts[i].X, lefts[i].Y, rights[i].Right() - lefts[i].X, lefts[i].Height);
-        EXPECT_EQ(bars.front().Y, bars.back().Y) << "one row";
-        if (c.Answers == 2) EXPECT_LT(bars.front().Right(), bars.back().X) << "the accepting answer (drawn first) on the left";
+        for (size_t i = 0; i < lefts.size(); ++i) {
+            const Rectangle bar(lefts[i].X, lefts[i].Y, rights[i].Right() - lefts[i].X, lefts[i].Height);
+            bars.push_back(bar);
+            EXPECT_EQ(bar.Y, c.Answers[i].Y) << "answer " << i;
+            if (c.Answers[i].EndX != Centred) EXPECT_EQ(bar.Right(), c.Answers[i].EndX) << "answer " << i;
+            for (const Rectangle& p : picture)
+                EXPECT_FALSE(overlaps(bar, p)) << "an answer from " << bar.X << " to " << bar.Right() << ", y "
+                                               << bar.Y << " over the coded picture at " << p.X << "," << p.Y;
+        }
+        if (c.Answers.front().EndX != Centred) continue;
+        EXPECT_LT(bars.front().Right(), bars.back().X) << "the accepting answer on the left";
         EXPECT_NEAR((bars.front().X + bars.back().Right()) / 2.0, 240, 1) << "centred";
         for (const Rectangle& b : bars)
             for (const Rectangle& k : counters)
-                EXPECT_FALSE(b.X < k.X + k.Width && k.X < b.X + b.Width && b.Y < k.Y + k.Height && k.Y < b.Y + b.Height)
-                    << "an answer at " << b.X << "," << b.Y << " over a counter at " << k.X << "," << k.Y;
-        rig.Hud->HideMessageUI(false);
-        RunMessage(rig, 1.0f);
+                EXPECT_FALSE(overlaps(b, k)) << "an answer at " << b.X << "," << b.Y << " over a counter at " << k.X
+                                             << "," << k.Y;
     }
 }
 
