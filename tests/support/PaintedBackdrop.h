@@ -26,6 +26,7 @@
 #include "platform/Graphics.h"
 #include "platform/RecordingBackend.h"
 #include "platform/TextureFile.h"
+#include "support/TextBackdrop.h"
 
 namespace qv::test {
 
@@ -74,14 +75,7 @@ public:
     static void Texels(const SpriteRecord& s, const std::function<void(int x, int y, Color texel)>& each) {
         if (s.Rotation != 0 || s.TextureName.empty() || s.Source.Width <= 0 || s.Source.Height <= 0) return;
         const TexturePixels& picture = BuiltPixels::Instance().Of(s.TextureName);
-        Rectangle d;
-        if (s.Destination) {
-            d = *s.Destination;
-        } else {
-            d = Rectangle(int(std::lround(s.Position.X - s.Origin.X * s.Scale.X)),
-                          int(std::lround(s.Position.Y - s.Origin.Y * s.Scale.Y)),
-                          int(std::lround(s.Source.Width * s.Scale.X)), int(std::lround(s.Source.Height * s.Scale.Y)));
-        }
+        const Rectangle d = Covered(s);
         if (d.Width <= 0 || d.Height <= 0) return;
         const bool flipX = (int(s.Effects) & int(SpriteEffects::FlipHorizontally)) != 0;
         const bool flipY = (int(s.Effects) & int(SpriteEffects::FlipVertically)) != 0;

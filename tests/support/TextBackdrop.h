@@ -17,9 +17,13 @@ namespace qv::test {
 
 inline bool IsOnePixelFill(const SpriteRecord& s) { return s.Source.Width == 1 && s.Source.Height == 1; }
 
-// Where a sprite lands (unrotated).
+// Where a sprite lands (unrotated). The origin moves a destination rectangle too, by its size in the
+// destination's scale, as the back end lays the quad.
 inline Rectangle Covered(const SpriteRecord& s) {
-    if (s.Destination) return *s.Destination;
+    if (s.Destination)
+        return Rectangle(s.Destination->X - int(std::lround(s.Origin.X * s.Scale.X)),
+                         s.Destination->Y - int(std::lround(s.Origin.Y * s.Scale.Y)), s.Destination->Width,
+                         s.Destination->Height);
     return Rectangle(int(std::lround(s.Position.X - s.Origin.X * s.Scale.X)),
                      int(std::lround(s.Position.Y - s.Origin.Y * s.Scale.Y)),
                      int(std::lround(s.Source.Width * s.Scale.X)), int(std::lround(s.Source.Height * s.Scale.Y)));
