@@ -216,7 +216,8 @@ void InterfaceAtlas::BuildMenus() {
     for (size_t i = 0; i < StatIconGlyphs.size(); ++i)
         _statIcons[i] = {StatIconGlyphs[i].X, StatIconRowY, StatIconGlyphs[i].Width, StatIconHeight};
     for (size_t t = 0; t < TilesetThumbnails.size(); ++t)
-        _tilesetBackgrounds[t] = {TilesetThumbnails[t].X, TilesetThumbnails[t].Y, 80, 80};
+        _tilesetBackgrounds[t] = {TilesetThumbnails[t].X, TilesetThumbnails[t].Y, TilesetBackgroundSide,
+                                 TilesetBackgroundSide};
     _staticTextRectangles = StaticTextTable;
 }
 

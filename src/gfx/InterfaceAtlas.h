@@ -29,6 +29,7 @@ public:
     static constexpr int DropAnimationStateCount = int(DropAnimationState::Count);
     static constexpr int WeaponModCount = int(PlayerWeaponMod::Count);
     static constexpr int ButtonPromptGlyphCount = 17;  // one per GamePadButton, A to Unknown
+    static constexpr int TilesetBackgroundSide = 80;   // a world's square thumbnail, the killer's frame
     static constexpr int LanguageCount = int(Language::Count);
     static constexpr int StaticTextCount = int(StaticTextType::Count);
     static constexpr int BonusFeedbackCount = int(BonusFeedbackType::Count);

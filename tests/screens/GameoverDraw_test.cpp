@@ -2,6 +2,10 @@
 // picture and header, the post-game stars, the rooms row, the blessings' row, the scroll bar, the bonus rows and
 // the continue prompt.
 #include "GameoverFixture.h"
+#include "projectiles/BulletCatalog.h"
+#include "projectiles/BulletEmitterCatalog.h"
+#include "projectiles/ParticleCatalog.h"
+#include "support/PaintedBackdrop.h"
 #include "support/TextBackdrop.h"
 #include "tuning/GameSettings.h"
 
@@ -214,6 +218,102 @@ TEST_F(GameoverDrawing, AHeaderTooWideForItsDecorationDrawsNoBackwardsLine) {
     ASSERT_EQ(normal.size(), 2u);
     EXPECT_EQ(Placed(normal[0]), Rectangle(148, 110, (480 - 40) / 2 - 6 - 148, 2));
     EXPECT_EQ(Placed(normal[1]).Right(), 147 + 186 - 1);
+}
+
+// Whoever the bestiary or a hazard can name as the killer, its picture stays inside the frame of the world it
+// died in, every frame of its animation: a picture that spills past the frame runs over the name plate and the
+// headers beside it. Measured on the built pictures' own pixels, as the game draws them.
+TEST_F(GameoverDrawing, EveryKillersPictureStaysInsideItsFrameThroughItsWholeAnimation) {
+    ParticleCatalog::Instance().Load();
+    BulletCatalog::Instance().Load();
+    BulletEmitterCatalog::Instance().Load();
+    EnemyCatalog::Instance().Load();
+    BossCatalog::Instance().Load();
+    _services.GameCatalogs = true;
+    TextureManager& textures = TextureManager::Instance();
+
+    struct Killer {
+        HitSource Hit;
+        int Tileset;
+        int Frames;
+        float FrameTime;
+        std::string Who;
+    };
+    std::vector<Killer> killers;
+    constexpr int Worlds[] = {0, 2, 3, 5, 6, 7};
+    const std::pair<EnemySize, HitSourceType> groups[] = {{EnemySize::Small, HitSourceType::SmallEnemy},
+                                                          {EnemySize::Medium, HitSourceType::MediumEnemy},
+                                                          {EnemySize::Large, HitSourceType::LargeEnemy}};
+    for (const auto& [size, type] : groups)
+        for (int id = 0; id < EnemyCatalog::Instance().Count(size); ++id) {
+            const EnemyRecord& e = *EnemyCatalog::Instance().Template(size, id);
+            const int frames = int(e.FramesOf(e.GameoverAnimation).size());
+            const float time = e.Animations->FrameTimes[size_t(e.GameoverAnimation)];
+            for (int world : Worlds)
+                killers.push_back({{type, id, nullptr}, world, frames, time,
+                                   "enemy " + std::to_string(int(size)) + "/" + std::to_string(id)});
+        }
+    for (int id = 0; id < BossCatalog::Instance().Count(); ++id)
+        for (int world : Worlds) killers.push_back({{HitSourceType::Boss, id, nullptr}, world, 1, 1, "boss " + std::to_string(id)});
+    // A hazard names its kind by the world and the tile: each kind once in each world that has it.
+    for (int world = 0; world < TextureManager::TilesetsAndBackgroundsCount; ++world) {
+        std::vector<GameoverTrapType> named;
+        for (int tile = 0; tile < 64; ++tile) {
+            const GameoverTrapType trap = GameoverKiller::TrapFor(world, tile);
+            if (trap == GameoverTrapType::None || std::find(named.begin(), named.end(), trap) != named.end()) continue;
+            named.push_back(trap);
+            const GameoverTrapAnimation& a = GameoverTrapAnimations[size_t(trap)];
+            killers.push_back({{HitSourceType::SpecialTile, tile, nullptr}, world, a.FrameCount, a.FrameTime,
+                               "trap " + std::to_string(int(trap))});
+        }
+    }
+    ASSERT_GT(killers.size(), 20u);
+
+    // The box of the pixels a sprite lays on the canvas with any coverage.
+    auto ink = [](const SpriteRecord& s) {
+        int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+        test::PaintedCanvas::Texels(s, [&](int x, int y, Color t) {
+            if (t.A == 0) return;
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+        });
+        return right > left ? Rectangle(left, top, right - left, bottom - top) : Rectangle();
+    };
+    const int startingTileset = GameStates::DebugStartingTileset;
+    for (const Killer& k : killers) {
+        SCOPED_TRACE(k.Who + " in tileset " + std::to_string(k.Tileset));
+        // Into the killer's world: the hub leads to the starting tileset.
+        GameStates::DebugStartingTileset = k.Tileset;
+        _services.Run.ToNextLevel(true);
+        _services.Run.ToNextLevel(false);
+        ASSERT_EQ(_services.Run.Tileset(), k.Tileset);
+        if (!textures.Get(k.Tileset, TextureType::Background)) textures.LoadTexture(k.Tileset, TextureType::Background);
+        Load(k.Hit.Type, k.Hit.ID);
+        const Texture2D* pictures[] = {Common(TextureManager::BestiaryTextureId),
+                                       textures.Get(k.Tileset, TextureType::Background)};
+        for (int frame = 0; frame < std::max(k.Frames, 1); ++frame) {
+            const auto sprites = DrawScreen();
+            const auto frames = With(sprites, Common(GameoverManager::TextureId), textures.TilesetBackgrounds()[size_t(k.Tileset)]);
+            ASSERT_EQ(frames.size(), 1u);
+            const Rectangle window = ink(frames[0]);
+            ASSERT_GT(window.Width, 0) << "a frame with nothing painted";
+            int drawn = 0;
+            for (const SpriteRecord& s : sprites) {
+                if (s.Texture != pictures[0] && s.Texture != pictures[1]) continue;
+                const Rectangle r = ink(s);
+                if (r.Width == 0) continue;
+                ++drawn;
+                EXPECT_TRUE(r.X >= window.X && r.Y >= window.Y && r.Right() <= window.Right() &&
+                            r.Bottom() <= window.Bottom())
+                    << "frame " << frame << ": the picture covers x " << r.X << " to " << r.Right() << ", y " << r.Y
+                    << " to " << r.Bottom() << "; the frame x " << window.X << " to " << window.Right() << ", y "
+                    << window.Y << " to " << window.Bottom();
+            }
+            EXPECT_GT(drawn, 0) << "frame " << frame << ": no picture in the frame";
+            _screen.Update(k.FrameTime, true);
+        }
+    }
+    GameStates::DebugStartingTileset = startingTileset;
+    _services.GameCatalogs = false;
 }
 
 }  // namespace

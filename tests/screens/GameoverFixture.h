@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bosses/Boss.h"
+#include "bosses/BossCatalog.h"
+#include "enemies/EnemyCatalog.h"
 #include "enemies/EnemyRecord.h"
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
@@ -63,6 +65,7 @@ public:
         }
     }
     const EnemyRecord* EnemyTemplate(EnemySize size, int32_t id) const override {
+        if (GameCatalogs) return EnemyCatalog::Instance().Template(size, id);
         const std::vector<EnemyRecord>* group = size == EnemySize::Small    ? &Small
                                                 : size == EnemySize::Medium ? &Medium
                                                 : size == EnemySize::Large  ? &Large
@@ -70,6 +73,7 @@ public:
         return group && id >= 0 && size_t(id) < group->size() ? &(*group)[size_t(id)] : nullptr;
     }
     const Boss* BossTemplate(int32_t id) const override {
+        if (GameCatalogs) return id >= 0 && id < BossCatalog::Instance().Count() ? &BossCatalog::Instance()[id] : nullptr;
         return id >= 0 && size_t(id) < Bosses.size() ? Bosses[size_t(id)].get() : nullptr;
     }
     const GameStates& State() const override { return Run; }
@@ -100,6 +104,7 @@ public:
         int X, Y, Bonus, Type;
         bool operator==(const BonusCall&) const = default;
     };
+    bool GameCatalogs = false;  // the game's own catalogs (loaded by the test) instead of the small templates
     std::vector<EnemyRecord> Small, Medium, Large;
     std::vector<std::unique_ptr<Boss>> Bosses;
     IdleStateLinks Neighbours;

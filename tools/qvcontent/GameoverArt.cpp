@@ -6,6 +6,7 @@
 
 #include "bosses/Boss.h"
 #include "gfx/TextureManager.h"
+#include "qvcontent/KillerFrame.h"
 #include "screens/GameoverKiller.h"
 #include "screens/GameoverManager.h"
 
@@ -77,7 +78,6 @@ void AddScreenPieces(AtlasSheet& menus) {
 }
 
 void AddTrapRows(std::vector<AtlasSheet>& sheets) {
-    constexpr const char* names[] = {"", "SPIKES", "TOXIC JET", "TOXIC CLOUD", "CRUSHER"};
     for (AtlasSheet& sheet : sheets) {
         // Only the worlds with traps; the tutorial's own sheet keeps its overlays below the pictures.
         const bool trapWorld = std::any_of(sheet.Assets.begin(), sheet.Assets.end(), [](const std::string& a) {
@@ -88,7 +88,7 @@ void AddTrapRows(std::vector<AtlasSheet>& sheets) {
         for (int kind = 1; kind < int(GameoverTrapType::Count); ++kind) {
             const GameoverTrapAnimation& trap = GameoverTrapAnimations[size_t(kind)];
             for (int f = 0; f < trap.FrameCount; ++f) {
-                Add(sheet, names[kind], trap.Frame(f), f);
+                Add(sheet, TrapNames[size_t(kind)], trap.Frame(f), f);
                 bottom = std::max(bottom, trap.Frame(f).Bottom());
             }
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "qvcontent/InterfaceParts.h"
+#include "qvcontent/KillerFrame.h"
 #include "qvcontent/SlideArt.h"
 #include "qvcontent/PixelFont.h"
 
@@ -33,11 +34,11 @@ constexpr std::array<WorldColors, 8> Worlds{{
 // A framed view of the world inside a clear margin: the game-over screen sets the picture's right edge against
 // the killer's name plate, and the bestiary centres it beside its text, so the view must not reach the edges.
 void Thumbnail(Image& image, const PlaceholderSprite& s, const WorldColors& w) {
-    constexpr int Margin = 6;
-    const Rectangle frame(s.Bounds.X + Margin, s.Bounds.Y + Margin, s.Bounds.Width - 2 * Margin,
-                          s.Bounds.Height - 2 * Margin);
-    if (frame.Width <= 4 || frame.Height <= 4) return;
+    const Rectangle frame(s.Bounds.X + ThumbnailMargin, s.Bounds.Y + ThumbnailMargin,
+                          s.Bounds.Width - 2 * ThumbnailMargin, s.Bounds.Height - 2 * ThumbnailMargin);
+    if (frame.Width <= 2 * ThumbnailRim || frame.Height <= 2 * ThumbnailRim) return;
     Landscape(image, frame, w.Name, w.Sky, w.Horizon, w.Land);
+    static_assert(ThumbnailRim == 2, "one ring in the world's horizon colour, one in ink");
     image.Outline(frame, w.Horizon);
     image.Outline({frame.X + 1, frame.Y + 1, frame.Width - 2, frame.Height - 2}, Ink);
 }

@@ -7,6 +7,7 @@
 
 #include "gfx/WorldAtlas.h"
 #include "qvcontent/ArtBook.h"
+#include "qvcontent/KillerFrame.h"
 #include "qvcontent/PlaceArt.h"
 
 namespace qv::tools {
@@ -366,36 +367,51 @@ void PaintHubBackground(Pen& pen, int picture) {
     }
 }
 
-// The death screen's traps, each the length of its animation.
+// The death screen's traps, each the length of its animation, each within its pen: the part of the frame that
+// shows inside the killer's frame. Every shape keeps a pixel clear of the pen's edges for its ink rim.
 void PaintGameoverSpikes(Pen& pen, int frame) {  // a bed of spikes that stabs up and sinks
     const int w = pen.Width(), h = pen.Height();
-    const int up = frame < 6 ? (h - 12) * (frame + 1) / 6 : std::max(h - 12 - (frame - 5) * 3, 4);
-    pen.Box(0, h - 8, w, 8, Color(90, 84, 104));
-    for (int s = 0; s < w / 10; ++s)
-        for (int row = 0; row < up; ++row)
-            pen.Box(s * 10 + 5 - row * 4 / std::max(up, 1), h - 8 - up + row, 1 + row * 8 / std::max(up, 1), 1,
-                    Color(214, 218, 230));
+    // Up in six frames, then down a little every frame through the rest of the loop.
+    const int bed = h - 9, tallest = h - 12, rising = 6;
+    const int sinking = GameoverTrapAnimations[size_t(GameoverTrapType::W1Spikes)].FrameCount - rising;
+    const int up = frame < rising ? tallest * (frame + 1) / rising
+                                  : std::max(tallest - (frame - rising + 1) * (tallest - 2) / sinking, 2);
+    pen.Box(1, bed, w - 2, 8, Color(90, 84, 104));
+    const int count = std::max((w - 2) / 10, 1);
+    for (int s = 0; s < count; ++s) {
+        const int centre = 1 + (2 * s + 1) * (w - 2) / (2 * count);
+        for (int row = 0; row < up; ++row) {
+            const int half = row * 4 / std::max(up, 1);
+            pen.Box(centre - half, bed - up + row, 2 * half + 1, 1, Color(214, 218, 230));
+        }
+    }
     pen.Outline(Ink);
 }
 
 void PaintGameoverJet(Pen& pen, int frame) {  // a jet of gas from a nozzle at the bottom
     const int w = pen.Width(), h = pen.Height();
-    pen.Box(w / 2 - 6, h - 10, 12, 10, Color(110, 116, 130));
-    const int reach = (h - 12) * std::min(frame + 1, 8) / 8;
-    for (int y = 0; y < reach; ++y) {
-        const int half = 3 + y / 5 + int(Hash(11, y + frame) % 3);
-        pen.Box(w / 2 - half, h - 10 - y, 2 * half, 1,
+    // The jet's frames stand left of the killer frame's middle: the nozzle leans toward it.
+    const int cx = w / 2 + 3, nozzleTop = h - 11;
+    pen.Box(cx - 6, nozzleTop, 12, 10, Color(110, 116, 130));
+    const int reach = (nozzleTop - 2) * std::min(frame + 1, 8) / 8;
+    const int widest = std::min(cx, w - cx) - 2;
+    for (int y = 1; y <= reach; ++y) {
+        const int half = std::min(2 + y / 6 + int(Hash(11, y + frame) % 2), widest);
+        pen.Box(cx - half, nozzleTop - y, 2 * half, 1,
                 Mix(Color(150, 240, 100), Color(90, 170, 70), (y * 256) / std::max(reach, 1)));
     }
     pen.Outline(Ink);
 }
 
-void PaintGameoverCloud(Pen& pen, int frame) {  // a cloud that billows out and thins
+void PaintGameoverCloud(Pen& pen, int frame) {  // a cloud that billows up from the floor
     const int w = pen.Width(), h = pen.Height();
     const int size = std::min(frame + 2, 12);
-    for (int puff = 0; puff < 5; ++puff)
-        pen.Disc(w / 2 + (puff - 2) * (w / 6), h + (puff % 2) * 8, size * 3, size * 2 + 4,
-                 puff % 2 ? Color(120, 210, 90) : Color(160, 236, 120));
+    const int widest = 12 * w / 96 + 1;
+    for (int puff = 0; puff < 5; ++puff) {
+        const int rx = std::max(size * w / 96 + 1, 2), ry = std::max(size * (h - 4) / 24 - (puff % 2) * 2, 2);
+        const int cx = widest + 1 + puff * (w - 2 * (widest + 1)) / 4;
+        pen.Disc(2 * cx, 2 * (h - 2 - ry), 2 * rx, 2 * ry, puff % 2 ? Color(120, 210, 90) : Color(160, 236, 120));
+    }
     pen.Outline(Ink);
 }
 
@@ -491,15 +507,24 @@ void AddBackgroundArt(ArtBook& book) {
                    PaintWorldBackground(pen, tileset, picture, row % 2 == 1);
                });
     }
-    // Every world's texture holds the death screen's traps.
+    // Every world's texture holds the death screen's traps, each painted only where it shows inside the
+    // killer's frame.
+    using TrapPainter = void (*)(Pen&, int);
+    constexpr std::pair<GameoverTrapType, TrapPainter> traps[] = {
+        {GameoverTrapType::W1Spikes, PaintGameoverSpikes},
+        {GameoverTrapType::W3ToxicJet, PaintGameoverJet},
+        {GameoverTrapType::W3ToxicCloud, PaintGameoverCloud},
+        {GameoverTrapType::W6Block, PaintGameoverCrusher},
+    };
     for (int tileset = 0; tileset < 8; ++tileset) {
         const std::string at = "Backgrounds/background_" + std::to_string(tileset) + ":";
-        AddPen(book, at + "SPIKES", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverSpikes(pen, Frame(s)); });
-        AddPen(book, at + "TOXIC JET", [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverJet(pen, Frame(s)); });
-        AddPen(book, at + "TOXIC CLOUD",
-               [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverCloud(pen, Frame(s)); });
-        AddPen(book, at + "CRUSHER",
-               [](Pen& pen, const PlaceholderSprite& s) { PaintGameoverCrusher(pen, Frame(s)); });
+        for (const auto& trap : traps)
+            book.Add(at + TrapNames[size_t(trap.first)], [trap](Image& image, const PlaceholderSprite& s) {
+                const auto& [kind, paint] = trap;
+                const Rectangle area = TrapPictureArea(kind);
+                Pen pen(image, {s.Bounds.X + area.X, s.Bounds.Y + area.Y, area.Width, area.Height});
+                paint(pen, Frame(s));
+            });
     }
 }
 
