@@ -2,26 +2,39 @@
 // fonts named in content/fonts/fonts.json. A font holds its "Ranges" and every character the string tables
 // draw with it; a supplement ("SupplementOf") holds only the characters of the Chinese, Japanese and Korean
 // tables that its main font lacks. The build stops at a character that a table uses and a font drawing that
-// language lacks: the player would see "?" in its place.
+// language lacks: the player would see "?" in its place. A glyph without ink counts as lacking (a font may hold
+// blank glyphs for characters it does not draw). A font may draw characters of its own ("Drawn": rows of "." and
+// "#", one a row of the font's line band), which replace the font file's; a monochrome font's full stop, comma,
+// colon and semicolon must keep the shapes that read as themselves when the game enlarges its pixels.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
 
 #include "gfx/BMFont.h"
-#include "qvcontent/ContentStep.h"
+#include "platform/FileSystem.h"
 #include "platform/TextureFile.h"
+#include "qvcontent/ContentStep.h"
+#include "qvcontent/GlyphShapes.h"
 #include "qvcontent/Image.h"
 #include "qvcontent/Json.h"
+#include "qvcontent/SourceLines.h"
 #include "qvcontent/StringTableStep.h"
 
 namespace qv::tools {
 
 namespace {
+
+// A glyph drawn in fonts.json: rows top first, "#" ink, "." none.
+struct DrawnGlyph {
+    std::vector<std::string> Rows;
+    int Line = 0;
+};
 
 struct FontSpec {
     std::string Name;
@@ -30,6 +43,9 @@ struct FontSpec {
     int PixelSize = 0, LineHeight = 0, PageSize = 0;
     std::set<char32_t> Characters;
     std::string SupplementOf;
+    std::map<char32_t, DrawnGlyph> Drawn;
+    std::string Source;  // fonts.json, and the line of this font's entry
+    int Line = 0;
 };
 
 struct RenderedGlyph {
@@ -99,24 +115,154 @@ private:
     FT_Face _face = nullptr;
 };
 
+std::string CharacterName(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+    std::string utf8;
+    if (c < 0x80) {
+        utf8 += char(c);
+    } else if (c < 0x800) {
+        utf8 += char(0xC0 | (c >> 6));
+        utf8 += char(0x80 | (c & 0x3F));
+    } else {
+        utf8 += char(0xE0 | (c >> 12));
+        utf8 += char(0x80 | ((c >> 6) & 0x3F));
+        utf8 += char(0x80 | (c & 0x3F));
+    }
+    return std::string(code) + " \"" + utf8 + "\"";
+}
+
+// The one character a "Drawn" key names, in the basic plane as the fonts are.
+std::optional<char32_t> DrawnCharacter(const std::string& key) {
+    const std::u16string units = BMFont::ToUtf16(key);
+    if (units.size() != 1 || units[0] == u'\uFFFD' || (units[0] >= 0xD800 && units[0] <= 0xDFFF)) return std::nullopt;
+    return char32_t(units[0]);
+}
+
 std::vector<FontSpec> LoadSpecs(const std::filesystem::path& file) {
     nlohmann::json json = LoadJson(file);
+    const std::vector<uint8_t> bytes = ReadAllBytes(file);
+    const SourceLines lines(std::string(bytes.begin(), bytes.end()));
     std::vector<FontSpec> specs;
-    for (const auto& [name, f] : json.items()) {
+    for (const auto& item : json.items()) {
+        const std::string name = item.key();
+        const nlohmann::json& f = item.value();
+        std::string at = "/" + name;
+        auto refuse = [&](const std::string& what) {
+            return std::runtime_error(file.string() + ":" + std::to_string(lines.LineOf(at)) + ": font " + name + ": " +
+                                      what);
+        };
         FontSpec spec;
         spec.Name = name;
-        spec.File = f.at("File").get<std::string>();
-        spec.Monochrome = f.at("Monochrome").get<bool>();
-        spec.PixelSize = f.at("PixelSize").get<int>();
-        spec.LineHeight = f.at("LineHeight").get<int>();
-        spec.PageSize = f.at("PageSize").get<int>();
-        spec.SupplementOf = f.value("SupplementOf", "");
-        for (const auto& range : f.at("Ranges"))
-            for (char32_t c = range.at(0).get<char32_t>(); c <= range.at(1).get<char32_t>(); ++c) spec.Characters.insert(c);
+        spec.Source = file.string();
+        spec.Line = lines.LineOf(at);
+        try {
+            spec.File = f.at("File").get<std::string>();
+            spec.Monochrome = f.at("Monochrome").get<bool>();
+            spec.PixelSize = f.at("PixelSize").get<int>();
+            spec.LineHeight = f.at("LineHeight").get<int>();
+            spec.PageSize = f.at("PageSize").get<int>();
+            spec.SupplementOf = f.value("SupplementOf", "");
+            for (const auto& range : f.at("Ranges"))
+                for (char32_t c = range.at(0).get<char32_t>(); c <= range.at(1).get<char32_t>(); ++c)
+                    spec.Characters.insert(c);
+        } catch (const nlohmann::json::exception& e) {
+            throw refuse(e.what());
+        }
+        if (!f.contains("Drawn")) {
+            specs.push_back(std::move(spec));
+            continue;
+        }
+        at = "/" + name + "/Drawn";
+        if (!f["Drawn"].is_object()) throw refuse("Drawn is not an object of characters");
+        for (const auto& [key, rows] : f["Drawn"].items()) {
+            at = "/" + name + "/Drawn/" + key;
+            const std::optional<char32_t> c = DrawnCharacter(key);
+            if (!c) throw refuse("Drawn \"" + key + "\" is not one character");
+            if (!rows.is_array() || rows.empty()) throw refuse("Drawn \"" + key + "\" is not a list of rows");
+            DrawnGlyph glyph;
+            glyph.Line = lines.LineOf(at);
+            for (const auto& row : rows) {
+                if (!row.is_string()) throw refuse("Drawn \"" + key + "\" has a row that is not text");
+                const std::string text = row.get<std::string>();
+                if (text.empty() || text.find_first_not_of(".#") != std::string::npos)
+                    throw refuse("Drawn \"" + key + "\" has the row \"" + text + "\": rows hold \".\" and \"#\" only");
+                if (!glyph.Rows.empty() && text.size() != glyph.Rows[0].size())
+                    throw refuse("Drawn \"" + key + "\" has rows of different widths");
+                if (int(text.size()) + 2 > spec.PageSize) throw refuse("Drawn \"" + key + "\" exceeds a page");
+                glyph.Rows.push_back(text);
+            }
+            spec.Drawn[*c] = std::move(glyph);
+        }
         specs.push_back(std::move(spec));
     }
     return specs;
 }
+
+// Characters that are blank by design: spaces of every width and the invisible joiners.
+bool IsBlankByDesign(char32_t c) {
+    return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200D) || c == 0x202F || c == 0x205F ||
+           c == 0x2060 || c == 0x3000 || c == 0xFEFF;
+}
+
+std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line); }
+
+// A font's glyphs as the build takes them: its own drawings first, then the font file's.
+class FontGlyphs {
+public:
+    explicit FontGlyphs(const FontSpec& spec) : _spec(spec), _face(spec) {
+        // Lines are LineHeight apart; the face's ascent-to-descent band sits centred in that height.
+        const int band = _face.Ascender() - _face.Descender();
+        _baseline = _face.Ascender() + (spec.LineHeight - band) / 2;
+        for (const auto& [c, glyph] : spec.Drawn)
+            if (int(glyph.Rows.size()) != band)
+                throw std::runtime_error(Where(spec.Source, glyph.Line) + ": font " + spec.Name + ": Drawn " +
+                                         CharacterName(c) + " has " + std::to_string(glyph.Rows.size()) +
+                                         " rows; the line band of " + spec.File + " is " + std::to_string(band));
+    }
+
+    int Baseline() const { return _baseline; }
+    FreeTypeFace& Face() { return _face; }
+
+    // Drawn with ink, or blank by design: a glyph without ink shows the player nothing where a letter should be.
+    bool Draws(char32_t c) {
+        if (!HasGlyph(c)) return false;
+        if (IsBlankByDesign(c)) return true;
+        auto known = _draws.find(c);
+        if (known != _draws.end()) return known->second;
+        const RenderedGlyph g = Glyph(c);
+        return _draws[c] = std::any_of(g.Coverage.begin(), g.Coverage.end(), [](uint8_t a) { return a != 0; });
+    }
+    bool HasGlyph(char32_t c) const { return _spec.Drawn.contains(c) || _face.Has(c); }
+
+    RenderedGlyph Glyph(char32_t c) {
+        auto drawn = _spec.Drawn.find(c);
+        if (drawn == _spec.Drawn.end()) return _face.Render(c, _spec.Monochrome, _baseline);
+        const std::vector<std::string>& rows = drawn->second.Rows;
+        RenderedGlyph g;
+        g.Code = c;
+        g.Width = int(rows[0].size());
+        g.Height = int(rows.size());
+        g.YOffset = _baseline - _face.Ascender();
+        g.XAdvance = _face.Has(c) ? _face.Render(c, _spec.Monochrome, _baseline).XAdvance : g.Width;
+        for (const std::string& row : rows)
+            for (char dot : row) g.Coverage.push_back(dot == '#' ? 255 : 0);
+        return g;
+    }
+
+    // Where a glyph comes from, for a refusal: its drawing's line, or the font's entry and its file.
+    std::string Origin(char32_t c) const {
+        auto drawn = _spec.Drawn.find(c);
+        if (drawn != _spec.Drawn.end()) return Where(_spec.Source, drawn->second.Line) + ": font " + _spec.Name + " draws ";
+        return Where(_spec.Source, _spec.Line) + ": font " + _spec.Name + " (" + _spec.File + ") draws ";
+    }
+
+private:
+    const FontSpec& _spec;
+    FreeTypeFace _face;
+    int _baseline = 0;
+    std::map<char32_t, bool> _draws;
+};
 
 void AddCharacters(std::set<char32_t>& into, const std::string& utf8) {
     std::u16string units = BMFont::ToUtf16(utf8);
@@ -179,15 +325,14 @@ PagedFont Pack(const FontSpec& spec, std::vector<RenderedGlyph>& glyphs) {
 }
 
 void BuildFont(const ContentStepContext& ctx, const FontSpec& spec, const std::set<char32_t>& characters) {
-    FreeTypeFace face(spec);
-    // Lines are LineHeight apart; the face's ascent-to-descent band sits centred in that height.
-    int band = face.Ascender() - face.Descender();
-    int baseline = face.Ascender() + (spec.LineHeight - band) / 2;
+    FontGlyphs font(spec);
+    FreeTypeFace& face = font.Face();
+    const int baseline = font.Baseline();
     std::vector<RenderedGlyph> glyphs;
     for (char32_t c : characters)
-        if (face.Has(c) || c == U' ') glyphs.push_back(face.Render(c, spec.Monochrome, baseline));
-    PagedFont font = Pack(spec, glyphs);
-    BMFontFile& f = font.File;
+        if (font.Draws(c) || c == U' ') glyphs.push_back(font.Glyph(c));
+    PagedFont paged = Pack(spec, glyphs);
+    BMFontFile& f = paged.File;
     f.FontName = spec.Name;
     f.FontSize = int16_t(spec.PixelSize);
     f.FontType = spec.Monochrome ? 2 : 3;  // unicode, smoothed when anti-aliased
@@ -195,10 +340,10 @@ void BuildFont(const ContentStepContext& ctx, const FontSpec& spec, const std::s
     f.LineHeight = uint16_t(spec.LineHeight);
     f.Base = uint16_t(baseline);
     f.ScaleW = f.ScaleH = uint16_t(spec.PageSize);
-    for (size_t p = 0; p < font.Pages.size(); ++p) {
+    for (size_t p = 0; p < paged.Pages.size(); ++p) {
         std::string page = BMFont::PageTextureName(spec.Name, uint32_t(p));
         f.PageNames.push_back(page + TextureFileExtension);
-        WriteTexture(ctx.Output / "Fonts" / (page + TextureFileExtension), font.Pages[p]);
+        WriteTexture(ctx.Output / "Fonts" / (page + TextureFileExtension), paged.Pages[p]);
     }
     for (char32_t left : characters)
         for (char32_t right : characters)
@@ -208,29 +353,34 @@ void BuildFont(const ContentStepContext& ctx, const FontSpec& spec, const std::s
     WriteOutput(ctx, std::filesystem::path("Fonts") / (spec.Name + ".fnt"), WriteBMFont(f));
 }
 
-std::string CharacterName(char16_t c) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
-    std::string utf8;
-    if (c < 0x80) {
-        utf8 += char(c);
-    } else if (c < 0x800) {
-        utf8 += char(0xC0 | (c >> 6));
-        utf8 += char(0x80 | (c & 0x3F));
-    } else {
-        utf8 += char(0xE0 | (c >> 12));
-        utf8 += char(0x80 | ((c >> 6) & 0x3F));
-        utf8 += char(0x80 | (c & 0x3F));
+
+// Why a font counts as lacking a character it has a glyph for.
+std::string Lack(const FontGlyphs& font, char32_t c) {
+    return font.HasGlyph(c) ? ": its glyph there has no ink" : "";
+}
+
+// A monochrome font's punctuation, as the game enlarges it, keeps the shapes that read as full stop, comma, colon
+// and semicolon.
+void CheckPunctuation(const std::vector<FontSpec>& specs) {
+    for (const FontSpec& spec : specs) {
+        if (!spec.Monochrome) continue;
+        FontGlyphs font(spec);
+        for (char32_t c : {U'.', U',', U':', U';'}) {
+            if (!font.Draws(c)) continue;
+            const RenderedGlyph g = font.Glyph(c);
+            const std::string fault = PunctuationFault(c, InkOf(g.Width, g.Height, font.Baseline() - g.YOffset, g.Coverage));
+            if (!fault.empty())
+                throw std::runtime_error(font.Origin(c) + CharacterName(c) + " so that it does not read as " + fault);
+        }
     }
-    return std::string(code) + " \"" + utf8 + "\"";
 }
 
 // Every character of every language's texts is in each font that draws the language: both main fonts for the
 // languages in Latin, Greek or Cyrillic letters, the high-definition font or its supplement for the others.
 void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& strings) {
-    std::vector<std::unique_ptr<FreeTypeFace>> faces;
-    for (const FontSpec& spec : specs) faces.push_back(std::make_unique<FreeTypeFace>(spec));
-    auto face = [&](const std::string& name) -> const FreeTypeFace* {
+    std::vector<std::unique_ptr<FontGlyphs>> faces;
+    for (const FontSpec& spec : specs) faces.push_back(std::make_unique<FontGlyphs>(spec));
+    auto face = [&](const std::string& name) -> FontGlyphs* {
         for (size_t i = 0; i < specs.size(); ++i)
             if (specs[i].Name == name) return faces[i].get();
         return nullptr;
@@ -249,10 +399,10 @@ void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& stri
                         const FontSpec& spec = specs[f];
                         bool covered = true;
                         if (cjk && !spec.SupplementOf.empty()) {
-                            const FreeTypeFace* main = face(spec.SupplementOf);
-                            covered = faces[f]->Has(c) || (main && main->Has(c));
+                            FontGlyphs* main = face(spec.SupplementOf);
+                            covered = faces[f]->Draws(c) || (main && main->Draws(c));
                         } else if (!cjk && spec.SupplementOf.empty()) {
-                            covered = faces[f]->Has(c);
+                            covered = faces[f]->Draws(c);
                         }
                         if (covered) continue;
                         const TextOrigin& origin = strings.Origins[l][t][k];
@@ -262,7 +412,7 @@ void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& stri
                                                  std::string(StringTypeNames[t]) + "." +
                                                  std::string(StringKeyName(StringType(t), k)) + " uses " +
                                                  CharacterName(c) + ", which the font " + spec.Name + " (" +
-                                                 spec.File + ") lacks");
+                                                 spec.File + ") lacks" + Lack(*faces[f], c));
                     }
                 }
             }
@@ -277,6 +427,7 @@ void Build(const ContentStepContext& ctx) {
     if (std::filesystem::exists(ctx.Source / "strings")) strings = ReadStringSources(ctx.Source / "strings");
     const LanguageTables& languages = strings.Tables;
     CheckCoverage(specs, strings);
+    CheckPunctuation(specs);
     std::set<char32_t> latin = TableCharacters(languages, false);
     std::set<char32_t> cjk = TableCharacters(languages, true);
     for (FontSpec& spec : specs)
@@ -288,9 +439,9 @@ void Build(const ContentStepContext& ctx) {
         if (spec.SupplementOf.empty()) continue;
         auto main = std::find_if(specs.begin(), specs.end(), [&](const FontSpec& s) { return s.Name == spec.SupplementOf; });
         if (main == specs.end()) throw std::runtime_error("fonts.json: " + spec.Name + " supplements no font");
-        FreeTypeFace mainFace(*main);
+        FontGlyphs mainFont(*main);
         for (char32_t c : cjk)
-            if (!(main->Characters.contains(c) && mainFace.Has(c))) spec.Characters.insert(c);
+            if (!(main->Characters.contains(c) && mainFont.Draws(c))) spec.Characters.insert(c);
     }
     for (const FontSpec& spec : specs) BuildFont(ctx, spec, spec.Characters);
 }

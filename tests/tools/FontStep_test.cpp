@@ -1,0 +1,279 @@
+// The font step's glyphs as a player sees them: a pixel font's full stop, comma, colon and semicolon keep the shapes
+// that read as themselves when the game enlarges the font pixel by pixel, and a glyph that a font holds without ink
+// counts as lacking, so a table that uses it stops the build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+#include "gfx/BMFont.h"
+#include "platform/FileSystem.h"
+#include "platform/TextureFile.h"
+#include "qvcontent/ContentStep.h"
+#include "qvcontent/GlyphShapes.h"
+#include "qvcontent/Json.h"
+#include "qvcontent/StringTableStep.h"
+
+using namespace qv;
+using namespace qv::tools;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path GameContent = fs::path(QV_SOURCE_DIR) / "content";
+
+// Rows of a 6x10 cell as the pixel font draws them: "#" ink; the baseline lies under row 7.
+using Cell = std::vector<std::string>;
+constexpr int CellBaseline = 8;
+
+GlyphInk InkOfCell(const Cell& rows) {
+    std::vector<uint8_t> coverage;
+    for (const std::string& row : rows)
+        for (char dot : row) coverage.push_back(dot == '#' ? 255 : 0);
+    return InkOf(int(rows[0].size()), int(rows.size()), CellBaseline, coverage);
+}
+
+Cell Rows(std::initializer_list<std::pair<int, const char*>> inked) {
+    Cell rows(10, "......");
+    for (const auto& [y, row] : inked) rows[size_t(y)] = row;
+    return rows;
+}
+
+TEST(PunctuationShapes, EachReadsAsItselfOnlyInTheShapeOfItsMarks) {
+    struct Case {
+        char32_t C;
+        const char* Name;
+        Cell Glyph;
+        const char* Fault;  // a part of the refusal; nullptr when the glyph reads as itself
+    };
+    const Case cases[] = {
+        // The 6x10 font's own: a five-pixel diamond for every dot.
+        {U'.', "6x10 full stop", Rows({{6, "..#..."}, {7, ".###.."}, {8, "..#..."}}), "a full stop: its ink is 5 pixels in a 3x3 box"},
+        {U',', "6x10 comma", Rows({{6, "..##.."}, {7, "..#..."}, {8, ".#...."}}), "a comma: its ink is 3 pixels in a 2x2 box"},
+        {U':', "6x10 colon", Rows({{2, "..#..."}, {3, ".###.."}, {4, "..#..."}, {6, "..#..."}, {7, ".###.."}, {8, "..#..."}}),
+         "a colon: the upper ink is 5 pixels in a 3x3 box"},
+        {U';', "6x10 semicolon", Rows({{2, "..#..."}, {3, ".###.."}, {4, "..#..."}, {6, "..##.."}, {7, "..#..."}, {8, ".#...."}}),
+         "a semicolon: the upper ink is 5 pixels"},
+        // The game's own drawings.
+        {U'.', "drawn full stop", Rows({{6, "..##.."}, {7, "..##.."}}), nullptr},
+        {U',', "drawn comma", Rows({{6, "..##.."}, {7, "..##.."}, {8, "...#.."}, {9, "..#..."}}), nullptr},
+        {U':', "drawn colon", Rows({{2, "..##.."}, {3, "..##.."}, {6, "..##.."}, {7, "..##.."}}), nullptr},
+        {U';', "drawn semicolon", Rows({{2, "..##.."}, {3, "..##.."}, {6, "..##.."}, {7, "..##.."}, {8, "...#.."}, {9, "..#..."}}), nullptr},
+        // Other shapes that read as something else.
+        {U'.', "one pixel", Rows({{7, "..#..."}}), nullptr},
+        {U'.', "middle dot", Rows({{4, "..##.."}, {5, "..##.."}}), "a full stop: its dot stands above the baseline"},
+        {U'.', "dot hanging below", Rows({{8, "..##.."}, {9, "..##.."}}), "a full stop: its dot reaches below the baseline"},
+        {U'.', "bar", Rows({{7, ".####."}}), "a full stop: its dot is 4x1, not square"},
+        {U'.', "ring", Rows({{5, ".###.."}, {6, ".#.#.."}, {7, ".###.."}}), "not a solid dot"},
+        {U'.', "two dots", Rows({{7, "#...#."}}), "a full stop: it has 2 separate marks, not one dot"},
+        {U'.', "blank", Rows({}), "a full stop: it has no ink"},
+        {U',', "full stop for a comma", Rows({{6, "..##.."}, {7, "..##.."}}), "a comma: it has no tail below the baseline"},
+        {U',', "tail to the right", Rows({{6, "..##.."}, {7, "..##.."}, {8, "...#.."}, {9, "....#."}}),
+         "a comma: its tail does not end left of its dot's right edge"},
+        {U',', "tail as wide as a bar", Rows({{6, "..##.."}, {7, "..##.."}, {8, ".###.."}}), "a comma: its tail is wider than its dot"},
+        {U':', "dots in two columns", Rows({{2, "...##."}, {3, "...##."}, {6, "..##.."}, {7, "..##.."}}),
+         "a colon: its dots are not one size in one column"},
+        {U':', "raised colon", Rows({{1, "..##.."}, {2, "..##.."}, {5, "..##.."}, {6, "..##.."}}),
+         "a colon: its dot stands above the baseline"},
+        {U':', "one dot", Rows({{7, "..#..."}}), "a colon: it has one mark, not two dots"},
+        {U';', "dot over a full stop", Rows({{2, "..##.."}, {3, "..##.."}, {6, "..##.."}, {7, "..##.."}}),
+         "a semicolon: the comma: it has no tail below the baseline"},
+        // Other characters are not checked here.
+        {U'+', "plus", Rows({{6, "..#..."}, {7, ".###.."}, {8, "..#..."}}), nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = PunctuationFault(c.C, InkOfCell(c.Glyph));
+        if (!c.Fault) {
+            EXPECT_EQ(fault, "") << c.Name;
+            continue;
+        }
+        EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
+    }
+}
+
+// A content folder of its own: fonts.json as the test writes it, and string tables.
+class FontStepTest : public testing::Test {
+protected:
+    void SetUp() override {
+        _root = fs::temp_directory_path() / ("qv-fontstep-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_root);
+        fs::create_directories(_root / "content" / "strings");
+        fs::create_directories(_root / "content" / "fonts");
+    }
+    void TearDown() override { fs::remove_all(_root); }
+
+    // SETTINGS texts by key, the same in every language (a translation that happens to match) but Polish where
+    // it has its own.
+    void WriteTables(const std::map<std::string, std::string>& english, const std::map<std::string, std::string>& polish = {}) const {
+        auto table = [](const std::map<std::string, std::string>& texts, bool basedOnEnglish) {
+            nlohmann::json json;
+            if (basedOnEnglish) json["BasedOn"] = "EN";
+            for (const auto& [key, text] : texts) json["SETTINGS"][key] = text;
+            return json.dump(2);
+        };
+        for (std::string_view code : LanguageCodes) {
+            const bool isEnglish = code == "EN", own = code == "PL" && !polish.empty();
+            ASSERT_TRUE(WriteFileAtomic(_root / "content" / "strings" / (std::string(code) + ".json"),
+                                        table(own ? polish : english, !isEnglish)));
+        }
+    }
+
+    // Returns the line of the pixel font's entry.
+    int WriteFonts(const nlohmann::json& fonts) const {
+        const std::string text = fonts.dump(2);
+        EXPECT_TRUE(WriteFileAtomic(_root / "content" / "fonts" / "fonts.json", text));
+        const size_t entry = text.find("\"pixelated\": {");
+        return 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(std::min(entry, text.size())), '\n'));
+    }
+
+    // The refusal of the font step, empty when it builds.
+    std::string BuildFonts() const {
+        for (const ContentStep& step : RegisteredContentSteps())
+            if (step.Name == "Fonts") {
+                try {
+                    step.Build({_root / "content", _root / "out"});
+                } catch (const std::exception& e) {
+                    return e.what();
+                }
+                return {};
+            }
+        return "no font step";
+    }
+
+    fs::path _root;
+};
+
+// The built glyph's ink, row by row, as its page holds it ("#" ink).
+Cell BuiltGlyph(const fs::path& output, const std::string& font, char16_t c) {
+    const auto built = BMFont::Load("Fonts/" + font, output, {});
+    const CharInfo* glyph = built->Glyph(c);
+    if (!glyph) return {};
+    const std::string page = BMFont::PageTextureName("Fonts/" + font, glyph->Page);
+    const TexturePixels pixels = ReadTextureFile(ReadAllBytes(output / (page + TextureFileExtension)), page);
+    Cell rows(size_t(glyph->YOffset), std::string(size_t(glyph->Glyph.Width), '.'));
+    for (int y = 0; y < glyph->Glyph.Height; ++y) {
+        std::string row;
+        for (int x = 0; x < glyph->Glyph.Width; ++x)
+            row += pixels.Pixels[size_t(glyph->Glyph.Y + y) * size_t(pixels.Width) + size_t(glyph->Glyph.X + x)] ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(FontStepTest, ThePixelFontsPunctuationIsRefusedAsItsFileDrawsItAndBuiltAsTheGameDrawsIt) {
+    WriteTables({{"BACK", "Back. Then: go, now; wait."}});
+    const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
+    ASSERT_TRUE(shipped["pixelated"].contains("Drawn"));
+
+    nlohmann::json asTheFileDraws = shipped;
+    asTheFileDraws["pixelated"].erase("Drawn");
+    const int line = WriteFonts(asTheFileDraws);
+    const std::string refusal = BuildFonts();
+    EXPECT_NE(refusal.find((_root / "content" / "fonts" / "fonts.json").string() + ":" + std::to_string(line) +
+                           ": font pixelated (" + shipped["pixelated"]["File"].get<std::string>() + ") draws U+002E \".\""),
+              std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("does not read as a full stop"), std::string::npos) << refusal;
+
+    WriteFonts(shipped);
+    ASSERT_EQ(BuildFonts(), "");
+    for (const auto& [key, rows] : shipped["pixelated"]["Drawn"].items()) {
+        const char16_t c = BMFont::ToUtf16(key)[0];
+        const Cell drawn = rows.get<Cell>();
+        Cell built = BuiltGlyph(_root / "out", "pixelated", c);
+        built.resize(drawn.size(), std::string(drawn[0].size(), '.'));
+        EXPECT_EQ(built, drawn) << key;
+        EXPECT_EQ(PunctuationFault(c, InkOfCell(built)), "") << key;
+    }
+}
+
+// A bitmap font of the test's own in BDF: a 6x10 cell, one pixel of ink for every character but the blank ones.
+std::string BdfFont(const std::u16string& characters, const std::u16string& blank) {
+    std::string glyphs;
+    for (char16_t c : characters) {
+        char head[160];
+        std::snprintf(head, sizeof head, "STARTCHAR u%04X\nENCODING %u\nSWIDTH 600 0\nDWIDTH 6 0\nBBX 6 10 0 -2\nBITMAP\n",
+                      unsigned(c), unsigned(c));
+        glyphs += head;
+        const bool inked = blank.find(c) == std::u16string::npos;
+        for (int y = 0; y < 10; ++y) glyphs += inked && y == 7 ? "20\n" : "00\n";
+        glyphs += "ENDCHAR\n";
+    }
+    return "STARTFONT 2.1\nFONT -qv-fixture-medium-r-normal--10-100-75-75-c-60-iso10646-1\nSIZE 10 75 75\n"
+           "FONTBOUNDINGBOX 6 10 0 -2\nSTARTPROPERTIES 4\nFONT_ASCENT 8\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\n"
+           "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS " + std::to_string(characters.size()) + "\n" + glyphs + "ENDFONT\n";
+}
+
+TEST_F(FontStepTest, AGlyphAFontHoldsWithoutInkCountsAsLacking) {
+    struct Case {
+        const char* Name;
+        std::u16string Blank;  // the fixture font's glyphs without ink
+        const char* Refusal;   // nullptr when the font step builds
+    };
+    const Case cases[] = {
+        {"every letter inked", u" \u00A0", nullptr},
+        {"c acute without ink", u" \u00A0\u0107", "PL SETTINGS.RESOLUTION uses U+0107 \"\u0107\", which the font pixelated"},
+        {"a letter of every table without ink", u" \u00A0o", "EN SETTINGS.RESOLUTION uses U+006F \"o\", which the font pixelated"},
+    };
+    // "Rozdzielczość" with a no-break space, which has no ink by design.
+    WriteTables({{"RESOLUTION", "Resolution"}}, {{"RESOLUTION", "Rozdzielczo\u015B\u0107\u00A0x"}});
+    std::u16string characters = u" ?\u00A0";
+    for (char16_t c = u'a'; c <= u'z'; ++c) characters += c;
+    characters += u"R\u015B\u0107";
+    for (const Case& c : cases) {
+        const fs::path font = _root / "fixture.bdf";
+        ASSERT_TRUE(WriteFileAtomic(font, BdfFont(characters, c.Blank)));
+        nlohmann::json fonts = LoadJson(GameContent / "fonts" / "fonts.json");
+        fonts["pixelated"]["File"] = font.string();
+        fonts["pixelated"].erase("Drawn");
+        WriteFonts(fonts);
+        const std::string refusal = BuildFonts();
+        if (!c.Refusal) {
+            EXPECT_EQ(refusal, "") << c.Name;
+            continue;
+        }
+        EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << c.Name << ": " << refusal;
+        EXPECT_NE(refusal.find("lacks: its glyph there has no ink"), std::string::npos) << c.Name << ": " << refusal;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FontStepTest, ABadDrawingIsRefusedNamingItsLine) {
+    struct Case {
+        const char* Name;
+        nlohmann::json Drawn;
+        const char* Refusal;
+    };
+    const nlohmann::json dot = Rows({{6, "..##.."}, {7, "..##.."}});
+    nlohmann::json short_ = dot, uneven = dot, stray = dot;
+    short_.erase(short_.size() - 1);
+    uneven[0] = ".....";
+    stray[3] = "..x...";
+    const Case cases[] = {
+        {"two characters", {{"..", dot}}, "Drawn \"..\" is not one character"},
+        {"not rows", {{".", "..##.."}}, "Drawn \".\" is not a list of rows"},
+        {"rows of two widths", {{".", uneven}}, "Drawn \".\" has rows of different widths"},
+        {"a stray mark", {{".", stray}}, "Drawn \".\" has the row \"..x...\""},
+        {"a row short", {{".", short_}}, "Drawn U+002E \".\" has 9 rows; the line band of"},
+    };
+    WriteTables({{"BACK", "Back"}});
+    for (const Case& c : cases) {
+        nlohmann::json fonts = LoadJson(GameContent / "fonts" / "fonts.json");
+        fonts["pixelated"]["Drawn"] = c.Drawn;
+        WriteFonts(fonts);
+        const std::string text = fonts.dump(2);
+        const size_t at = text.find("\"Drawn\": {");
+        const int line = 2 + int(std::count(text.begin(), text.begin() + ptrdiff_t(at), '\n'));  // the drawing's own
+        const std::string refusal = BuildFonts();
+        EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << c.Name << ": " << refusal;
+        EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
+            << c.Name << ": " << refusal;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "qvcontent/GlyphShapes.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+namespace qv::tools {
+
+namespace {
+
+struct Pixel {
+    int X = 0, Y = 0;
+};
+
+struct Mark {
+    std::vector<Pixel> Pixels;
+    int MinX = INT_MAX, MinY = INT_MAX, MaxX = INT_MIN, MaxY = INT_MIN;
+
+    void Add(Pixel p) {
+        Pixels.push_back(p);
+        MinX = std::min(MinX, p.X), MaxX = std::max(MaxX, p.X);
+        MinY = std::min(MinY, p.Y), MaxY = std::max(MaxY, p.Y);
+    }
+    int Width() const { return Pixels.empty() ? 0 : MaxX - MinX + 1; }
+    int Height() const { return Pixels.empty() ? 0 : MaxY - MinY + 1; }
+};
+
+// The glyph's separate marks (pixels touching at an edge or a corner belong together), top mark first.
+std::vector<Mark> Marks(const GlyphInk& g) {
+    std::vector<bool> seen(g.Ink.size(), false);
+    std::vector<Mark> marks;
+    for (int y = 0; y < g.Height; ++y)
+        for (int x = 0; x < g.Width; ++x) {
+            if (!g.At(x, y) || seen[size_t(y) * size_t(g.Width) + size_t(x)]) continue;
+            Mark mark;
+            std::vector<Pixel> open{{x, y}};
+            seen[size_t(y) * size_t(g.Width) + size_t(x)] = true;
+            while (!open.empty()) {
+                const Pixel p = open.back();
+                open.pop_back();
+                mark.Add(p);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.X + dx, ny = p.Y + dy;
+                        if (!g.At(nx, ny) || seen[size_t(ny) * size_t(g.Width) + size_t(nx)]) continue;
+                        seen[size_t(ny) * size_t(g.Width) + size_t(nx)] = true;
+                        open.push_back({nx, ny});
+                    }
+            }
+            marks.push_back(std::move(mark));
+        }
+    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.MinY < b.MinY; });
+    return marks;
+}
+
+std::string Box(const Mark& m) { return std::to_string(m.Width()) + "x" + std::to_string(m.Height()); }
+
+// A dot is solid and square: a "+" or a ring is not.
+std::string DotFault(const Mark& m) {
+    if (m.Pixels.size() != size_t(m.Width()) * size_t(m.Height()))
+        return "its ink is " + std::to_string(m.Pixels.size()) + " pixels in a " + Box(m) + " box, not a solid dot";
+    if (m.Width() != m.Height()) return "its dot is " + Box(m) + ", not square";
+    return {};
+}
+
+std::string RestFault(const Mark& m, int baseline) {
+    if (m.MaxY >= baseline) return "its dot reaches below the baseline";
+    if (m.MaxY < baseline - 1) return "its dot stands above the baseline";
+    return {};
+}
+
+// A comma's head is a dot resting on the baseline; its tail hangs below, no wider than the dot, and ends left of
+// the dot's right edge (a tail straight down or to the right reads as a dot with a stroke, or a reversed comma).
+std::string CommaFault(const Mark& m, int baseline, Mark* headOut = nullptr) {
+    Mark head, tail;
+    for (Pixel p : m.Pixels) (p.Y < baseline ? head : tail).Add(p);
+    if (head.Pixels.empty()) return "it has no dot above the baseline";
+    if (std::string fault = DotFault(head); !fault.empty()) return fault;
+    if (std::string fault = RestFault(head, baseline); !fault.empty()) return fault;
+    if (tail.Pixels.empty()) return "it has no tail below the baseline";
+    std::map<int, Mark> rows;
+    for (Pixel p : tail.Pixels) rows[p.Y].Add(p);
+    for (const auto& [y, row] : rows)
+        if (row.Width() > head.Width()) return "its tail is wider than its dot";
+    if (rows.rbegin()->second.MinX >= head.MaxX) return "its tail does not end left of its dot's right edge";
+    if (headOut) *headOut = head;
+    return {};
+}
+
+std::string Count(size_t marks) {
+    if (marks == 0) return "it has no ink";
+    return marks == 1 ? "it has one mark" : "it has " + std::to_string(marks) + " separate marks";
+}
+
+}  // namespace
+
+GlyphInk InkOf(int width, int height, int baseline, std::span<const uint8_t> coverage) {
+    GlyphInk g;
+    g.Width = std::max(width, 0);
+    g.Height = std::max(height, 0);
+    g.Baseline = baseline;
+    g.Ink.assign(size_t(g.Width) * size_t(g.Height), false);
+    for (size_t i = 0; i < g.Ink.size() && i < coverage.size(); ++i) g.Ink[i] = coverage[i] >= 128;
+    return g;
+}
+
+bool HasInk(const GlyphInk& glyph) { return std::find(glyph.Ink.begin(), glyph.Ink.end(), true) != glyph.Ink.end(); }
+
+bool IsCheckedPunctuation(char32_t c) { return c == U'.' || c == U',' || c == U':' || c == U';'; }
+
+std::string PunctuationFault(char32_t c, const GlyphInk& glyph) {
+    const std::vector<Mark> marks = Marks(glyph);
+    const int baseline = glyph.Baseline;
+    std::string fault;
+    switch (c) {
+        case U'.':
+            if (marks.size() != 1) fault = Count(marks.size()) + ", not one dot";
+            else if (fault = DotFault(marks[0]); fault.empty()) fault = RestFault(marks[0], baseline);
+            return fault.empty() ? fault : "a full stop: " + fault;
+        case U',':
+            if (marks.size() != 1) fault = Count(marks.size()) + ", not one";
+            else fault = CommaFault(marks[0], baseline);
+            return fault.empty() ? fault : "a comma: " + fault;
+        case U':':
+            if (marks.size() != 2) fault = Count(marks.size()) + ", not two dots";
+            else if (fault = DotFault(marks[0]); !fault.empty()) fault = "the upper " + fault.substr(4);
+            else if (fault = DotFault(marks[1]); !fault.empty()) fault = "the lower " + fault.substr(4);
+            else if (marks[0].MinX != marks[1].MinX || marks[0].Width() != marks[1].Width())
+                fault = "its dots are not one size in one column";
+            else fault = RestFault(marks[1], baseline);
+            return fault.empty() ? fault : "a colon: " + fault;
+        case U';': {
+            Mark head;
+            if (marks.size() != 2) fault = Count(marks.size()) + ", not a dot over a comma";
+            else if (fault = DotFault(marks[0]); !fault.empty()) fault = "the upper " + fault.substr(4);
+            else if (fault = CommaFault(marks[1], baseline, &head); !fault.empty()) fault = "the comma: " + fault;
+            else if (marks[0].MinX != head.MinX || marks[0].Width() != head.Width())
+                fault = "its dot and its comma's dot are not one size in one column";
+            return fault.empty() ? fault : "a semicolon: " + fault;
+        }
+        default: return {};
+    }
+}
+
+}  // namespace qv::tools

@@ -1,0 +1,35 @@
+// The shapes a pixel font's punctuation must keep. The game enlarges the pixel font by two to four times, pixel by
+// pixel, so a glyph is seen as the pixels its designer drew: the 6x10 font's full stop, a five-pixel diamond that
+// reads as a round dot at its own size, reads as a "+" at the game's. A full stop reads as one solid square dot on
+// the baseline; a comma as such a dot with a tail below the baseline that ends left of the dot's right edge; a
+// colon as two dots of one size in one column, the lower on the baseline; a semicolon as a dot over a comma.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qv::tools {
+
+struct GlyphInk {
+    int Width = 0, Height = 0;
+    int Baseline = 0;        // rows above the baseline: row Baseline is the first one below it
+    std::vector<bool> Ink;   // Width × Height, rows top first
+
+    bool At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < Width && y < Height && Ink[size_t(y) * size_t(Width) + size_t(x)];
+    }
+};
+
+// Coverage of at least one half is ink.
+GlyphInk InkOf(int width, int height, int baseline, std::span<const uint8_t> coverage);
+bool HasInk(const GlyphInk& glyph);
+
+// The characters whose shapes are checked: full stop, comma, colon and semicolon.
+bool IsCheckedPunctuation(char32_t c);
+// Why the glyph does not read as the punctuation `c` is ("a full stop: ..."); empty when it does, or when `c` is not
+// checked.
+std::string PunctuationFault(char32_t c, const GlyphInk& glyph);
+
+}  // namespace qv::tools
