@@ -93,6 +93,45 @@ TEST(PunctuationShapes, EachReadsAsItselfOnlyInTheShapeOfItsMarks) {
     }
 }
 
+// A c must not pass for an o: the 6x10 font's c differs from its o by one pixel, which a player enlarged two to
+// four times reads past ("Dostępność" seen as ending in "ó").
+TEST(LetterShapes, ACIsOpenOnTheRightWhateverMarksItCarries) {
+    struct Case {
+        char32_t C;
+        const char* Name;
+        Cell Glyph;
+        const char* Fault;
+    };
+    const Cell bowl6x10 = Rows({{3, ".###.."}, {4, "#...#."}, {5, "#....."}, {6, "#...#."}, {7, ".###.."}});
+    const Cell drawn = Rows({{3, ".####."}, {4, "#....."}, {5, "#....."}, {6, "#....."}, {7, ".####."}});
+    auto with = [](Cell cell, std::initializer_list<std::pair<int, const char*>> marks) {
+        for (const auto& [y, row] : marks) cell[size_t(y)] = row;
+        return cell;
+    };
+    const Case cases[] = {
+        {U'c', "6x10 c", bowl6x10, "a c: its bowl is closed on the right at row"},
+        {U'ć', "6x10 c acute", with(bowl6x10, {{0, "...#.."}, {1, "..#..."}}), "a c: its bowl is closed on the right"},
+        {U'ç', "6x10 c cedilla", with(bowl6x10, {{8, "..#..."}, {9, ".#...."}}), "a c: its bowl is closed on the right"},
+        {U'с', "6x10 Cyrillic es", bowl6x10, "a c: its bowl is closed on the right"},
+        {U'c', "drawn c", drawn, nullptr},
+        {U'ć', "drawn c acute", with(drawn, {{0, "...#.."}, {1, "..#..."}}), nullptr},
+        {U'ç', "drawn c cedilla", with(drawn, {{8, "..#..."}, {9, ".#...."}}), nullptr},
+        {U'с', "drawn Cyrillic es", drawn, nullptr},
+        {U'c', "an o for a c", Rows({{3, ".###.."}, {4, "#...#."}, {5, "#...#."}, {6, "#...#."}, {7, ".###.."}}),
+         "a c: its bowl is closed on the right"},
+        {U'c', "blank", Rows({}), "a c: it has no ink above the baseline"},
+        {U'o', "o is not checked", bowl6x10, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = LetterFault(c.C, InkOfCell(c.Glyph));
+        if (!c.Fault) {
+            EXPECT_EQ(fault, "") << c.Name;
+            continue;
+        }
+        EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
+    }
+}
+
 // A content folder of its own: fonts.json as the test writes it, and string tables.
 class FontStepTest : public testing::Test {
 protected:
@@ -185,7 +224,8 @@ TEST_F(FontStepTest, ThePixelFontsPunctuationIsRefusedAsItsFileDrawsItAndBuiltAs
         Cell built = BuiltGlyph(_root / "out", "pixelated", c);
         built.resize(drawn.size(), std::string(drawn[0].size(), '.'));
         EXPECT_EQ(built, drawn) << key;
-        EXPECT_EQ(PunctuationFault(c, InkOfCell(built)), "") << key;
+        const GlyphInk ink = InkOfCell(built);
+        EXPECT_EQ(IsCheckedLetter(c) ? LetterFault(c, ink) : PunctuationFault(c, ink), "") << key;
     }
 }
 

@@ -359,16 +359,17 @@ std::string Lack(const FontGlyphs& font, char32_t c) {
     return font.HasGlyph(c) ? ": its glyph there has no ink" : "";
 }
 
-// A monochrome font's punctuation, as the game enlarges it, keeps the shapes that read as full stop, comma, colon
-// and semicolon.
+// A monochrome font's punctuation and its c letters, as the game enlarges them, keep the shapes that read as full
+// stop, comma, colon, semicolon and c.
 void CheckPunctuation(const std::vector<FontSpec>& specs) {
     for (const FontSpec& spec : specs) {
         if (!spec.Monochrome) continue;
         FontGlyphs font(spec);
-        for (char32_t c : {U'.', U',', U':', U';'}) {
+        for (char32_t c : {U'.', U',', U':', U';', U'c', U'ć', U'ç', U'с'}) {
             if (!font.Draws(c)) continue;
             const RenderedGlyph g = font.Glyph(c);
-            const std::string fault = PunctuationFault(c, InkOf(g.Width, g.Height, font.Baseline() - g.YOffset, g.Coverage));
+            const GlyphInk ink = InkOf(g.Width, g.Height, font.Baseline() - g.YOffset, g.Coverage);
+            const std::string fault = IsCheckedLetter(c) ? LetterFault(c, ink) : PunctuationFault(c, ink);
             if (!fault.empty())
                 throw std::runtime_error(font.Origin(c) + CharacterName(c) + " so that it does not read as " + fault);
         }

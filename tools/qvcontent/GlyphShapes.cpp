@@ -142,4 +142,23 @@ std::string PunctuationFault(char32_t c, const GlyphInk& glyph) {
     }
 }
 
+bool IsCheckedLetter(char32_t c) { return c == U'c' || c == U'ć' || c == U'ç' || c == U'с'; }
+
+std::string LetterFault(char32_t c, const GlyphInk& glyph) {
+    if (!IsCheckedLetter(c)) return {};
+    // Only the ink above the baseline: a cedilla joins the bowl from below, an accent stands apart above it.
+    GlyphInk above = glyph;
+    for (int y = std::max(glyph.Baseline, 0); y < glyph.Height; ++y)
+        for (int x = 0; x < glyph.Width; ++x) above.Ink[size_t(y) * size_t(glyph.Width) + size_t(x)] = false;
+    const std::vector<Mark> marks = Marks(above);
+    if (marks.empty()) return "a c: it has no ink above the baseline";
+    const Mark& bowl = *std::max_element(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) {
+        return a.Pixels.size() < b.Pixels.size();
+    });
+    for (const Pixel p : bowl.Pixels)
+        if (p.X == bowl.MaxX && p.Y > bowl.MinY && p.Y < bowl.MaxY)
+            return "a c: its bowl is closed on the right at row " + std::to_string(p.Y) + ", so it reads as an o";
+    return {};
+}
+
 }  // namespace qv::tools

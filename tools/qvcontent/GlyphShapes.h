@@ -32,4 +32,11 @@ bool IsCheckedPunctuation(char32_t c);
 // checked.
 std::string PunctuationFault(char32_t c, const GlyphInk& glyph);
 
+// The small letters whose shapes are checked: c and the letters built on it (ć, ç, Cyrillic с), which a font may
+// draw a single pixel apart from o. Enlarged, that pixel is lost at a glance and "Dostępność" reads "Dostępnośó".
+bool IsCheckedLetter(char32_t c);
+// Why the glyph does not read as the letter `c` ("a c: ..."): its bowl above the baseline must be open on the
+// right between its top and bottom rows. Empty when it does, or when `c` is not checked.
+std::string LetterFault(char32_t c, const GlyphInk& glyph);
+
 }  // namespace qv::tools
