@@ -205,10 +205,14 @@ bad-resolution)
   ;;
 
 damaged-settings)
-  # A settings.ini of nothing but zeros: kept as settings.ini.damaged, the defaults written in its place.
+  # A settings.ini of nothing but zeros: kept as settings.ini.damaged, the player told so in a box and on
+  # stderr, the defaults written in its place.
   head -c 4096 /dev/zero > "$saves/settings.ini"
   start
+  close_box
   close_game
+  grep -q "^Preferences file $saves/settings.ini is damaged (.*); kept as $saves/settings.ini.damaged, " "$log" ||
+    fail "stderr does not name the file"
   [ "$status" -eq 0 ] || fail "exit status $status"
   [ "$(stat -c %s "$saves/settings.ini.damaged")" -eq 4096 ] || fail "the damaged file was not kept"
   [ "$(wc -l < "$saves/settings.ini")" -eq 28 ] || fail "the defaults were not written"
