@@ -550,6 +550,15 @@ TEST(CrashReportDeathTest, ASaveFolderThatCannotBeMadeIsSaidInABox) {
     const std::string said = CrashReport::Summary(Escaped(std::logic_error("x")), {});
     EXPECT_NE(said.find("No crash log was written"), std::string::npos) << said;
     EXPECT_EQ(said.find("The crash log is"), std::string::npos) << said;
+    // A folder the game may not make (or a full disk) is said as a write there would be, naming the folder.
+    const EscapedError refused = Escaped(SaveFolderError("Cannot create the save folder", "/home/p/.quillvane",
+                                                         std::make_error_code(std::errc::permission_denied)));
+    EXPECT_EQ(CrashReport::Classify(refused), CrashCause::SaveFolder);
+    for (const bool mac : {false, true}) {
+        const std::string box = CrashReport::BoxMessage(refused, CrashCause::SaveFolder, mac);
+        EXPECT_NE(box.find("no permission"), std::string::npos) << box;
+        EXPECT_NE(box.find("Save folder: /home/p/.quillvane"), std::string::npos) << box;
+    }
     // Neither HOME nor the account names a home folder.
     const EscapedError homeless = Escaped(SaveFolderError("Cannot find the user's home folder", {},
                                                           std::make_error_code(std::errc::no_such_file_or_directory)));
