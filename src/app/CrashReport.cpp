@@ -15,6 +15,7 @@
 #include <typeinfo>
 
 #include "app/SHA1.h"
+#include "app/SaveDirectoryHelper.h"
 #include "audio/SoundHelper.h"
 #include "platform/BinaryIO.h"
 #include "platform/ContentManager.h"
@@ -56,6 +57,7 @@ ErrorKind KindOf(const std::exception& e) {
     if (dynamic_cast<const SoundError*>(&e) || dynamic_cast<const NoAudioHardwareException*>(&e))
         return ErrorKind::Sound;
     if (dynamic_cast<const FileReadError*>(&e)) return ErrorKind::UnreadableContent;
+    if (dynamic_cast<const SaveFolderError*>(&e)) return ErrorKind::SaveFolder;
     if (dynamic_cast<const NoDisplayException*>(&e)) return ErrorKind::NoDisplay;
     if (dynamic_cast<const NoSuitableGraphicsDeviceException*>(&e)) return ErrorKind::Graphics;
     if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
@@ -87,8 +89,11 @@ std::string MessageOf(const std::exception& e) {
 
 ErrorDescription Describe(const std::exception& e) {
     const auto* system = dynamic_cast<const std::system_error*>(&e);
+    const auto* folder = dynamic_cast<const SaveFolderError*>(&e);
     return ErrorDescription{.TypeName = ThrownTypeName(e), .Message = MessageOf(e), .StackTrace = ThrowTrace::Of(e),
-                            .Kind = KindOf(e), .Code = system ? system->code() : std::error_code()};
+                            .Kind = KindOf(e), .Code = system ? system->code() : std::error_code(),
+                            .Folder = folder ? folder->path1() : std::filesystem::path(),
+                            .Blocker = folder ? folder->Blocker() : std::filesystem::path()};
 }
 
 bool Either(const EscapedError& error, ErrorKind kind) {
@@ -145,6 +150,7 @@ CrashCause CrashReport::Classify(const EscapedError& error) {
     if (Either(error, ErrorKind::Sound)) return CrashCause::SoundDriver;
     if (Either(error, ErrorKind::NoDisplay)) return CrashCause::NoDisplay;
     if (Either(error, ErrorKind::Graphics)) return CrashCause::GraphicsDriver;
+    if (Either(error, ErrorKind::SaveFolder)) return CrashCause::SaveFolder;
     if (Either(error, ErrorKind::AccessDenied)) return CrashCause::InstallLocation;
     if (Either(error, ErrorKind::WriteFailure)) return CrashCause::Storage;
     return CrashCause::None;
@@ -174,6 +180,8 @@ std::string CrashReport::BoxText(CrashCause cause, bool isMac, std::string_view 
         case CrashCause::NoDisplay:
             return "The game found no display to open its window on. Please start it from your desktop, or check "
                    "that the display it is given is running. Your settings and saves are kept as they are.";
+        case CrashCause::SaveFolder:
+            return "The game cannot make the folder where it keeps your settings and saves.";
         case CrashCause::InstallLocation:
             if (isMac)
                 return "Your are running the game from your Downloads folder, please install it correctly elsewhere for "
@@ -194,12 +202,32 @@ std::string CrashReport::BoxMessage(const EscapedError& error, CrashCause cause,
         text += "\n\n" + OfKind(error, ErrorKind::UnreadableContent).Message;  // "Cannot read <file> (<reason>)"
     else if (cause == CrashCause::NoDisplay)
         text += "\n\n" + OfKind(error, ErrorKind::NoDisplay).Message;
+    else if (cause == CrashCause::SaveFolder)
+        text = SaveFolderText(OfKind(error, ErrorKind::SaveFolder));
     else if (cause == CrashCause::Storage || (cause == CrashCause::InstallLocation && !isMac)) {
         const ErrorKind kind = cause == CrashCause::Storage ? ErrorKind::WriteFailure : ErrorKind::AccessDenied;
         const ErrorDescription& failure = OfKind(error, kind);
         if (failure.Code) text = StorageText(failure.Code);
     }
     return text;
+}
+
+std::string CrashReport::SaveFolderText(const ErrorDescription& failure) {
+    if (failure.Folder.empty())
+        return "The game cannot find your home folder, where it keeps your settings and saves: HOME is not set and "
+               "the system names none for your account. Please set HOME to your home folder and start the game again.";
+    const std::string folder = failure.Folder.string();
+    if (!failure.Blocker.empty()) {
+        const std::string blocker = failure.Blocker.string();
+        return "The game cannot make the folder where it keeps your settings and saves (" + folder + "): " + blocker +
+               " is a file, not a folder. " +
+               (failure.Blocker == failure.Folder
+                    ? "Please move or rename that file, and start the game again."
+                    : "Please make sure that HOME names your home folder, or move that file away, and start the game "
+                      "again.");
+    }
+    // Any other reason is the one a write would meet there: the disk's, or the permissions'.
+    return StorageText(failure.Code) + "\n\nSave folder: " + folder;
 }
 
 std::string CrashReport::StorageText(const std::error_code& failure) {
@@ -263,7 +291,8 @@ std::string CrashReport::Summary(const EscapedError& error, const std::filesyste
     const std::string& trace = error.Inner && !error.Inner->StackTrace.empty() ? error.Inner->StackTrace
                                                                                  : error.Error.StackTrace;
     if (!trace.empty()) text += std::string(WithoutTrailingBreaks(trace)) + "\n";
-    text += "The crash log is " + logPath.string() + "\n";
+    text += logPath.empty() ? std::string("No crash log was written: the game has no save folder to write it in\n")
+                            : "The crash log is " + logPath.string() + "\n";
     return text;
 }
 

@@ -26,6 +26,7 @@ enum class ErrorKind : uint8_t {
     UnreadableContent,  // a file that is missing or cannot be read (FileReadError)
     AccessDenied,    // the operating system refused access (EACCES, EPERM)
     InputOutput,     // any other error of the file system
+    SaveFolder,      // the save folder could not be made, or the home folder is not known (SaveFolderError)
 };
 
 struct ErrorDescription {
@@ -34,6 +35,9 @@ struct ErrorDescription {
     std::string StackTrace;  // where it was thrown, one frame per line; empty when that is not known
     ErrorKind Kind = ErrorKind::Other;
     std::error_code Code;    // a system error's code; empty for any other error
+    // A save folder's failure: the folder (empty when the home folder is not known) and the plain file that
+    // stands in its way (empty when the reason is another).
+    std::filesystem::path Folder, Blocker;
 };
 
 struct EscapedError {
@@ -53,6 +57,7 @@ enum class CrashCause : uint8_t {
     GraphicsDriver,
     InstallLocation,
     Storage,
+    SaveFolder,
 };
 
 class CrashReport {
@@ -77,12 +82,16 @@ public:
     // A failed write in the player's words: a full disk, a read-only disk, no permission, or any other
     // input/output error, with what to do about it.
     static std::string StorageText(const std::error_code& failure);
+    // Why the save folder could not be made: a plain file where it or its parent must be (the file named, and
+    // what to do), or the reason a write there would meet.
+    static std::string SaveFolderText(const ErrorDescription& failure);
 
     // One "crash.log" record: nine items (seven without an inner error), each line ending with one line break.
     static std::string LogRecord(const EscapedError& error, std::string_view date, std::string_view osName,
                                  std::string_view lineBreak);
     static std::string LocalDateText();  // the local date and time, ISO 8601 with the offset: 2024-05-01T13:45:12+02:00
-    // What the handler prints on stderr, always: the error, its inner error, and where the log went.
+    // What the handler prints on stderr, always: the error, its inner error, and where the log went (`logPath`
+    // empty: there is no save folder, so no log).
     static std::string Summary(const EscapedError& error, const std::filesystem::path& logPath);
     // Appends to the file, creating it when missing. Never throws: a full disk must not stop the handler.
     static bool AppendLog(const std::filesystem::path& path, std::string_view record) noexcept;

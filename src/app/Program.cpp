@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/CrashReport.h"
 #include "app/QuillvaneGame.h"
@@ -84,12 +85,11 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
             std::fputs("Quillvane stopped: an error that is not an exception escaped\n", stderr);
             return;
         }
+        // Empty when the save folder is what failed: the error must still be said, only the log has nowhere to go.
+        std::filesystem::path logPath;
+        Guarded([&] { logPath = SaveDirectoryHelper::Instance().Path() / CrashReport::LogFileName; });
         // Printed first: whatever happens to the box or the log, the player running from a terminal sees why.
-        Guarded([&] {
-            std::fputs(CrashReport::Summary(*escaped, SaveDirectoryHelper::Instance().Path() / CrashReport::LogFileName)
-                           .c_str(),
-                       stderr);
-        });
+        Guarded([&] { std::fputs(CrashReport::Summary(*escaped, logPath).c_str(), stderr); });
         std::fflush(stderr);
         cause = CrashReport::Classify(*escaped);
         if (cause != CrashCause::None)
@@ -97,7 +97,7 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
                 MessageBox::Show(CrashReport::BoxTitle, CrashReport::BoxMessage(*escaped, cause, SystemHelper::IsMac()),
                                  MessageBoxKind::Error);
             });
-        ReportCrash(*escaped, cause != CrashCause::None);
+        ReportCrash(*escaped, cause != CrashCause::None, logPath);
     });
     Guarded([] {
         if (StopRumbleOnCrash) StopRumbleOnCrash();
@@ -112,13 +112,13 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
     std::_Exit(CrashExitCode);
 }
 
-void Program::ReportCrash(const EscapedError& error, bool compatibilityIssue) {
+void Program::ReportCrash(const EscapedError& error, bool compatibilityIssue, const std::filesystem::path& logPath) {
     std::string osName;
     Guarded([&] { osName = SystemHelper::Name(); });
-    Guarded([&] {
-        const auto path = SaveDirectoryHelper::Instance().Path() / CrashReport::LogFileName;
-        CrashReport::AppendLog(path, CrashReport::LogRecord(error, CrashReport::LocalDateText(), osName, LineBreak));
-    });
+    if (!logPath.empty())
+        Guarded([&] {
+            CrashReport::AppendLog(logPath, CrashReport::LogRecord(error, CrashReport::LocalDateText(), osName, LineBreak));
+        });
     const std::string endpoint = CrashReport::Endpoint();
     if (endpoint.empty()) return;  // no server configured for this build
     Guarded([&] { PostForm(endpoint, CrashReport::Form(error, compatibilityIssue, osName, QuillvaneGame::DebugVersion)); });

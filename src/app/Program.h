@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -30,8 +31,9 @@ public:
     // writes "crash.log", posts the report, stops the rumble, moves "settings.ini" aside as
     // "settings.ini.crashed" when the window or graphics device failed, and ends the process with CrashExitCode.
     [[noreturn]] static void CurrentDomainOnUnhandledException(std::exception_ptr error);
-    // Appends the "crash.log" record in the save folder and, when an endpoint is set, posts the report.
-    static void ReportCrash(const EscapedError& error, bool compatibilityIssue);
+    // Appends the record to `logPath` ("crash.log" in the save folder; empty: no save folder, no record) and,
+    // when an endpoint is set, posts the report.
+    static void ReportCrash(const EscapedError& error, bool compatibilityIssue, const std::filesystem::path& logPath);
 
     // Set by the input subsystem: asks the player's device, when there is one, to vibrate with force 0 for 0 s,
     // so that a rumble the crash interrupted does not outlive the process. Empty: nothing to stop.

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 #include <pwd.h>
-#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <unistd.h>
 
 #include "app/QuillvaneGame.h"
@@ -23,11 +24,31 @@ SaveDirectoryHelper& SaveDirectoryHelper::Instance() {
     return instance;
 }
 
+namespace {
+
+// The nearest of the folder and its parents that is there: when it is not a folder, it is what stops the game
+// from making its own (HOME naming a file, or a file named like the save folder).
+std::filesystem::path PlainFileInTheWay(const std::filesystem::path& folder) {
+    for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::status(at, ec);
+        if (std::filesystem::exists(status)) return std::filesystem::is_directory(status) ? std::filesystem::path() : at;
+        if (at == at.parent_path()) break;
+    }
+    return {};
+}
+
+}  // namespace
+
+SaveFolderError::SaveFolderError(const std::string& what, const std::filesystem::path& folder, std::error_code code,
+                                 std::filesystem::path blocker)
+    : std::filesystem::filesystem_error(what, folder, code), _blocker(std::move(blocker)) {}
+
 SaveDirectoryHelper::SaveDirectoryHelper(const std::filesystem::path& home, bool isMac, bool isWindows)
     : _saveDirectory(FolderFor(home, isMac, isWindows)) {
     std::error_code error;
     if (!CreateFolder(_saveDirectory, error))
-        throw std::filesystem::filesystem_error("Cannot create the save folder", _saveDirectory, error);
+        throw SaveFolderError("Cannot create the save folder", _saveDirectory, error, PlainFileInTheWay(_saveDirectory));
 }
 
 std::filesystem::path SaveDirectoryHelper::FolderFor(const std::filesystem::path& home, bool isMac, bool isWindows) {
@@ -43,7 +64,7 @@ std::filesystem::path SaveDirectoryHelper::FolderFor(const std::filesystem::path
 std::filesystem::path SaveDirectoryHelper::HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
-    throw std::runtime_error("Cannot find the user's home folder");
+    throw SaveFolderError("Cannot find the user's home folder", {}, std::make_error_code(std::errc::no_such_file_or_directory));
 }
 
 }  // namespace qv

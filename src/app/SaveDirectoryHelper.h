@@ -5,13 +5,26 @@
 
 namespace qv {
 
+// The save folder could not be made: the game cannot start without it, and the player must learn why. `Blocker`
+// is the plain file that stands where the folder or one of its parents must be (empty when the reason is another).
+class SaveFolderError : public std::filesystem::filesystem_error {
+public:
+    // `folder` empty: the home folder itself is not known.
+    SaveFolderError(const std::string& what, const std::filesystem::path& folder, std::error_code code,
+                    std::filesystem::path blocker = {});
+    const std::filesystem::path& Blocker() const { return _blocker; }
+
+private:
+    std::filesystem::path _blocker;
+};
+
 class SaveDirectoryHelper {
 public:
     // The process-wide folder under the user's home folder, computed and created on first use.
     static SaveDirectoryHelper& Instance();
 
     // Computes the folder under `home` for the given system and creates it with its missing parents;
-    // throws std::filesystem::filesystem_error when it cannot.
+    // throws SaveFolderError when it cannot.
     SaveDirectoryHelper(const std::filesystem::path& home, bool isMac, bool isWindows);
 
     const std::filesystem::path& Path() const { return _saveDirectory; }
@@ -20,7 +33,7 @@ public:
     // Unix, the low-integrity application-data folder on Windows.
     static std::filesystem::path FolderFor(const std::filesystem::path& home, bool isMac, bool isWindows);
     // The user's home folder: $HOME when set (tests point it at a temporary folder), else the account's.
-    // Throws std::runtime_error when neither is known.
+    // Throws SaveFolderError when neither is known.
     static std::filesystem::path HomeFolder();
 
 private:

@@ -188,6 +188,8 @@ bool EnemyRecord::operator==(const EnemyRecord& other) const {
 void ReadEnemyRecord(BinaryReader& reader, EnemyRecord& record) {
     RecordReader io(reader);
     VisitEnemyRecord(io, record);
+    // The enemy's size class and its resting picture are its first Idle frame: a record without one is no enemy.
+    if (record.FramesOf(EnemyAnimationState::Idle).empty()) reader.Fail("an enemy record without an Idle frame");
 }
 
 void WriteEnemyRecord(BinaryWriter& writer, const EnemyRecord& record) {

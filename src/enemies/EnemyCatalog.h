@@ -2,8 +2,9 @@
 // an int32 count N and N records (EnemyRecord.h); a template's id is its place in its group. Read once by the
 // initial loading task after the particle and bullet catalogs, and only read afterwards: rooms make live copies.
 //
-// Read whole or not at all: data cut short, a count past the data or bytes after the last group are a CatalogError
-// naming the file. The values are kept as stored and checked where they are used: a pose that is no state or has
+// Read whole or not at all: data cut short, a count past the data, a record whose Idle list is empty (an enemy's
+// size and resting picture are its first Idle frame) or bytes after the last group are a CatalogError naming the
+// file. The values are kept as stored and checked where they are used: a pose that is no state or has
 // no frames shows and lasts nothing, an unknown sound plays nothing, an unknown particle starts nothing, an
 // emitter the emitter catalog lacks gives no weapon, a texture the common family lacks draws nothing, and an
 // unknown enumeration value takes none of its members' branches. CheckEnemyGroups is the content build's own

@@ -122,9 +122,10 @@ void Enemy::TouchSpecialTiles(Room& room) {
     const CollisionAttackType attack = _forceHitFromSmash && _currentForcedHitPlayerTime > 0
                                            ? CollisionAttackType::CloseRangeSmash
                                            : CollisionAttackType::NoneEnemy;
-    for (int32_t c = column + r.X; c < column + r.X + r.Width; ++c)
-        for (int32_t w = row + r.Y; w < row + r.Y + r.Height; ++w) {
-            if (!InsideTiles(c, w)) continue;
+    // Only the room's own cells of an object of any size, whatever place in it the tile claims.
+    const SpecialTileCells cells = ObjectCells(column, row, r);
+    for (int32_t c = cells.Left; c < cells.Right; ++c)
+        for (int32_t w = cells.Top; w < cells.Bottom; ++w) {
             const SpecialTileObject* cell = (*grid)[size_t(w * SpecialTileColumns + c)].get();
             if (cell && cell->Properties() == properties) properties->Touch(centre, attack);
         }

@@ -74,11 +74,8 @@ std::unique_ptr<BMFont> BMFont::Load(const std::string& pathIdentifier, const st
 void BMFont::Load(BinaryReader& reader, const PageLoader& content) {
     ReadHeader(reader);
     while (!reader.AtEnd()) ReadBlock(reader, content);
-    // A glyph's page indexes the page list when it is drawn: refuse a file that points past it.
-    for (const auto& [c, info] : _chars)
-        if (info.Page >= _pageTextures.size())
-            reader.Fail("glyph " + std::to_string(info.Id) + " is on page " + std::to_string(info.Page) +
-                        " of a font with " + std::to_string(_pageTextures.size()) + " pages");
+    // A glyph on a page past the page list is kept with its metrics: it is measured as any other and draws
+    // nothing (the page is looked up where it is drawn).
 }
 
 void BMFont::ReadHeader(BinaryReader& reader) {
@@ -191,9 +188,13 @@ void BMFont::AddSupplement(const std::string& pathIdentifier, const std::filesys
 }
 
 // The main font wins every conflict: its glyphs, its kerning amounts. The supplement's pages follow the main
-// font's, so its glyphs move up by the main font's page count. A table the main font lacks starts empty.
+// font's, so its glyphs move up by the main font's page count. A table the main font lacks starts empty. A glyph
+// on a page past its own font's list stays on none: it must not come to show one of the other font's pages.
 void BMFont::AddSupplement(BMFont&& supplement) {
     auto mainPages = uint32_t(_pageTextures.size());
+    auto supplementPages = uint32_t(supplement._pageTextures.size());
+    for (auto& [c, info] : _chars)
+        if (info.Page >= mainPages) info.Page = NoPage;
     for (auto& page : supplement._pageTextures) _pageTextures.push_back(std::move(page));
     supplement._pageTextures.clear();
     if (supplement._kerningPairs) {
@@ -205,7 +206,7 @@ void BMFont::AddSupplement(BMFont&& supplement) {
     }
     for (auto& [c, info] : supplement._chars) {
         CharInfo shifted = info;
-        shifted.Page += mainPages;
+        shifted.Page = info.Page < supplementPages ? info.Page + mainPages : NoPage;
         _chars.emplace(c, shifted);
     }
 }

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/CrashReport.h"
 #include "app/SaveDirectoryHelper.h"
 #include "input/GamePadInputHandler.h"
 #include "input/HybridMouseGamePadInputHandler.h"
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
 #include "platform/SdlInputDevices.h"
+#include "state/DamagedFile.h"
 #include "state/StorageWarning.h"
 #include "state/UserPreferences.h"
 
@@ -231,23 +230,9 @@ bool LoadMapFile(const std::filesystem::path& path, ReadFn&& read) {
     }
 }
 
-// A damaged key map is kept aside, never over an older copy, as the save keeps its own, and the player is told
-// in a box: the default keys would otherwise come without a word, and be written over it at the next save.
 void SetDamagedMapAside(const std::filesystem::path& path) {
-    const std::filesystem::path aside = FreeAsideName(path);
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    std::string message = "Your key map " + path.string() + " cannot be read. ";
-    if (ec) {
-        std::fprintf(stderr, "Key map %s is damaged and could not be moved aside (%s); using the default keys\n",
-                     path.string().c_str(), ec.message().c_str());
-        message += "It could not be set aside (" + ec.message() + "). The default keys are used.";
-    } else {
-        std::fprintf(stderr, "Key map %s is damaged; kept as %s, using the default keys\n", path.string().c_str(),
-                     aside.string().c_str());
-        message += "It was set aside, not deleted: it is kept as " + aside.string() + ". The default keys are used.";
-    }
-    MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
+    SetDamagedFileAside(path, "", {.Kind = "Key map", .Owned = "Your key map", .Instead = "using the default keys",
+                                   .InsteadText = "The default keys are used."});
 }
 
 }  // namespace

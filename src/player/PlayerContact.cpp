@@ -48,9 +48,10 @@ void Player::TouchSpecialTiles(const StepValues& step, Room& room) {
     const Rectangle range = here->Range();
     const bool still = _physicsState == PlayerState::OnGround && _subState == PlayerState::None;
     const Vector2 centre = SpecialTileObjectCenter(cx, cy, range);
-    for (int32_t x = cx + range.X; x < cx + range.X + range.Width; ++x) {
-        for (int32_t y = cy + range.Y; y < cy + range.Y + range.Height; ++y) {
-            if (!InsideTiles(x, y)) continue;
+    // Only the room's own cells of an object of any size, whatever place in it the tile claims.
+    const SpecialTileCells cells = ObjectCells(cx, cy, range);
+    for (int32_t x = cells.Left; x < cells.Right; ++x) {
+        for (int32_t y = cells.Top; y < cells.Bottom; ++y) {
             const SpecialTileObject* cell = (*grid)[size_t(y * TileColumns + x)].get();
             if (!cell || cell->Properties() != properties) continue;
             if (!still) {

@@ -19,6 +19,14 @@ float BellImpact(CollisionAttackType attack) {
     }
 }
 
+// Frame arithmetic on stored counts and sizes of any value: in 64 bits, then held to the int32 range, so that a far
+// frame stays far (and draws nothing) instead of wrapping onto a tile it never named.
+int32_t Held(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+// The tile offset of a frame index (a sum of stored counts) in an object `width` tiles wide (at least 1): a product
+// of two int32 values, which 64 bits hold.
+int32_t TileOffset(int64_t frameIndex, int32_t width) { return Held(int64_t(Held(frameIndex)) * width); }
+
 }  // namespace
 
 void SpecialTileProperties::Touch(Vector2 objectCenter, CollisionAttackType fromAttack) {
@@ -39,7 +47,7 @@ void SpecialTileProperties::StartTouchReaction(Vector2 objectCenter, CollisionAt
         _currentFrameTime = 0;
         _currentTouchDuration = _record.ReactFrameTime * float(_record.FrameCount);
         if (_record.TouchFrameCount > 0) {
-            _currentFrame = _record.FrameCount * _record.ObjectWidth;
+            _currentFrame = TileOffset(_record.FrameCount, _record.ObjectWidth);
             _currentTouchDuration = _record.ReactFrameTime * float(_record.TouchFrameCount);
         }
     } else {
@@ -103,9 +111,8 @@ void SpecialTileProperties::StopSounds() {
 
 int32_t SpecialTileProperties::Frame() const {
     if (!_isBellEnabled || IsDestroyed()) return -1;
-    if (_currentHitBlinkTime > 0 || (_record.FlippableTrap && !_trapEnabled))
-        return int32_t(std::min<int64_t>(int64_t(_currentFrame) + int64_t(_record.TilesPerRow) * _record.ObjectHeight,
-                                         INT32_MAX));  // the alternate image
+    if (_currentHitBlinkTime > 0 || (_record.FlippableTrap && !_trapEnabled))  // the alternate image, rows on
+        return Held(int64_t(_currentFrame) + int64_t(_record.TilesPerRow) * _record.ObjectHeight);
     return _currentFrame;
 }
 
@@ -123,7 +130,7 @@ void SpecialTileProperties::Update(float gameTime, bool isRoomCleared, Vector2 o
     if (!_isBellEnabled) return;
 
     float frameTime = _record.FrameTime;
-    int32_t frameCount = _record.FrameCount;
+    int64_t frameCount = _record.FrameCount;
     if (_currentTouchDuration > 0) {
         _currentTouchDuration -= gameTime;
         frameTime = _record.ReactFrameTime;
@@ -157,7 +164,7 @@ void SpecialTileProperties::UpdateFlippable(float gameTime, Vector2 objectCenter
     _trapEnabled = false;
 }
 
-void SpecialTileProperties::UpdateAnimation(float gameTime, float frameTime, int32_t frameCount) {
+void SpecialTileProperties::UpdateAnimation(float gameTime, float frameTime, int64_t frameCount) {
     if (_waitTime > 0 && _currentWaitTime > 0) {
         _currentWaitTime -= gameTime;
         if (_currentWaitTime <= 0) _services->Sound->Play(_record.ChargeSound);
@@ -168,8 +175,8 @@ void SpecialTileProperties::UpdateAnimation(float gameTime, float frameTime, int
     if (_currentFrameTime < frameTime) return;
     _currentFrameTime -= frameTime;
     Advance();
-    int32_t strip = frameCount * _record.ObjectWidth;
-    if (strip > 0) _currentFrame %= strip;
+    const int64_t strip = frameCount * _record.ObjectWidth;  // below 2^32 × 2^31: no overflow
+    if (strip > 0) _currentFrame = int32_t(_currentFrame % strip);
     int32_t f = FrameIndex();
     if (f == _record.DamageStart) _services->Sound->Play(_record.AttackSound);
     if (f == _record.CooldownSoundFrame) _services->Sound->Play(_record.CooldownSound);
@@ -182,14 +189,15 @@ void SpecialTileProperties::Advance() {
     _currentFrame = int32_t(std::min<int64_t>(int64_t(_currentFrame) + _record.ObjectWidth, INT32_MAX));
 }
 
-void SpecialTileProperties::JumpToFrame(int32_t frameIndex) {
-    _currentFrame = frameIndex * _record.ObjectWidth;
+void SpecialTileProperties::JumpToFrame(int64_t frameIndex) {
+    _currentFrame = TileOffset(frameIndex, _record.ObjectWidth);
     _currentFrameTime = 0;
 }
 
 void SpecialTileProperties::UpdateTurret(float gameTime, float frameTime, Vector2 objectCenter) {
     const SpecialTileRecord& r = _record;
-    const int32_t charge = r.WeaponIdleFrames, blinking = charge + r.WeaponChargeFrames,
+    // The phases' bounds, in frames; sums of five int32 stay far inside 64 bits.
+    const int64_t charge = r.WeaponIdleFrames, blinking = charge + r.WeaponChargeFrames,
                   firingStart = blinking + r.WeaponChargeBlinkingFrames, cooldown = firingStart + r.WeaponFiringFrames,
                   end = cooldown + r.WeaponCooldownFrames;
     ITileSound& sound = *_services->Sound;
@@ -231,16 +239,16 @@ void SpecialTileProperties::UpdateTurret(float gameTime, float frameTime, Vector
     Advance();
     int32_t f = FrameIndex();
     if (f == charge) _currentFrame = 0;  // idle loops
-    else if (f == firingStart) _currentFrame = blinking * r.ObjectWidth;  // charge blinking loops
-    else if (f == cooldown) _currentFrame = firingStart * r.ObjectWidth;  // firing loops
+    else if (f == firingStart) _currentFrame = TileOffset(blinking, r.ObjectWidth);  // charge blinking loops
+    else if (f == cooldown) _currentFrame = TileOffset(firingStart, r.ObjectWidth);  // firing loops
     else if (f == end) _currentFrame = 0;  // cooldown ends
 }
 
 void SpecialTileProperties::UpdateParticles(float gameTime, Vector2 objectCenter) {
     const SpecialTileRecord& r = _record;
     int32_t f = FrameIndex();
-    int32_t idleEnd = r.WeaponIdleFrames,
-            firingEnd = idleEnd + r.WeaponChargeFrames + r.WeaponChargeBlinkingFrames + r.WeaponFiringFrames;
+    const int64_t idleEnd = r.WeaponIdleFrames,
+                  firingEnd = idleEnd + r.WeaponChargeFrames + r.WeaponChargeBlinkingFrames + r.WeaponFiringFrames;
     bool idle = r.FlippableTrap ? _trapEnabled : (!_weapon || f < idleEnd || !_trapEnabled);
     if (r.IdleParticle >= 0 && idle) {
         _currentIdleParticleTime += gameTime;

@@ -66,7 +66,7 @@ public:
     void ResetAnimation();
     void StopSounds();
     void Update(float gameTime, bool isRoomCleared, Vector2 objectCenter, bool updateTickTock);
-    int32_t Frame() const;  // tile offset to draw, -1 for nothing
+    int32_t Frame() const;  // tile offset to draw; -1 (or any offset below 0) for nothing
     bool IsHarmful() const;
 
     // Read-outs for tests and drawing.
@@ -83,9 +83,9 @@ private:
     void DrawPause();
     void CreateWeapon();
     void StartTouchReaction(Vector2 objectCenter, CollisionAttackType fromAttack);
-    void JumpToFrame(int32_t frameIndex);
+    void JumpToFrame(int64_t frameIndex);
     void UpdateFlippable(float gameTime, Vector2 objectCenter);
-    void UpdateAnimation(float gameTime, float frameTime, int32_t frameCount);
+    void UpdateAnimation(float gameTime, float frameTime, int64_t frameCount);
     void UpdateTurret(float gameTime, float frameTime, Vector2 objectCenter);
     void UpdateParticles(float gameTime, Vector2 objectCenter);
     void UpdateBlinks(float gameTime);

@@ -89,23 +89,15 @@ void CheckRange(const BinaryReader& reader, const char* what, int64_t value, int
                     std::to_string(min) + " to " + std::to_string(max));
 }
 
-// What no use could survive: an object of no width (its frames are counted in widths), an animation without a
-// frame to wrap on, and frame counts past a tileset row (the frame arithmetic stays far inside an int32). Ids
-// and sounds are looked up where they are used, a frame outside the tileset's strip draws whatever tile it
-// names, and the room walks only its own cells of an object of any height.
+// What no use could survive: an object of no width (its frames are counted in widths, and a frame's index is its
+// offset divided by the width) and an animation without a frame to wrap on. Every other value is kept as stored
+// and checked where it is used: frame arithmetic runs in 64 bits and stops at the int32 limits, a frame outside the
+// tileset's strip draws whatever tile it names (or none past the texture), and the room walks only its own cells of
+// an object of any size.
 void CheckRecord(const BinaryReader& reader, const SpecialTileRecord& r) {
-    CheckRange(reader, "object width", r.ObjectWidth, 1, SpecialTileColumns);
-    CheckRange(reader, "tiles per row", r.TilesPerRow, 0, MaxTilesetTilesPerRow);
+    CheckRange(reader, "object width", r.ObjectWidth, 1, INT32_MAX);
     // The animation wraps modulo the frame count, so an animated object has at least its one base frame.
-    CheckRange(reader, "frame count", r.FrameCount, r.FrameTime > 0 ? 1 : 0, MaxTilesetTilesPerRow);
-    CheckRange(reader, "touch frame count", r.TouchFrameCount, 0, MaxTilesetTilesPerRow);
-    const int64_t longestStrip = int64_t(MaxTilesetTilesPerRow) * SpecialTileColumns;
-    CheckRange(reader, "initial frame", r.InitialFrame, -longestStrip, longestStrip);
-    if (!r.HasWeapon()) return;
-    for (auto [what, frames] : {std::pair{"idle frames", r.WeaponIdleFrames}, {"charge frames", r.WeaponChargeFrames},
-                                {"charge blinking frames", r.WeaponChargeBlinkingFrames},
-                                {"firing frames", r.WeaponFiringFrames}, {"cooldown frames", r.WeaponCooldownFrames}})
-        CheckRange(reader, what, frames, 0, MaxTilesetTilesPerRow);
+    if (r.FrameTime > 0) CheckRange(reader, "frame count", r.FrameCount, 1, INT32_MAX);
 }
 
 // Negative means none; otherwise an index of a catalog of `count` entries.

@@ -7,9 +7,8 @@
 // Groups: while a bool is true, { properties record, int32 n, n x (int32 column, int32 row, object record) }.
 //
 // The reader keeps what the file holds and refuses, with a FormatError naming the file, only what no use could
-// survive: an object of no width or wider than the room, a tile whose cell is not one of the room's, an
-// animation without a frame to wrap on, and frame counts past a tileset row. Every id, sound, frame and place in
-// the object is checked where it is used.
+// survive: an object of no width, an animation without a frame to wrap on, and a tile whose cell is not one of
+// the room's. Every id, sound, size, count, frame and place in the object is checked where it is used.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "state/DamagedFile.h"
 #include "state/GameStates.h"
 #include "state/SaveFile.h"
 #include "state/StorageWarning.h"
@@ -34,25 +35,11 @@ fs::path SaveFolderOf(const GameStateLinks& links) {
     return folder;
 }
 
-// Moved rather than copied: the next save would otherwise replace it. The title then offers a new game, so the
-// player is told in a box where their progress went: without it, all of it would look lost.
+// The title then offers a new game, so the player must learn where their progress went: without it, all of it
+// would look lost.
 void KeepDamagedFile(const fs::path& file, const std::string& reason) {
-    fs::path aside = FreeAsideName(file);
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    std::string message;
-    if (ec) {
-        std::fprintf(stderr, "Save file %s is damaged (%s) and could not be moved aside (%s); starting afresh\n",
-                     file.string().c_str(), reason.c_str(), ec.message().c_str());
-        message = "Your save file " + file.string() + " cannot be read (" + reason +
-                  "), and it could not be set aside (" + ec.message() + "). The game starts afresh.";
-    } else {
-        std::fprintf(stderr, "Save file %s is damaged (%s); kept as %s, starting afresh\n", file.string().c_str(),
-                     reason.c_str(), aside.string().c_str());
-        message = "Your save file cannot be read (" + reason + "). It was set aside, not deleted: it is kept as " +
-                  aside.string() + ". The game starts afresh.";
-    }
-    MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
+    SetDamagedFileAside(file, reason, {.Kind = "Save file", .Owned = "Your save file", .Instead = "starting afresh",
+                                       .InsteadText = "The game starts afresh."});
 }
 
 // The progress of the save stands; only the run it holds cannot be resumed. The file as read is copied aside

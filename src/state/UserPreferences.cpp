@@ -12,6 +12,7 @@
 #include "app/QuillvaneGame.h"
 #include "app/SaveDirectoryHelper.h"
 #include "platform/FileSystem.h"
+#include "state/DamagedFile.h"
 #include "state/StorageWarning.h"
 
 namespace qv {
@@ -367,16 +368,15 @@ void UserPreferences::Load() {
             _hasChangedPreferences = false;
             return;
         }
-        if (!SetAside(".damaged")) {
+        const std::string reason = bytes ? "not one line of it is a setting" : "it cannot be opened";
+        if (!SetDamagedFileAside(FilePath(), reason,
+                                 {.Kind = "Preferences file", .Owned = "Your settings file", .Instead = "using the defaults",
+                                  .InsteadText = "The default settings are used."})) {
             // Without a copy aside the file is left as it is: defaults for this session, and nothing written.
-            std::fprintf(stderr, "Preferences file %s is damaged and could not be moved aside; using the defaults\n",
-                         FilePath().string().c_str());
             ClampResolution();
             _hasChangedPreferences = false;
             return;
         }
-        std::fprintf(stderr, "Preferences file %s is damaged; kept as %s.damaged, using the defaults\n",
-                     FilePath().string().c_str(), FilePath().string().c_str());
     }
     ClampResolution();
     _hasChangedPreferences = true;

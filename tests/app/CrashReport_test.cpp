@@ -221,7 +221,7 @@ TEST(CrashReport, SecretIsTheLowerCaseDigestOfTheJoinedTexts) {
 
 TEST(CrashReport, LogRecordsAreAppendedLineByLine) {
     std::filesystem::remove(CrashLog());
-    Program::ReportCrash(Escaped(std::logic_error("first")), false);  // never thrown: no call stack
+    Program::ReportCrash(Escaped(std::logic_error("first")), false, CrashLog());  // never thrown: no call stack
     EscapedError nested;
     try {
         try {
@@ -232,7 +232,7 @@ TEST(CrashReport, LogRecordsAreAppendedLineByLine) {
     } catch (...) {
         nested = *EscapedError::From(std::current_exception());
     }
-    Program::ReportCrash(nested, true);
+    Program::ReportCrash(nested, true, CrashLog());
 
     // Dates and call stacks vary: each is checked for its form and then replaced.
     std::string log = ReadAll(CrashLog());
@@ -265,7 +265,7 @@ TEST(CrashReport, NothingIsPostedWithoutAnEndpoint) {
     ASSERT_EQ(CrashReport::Endpoint(), "");  // the build's default
     test::LoopbackServer server(300);
     AllowLoopbackHttpForTests(true);
-    Program::ReportCrash(Escaped(std::logic_error("quiet")), false);
+    Program::ReportCrash(Escaped(std::logic_error("quiet")), false, CrashLog());
     AllowLoopbackHttpForTests(false);
     EXPECT_EQ(server.Request(), "");
 }
@@ -285,7 +285,7 @@ TEST(CrashReport, TheFormIsPostedInOrder) {
     ASSERT_NE(server.Port(), 0);
     {
         EndpointScope scope(server.Url("/quillvane_crash.php"));
-        Program::ReportCrash(sent, true);
+        Program::ReportCrash(sent, true, CrashLog());
     }
     const std::string request = server.Request();
     EXPECT_TRUE(request.starts_with("POST /quillvane_crash.php HTTP/1.1\r\n")) << request;
@@ -500,6 +500,71 @@ TEST(CrashReportDeathTest, NoDisplayKeepsTheSettings) {
         EXPECT_FALSE(std::filesystem::exists(crashed));
     }
     std::filesystem::remove(settings);
+}
+
+// HOME naming a plain file, or a plain file where the save folder goes: the game cannot start, and says why on
+// stderr and in a box naming the file in the way, though it has nowhere to write its crash log.
+TEST(CrashReportDeathTest, ASaveFolderThatCannotBeMadeIsSaidInABox) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::filesystem::path root = SaveDirectoryHelper::Instance().Path() / "Homes";
+    std::filesystem::create_directories(root / "home");
+    std::ofstream(root / "plain") << "not a folder";
+    std::ofstream(root / "home" / ".quillvane") << "not a folder";
+    struct Case {
+        const char* Name;
+        std::filesystem::path Home, Blocker;
+        const char* Advice;
+    };
+    const Case cases[] = {
+        {"HOME is a plain file", root / "plain", root / "plain", "make sure that HOME names your home folder"},
+        {"the save folder is a plain file", root / "home", root / "home" / ".quillvane", "move or rename that file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::exception_ptr thrown;
+        try {
+            SaveDirectoryHelper made(c.Home, false, false);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        ASSERT_TRUE(thrown);
+        const EscapedError escaped = *EscapedError::From(thrown);
+        EXPECT_EQ(CrashReport::Classify(escaped), CrashCause::SaveFolder);
+        EXPECT_EQ(std::filesystem::path(escaped.Error.Blocker), c.Blocker);
+        EXPECT_EXIT(
+            {
+                MessageBox::SetRecorderForTests([](const std::string& title, const std::string& message, MessageBoxKind) {
+                    std::cerr << "box[" << title << "]: " << message << std::endl;
+                });
+                Program::CurrentDomainOnUnhandledException(thrown);
+            },
+            ::testing::ExitedWithCode(Program::CrashExitCode),
+            "Quillvane stopped: qv::SaveFolderError: [^\n]*Cannot create the save folder[^\n]*\n(.*\n)*"
+            "box\\[Error\\]: The game cannot make the folder where it keeps your settings and saves \\(" +
+                (c.Home / ".quillvane").string() + "\\): " + c.Blocker.string() + " is a file, not a folder\\. [^\n]*" +
+                c.Advice);
+        const std::string box = CrashReport::BoxMessage(escaped, CrashCause::SaveFolder, true);
+        EXPECT_NE(box.find(c.Blocker.string() + " is a file, not a folder"), std::string::npos) << "macOS: " << box;
+    }
+    // No save folder, so no log; stderr says so instead of naming a log that is not there.
+    const std::string said = CrashReport::Summary(Escaped(std::logic_error("x")), {});
+    EXPECT_NE(said.find("No crash log was written"), std::string::npos) << said;
+    EXPECT_EQ(said.find("The crash log is"), std::string::npos) << said;
+    // A folder the game may not make (or a full disk) is said as a write there would be, naming the folder.
+    const EscapedError refused = Escaped(SaveFolderError("Cannot create the save folder", "/home/p/.quillvane",
+                                                         std::make_error_code(std::errc::permission_denied)));
+    EXPECT_EQ(CrashReport::Classify(refused), CrashCause::SaveFolder);
+    for (const bool mac : {false, true}) {
+        const std::string box = CrashReport::BoxMessage(refused, CrashCause::SaveFolder, mac);
+        EXPECT_NE(box.find("no permission"), std::string::npos) << box;
+        EXPECT_NE(box.find("Save folder: /home/p/.quillvane"), std::string::npos) << box;
+    }
+    // Neither HOME nor the account names a home folder.
+    const EscapedError homeless = Escaped(SaveFolderError("Cannot find the user's home folder", {},
+                                                          std::make_error_code(std::errc::no_such_file_or_directory)));
+    EXPECT_EQ(CrashReport::Classify(homeless), CrashCause::SaveFolder);
+    EXPECT_NE(CrashReport::BoxMessage(homeless, CrashCause::SaveFolder, false).find("HOME is not set"), std::string::npos);
+    std::filesystem::remove_all(root);
 }
 
 // Under a limit on file size (ulimit -f) a save fails as a write does, with its reason, instead of the signal

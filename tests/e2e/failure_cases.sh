@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under the test's X server, with a fresh home folder, meeting the failures a player can meet:
 #   failure_cases.sh <case> <game> <close_window>
-# Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings.
+# Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings,
+# home-is-a-file, save-folder-is-a-file.
 # A message box of the game is found by its title "Error" and closed as a window manager would.
 set -euo pipefail
 case_name=$1; game=$2; closer=$3
@@ -204,13 +205,34 @@ bad-resolution)
   ;;
 
 damaged-settings)
-  # A settings.ini of nothing but zeros: kept as settings.ini.damaged, the defaults written in its place.
+  # A settings.ini of nothing but zeros: kept as settings.ini.damaged, the player told so in a box and on
+  # stderr, the defaults written in its place.
   head -c 4096 /dev/zero > "$saves/settings.ini"
   start
+  close_box
   close_game
+  grep -q "^Preferences file $saves/settings.ini is damaged (.*); kept as $saves/settings.ini.damaged, " "$log" ||
+    fail "stderr does not name the file"
   [ "$status" -eq 0 ] || fail "exit status $status"
   [ "$(stat -c %s "$saves/settings.ini.damaged")" -eq 4096 ] || fail "the damaged file was not kept"
   [ "$(wc -l < "$saves/settings.ini")" -eq 28 ] || fail "the defaults were not written"
+  ;;
+
+home-is-a-file | save-folder-is-a-file)
+  # No save folder can be made: the game says why, on stderr and in a box naming the file in the way, and ends
+  # as a failure.
+  if [ "$case_name" = home-is-a-file ]; then
+    rm -rf "$HOME"; printf 'not a folder' > "$HOME"; blocker=$HOME
+  else
+    rm -rf "$saves"; printf 'not a folder' > "$saves"; blocker=$saves
+  fi
+  start
+  close_box
+  wait_exit
+  [ "$status" -eq 1 ] || fail "exit status $status"
+  grep -q "^Quillvane stopped: qv::SaveFolderError: .*Cannot create the save folder.*\[$saves\]" "$log" || fail "no error on stderr"
+  grep -q '^No crash log was written' "$log" || fail "stderr does not say that no log was written"
+  [ "$(cat "$blocker")" = "not a folder" ] || fail "the file in the way was changed"
   ;;
 
 *) echo "unknown case $case_name"; exit 2 ;;

@@ -3,12 +3,17 @@
 // an index and the game loading those values as stored, live copies, and the start of play.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "EnemyHitFixtures.h"
 #include "app/Randomizer.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyCatalog.h"
+#include "platform/FileSystem.h"
 #include "state/GameStates.h"
 #include "world/CatalogContainer.h"
 
@@ -122,7 +127,6 @@ struct ChangeCase {
 
 // Values each use of a template checks for itself.
 const ChangeCase UseCases[] = {
-    {"no Idle frames", [](EnemyRecord& r) { r.Animations = std::make_shared<EnemyFrames>(); }},
     {"negative texture", [](EnemyRecord& r) { r.TextureId = -1; }},
     {"game-over pose", [](EnemyRecord& r) { r.GameoverAnimation = EnemyAnimationState(40); }},
     {"game-over pose without frames", [](EnemyRecord& r) { r.GameoverAnimation = EnemyAnimationState::Smashed; }},
@@ -152,6 +156,56 @@ TEST(EnemyCatalogTest, TheContentBuildRefusesEveryValueAnIndexOrItsGroupCouldNot
     EnemyRecord none = WithIdle(32);
     none.ActivationAnimation = EnemyAnimationState::None;  // no activation is fine
     EXPECT_NO_THROW(CheckEnemyGroups(OneSmall(none), EnemyCatalogLimits{}));
+    EnemyRecord noIdle = WithIdle(32);
+    noIdle.Animations = std::make_shared<EnemyFrames>();
+    EXPECT_THROW(CheckEnemyGroups(OneSmall(noIdle), EnemyCatalogLimits{}), FormatError);
+}
+
+// An enemy's size class and resting picture are its first Idle frame: a record with an empty Idle list fails the
+// load as a record cut short does, naming the file, in any group and at any place in it. Every other pose may be
+// empty.
+TEST(EnemyCatalogTest, ARecordWithoutAnIdleFrameFailsTheLoadNamingTheFile) {
+    EnemyRecord noIdle = WithIdle(32);
+    auto frames = std::make_shared<EnemyFrames>(*noIdle.Animations);
+    frames->Frames[size_t(EnemyAnimationState::Idle)].clear();
+    frames->Frames[size_t(EnemyAnimationState::Walking)] = {{0, 0, 32, 32}};
+    noIdle.Animations = frames;
+    std::vector<uint8_t> cutShort = WriteEnemyCatalogData(OneSmall(WithIdle(32)));
+    cutShort.resize(cutShort.size() - 5);
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Data;
+    };
+    EnemyGroups second, large;
+    second[0] = {WithIdle(32), noIdle};
+    large[1] = {WithIdle(48)};
+    large[2] = {noIdle};
+    const Case cases[] = {
+        {"the only record", WriteEnemyCatalogData(OneSmall(noIdle))},
+        {"the second record", WriteEnemyCatalogData(second)},
+        {"a later group", WriteEnemyCatalogData(large)},
+        {"a record cut short", cutShort},
+    };
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("qv-enemies-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileAtomic(root / EnemyCatalogFileName, WriteCatalog(c.Data))) << c.Name;
+        EnemyCatalog catalog(root);
+        try {
+            catalog.Load();
+            ADD_FAILURE() << c.Name << ": loaded";
+        } catch (const CatalogError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string(EnemyCatalogFileName) + ": "), std::string::npos)
+                << c.Name << ": " << e.what();
+        }
+        EXPECT_FALSE(catalog.IsLoaded()) << c.Name;
+    }
+    // An enemy with only an Idle list loads: its other poses are skipped where they are played.
+    ASSERT_TRUE(WriteFileAtomic(root / EnemyCatalogFileName, WriteEnemyCatalog(OneSmall(WithIdle(32, 1)))));
+    EnemyCatalog catalog(root);
+    EXPECT_NO_THROW(catalog.Load());
+    EXPECT_EQ(catalog.Count(EnemySize::Small), 1);
+    std::filesystem::remove_all(root);
 }
 
 TEST(EnemyCatalogTest, TheGameLoadsEveryValueItsUsesCheck) {

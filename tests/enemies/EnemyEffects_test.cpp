@@ -321,6 +321,28 @@ TEST_F(EnemyEffectsTest, AMovingEnemyTouchesTheObjectItStandsOnAtTheObjectsCentr
     EXPECT_EQ(rig.RoomDoubles.Particles.Added.size(), 1u);
 }
 
+// An object may claim any size: the enemy meets the room's own cells of it, whatever lies past the room.
+TEST_F(EnemyEffectsTest, AMovingEnemyTouchesAnObjectOfAnySize) {
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {22, 1}, {INT32_MAX, 1}, {1, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        SpecialTileRecord tile = test::PlainRecord(width, height);
+        tile.ReactToTouch = true;
+        tile.TouchParticle = 5;
+        *rig.Level->SpecialTiles() = {};
+        const SpecialTileGroup group{tile, {{5, 3, 0, 0, 0}}};  // its top-left tile
+        PlaceSpecialTiles(std::span(&group, 1), rig.RoomDoubles.Services, *rig.Level->SpecialTiles());
+        rig.RoomDoubles.Particles.Added.clear();
+        EffectsWalkBehaviour walk;
+        walk.Way = {1, 0};
+        EnemyServices services{&walk, &rig.Random, nullptr, nullptr, &rig.Links};
+        auto e = Enemy::Copy(TenLife(), 0, {88.5f, 56.5f}, true, services);  // on tile (5, 3)
+        e->InitGameplay(true, nullptr, true);
+        e->Update(0.1f, rig.Player, *rig.Level);
+        EXPECT_EQ(rig.RoomDoubles.Particles.Added.size(), 1u);
+    }
+}
+
 TEST_F(EnemyEffectsTest, AnAimingEnemyFacesThePlayerOrTheNearestCopyInSightElseItsLockedAim) {
     struct Case {
         const char* name;

@@ -76,13 +76,41 @@ TEST(BMFontFile, MalformedTablesFail) {
         {"duplicate glyph id", [](BMFontFile& f) { f.Chars.push_back(MakeGlyph('a', 5, 0, 6)); }},
         {"duplicate kerning pair", [](BMFontFile& f) { f.KerningPairs.push_back({'A', 'V', 3}); }},
         {"kerning pair duplicate in its low 16 bits", [](BMFontFile& f) { f.KerningPairs.push_back({0x10041, 'V', 1}); }},
-        {"glyph on a page the font lacks", [](BMFontFile& f) { f.Chars.push_back(MakeGlyph(0x5000, 5, 0, 6, 1)); }},
     };
     for (const Case& c : cases) {
         BMFontFile file = TestFontFile();
         c.edit(file);
         EXPECT_FALSE(LoadError(WriteBMFont(file)).empty()) << c.name;
     }
+}
+
+// A glyph may name a page the font does not have: the font loads with it, its metrics as read.
+TEST(BMFontFile, AGlyphOnAPageTheFontLacksLoads) {
+    BMFontFile file = TestFontFile();
+    file.Chars.push_back(MakeGlyph(0x5000, 5, 0, 6, 1));
+    file.Chars.push_back(MakeGlyph(0x5001, 5, 0, 7, 255));
+    BMFont font = LoadFont(file);
+    ASSERT_EQ(font.PageTextures().size(), 1u);
+    ASSERT_NE(font.Glyph(u'\u5000'), nullptr);
+    EXPECT_EQ(*font.Glyph(u'\u5000'), MakeGlyph(0x5000, 5, 0, 6, 1));
+    EXPECT_EQ(font.Glyph(u'\u5001')->Page, 255u);
+}
+
+// Merged, a glyph whose page its own font lacks still has none: it must not come to show a page of the other font.
+TEST(BMFontFile, AGlyphOnAPageItsFontLacksStaysOnNoneThroughAMerge) {
+    BMFontFile main = TestFontFile();  // one page
+    main.Chars.push_back(MakeGlyph(0x5000, 5, 0, 6, 1));
+    BMFontFile supplement;
+    supplement.LineHeight = 40;
+    supplement.PageNames = {"s0", "s1"};
+    supplement.Chars = {MakeGlyph(0x4E00, 10, 0, 10, 1), MakeGlyph(0x4E01, 10, 0, 10, 2)};
+    BMFont font = LoadFont(main);
+    font.AddSupplement(LoadFont(supplement, {}, "Fonts/S"));
+    ASSERT_EQ(font.PageTextures().size(), 3u);
+    EXPECT_EQ(font.Glyph(u'\u4E00')->Page, 2u);
+    EXPECT_GE(font.Glyph(u'\u4E01')->Page, 3u) << "the supplement's page 2 is none of its pages";
+    EXPECT_GE(font.Glyph(u'\u5000')->Page, 3u) << "the main font's page 1 is none of its pages";
+    EXPECT_EQ(font.Glyph(u'\u5000')->XAdvance, 6);
 }
 
 TEST(BMFontFile, CountsBeyondTheDataFailBeforeAllocating) {

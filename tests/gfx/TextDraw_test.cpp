@@ -279,6 +279,35 @@ TEST_F(TextDraw, ADisposedFontDrawsNothing) {
     _font->Dispose();  // a second dispose does nothing
 }
 
+// A glyph on a page its font lacks draws nothing, and the pen moves past it as the measure does: the glyphs
+// around it keep their places, in a string and in a number.
+TEST_F(TextDraw, AGlyphOnAPageTheFontLacksDrawsNothing) {
+    BMFontFile file = test::TestFontFile();
+    for (CharInfo& glyph : file.Chars)
+        if (glyph.Id == 'x' || glyph.Id == '7') glyph.Page = 1;
+    file.Chars.push_back(test::MakeGlyph(0x5000, 5, 0, 6, 255));
+    _font = std::make_unique<BMFont>(test::LoadFont(file, [this](const std::string&) { return _page; }));
+    ASSERT_EQ(_font->PageTextures().size(), 1u);
+    for (const char* text : {"axb", "a\u5000b"}) {
+        SCOPED_TRACE(text);
+        const std::vector<SpriteRecord> glyphs = Draw(text, {10, 20});
+        ASSERT_EQ(glyphs.size(), 2u);
+        EXPECT_EQ(CharOf(glyphs[0]), u'a');
+        EXPECT_EQ(CharOf(glyphs[1]), u'b');
+        EXPECT_EQ(glyphs[0].Position, Vector2(10, 21));
+        EXPECT_EQ(glyphs[1].Position, Vector2(22, 21));
+        for (const SpriteRecord& g : glyphs) EXPECT_EQ(g.Texture, _page.get());
+        EXPECT_EQ(_font->MeasureString(text, {}, 0, 0, false, 1).X, 17.0f);  // 6 + 6 + 5, as drawn
+    }
+    TextRenderer::Instance().Flush();
+    _font->DrawInt32(*_batch, 171, {0, 0}, Color::White(), 1);
+    const std::vector<SpriteRecord> digits = DrawnGlyphs();
+    ASSERT_EQ(digits.size(), 2u);
+    EXPECT_EQ(CharOf(digits[0]), u'1');
+    EXPECT_EQ(CharOf(digits[1]), u'1');
+    EXPECT_EQ(digits[1].Position.X - digits[0].Position.X, 12.0f);
+}
+
 TEST(BMFontDispose, SkipsTexturesDisposedElsewhere) {
     auto page0 = Texture2D::SolidColor(2, 2, Color::White(), "p0");
     auto page1 = Texture2D::SolidColor(2, 2, Color::White(), "p1");

@@ -187,6 +187,28 @@ TEST_F(Contact, HarmfulTileHurtsUnlessTheStepIsBlocked) {
     }
 }
 
+// An object may claim any size: the player meets the room's own cells of it, whatever lies past the room.
+TEST_F(Contact, ATrapOfAnySizeHurtsThePlayerOnIt) {
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {22, 1}, {1, 16}, {INT32_MAX, 1}, {1, INT32_MAX},
+                                                 {INT32_MAX, INT32_MAX}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        SpecialTileRecord spikes = PlainRecord(width, height);
+        spikes.DamageStart = 0;
+        spikes.DamageEnd = 0;
+        Build(true);
+        const int32_t column = int32_t(P->Position().X / 16), row = int32_t(P->Position().Y / 16);
+        const SpecialTileGroup group{spikes, {{column, row, 0, 0, 0}}};  // its top-left tile, under the player
+        PlaceSpecialTiles(std::span(&group, 1), Rig.RoomDoubles.Services, *Level->SpecialTiles());
+        auto trap = (*Level->SpecialTiles())[size_t(row * 21 + column)]->Properties();
+        trap->Update(Frame, false, P->Position(), true);
+        ASSERT_TRUE(trap->IsHarmful());
+        const int before = HP();
+        Step();
+        EXPECT_LT(HP(), before);
+    }
+}
+
 TEST_F(Contact, SmashDashDamagesATileUnderItsAttackNumber) {
     SpecialTileRecord crate = PlainRecord();
     crate.BaseHP = 3;

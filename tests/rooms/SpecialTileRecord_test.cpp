@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "rooms/ColliderHelper.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/SpecialTileRecord.h"
 
@@ -162,15 +163,38 @@ const std::pair<const char*, GroupChange> UseCases[] = {
     {"object height at the int32 limit", [](auto& g) { g.Properties.ObjectHeight = INT32_MAX; }},
     {"tile outside its object", [](auto& g) { g.Tiles[1].ObjectX = 2; }},
     {"tile at the far end of the int32 range", [](auto& g) { g.Tiles[0].ObjectX = INT32_MIN, g.Tiles[1].ObjectY = INT32_MAX; }},
+    {"object wider than the room", [](auto& g) { g.Properties.ObjectWidth = 22; }},
+    {"object width at the int32 limit", [](auto& g) { g.Properties.ObjectWidth = INT32_MAX; }},
+    {"more frames than a tileset row holds", [](auto& g) { g.Properties.FrameCount = MaxTilesetTilesPerRow + 1; }},
+    {"frame count at the int32 limit", [](auto& g) { g.Properties.FrameCount = INT32_MAX; }},
+    {"negative frame count on a tile that is not animated", [](auto& g) { g.Properties.FrameTime = 0, g.Properties.FrameCount = -4; }},
+    {"negative touch frames", [](auto& g) { g.Properties.TouchFrameCount = -1; }},
+    {"touch frames at the int32 limit", [](auto& g) { g.Properties.TouchFrameCount = INT32_MAX; }},
+    {"tiles per row past any texture", [](auto& g) { g.Properties.TilesPerRow = MaxTilesetTilesPerRow + 1; }},
+    {"tiles per row at the int32 limit", [](auto& g) { g.Properties.TilesPerRow = INT32_MAX; }},
+    {"negative tiles per row", [](auto& g) { g.Properties.TilesPerRow = INT32_MIN; }},
+    {"initial frame far past any strip", [](auto& g) { g.Properties.InitialFrame = INT32_MAX; }},
+    {"initial frame far before the first", [](auto& g) { g.Properties.InitialFrame = INT32_MIN; }},
+    {"turret with negative idle frames", [](auto& g) { g.Properties = Turret(), g.Properties.ObjectWidth = 2, g.Properties.WeaponIdleFrames = -3; }},
+    {"turret phases at the int32 limit", [](auto& g) {
+         g.Properties = Turret(), g.Properties.ObjectWidth = 2;
+         g.Properties.WeaponIdleFrames = g.Properties.WeaponChargeFrames = g.Properties.WeaponChargeBlinkingFrames =
+             g.Properties.WeaponFiringFrames = g.Properties.WeaponCooldownFrames = INT32_MAX;
+     }},
+    {"turret phases at the int32 floor", [](auto& g) {
+         g.Properties = Turret(), g.Properties.ObjectWidth = INT32_MAX;
+         g.Properties.WeaponIdleFrames = g.Properties.WeaponChargeFrames = g.Properties.WeaponChargeBlinkingFrames =
+             g.Properties.WeaponFiringFrames = g.Properties.WeaponCooldownFrames = INT32_MIN;
+     }},
 };
 
-// What no use survives: the game refuses it too, naming the file.
+// What no use survives: the game refuses it too, naming the file. A frame's index is its offset divided by the
+// object's width, and an animation wraps modulo its frame count; a tile goes into a cell of the room's grid.
 const std::pair<const char*, GroupChange> LoopCases[] = {
     {"object width 0", [](auto& g) { g.Properties.ObjectWidth = 0; }},
+    {"negative object width", [](auto& g) { g.Properties.ObjectWidth = INT32_MIN; }},
     {"no base frame on an animated tile", [](auto& g) { g.Properties.FrameTime = 0.1f, g.Properties.FrameCount = 0; }},
-    {"negative touch frames", [](auto& g) { g.Properties.TouchFrameCount = -1; }},
-    {"tiles per row past any texture", [](auto& g) { g.Properties.TilesPerRow = MaxTilesetTilesPerRow + 1; }},
-    {"turret with negative idle frames", [](auto& g) { g.Properties = Turret(), g.Properties.ObjectWidth = 2, g.Properties.WeaponIdleFrames = -3; }},
+    {"negative frame count on an animated tile", [](auto& g) { g.Properties.FrameTime = 0.1f, g.Properties.FrameCount = -1; }},
     {"past the last cell", [](auto& g) { g.Tiles[0].Column = 21, g.Tiles[0].Row = 14; }},
     {"before the first cell", [](auto& g) { g.Tiles[0].Column = 3, g.Tiles[0].Row = -1; }},
     {"a cell index that overflows 32 bits", [](auto& g) { g.Tiles[0].Column = 20, g.Tiles[0].Row = INT32_MAX / 21 + 1; }},
@@ -201,6 +225,45 @@ TEST(SpecialTileRecordTest, ValuesTheUsesCheckLoadAsStored) {
         ASSERT_NO_THROW(read = ReadSpecialTileGroups(reader, Tables)) << name;
         EXPECT_TRUE(reader.AtEnd()) << name;
         EXPECT_EQ(read, std::vector<SpecialTileGroup>{group}) << name;
+    }
+}
+
+// Each of those values, loaded, meets every use a room makes of a special tile: touches of every kind, attacks and
+// lasers through the collision queries, the room's copy, updates in a fight and after it (touch reactions and turret
+// phases included) and the image drawn. The frame arithmetic keeps to its range (the checked build stops at any
+// overflow), and a tile shows an image of the int32 range or none.
+TEST(SpecialTileRecordTest, EveryUseOfAValueLoadedAsStoredKeepsToItsRange) {
+    for (const auto& [name, change] : UseCases) {
+        SCOPED_TRACE(name);
+        SpecialTileGroup group = ObjectAt(FullRecord(), 3, 4);
+        change(group);
+        std::vector<uint8_t> bytes = GroupBytes({group});
+        BinaryReader reader(bytes, "Content/RoomCatalog");
+        const std::vector<SpecialTileGroup> read = ReadSpecialTileGroups(reader, Tables);
+        TestServices s;
+        TestRoom room(s.Services);
+        room.Place(read[0], ColliderType::Wall);
+        SpecialTileGrid& grid = *room.SpecialTiles();
+        for (auto& tile : grid)
+            if (tile) tile = tile->Copy(nullptr);
+        bool tick = false;
+        for (int step = 0; step < 300; ++step) {
+            tick = !tick;
+            const auto attack = CollisionAttackType(step % 7);
+            if (step % 10 == 3)
+                ColliderHelper::CollideCircle({3 * 16 + 8, 4 * 16 + 8}, {}, 12, room, {1, 0}, attack, 0.5f,
+                                              uint32_t(step));
+            for (int32_t cell = 0; cell < SpecialTileCount; ++cell) {
+                if (!grid[size_t(cell)]) continue;
+                SpecialTileObject& tile = *grid[size_t(cell)];
+                SpecialTileProperties& p = *tile.Properties();
+                const Vector2 centre = SpecialTileObjectCenter(cell % 21, cell / 21, tile.Range());
+                if (step % 25 == 1) p.Touch(centre, attack);
+                p.Update(0.05f, step > 250, centre, tick);
+                EXPECT_GE(tile.Frame(), -1);
+                (void)p.IsHarmful();
+            }
+        }
     }
 }
 

@@ -440,26 +440,42 @@ TEST_F(PreferencesTest, WindowSizeIsClampedToTheCanvasAndTheDesktopWhenRead) {
 }
 
 // A file with no line the game knows holds no preference of the player's, but it is theirs: it is kept aside
-// (replacing an older copy) and the defaults are written in its place.
-TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReplacedByTheDefaults) {
+// (beside any older copy, never over it), the player is told in a box which file it was and where it went, as for
+// a damaged key map or save, and the defaults are written in its place.
+TEST_F(PreferencesTest, ADamagedFileIsKeptAsideSaidInABoxAndReplacedByTheDefaults) {
     const fs::path damaged = FilePath().string() + ".damaged";
+    auto asideName = [&](size_t i) { return i == 0 ? damaged : fs::path(damaged.string() + "." + std::to_string(i)); };
     const std::string cases[] = {std::string(4096, '\0'), Noise(300, 3), std::string(""), "Langue=FR\n"};
-    for (const std::string& bytes : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string& bytes = cases[i];
+        SCOPED_TRACE(i);
+        const fs::path aside = asideName(i);
         WriteFile(bytes);
         UserPreferences prefs = Make(Language::DE, 0.0f);
+        qv::testing::ScopedBoxes boxes;
         ::testing::internal::CaptureStderr();
         prefs.Load();
-        EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr("is damaged; kept as"));
-        EXPECT_EQ(ReadText(damaged), bytes);
+        EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                    ::testing::HasSubstr("is damaged (not one line of it is a setting); kept as " + aside.string()));
+        EXPECT_EQ(ReadText(aside), bytes);
         EXPECT_EQ(ReadText(FilePath()), GermanDefaults);
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        const std::string& said = boxes.Shown[0].Message;
+        EXPECT_THAT(said, ::testing::HasSubstr("Your settings file " + FilePath().string() + " cannot be read"));
+        EXPECT_THAT(said, ::testing::HasSubstr("not deleted: it is kept as " + aside.string()));
+        EXPECT_THAT(said, ::testing::HasSubstr("The default settings are used."));
+        EXPECT_EQ(boxes.Shown[0].Kind, MessageBoxKind::Warning);
     }
-    // One known line is enough for the file to be the player's: it is read, not set aside.
-    fs::remove(damaged);
+    EXPECT_EQ(ReadText(damaged), cases[0]) << "an older copy is never replaced";
+    // One known line is enough for the file to be the player's: it is read, not set aside, and nothing is said.
+    for (size_t i = 0; i < std::size(cases); ++i) fs::remove(asideName(i));
     WriteFile(Noise(300, 5) + "\nTimer=True\n");
     UserPreferences prefs = Make(Language::DE, 0.0f);
+    qv::testing::ScopedBoxes boxes;
     prefs.Load();
     EXPECT_TRUE(prefs.IngameTimer());
     EXPECT_FALSE(fs::exists(damaged));
+    EXPECT_TRUE(boxes.Shown.empty());
 }
 
 TEST_F(PreferencesTest, SetAsideMovesTheFileOverAnOlderCopy) {
