@@ -97,13 +97,15 @@ IPlayerTarget* Player::ChooseSpecialTarget(std::span<IPlayerTarget* const> enemi
             if (IPlayerTarget* e = enemies[size_t((i + r) % c)]; take(e)) return e;
         return nullptr;
     };
+    // Every strike draws its walk's start, aimed or not, so the shared generator's later draws do not hang on the
+    // aim; the random choice then draws a start of its own.
+    const int32_t r = random.Next(c);
     if (_services.State->HasManualOverride() && moveAimDirection != Vector2::Zero() && c >= 2) {
         // The enemies' target marks show the same aim.
         auto inAim = [&](const IPlayerTarget* e) {
             return Hittable(e) &&
                    MathHelper::WithinAngle(e->Position() - _position, moveAimDirection, GameSettings::ManualOverrideAngle);
         };
-        const int32_t r = random.Next(c);
         int32_t m = 0;
         for (const IPlayerTarget* e : enemies) m += inAim(e);
         IPlayerTarget* t = walk(r, [&](IPlayerTarget* e) {
@@ -118,8 +120,7 @@ IPlayerTarget* Player::ChooseSpecialTarget(std::span<IPlayerTarget* const> enemi
     auto candidate = [](const IPlayerTarget* e) { return Hittable(e) && !e->IsExploding(); };
     int32_t h = 0;
     for (const IPlayerTarget* e : enemies) h += candidate(e);
-    const int32_t r = random.Next(c);
-    IPlayerTarget* t = walk(r, [&](IPlayerTarget* e) {
+    IPlayerTarget* t = walk(random.Next(c), [&](IPlayerTarget* e) {
         return candidate(e) && (!_lastSpecialHit || h < 2 || e != _lastSpecialHit);
     });
     if (t) _lastSpecialHit = t;

@@ -73,8 +73,9 @@ public:
     static constexpr float _waterFrameTime = 0.08f;
     static constexpr float _sinkWaterFrameTime = 0.08f, _sinkMeterFrameTime = 0.08f, _sinkBoilParticleTime = 0.02f;
     static constexpr float _NPCFrameTime = 0.1f, _npcPromptFirstFrameTime = 2.0f, _npcPromptFrameTime = 0.05f;
-    // The keeper's picture (48 pixels tall, soles on its bottom row) stands on the hub's floor line at y 208.
-    static constexpr int HubNPCPictureX = 250, HubNPCPictureY = 160, NPCPictureHeight = 48;
+    // The keeper's picture (48 pixels tall, soles on its bottom row) stands on the step the hub's tiles lay on
+    // its floor line (the step's top is 8 pixels above the floor at y 208).
+    static constexpr int HubNPCPictureX = 250, HubNPCPictureY = 152, NPCPictureHeight = 48;
     static constexpr int HubNPCX = 256, HubNPCY = 176, HubNPCSize = 32, HubNPCXPrompt = 24, HubNPCYPrompt = -16;
     static constexpr int ShopNPCX = 240, ShopNPCSize = 32, ShopNPCXPrompt = 8, ShopNPCYPrompt = -24;
     static constexpr int BossNPCX = 152, BossNPCSize = 32, BossNPCXPrompt = 16, BossNPCYPrompt = -16;

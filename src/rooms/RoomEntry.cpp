@@ -69,9 +69,9 @@ std::unique_ptr<Room> Room::Copy(DoorType requiredDoorsMask, DoorType sealedDoor
         const bool required = HasSide(requiredDoorsMask, side);
         if (!required && door.Position != Point::Zero()) door.State = DoorState::None;
         door.IsBossDoor = required && side == bossDoor;
-        // A side the level asks for but the template lacks gets nothing: sealing it or clearing "its" tiles
-        // would mark the room's corner.
-        if (!required || !IsPresent(door)) continue;
+        if (!required) continue;
+        // A side the level asks for is sealed or opened whether or not the template has a door there: one it
+        // lacks never counts as sealed, so the three tiles at its position are cleared.
         if (HasSide(sealedDoorsMask, side)) door.Seal();
         if (!door.IsSealed()) room->ClearDoorTiles(door);  // a sealed door keeps its wall tiles
     }

@@ -106,14 +106,11 @@ void DialogManager::RestartTyping() {
     _currentMaxChars = _services.VisibleCharCount(CurrentText(), _textBound, 0);
 }
 
-void DialogManager::ReleaseGreedIfOpen() {
-    if (!IsHidden() && IsGreedConversation(_currentDialog)) _services.ClearGreedBlocking();
-}
-
 void DialogManager::Pop(DialogConversation dialog) {
     // An index outside the table would read past it: such a request opens nothing.
     if (int32_t(dialog) < 0 || dialog >= DialogConversation::Count) return;
-    ReleaseGreedIfOpen();
+    // A greed talk replaced by another holds the encounter on: only reading a greed talk to its end releases it,
+    // and the keeper can be spoken to again meanwhile.
     _currentFrame = 0;
     _currentFrameTime = 0;
     _currentDialog = dialog;

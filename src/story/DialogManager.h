@@ -130,8 +130,6 @@ private:
     bool IsLogPage() const;
     void RestartTyping();
     void OnLineReached(DialogsString key);
-    // Leaving a greed conversation by any way frees the encounter it held; the game would stay blocked otherwise.
-    void ReleaseGreedIfOpen();
     void Open(DialogType speaker, DialogConversation conversation) {
         _dialogType = speaker;
         Pop(conversation);

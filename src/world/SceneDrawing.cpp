@@ -122,8 +122,6 @@ void SceneDrawing::DrawActors(SpriteBatch& spriteBatch, const WorldManager& w, V
     const bool leaving = w._gameplayTransitionState == GameplayTransitionState::ToNextRoom;
 
     if (!w._isGreedBlocking) _parts.Enemies->Draw(spriteBatch, scene, true);
-    // Enemy bullets and beams pass under the player: in a dense barrage the player stays in sight.
-    if (!special) _parts.EnemyBullets->Draw(spriteBatch, scene);
     if (!leaving && !special && !_parts.Transition->Teleporting()) {
         _parts.HairParticles->Draw(spriteBatch, scene);
         if (body && !w.IsGameover() && !w.ShouldGoToNextLevel()) body->Draw(spriteBatch, scene);
@@ -145,6 +143,7 @@ void SceneDrawing::DrawActors(SpriteBatch& spriteBatch, const WorldManager& w, V
     if (!special) {
         _parts.Enemies->DrawWarning(spriteBatch, scene);
         _parts.PlayerBullets->Draw(spriteBatch, scene);
+        _parts.EnemyBullets->Draw(spriteBatch, scene);
     }
     _parts.WeaponParticles->Draw(spriteBatch, scene);
     room.DrawLevelOverlay(spriteBatch, scene);

@@ -34,6 +34,7 @@ namespace {
 
 using test::NewGameTitle;
 using test::Send;
+using test::Picture;
 
 constexpr int32_t TurretTileId = 4;  // the shooting tile; the laser tile's beam is another test's
 
@@ -76,6 +77,7 @@ public:
     bool FoundTurretRoom = false, UnderTurret = false;
     Vector2 Turret;
     std::vector<Shot> Shots;  // the turret's bullets as they leave it, with where the player stood then
+    Picture Struck;           // the scene while a bullet lies over the player, for whoever wants to look
     test::Trail Trail;
 
 protected:
@@ -158,8 +160,10 @@ private:
         for (int32_t k = 0; k < pool.Count(); ++k) {
             const Bullet& b = pool.At(k);
             if (Vector2::Distance(b.Position, Turret) < 10) Shots.push_back({b.Direction, level.Position()});
+            if (Struck.Width == 0 && Vector2::Distance(b.Position, level.Position()) < 11)
+                Struck = test::DrawWorldScene(*Device());
         }
-        if (Shots.size() >= 3 || PhaseFrames > 8 * test::StepsPerSecond) {
+        if ((Shots.size() >= 3 && Struck.Width != 0) || PhaseFrames > 8 * test::StepsPerSecond) {
             Next(Phase::Done);
             Exit();
         }
@@ -181,6 +185,7 @@ TEST(TurretRun, ATurretsBulletsHeadAtThePlayerBeneathIt) {
     TurretGame game;
     test::PlayNewRun(game);
     game.Trail.ShowIfAsked();
+    test::SavePicture("QV_TURRET_SCREENSHOT", game.Struck, ".struck");
 
     ASSERT_TRUE(game.FoundTurretRoom) << "world 1's level has no room with a turret";
     ASSERT_TRUE(game.UnderTurret) << "the player never stood under the turret\n" << game.Trail.Text();

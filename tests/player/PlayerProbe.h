@@ -24,6 +24,8 @@ public:
         p._currentSpecialSlashRemaining = slashes;
         p._currentSpecialAnticipationTime = anticipation;
     }
+    // One strike's choice of target among the player's enemies, aimed along `aim` when the skill allows.
+    static IPlayerTarget* ChooseSpecialTarget(Player& p, Vector2 aim) { return p.ChooseSpecialTarget(p.Targets(), aim); }
     static PlayerLoopSound& Sliding(Player& p) { return p._slidingSound; }
     static float StickAimTime(const Player& p) { return p._currentStickAimTime; }
     static Vector2 StickAimDirection(const Player& p) { return p._stickAimingDirection; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SwordFixtures.h"
+#include "app/Randomizer.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -120,6 +121,47 @@ TEST(SpecialAttack, SlashesAlternateAmongTheEnemiesThatCanBeStruck) {
         mixed.Start();
         mixed.RunSeries();
         EXPECT_EQ(mixed.Order, (std::vector<int>{1, 1, 1}));
+    }
+}
+
+// Each strike draws the start of its walk from the shared generator whether or not it aims, and the random choice
+// then draws its own: the target and every later draw of the game follow from exactly these two draws, with or
+// without an aim (here one that finds nobody) and however the aimed choice turns out.
+TEST(SpecialAttack, EveryStrikeDrawsItsStartAndTheRandomChoiceDrawsAgain) {
+    struct Case {
+        const char* Name;
+        bool Skill;
+        Vector2 Aim;
+    };
+    const Case cases[] = {
+        {"no skill", false, {}},
+        {"the skill, no aim", true, {}},
+        {"an aim that finds nobody", true, {0, 1}},  // straight down: every enemy is above
+    };
+    for (const Case& c : cases)
+        for (int32_t seed = 1; seed <= 6; ++seed) {
+            SpecialRig rig;
+            if (c.Skill) rig.Sword.Rig.State->GiveSkill(SkillType::ManualOverride);
+            std::vector<SpecialTarget*> enemies;
+            for (int i = 0; i < 3; ++i) enemies.push_back(&rig.Add({100 + 30 * float(i), 100}));
+            Randomizer::Instance().Reseed(seed);
+            Randomizer copy(seed);
+            copy.Next(3);  // the strike's start, which only an aimed choice walks from
+            const int r = copy.Next(3);
+            EXPECT_EQ(PlayerProbe::ChooseSpecialTarget(rig.P(), c.Aim), enemies[size_t(r)]) << c.Name << ", seed " << seed;
+            EXPECT_EQ(Randomizer::Instance().Next(), copy.Next()) << c.Name << ", seed " << seed << ": a draw more or less";
+        }
+    // An aim that finds its enemy takes it with the strike's one draw.
+    for (int32_t seed = 1; seed <= 3; ++seed) {
+        SpecialRig rig;
+        rig.Sword.Rig.State->GiveSkill(SkillType::ManualOverride);
+        rig.Add({100, 100});
+        SpecialTarget& aimed = rig.Add({268, StandingY});  // straight to the right of the player
+        Randomizer::Instance().Reseed(seed);
+        Randomizer copy(seed);
+        copy.Next(2);
+        EXPECT_EQ(PlayerProbe::ChooseSpecialTarget(rig.P(), {1, 0}), &aimed) << "seed " << seed;
+        EXPECT_EQ(Randomizer::Instance().Next(), copy.Next()) << "aimed, seed " << seed << ": a draw more or less";
     }
 }
 

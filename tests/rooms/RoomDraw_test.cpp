@@ -267,7 +267,7 @@ TEST_F(RoomDrawing, TheHubCharacterSpeaksOnlyOutsideAConversation) {
     auto sprites = On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), props);
     const bool talks = GameStates::Instance().CanHubNPCTalk();
     ASSERT_EQ(sprites.size(), talks ? 2u : 1u);
-    EXPECT_EQ(sprites[0].Position, Vector2(72 + Room::HubNPCPictureX, 15 + Room::HubNPCPictureY)) << "the keeper stands on the floor";
+    EXPECT_EQ(sprites[0].Position, Vector2(72 + 250, 15 + 152)) << "the keeper stands on his step";
     if (talks) {
         const Rectangle prompt = TextureManager::Instance().NPCCanTalkRectangles()[0];
         EXPECT_EQ(sprites[1].Position, Vector2(float(72 + 280 - prompt.Width / 2), float(15 + 160 - prompt.Height / 2)));

@@ -3,6 +3,8 @@
 // textures it loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "RoomTestServices.h"
@@ -85,13 +87,40 @@ TEST_F(RoomEntryTest, CopyKeepsTheLevelsDoorsClearsOpenDoorwaysAndLeavesSealedAn
     EXPECT_FALSE(room->IsMarkedDontExport());
 }
 
-TEST_F(RoomEntryTest, ASideTheTemplateLacksGetsNoDoorAndNoClearedTiles) {
-    RoomRecord record = FourDoors();
-    record.NorthDoor = {0, 0};
-    auto room = TemplateFrom(record, live.Services)->Copy(DoorType::North, DoorType::North, DoorType::None);
-    EXPECT_EQ(room->NorthDoor().State, DoorState::None);
-    EXPECT_FALSE(room->NorthDoor().IsSealed());
-    for (int x = 0; x <= 2; ++x) EXPECT_EQ(TileAt(*room, x, 0), 5);
+// A side the level asks for is sealed or opened whether or not the template has a door there. One it lacks (its
+// position is (0, 0)) never counts as sealed, so the three tiles at that position, along its side, are cleared;
+// the rest of the layer stays.
+TEST_F(RoomEntryTest, ASideTheTemplateLacksHasTheTilesAtItsPositionCleared) {
+    struct Case {
+        const char* Name;
+        DoorType Side, Sealed;
+        std::array<Point, 3> Cleared;
+    };
+    const Case cases[] = {
+        {"north, sealed", DoorType::North, DoorType::North, {{{0, 0}, {1, 0}, {2, 0}}}},
+        {"north, open", DoorType::North, DoorType::None, {{{0, 0}, {1, 0}, {2, 0}}}},
+        {"east, sealed", DoorType::East, DoorType::East, {{{0, 0}, {0, 1}, {0, 2}}}},
+        {"west, open", DoorType::West, DoorType::None, {{{0, 0}, {0, 1}, {0, 2}}}},
+    };
+    for (const Case& c : cases) {
+        RoomRecord record = FourDoors();
+        if (c.Side == DoorType::North) record.NorthDoor = {0, 0};
+        if (c.Side == DoorType::East) record.EastDoor = {0, 0};
+        if (c.Side == DoorType::West) record.WestDoor = {0, 0};
+        auto room = TemplateFrom(record, live.Services)->Copy(c.Side, c.Sealed, DoorType::None);
+        const Door& door = c.Side == DoorType::North ? room->NorthDoor()
+                           : c.Side == DoorType::East ? room->EastDoor() : room->WestDoor();
+        EXPECT_EQ(door.State, DoorState::None) << c.Name;
+        EXPECT_FALSE(door.IsSealed()) << c.Name;
+        int cleared = 0;
+        for (int y = 0; y < Room::RoomTileHeight; ++y)
+            for (int x = 0; x < Room::RoomTileWidth; ++x) {
+                const bool expected = std::find(c.Cleared.begin(), c.Cleared.end(), Point(x, y)) != c.Cleared.end();
+                EXPECT_EQ(TileAt(*room, x, y), expected ? -1 : 5) << c.Name << " at " << x << ", " << y;
+                cleared += TileAt(*room, x, y) == -1;
+            }
+        EXPECT_EQ(cleared, 3) << c.Name;
+    }
 }
 
 TEST_F(RoomEntryTest, CopyOwnsItsGridAndBuildsItsFightersAndFixtures) {

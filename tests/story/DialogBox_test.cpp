@@ -179,9 +179,9 @@ TEST(DialogBox, ReachingATriggerLineFiresItsEventOnce) {
     }
 }
 
-// Closing or replacing a greed conversation frees the encounter; hiding it does not, and other conversations
-// never do.
-TEST(DialogBox, ClosingOrReplacingAGreedTalkReleasesTheEncounter) {
+// Only closing a greed conversation (read to its end) frees the encounter; hiding it or opening another
+// conversation over it does not (the keeper can be spoken to again), and other conversations never do.
+TEST(DialogBox, OnlyClosingAGreedTalkReleasesTheEncounter) {
     struct Case {
         const char* Name;
         C Conversation;
@@ -192,7 +192,22 @@ TEST(DialogBox, ClosingOrReplacingAGreedTalkReleasesTheEncounter) {
         {"closed", C::MerchantFight, [](DialogRig& r) { r.ReadToEnd(); }, 1},
         {"hidden", C::MerchantFight, [](DialogRig& r) { r.Box.Hide(); }, 0},
         {"hidden while opening", C::MerchantRevelation, [](DialogRig& r) { r.Box.Hide(); }, 0},
-        {"replaced", C::MerchantComeback, [](DialogRig& r) { r.Box.Pop(C::TutorialBossDoor); }, 1},
+        {"replaced", C::MerchantComeback, [](DialogRig& r) { r.Box.Pop(C::TutorialBossDoor); }, 0},
+        {"replaced while opening", C::MerchantRevelation, [](DialogRig& r) { r.Box.Pop(C::HubComeAgain); }, 0},
+        {"replaced, the other read to its end", C::MerchantFight,
+         [](DialogRig& r) {
+             r.Box.Pop(C::HubComeAgain);
+             r.Open();
+             r.ReadToEnd();
+         },
+         0},
+        {"replaced by a greed talk, that one closed", C::MerchantRevelation,
+         [](DialogRig& r) {
+             r.Box.Pop(C::MerchantFight);
+             r.Open();
+             r.ReadToEnd();
+         },
+         1},
         {"other closed", C::HubComeAgain, [](DialogRig& r) { r.ReadToEnd(); }, 0},
         {"other hidden", C::MerchantRandom2, [](DialogRig& r) { r.Box.Hide(); }, 0},
     };

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/CharacterCanvas.h"
 
 namespace qv::tools {
 namespace {
@@ -177,6 +178,41 @@ TEST(CharacterArt, ThePlayersScenesStandWhereThePlayerStood) {
         for (int dy = -6; dy <= 5; ++dy)
             EXPECT_EQ(drawn(dy, -40, -30) + drawn(dy, 30, 40), 0) << what << ": the body is not centred there";
     }
+}
+
+// Enemy bullets and beams are drawn over the player: every body frame, plain or with the lit sword, wears the
+// pale rim all round its outline (beside and above it), so its shape stays in sight around what covers it.
+TEST(CharacterArt, ThePlayersBodyIsRimmedToReadUnderBullets) {
+    const AtlasSheet* common0 = nullptr;
+    for (const AtlasSheet& sheet : Art().Sheets)
+        if (AssetOf(sheet) == "common_0") common0 = &sheet;
+    ASSERT_NE(common0, nullptr);
+    const Painted p = PaintFamily(*common0);
+    std::set<std::string> bodies;
+    for (const char* name : PlayerNames)
+        for (const char* look : {"", " LIT"}) bodies.insert(std::string(name) + look);
+    int checked = 0;
+    for (const PlaceholderSprite& s : p.Sprites) {
+        if (!bodies.contains(s.Name)) continue;
+        const Rectangle& b = s.Bounds;
+        // The frame's edge leaves no room for a rim: only clear pixels inside it need one.
+        auto clear = [&](int x, int y) { return b.Contains(x, y) && p.Sheet.At(x, y).A == 0; };
+        int rim = 0, bare = 0;
+        for (int y = b.Y; y < b.Bottom(); ++y)
+            for (int x = b.X; x < b.Right(); ++x) {
+                const Color c = p.Sheet.At(x, y);
+                if (c.A == 0) continue;
+                if (c == PlayerRim) {
+                    ++rim;
+                    continue;
+                }
+                bare += clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1);
+            }
+        EXPECT_GT(rim, 20) << s.Name << " " << s.Frame << ": no rim";
+        EXPECT_EQ(bare, 0) << s.Name << " " << s.Frame << ": outline pixels without the rim beside them";
+        ++checked;
+    }
+    EXPECT_GE(checked, 17 * 2) << "every body animation, plain and lit";
 }
 
 std::vector<Color> Pixels(const Image& image, const Rectangle& r) {

@@ -252,6 +252,20 @@ TEST(PlaceArt, TheHubDrawsItsPortalAndSkillStoneWhereThePlayerTouchesThem) {
             << spot.Room << ": nothing drawn at the " << spot.What;
 }
 
+// The keeper's picture is drawn eight pixels above the hub's floor line: the room's tiles lay a step there, whose
+// top row is under his soles (x 264 to 285 of the room, his feet and the hem between) and whose foot reaches the
+// floor, so he stands on it rather than in the air.
+TEST(PlaceArt, TheHubsKeeperStandsOnHisStep) {
+    const RoomRecord hub = HubRoom("00-hub.room");
+    const int soles = Room::HubNPCPictureY + Room::NPCPictureHeight, floor = 208;
+    ASSERT_EQ(floor - soles, 8) << "the step is eight pixels tall";
+    for (int x = Room::HubNPCPictureX + 14; x <= Room::HubNPCPictureX + 35; ++x) {
+        EXPECT_GT(TilePixel(hub, x, soles).A, 0) << "no step under the keeper at x " << x;
+        EXPECT_GT(TilePixel(hub, x, floor - 1).A, 0) << "the step does not reach the floor at x " << x;
+        EXPECT_EQ(TilePixel(hub, x, soles - 2).A, 0) << "the step rises into the keeper at x " << x;
+    }
+}
+
 // The roots room plays pictures 6 onward as its background, picked from the hub's texture as the game picks
 // them (336 × 240, as many to a row as fit): every one lies on that texture and is painted, and they move.
 TEST(PlaceArt, TheHubsRootsRoomFindsEveryPictureOfItsAnimation) {

@@ -375,8 +375,9 @@ TEST_F(SampleRooms, FixedPropsStandOnFloors) {
     EXPECT_EQ(ColliderHelper::GetFloorLevel(hub.Collisions), 208);
     EXPECT_TRUE(floorUnder(hub, 32, 41, 26));
     EXPECT_TRUE(floorUnder(hub, 9, 12, 23));
-    constexpr int keeperLeft = Room::HubNPCPictureX / 8, keeperRight = (Room::HubNPCPictureX + 47) / 8;
-    EXPECT_TRUE(floorUnder(hub, keeperLeft, keeperRight, (Room::HubNPCPictureY + Room::NPCPictureHeight) / 8));
+    // The keeper's soles rest on his step (the tiles' picture, eight pixels tall), and the step on the floor.
+    constexpr int keeperLeft = Room::HubNPCPictureX / 8, keeperRight = (Room::HubNPCPictureX + 47) / 8, step = 8;
+    EXPECT_TRUE(floorUnder(hub, keeperLeft, keeperRight, (Room::HubNPCPictureY + Room::NPCPictureHeight + step) / 8));
     // The greed encounter's keeper stands at x 152 to 184 with its feet at y 176; only a player standing there
     // (on the ground) can speak to it, and the room holds until someone does.
     ASSERT_GT(groups[7].size(), 29u);

@@ -191,18 +191,20 @@ using Names = std::vector<std::string>;
 
 TEST(SceneDrawing, DrawsTheLayersInOrder) {
     SceneRig rig;
-    EXPECT_EQ(rig.Drawn(), (Names{"big enemies", "enemy bullets", "hair", "player", "small enemies", "common particles",
-                                  "coins", "warnings", "player bullets", "weapon particles", "hud"}));
+    EXPECT_EQ(rig.Drawn(), (Names{"big enemies", "hair", "player", "small enemies", "common particles", "coins",
+                                  "warnings", "player bullets", "enemy bullets", "weapon particles", "hud"}));
 }
 
-// However dense a barrage, the player is drawn over every enemy bullet and beam, and stays in sight.
-TEST(SceneDrawing, ThePlayerStandsOverEnemyBulletsAndBeams) {
+// Enemy bullets and beams are the last of the actors, over the player, the enemies and the player's own shots:
+// a shot about to land is never hidden behind what it will hit.
+TEST(SceneDrawing, EnemyBulletsAndBeamsGoOverThePlayerAndItsShots) {
     SceneRig rig;
     const Names drawn = rig.Drawn();
     const auto at = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) - drawn.begin(); };
-    ASSERT_LT(at("player"), std::ptrdiff_t(drawn.size()));
-    ASSERT_LT(at("enemy bullets"), std::ptrdiff_t(drawn.size()));
-    EXPECT_GT(at("player"), at("enemy bullets"));
+    for (const char* under : {"player", "small enemies", "player bullets"}) {
+        ASSERT_LT(at(under), std::ptrdiff_t(drawn.size())) << under;
+        EXPECT_LT(at(under), at("enemy bullets")) << under;
+    }
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "enemy bullets"), 1);
 }
 
@@ -226,8 +228,8 @@ TEST(SceneDrawing, AHitPlayerLeavesOnlyTheFeedbackAndTheInterface) {
 TEST(SceneDrawing, LeavingTheRoomHidesThePlayerAndItsHair) {
     SceneRig rig;
     rig.Step.Probe.Transition() = GameplayTransitionState::ToNextRoom;
-    EXPECT_EQ(rig.Drawn(), (Names{"big enemies", "enemy bullets", "small enemies", "common particles", "coins",
-                                  "warnings", "player bullets", "weapon particles", "hud"}));
+    EXPECT_EQ(rig.Drawn(), (Names{"big enemies", "small enemies", "common particles", "coins", "warnings",
+                                  "player bullets", "enemy bullets", "weapon particles", "hud"}));
 }
 
 TEST(SceneDrawing, PromptsGoWithTheConversationAndTheLife) {

@@ -14,6 +14,8 @@
 namespace qv::tools {
 
 constexpr Color Ink(27, 20, 40);  // every character's outline
+// The pale, half-clear rim round the player's outline, beside and above it (not under the soles).
+constexpr Color PlayerRim(236, 240, 255, 150);
 
 // A line `thickness` pixels wide (grown right and down), ends included.
 void DrawLine(Image& image, Point from, Point to, Color c, int thickness = 1);

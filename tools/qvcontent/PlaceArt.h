@@ -62,10 +62,11 @@ struct HubTileBlock {
     const char* Name;
     int Column, Row, Columns, Rows;
 };
-inline constexpr std::array<HubTileBlock, 3> HubTileBlocks{{
+inline constexpr std::array<HubTileBlock, 4> HubTileBlocks{{
     {"HUB PORTAL", 19, 7, 5, 4},
     {"HUB ROOTS PORTAL", 22, 0, 5, 4},
     {"SKILL STONE", 24, 7, 3, 4},
+    {"KEEPER STEP", 19, 11, 4, 1},
 }};
 
 // The tilesets' painters (fixtures, special tiles, the hub's scenery, portal and stone); AddPlaceArt adds them.

@@ -18,6 +18,20 @@ namespace {
 constexpr float Pi = 3.14159265f;
 constexpr int Side = player_frames::BodySize;
 constexpr int NoSword = 999;  // a pose's sword angle when it is sheathed
+// Enemy bullets and beams are drawn over the player, and their dark outlines run together in a stream: a pale rim
+// round the body's outline keeps its shape in sight around what covers it (no bullet or world's ground is that
+// colour). It goes beside and above the outline, not under the soles, where it would light the floor; a body
+// turning in the air has no floor under it and is rimmed all round.
+void RimFigure(Image& figure, bool allRound) {
+    const Image before = figure;
+    auto drawn = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < before.Width() && y < before.Height() && before.At(x, y).A > 0;
+    };
+    for (int y = 0; y < figure.Height(); ++y)
+        for (int x = 0; x < figure.Width(); ++x)
+            if (!drawn(x, y) && (drawn(x - 1, y) || drawn(x + 1, y) || drawn(x, y + 1) || (allRound && drawn(x, y - 1))))
+                figure.Set(x, y, PlayerRim);
+}
 
 // Where the joints are in a 32×32 frame facing right (the game mirrors it): feet stand on row 23.
 struct Pose {
@@ -234,10 +248,14 @@ public:
             pose.BackHand = {11, 12};
             pose.FrontHand = {19, 11};
         }
-        Image figure = Figure(pose, lit, hit);
-        Placement where = Place({16, 17}, {float(sprite.Bounds.X + 16), float(sprite.Bounds.Y + 17)}, pose.Spin);
+        // The rim is laid round the figure as it lands, turned or not, so a somersault keeps it whole.
+        const Rectangle& b = sprite.Bounds;
+        Image placed(b.Width, b.Height);
+        Stamp(placed, Figure(pose, lit, hit), {0, 0, b.Width, b.Height}, Place({16, 17}, {16, 17}, pose.Spin));
+        RimFigure(placed, pose.Spin != 0);
+        Placement where = Place({0, 0}, {float(b.X), float(b.Y)});
         if (hit) where.Recolour = [](Color c) { return HitFlash(c, 1); };
-        Stamp(image, figure, sprite.Bounds, where);
+        Stamp(image, placed, b, where);
     }
 
     // Sixteen headings, clockwise from facing right; the second ring has the muzzle lit.

@@ -222,6 +222,17 @@ void PaintSkillStone(Pen& pen, const PlacePalette& hub) {
     pen.Outline(Ink);
 }
 
+// The keeper's step: a low stone block in the tile row over the hub's floor (the block's lower half), so the
+// keeper, drawn eight pixels above the floor line, stands on its top at x 254 to 293 of the room.
+void PaintKeeperStep(Pen& pen, const PlacePalette& hub) {
+    constexpr int left = 14, width = 40, top = 8;
+    pen.Box(left, top, width, 1, hub.Light);
+    pen.Box(left, top + 1, width, 6, hub.Stone);
+    pen.Box(left, top + 7, width, 1, hub.Dark);
+    for (int joint : {13, 27}) pen.Box(left + joint, top + 1, 1, 6, hub.Dark);
+    pen.Outline(Ink);
+}
+
 // ---- Special tiles --------------------------------------------------------------------------------------
 
 struct SpecialKind {
@@ -569,6 +580,10 @@ void AddTilesetArt(ArtBook& book, const std::filesystem::path& contentRoot) {
     book.Add(at + "SKILL STONE", [hub](Image& i, const PlaceholderSprite& s) {
         Pen pen(i, s.Bounds);
         PaintSkillStone(pen, hub);
+    });
+    book.Add(at + "KEEPER STEP", [hub](Image& i, const PlaceholderSprite& s) {
+        Pen pen(i, s.Bounds);
+        PaintKeeperStep(pen, hub);
     });
 }
 
