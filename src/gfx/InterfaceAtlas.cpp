@@ -221,6 +221,34 @@ void InterfaceAtlas::BuildMenus() {
     _staticTextRectangles = StaticTextTable;
 }
 
+Rectangle InterfaceAtlas::LabelInk(Language language, StaticTextType label) const {
+    if (size_t(language) >= _labelInk.size() || size_t(label) >= _labelInk[0].size()) return {};
+    const Rectangle picture = _staticTextRectangles[size_t(language)][size_t(label)];
+    const uint32_t ink = _labelInk[size_t(language)][size_t(label)].load(std::memory_order_acquire);
+    if ((ink & 0xFFFF) == 0) return picture;
+    return {picture.X + int(ink >> 16), picture.Y, int(ink & 0xFFFF), picture.Height};
+}
+
+void InterfaceAtlas::MeasureLabels(int width, int height, std::span<const uint32_t> pixels) {
+    const bool whole = width > 0 && height > 0 && pixels.size() == size_t(width) * size_t(height);
+    for (size_t l = 0; l < _labelInk.size(); ++l)
+        for (size_t k = 0; k < _labelInk[l].size(); ++k) {
+            const Rectangle r = _staticTextRectangles[l][k];
+            int first = -1, last = -1;
+            if (whole && r.X >= 0 && r.Y >= 0 && r.Width > 0 && r.Height > 0 && r.Right() <= width &&
+                r.Bottom() <= height)
+                for (int x = r.X; x < r.Right(); ++x)
+                    for (int y = r.Y; y < r.Bottom(); ++y)
+                        if ((pixels[size_t(y) * size_t(width) + size_t(x)] >> 24) != 0) {
+                            if (first < 0) first = x;
+                            last = x;
+                            break;
+                        }
+            const uint32_t ink = first < 0 ? 0 : uint32_t(first - r.X) << 16 | uint32_t(last - first + 1);
+            _labelInk[l][k].store(ink, std::memory_order_release);
+        }
+}
+
 void InterfaceAtlas::BuildRunInterface() {
     // The special bar: end pieces by display state (state 0 animates), then the stretched middle column.
     _specialBarRectangles[0] = {FrameStrip(SpecialBarFrameCount, 32, 16, 1616, 1152),

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cstdint>
+#include <span>
 #include <deque>
 #include <vector>
 
@@ -79,6 +82,13 @@ public:
     const Table<Rectangle, 15>& StatIcons() const { return _statIcons; }
     const Table<Rectangle, 8>& TilesetBackgrounds() const { return _tilesetBackgrounds; }
     const Table<Table<Rectangle, StaticTextCount>, LanguageCount>& StaticText() const { return _staticTextRectangles; }
+    // The columns of a label's picture that hold its letters, full height: the menus fit their highlight to
+    // them and centre by them, where a short word leaves most of its picture empty. Measured when common
+    // texture 2 is decoded (MeasureLabels); until then, and for a picture without ink, the whole picture.
+    Rectangle LabelInk(Language language, StaticTextType label) const;
+    // Reads where each label's ink lies from the pixels of common texture 2 (Color::PackedRGBA, rows top first);
+    // a label whose picture lies outside them keeps its whole picture.
+    void MeasureLabels(int width, int height, std::span<const uint32_t> pixels);
 
     // Interface of a run, common 0 unless said.
     const Table<Table<FrameList, 4>, 2>& SpecialBarRectangles() const { return _specialBarRectangles; }
@@ -128,6 +138,9 @@ private:
     Table<Rectangle, 15> _statIcons{};
     Table<Rectangle, 8> _tilesetBackgrounds{};
     Table<Table<Rectangle, StaticTextCount>, LanguageCount> _staticTextRectangles{};
+    // Per label, the first inked column from its picture's left edge (high half) and the inked width (low half);
+    // 0 when not measured. The loading thread measures while the game thread may draw.
+    Table<Table<std::atomic<uint32_t>, StaticTextCount>, LanguageCount> _labelInk{};
     Table<Table<FrameList, 4>, 2> _specialBarRectangles;
     Table<Rectangle, 12> _specialIconRectangle{};
     Table<Rectangle, 3> _specialMiddleIconRectangle{}, _specialAimRectangles{};

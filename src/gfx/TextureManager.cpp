@@ -72,7 +72,12 @@ void TextureManager::LoadTexture(int id, TextureType type) {
     if (!slot || slot->load(std::memory_order_acquire)) return;
     ContentManager& content =
         (type == TextureType::Common && IsPersistantCommonId(id)) ? *_persistantContent : *_content;
-    std::shared_ptr<Texture2D> texture = content.LoadTexture(AssetName(id, type));
+    std::shared_ptr<Texture2D> texture =
+        type == TextureType::Common && id == PauseSettingsTextureId
+            // The menus fit their highlights to the labels' letters: read off the sheet before it leaves the CPU.
+            ? content.LoadTexture(AssetName(id, type),
+                                  [this](const Texture2D& t) { MeasureLabels(t.Width(), t.Height(), t.Pixels()); })
+            : content.LoadTexture(AssetName(id, type));
     slot->store(texture.get(), std::memory_order_release);  // the content manager keeps it alive
 }
 

@@ -101,12 +101,16 @@ std::shared_ptr<Texture2D> DecodeTexture(const std::filesystem::path& base, cons
 
 }  // namespace
 
-std::shared_ptr<Texture2D> ContentManager::LoadTexture(const std::string& assetName) {
+std::shared_ptr<Texture2D> ContentManager::LoadTexture(const std::string& assetName) { return LoadTexture(assetName, {}); }
+
+std::shared_ptr<Texture2D> ContentManager::LoadTexture(const std::string& assetName,
+                                                       const std::function<void(const Texture2D&)>& decoded) {
     {
         std::lock_guard lock(_lock);
         if (auto it = _textures.find(assetName); it != _textures.end()) return it->second;
     }
     std::shared_ptr<Texture2D> texture = DecodeTexture(PathOf(assetName), assetName);
+    if (decoded) decoded(*texture);
     // Decoded outside the lock; when two threads raced for one name, the first one stored wins.
     std::lock_guard lock(_lock);
     auto [it, added] = _textures.try_emplace(assetName, std::move(texture));

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,10 @@ public:
     std::filesystem::path ResolvedRoot() const;
 
     std::shared_ptr<Texture2D> LoadTexture(const std::string& assetName);  // "<root>/<name>.qvtex" or ".png", cached
+    // The same; `decoded` reads a texture this call decodes before it is queued for upload (its pixels are
+    // then still on the CPU).
+    std::shared_ptr<Texture2D> LoadTexture(const std::string& assetName,
+                                           const std::function<void(const Texture2D&)>& decoded);
     void SetGraphicsDevice(GraphicsDevice* device);                        // where new textures are queued for upload
     bool IsLoaded(const std::string& assetName) const;
     void Unload();                                                         // disposes every texture it loaded

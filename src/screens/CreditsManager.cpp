@@ -85,6 +85,12 @@ Rectangle TitleSource() {
     return TextureManager::Instance().StaticText()[language][size_t(StaticTextType::Credits)];
 }
 
+Rectangle TitleInk() {
+    size_t language = size_t(UserPreferences::Instance().Language());
+    if (language >= size_t(Language::Count)) language = size_t(Language::EN);
+    return TextureManager::Instance().LabelInk(Language(language), StaticTextType::Credits);
+}
+
 }  // namespace
 
 std::span<const CreditsElement> CreditsManager::Roll() { return RollTable; }
@@ -176,7 +182,9 @@ void CreditsManager::Draw(SpriteBatch& spriteBatch) {
             case CreditsElementKind::Image: {
                 if (!texture) return;
                 const Rectangle source = e.Kind == CreditsElementKind::TitleImage ? TitleSource() : e.Source;
-                const int x = e.X == CreditsElement::Centred ? (CanvasWidth - source.Width) / 2 : e.X;
+                // The title's word is centred, not its picture: a short word leaves most of its picture empty.
+                const Rectangle ink = e.Kind == CreditsElementKind::TitleImage ? TitleInk() : source;
+                const int x = e.X == CreditsElement::Centred ? (CanvasWidth - ink.Width) / 2 - (ink.X - source.X) : e.X;
                 const Color tint = e.Kind == CreditsElementKind::TitleImage ? _nameColor : Color::White();
                 spriteBatch.Draw(*texture, Rectangle(x, top, source.Width, source.Height), source, tint);
                 break;

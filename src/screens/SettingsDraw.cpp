@@ -187,7 +187,9 @@ void SettingsManager::Draw(SpriteBatch& spriteBatch) {
     if (size_t(language) < atlas.StaticText().size()) {
         const Rectangle label = atlas.StaticText()[size_t(language)][size_t(StaticTextType::Settings)];
         const int y = 45 + label.Y - (1035 + 32 * LabelRow(language));
-        DrawSprite(spriteBatch, texture, label, {x, y, label.Width, label.Height}, _selectedColor);
+        // The word, not its picture, starts at the panel's edge.
+        const int left = x - (atlas.LabelInk(language, StaticTextType::Settings).X - label.X);
+        DrawSprite(spriteBatch, texture, label, {left, y, label.Width, label.Height}, _selectedColor);
     }
     const auto& frame = atlas.FrameRectangles();
     const Rectangle left = frame[0], middle = frame[1], right = frame[2];

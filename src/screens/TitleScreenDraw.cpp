@@ -170,21 +170,25 @@ void TitleScreenManager::DrawMenuEntry(SpriteBatch& spriteBatch, const Texture2D
     if (size_t(language) >= labels.size()) return;
     const Rectangle l = labels[size_t(language)][size_t(label)];
     const int baseline = 1035 + 32 * LabelRow(language);
-    const Rectangle d(x + 2, y + 12 - l.Height + (l.Y + l.Height - baseline), l.Width, l.Height);
+    const Rectangle picture(x + 2, y + 12 - l.Height + (l.Y + l.Height - baseline), l.Width, l.Height);
+    // The box and the pointer's reach follow the word's letters, not the room its picture leaves after a short
+    // word; the picture itself is drawn whole where it lies.
+    const Rectangle ink = TextureManager::Instance().LabelInk(language, label);
+    const Rectangle d(picture.X + ink.X - l.X, picture.Y, ink.Width, picture.Height);
     const Rectangle box(d.X - 2, d.Y - 2, d.Width + 4, d.Height + 4);
     if (_selectedMenuItem == entry || (mousePosition && d.Contains(*mousePosition) && !IsOverlayOpen()))
         _selectedMenuItem = entry;
 
     if (_selectedMenuItem != entry) {
-        DrawPicture(spriteBatch, texture, l, {d.X, d.Y}, baseColor);
+        DrawPicture(spriteBatch, texture, l, {picture.X, picture.Y}, baseColor);
     } else {
         switch (_currentEntryAnimationFrame) {
-            case 1: DrawPicture(spriteBatch, texture, l, {d.X, d.Y}, Color::White()); break;
+            case 1: DrawPicture(spriteBatch, texture, l, {picture.X, picture.Y}, Color::White()); break;
             case 2: DrawBox(spriteBatch, texture, {d.X - 8, d.Y + 1, d.Width + 16, d.Height - 2}, Color::White()); break;
             case 3: DrawBox(spriteBatch, texture, {d.X - 1, d.Y - 3, d.Width + 2, d.Height + 6}, Color::White()); break;
             default:
                 DrawBox(spriteBatch, texture, box, Color::White());
-                DrawPicture(spriteBatch, texture, l, {d.X, d.Y}, _highlightColor);
+                DrawPicture(spriteBatch, texture, l, {picture.X, picture.Y}, _highlightColor);
                 break;
         }
     }
@@ -192,7 +196,7 @@ void TitleScreenManager::DrawMenuEntry(SpriteBatch& spriteBatch, const Texture2D
         const int tileset = _links.State->GetRunState().CurrentTileset;
         // A stored tileset is checked before it picks a picture; the hub has no number.
         const Rectangle number = tileset >= 0 && tileset < 8 ? _links.Wipe->GetTilesetNumber(tileset) : Rectangle();
-        if (number.Width > 0) DrawPicture(spriteBatch, texture, number, {d.X + l.Width + 4, d.Y});
+        if (number.Width > 0) DrawPicture(spriteBatch, texture, number, {d.X + d.Width + 4, d.Y});
     }
 }
 

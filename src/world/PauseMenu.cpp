@@ -56,6 +56,15 @@ Rectangle LabelSource(Language language, PauseOption option) {
     return TextureManager::Instance().StaticText()[size_t(language)][size_t(LabelOf(option))];
 }
 
+// The columns of the label's picture that hold its word: the menu centres the word and fits its box to it, where
+// a short word leaves most of its picture empty.
+Rectangle LabelInk(Language language, PauseOption option) {
+    return TextureManager::Instance().LabelInk(language, LabelOf(option));
+}
+
+// Where the picture `r` goes for its word `ink` to stand centred on the canvas.
+int CentredPicture(const Rectangle& r, const Rectangle& ink) { return (CanvasWidth - ink.Width) / 2 - (ink.X - r.X); }
+
 Vector2 Measure(const BMFont& font, const std::string& text, float bound = 0) {
     return font.MeasureString(std::string_view(text), Vector2(bound, 0), 0, -1, false, 1);
 }
@@ -251,7 +260,9 @@ void PauseMenu::DrawOption(SpriteBatch& spriteBatch, const Texture2D& texture, i
     const Language language = CurrentLanguage();
     const bool separator = option == PauseOption::Separator;
     const Rectangle r = separator ? WorldManager::_pauseSeparator : LabelSource(language, option);
-    const int x = (CanvasWidth - r.Width) / 2;
+    const Rectangle ink = separator ? r : LabelInk(language, option);
+    const int x = CentredPicture(r, ink);  // the picture's left edge
+    const int wordX = x + ink.X - r.X, wordWidth = ink.Width;
     int top = y;
     if (!separator) {
         int row = language == Language::CHT ? ChtLabelRow : int(language);
@@ -259,7 +270,7 @@ void PauseMenu::DrawOption(SpriteBatch& spriteBatch, const Texture2D& texture, i
         top = y + 11 + r.Y - (LabelSheetTop + LabelRowHeight * row);
         if (option == PauseOption::Exit) top += 1;
     }
-    const Rectangle hover{x - 2, top - 2, r.Width + 4, r.Height + 4};
+    const Rectangle hover{wordX - 2, top - 2, wordWidth + 4, r.Height + 4};
     if (!separator && pointer && pointerMoved && hover.Contains(*pointer)) w._selectedPauseOption = option;
 
     const bool selected = !separator && w._selectedPauseOption == option;
@@ -270,8 +281,8 @@ void PauseMenu::DrawOption(SpriteBatch& spriteBatch, const Texture2D& texture, i
             labelColor = Color::White();
         } else {
             Rectangle box = hover;
-            if (frame == 2) box = {x - 8, top + 1, r.Width + 16, r.Height - 2};
-            else if (frame == 3) box = {x - 1, top - 3, r.Width + 2, r.Height + 6};
+            if (frame == 2) box = {wordX - 8, top + 1, wordWidth + 16, r.Height - 2};
+            else if (frame == 3) box = {wordX - 1, top - 3, wordWidth + 2, r.Height + 6};
             spriteBatch.Draw(texture, box, TextureManager::TitleWhitePixel(), Color::White());
             labelColor = WorldManager::_highlightColor;
         }
@@ -283,7 +294,7 @@ void PauseMenu::DrawOption(SpriteBatch& spriteBatch, const Texture2D& texture, i
         if (const BMFont* font = _drawing.Font ? _drawing.Font() : nullptr) {
             const Color noteColor = selected && frame == 1 ? Color::White() : NoteInk();
             DrawText(spriteBatch, *font, Localization::Instance()[GameplayString::Exit_HP],
-                     Vector2(float(x + r.Width + 4), float(top - 4)), noteColor);
+                     Vector2(float(wordX + wordWidth + 4), float(top - 4)), noteColor);
         }
     }
 }
@@ -347,13 +358,13 @@ void PauseMenu::DrawPauseMenu(SpriteBatch& spriteBatch) {
         const PauseOption title = w._selectedPauseOption == PauseOption::ReturnToHub ? PauseOption::ReturnToHub
                                   : w._selectedPauseOption == PauseOption::Exit      ? PauseOption::Exit
                                                                                      : PauseOption::Restart;
-        const Rectangle r = LabelSource(language, title);
-        const int titleX = (CanvasWidth - r.Width) / 2;
+        const Rectangle r = LabelSource(language, title), ink = LabelInk(language, title);
+        const int titleX = CentredPicture(r, ink);
         if (labels) spriteBatch.Draw(*labels, Vector2(float(titleX), 96), r, WorldManager::_selectedColor);
         if (font) {
             if (title == PauseOption::Exit && ShowsExitHPNote())
                 DrawText(spriteBatch, *font, strings[GameplayString::Exit_HP],
-                         Vector2(float(titleX + r.Width + 4), 92), warningColor);
+                         Vector2(float(titleX + ink.X - r.X + ink.Width + 4), 92), warningColor);
             const std::string& sure = strings[GameplayString::Pause_SURE];
             DrawText(spriteBatch, *font, sure, Vector2(std::trunc((CanvasWidth - Measure(*font, sure).X) / 2), float(96 + a)),
                      WorldManager::_selectedColor);

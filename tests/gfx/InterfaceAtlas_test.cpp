@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "input/GamePadButton.h"
 
 namespace qv {
@@ -169,6 +171,33 @@ TEST(InterfaceAtlasMenus, StaticLabelsPerLanguage) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(text[size_t(c.Lang)][size_t(c.Type)], c.Expected) << int(c.Lang) << "/" << int(c.Type);
+}
+
+// A label's letters are read off the sheet's pixels: the columns that hold any ink, whatever rows they are in. A
+// picture without ink, or one the sheet is too small to hold (a damaged or hand-made sheet), keeps its whole
+// rectangle, and so does every label before the sheet is read.
+TEST(InterfaceAtlasMenus, LabelInkIsTheColumnsOfThePictureThatHoldLetters) {
+    InterfaceAtlas atlas;
+    const Rectangle settings = atlas.StaticText()[size_t(Language::FR)][size_t(StaticTextType::Settings)];
+    const Rectangle credits = atlas.StaticText()[size_t(Language::FR)][size_t(StaticTextType::Credits)];
+    EXPECT_EQ(atlas.LabelInk(Language::FR, StaticTextType::Settings), settings) << "not yet read";
+
+    constexpr int Side = 2048;
+    std::vector<uint32_t> sheet(size_t(Side) * Side, 0);
+    auto ink = [&](int x, int y) { sheet[size_t(y) * Side + size_t(x)] = Color::White().PackedRGBA(); };
+    ink(settings.X + 3, settings.Y + 2);                        // a stroke high on the left
+    ink(settings.X + 40, settings.Bottom() - 1);                // one on the bottom row, further right
+    ink(settings.Right(), settings.Y + 4);                      // just outside: the next picture's
+    atlas.MeasureLabels(Side, Side, sheet);
+    EXPECT_EQ(atlas.LabelInk(Language::FR, StaticTextType::Settings),
+              Rectangle(settings.X + 3, settings.Y, 38, settings.Height));
+    EXPECT_EQ(atlas.LabelInk(Language::FR, StaticTextType::Credits), credits) << "no ink";
+
+    atlas.MeasureLabels(64, 64, std::vector<uint32_t>(64 * 64, Color::White().PackedRGBA()));
+    EXPECT_EQ(atlas.LabelInk(Language::FR, StaticTextType::Settings), settings) << "outside a small sheet";
+    atlas.MeasureLabels(Side, Side, std::vector<uint32_t>(16, 0));
+    EXPECT_EQ(atlas.LabelInk(Language::FR, StaticTextType::Settings), settings) << "fewer pixels than the size says";
+    EXPECT_EQ(atlas.LabelInk(Language::Count, StaticTextType::Settings), Rectangle()) << "no such language";
 }
 
 TEST(InterfaceAtlasMenus, DecorationsSpotRows) {

@@ -56,7 +56,10 @@ TEST_F(Credits, TheFirstTitleFrameShowsTheBackdropTheTitleAndWhatFitsAboveTheBot
     EXPECT_EQ(sprites[0].Tint, Color(24, 19, 40, 204));
     const Rectangle title = TitleImage();
     EXPECT_EQ(sprites[1].Source, title);
-    EXPECT_EQ(sprites[1].Destination, Rectangle((480 - title.Width) / 2, 30, title.Width, title.Height));
+    // Its word is centred, not the picture whose room a short word leaves mostly empty.
+    const Rectangle word = TextureManager::Instance().LabelInk(Language::EN, StaticTextType::Credits);
+    EXPECT_EQ(sprites[1].Destination,
+              Rectangle((480 - word.Width) / 2 - (word.X - title.X), 30, title.Width, title.Height));
     EXPECT_EQ(sprites[1].Tint, CreditsManager::NameColor);
     EXPECT_EQ(sprites[2].Source, CreditsManager::SeparatorSource);
     EXPECT_EQ(sprites[2].Destination->Y, 30 + title.Height + 5);

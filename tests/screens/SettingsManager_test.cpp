@@ -9,6 +9,7 @@
 #include "gfx/Localization.h"
 #include "input/HybridMouseGamePadInputHandler.h"
 #include "screens/SettingsManager.h"
+#include "support/MenuLabelInk.h"
 #include "support/TextBackdrop.h"
 #include "ui/UIFixture.h"
 
@@ -609,6 +610,22 @@ TEST(SettingsDrawing, TheTitleTabsAndRowsStandOnASolidPanel) {
             }
         }
         o.Go(">");
+    }
+}
+
+// The title's word starts at the panel's left edge in every language, as its frame line does: the letters are the
+// built label sheet's under the drawn title.
+TEST(SettingsDrawing, TheTitlesWordStartsAtThePanelsEdgeInEveryLanguage) {
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        Options o;
+        o.Rig.Preferences.ParseText("Language=" + std::to_string(l));
+        ASSERT_EQ(o.Rig.Preferences.Language(), Language(l));
+        for (int i = 0; i < 3; ++i) o.Screen->Update(0.05f);  // the opening bump is over
+        const auto sprites = o.Rig.Record([&](SpriteBatch& sb) { o.Screen->Draw(sb); });
+        const DrawnLabel title = FindLabel(sprites, o.Rig.Atlas().StaticText()[l][size_t(StaticTextType::Settings)]);
+        ASSERT_NE(title.Label, nullptr) << LanguageCodes[l];
+        const LabelInk ink = InkOf(*title.Label);
+        EXPECT_EQ(ink.Left, 90) << LanguageCodes[l] << ": the title's " << ink;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gfx/TextRenderer.h"
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
+#include "support/MenuLabelInk.h"
 #include "support/TextBackdrop.h"
 #include "ui/UIManager.h"
 
@@ -107,9 +108,11 @@ TEST_F(TitleDrawing, MenuEntriesAtRestAndSelected) {
         EXPECT_EQ(s->Destination, d) << i;
         EXPECT_EQ(s->Tint, i == 0 ? Ink : Orange) << i;
         if (i == 0) {
+            // The box fits the word's letters, not the room its picture leaves after them.
+            const Rectangle word = TextureManager::Instance().LabelInk(Language::EN, labels[i]);
             const SpriteRecord& box = *(s - 1);
             EXPECT_EQ(box.Source, TextureManager::TitleWhitePixel());
-            EXPECT_EQ(box.Destination, Rectangle(d.X - 2, d.Y - 2, d.Width + 4, d.Height + 4));
+            EXPECT_EQ(box.Destination, Rectangle(d.X + word.X - l.X - 2, d.Y - 2, word.Width + 4, d.Height + 4));
             EXPECT_EQ(box.Tint, Color::White());
         }
     }
@@ -147,7 +150,9 @@ TEST_F(TitleDrawing, ContinueShowsTheStoredWorld) {
     ASSERT_NE(label, nullptr);
     const SpriteRecord* number = Find(sprites, rig->Wipe.GetTilesetNumber(tileset));
     ASSERT_NE(number, nullptr);
-    EXPECT_EQ(number->Destination->X, label->Destination->X + l.Width + 4);
+    // Beside the word, not beside the room its picture leaves after it.
+    const Rectangle word = TextureManager::Instance().LabelInk(Language::EN, StaticTextType::Continue);
+    EXPECT_EQ(number->Destination->X, label->Destination->X + word.X - l.X + word.Width + 4);
     EXPECT_EQ(number->Destination->Y, label->Destination->Y);
 
     auto fresh = MakeRig();
@@ -190,4 +195,55 @@ TEST_F(TitleDrawing, EveryBoxedWordReadsOverAnyPicture) {
         for (Color backdrop : {Color::Black(), Color::White()})
             EXPECT_EQ(UnreadableGlyphs(sprites, backdrop), std::vector<std::string>{});
     }
+}
+
+// Every entry of the menu in one size, its letters on one left edge and its highlight fitted to them, in every
+// language, with and without a stored game (New Game reads Continue then). The letters are the built label
+// sheet's under each drawn label.
+TEST_F(TitleDrawing, EveryEntryStandsInOneSizeOnOneEdgeWithItsBoxFittedToItsWord) {
+    for (size_t l = 0; l < size_t(Language::Count); ++l)
+        for (const bool stored : {false, true}) {
+            const std::string where = std::string(LanguageCodes[l]) + (stored ? ", with a stored game" : ", no save");
+            auto rig = MakeRig();
+            rig->Preferences.ParseText("Language=" + std::to_string(l));
+            ASSERT_EQ(rig->Preferences.Language(), Language(l));
+            if (stored) rig->WriteSave(StartedSave());
+            rig->Engage();
+            ASSERT_EQ(rig->State->HasStartedGame(), stored) << where;
+            const auto& row = Atlas().StaticText()[l];
+            const StaticTextType labels[] = {stored ? StaticTextType::Continue : StaticTextType::Newgame,
+                                             StaticTextType::Settings, StaticTextType::Credits, StaticTextType::Exit};
+            const char* names[] = {stored ? "Continue" : "New Game", "Settings", "Credits", "Exit"};
+            std::vector<LabelInk> inks;
+            std::vector<int> highlighted(4, 0);
+            for (int step = 0; step < 5; ++step) {
+                (*rig)->InputDown();  // one entry after another, round the menu
+                rig->Run(20);         // the highlight's animation comes to rest
+                const auto sprites = Draw(*rig);
+                for (int i = 0; i < 4; ++i) {
+                    const DrawnLabel drawn = FindLabel(sprites, row[size_t(labels[i])]);
+                    ASSERT_NE(drawn.Label, nullptr) << where << ": " << names[i] << " not drawn";
+                    const LabelInk ink = InkOf(*drawn.Label);
+                    ASSERT_FALSE(ink.Empty()) << where << ": " << names[i] << " shows no letters";
+                    if (step == 0) inks.push_back(ink);
+                    if (!drawn.Box) continue;
+                    ++highlighted[size_t(i)];
+                    const Rectangle box = *drawn.Box->Destination;
+                    EXPECT_TRUE(box.X == ink.Left - 2 && box.Right() == ink.Right + 3)
+                        << where << ": the box behind " << names[i] << " spans x " << box.X << " to "
+                        << box.Right() - 1 << " for its " << ink;
+                }
+            }
+            EXPECT_EQ(std::count(highlighted.begin(), highlighted.end(), 0), 0)
+                << where << ": an entry never highlighted in a round of the menu";
+            for (int i = 1; i < 4; ++i) {
+                EXPECT_EQ(inks[size_t(i)].Left, inks[0].Left)
+                    << where << ": " << names[i] << " (" << inks[size_t(i)] << ") off the column of " << names[0]
+                    << " (" << inks[0] << ")";
+                EXPECT_LE(std::abs(LetterRows(inks[size_t(i)], Language(l)) - LetterRows(inks[0], Language(l))),
+                          LetterRowsApart(Language(l)))
+                    << where << ": " << names[i] << " (" << inks[size_t(i)] << ") not the size of " << names[0]
+                    << " (" << inks[0] << ")";
+            }
+        }
 }

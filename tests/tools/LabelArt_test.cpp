@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 #include "gfx/BMFont.h"
@@ -172,6 +173,28 @@ TEST(ShippedLabels, EveryMenuLabelIsPaintedLargeEnoughToRead) {
                 << LanguageCodes[l] << " STATIC." << StringKeyName(StringType::STATIC, key) << " \"" << label.Text
                 << "\" in its " << label.PaintedBounds().Width << "-pixel picture";
         }
+    }
+}
+
+// The entries a menu shows together share one size, which still reads: a label shrunk to fit its picture would
+// take the whole menu down with it.
+TEST(ShippedLabels, EachLanguagesMenuLabelsShareOneSizeLargeEnoughToRead) {
+    constexpr int LeastLetters = 10, LeastCjk = 13;
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    LocalizeLabels(sheets, GameContent);
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        std::map<int, std::vector<std::string>> sizes;  // pixel size -> the labels painted at it
+        for (size_t k = 0; k < size_t(StaticTextType::Count); ++k) {
+            if (!IsMenuLabel(StaticTextType(k))) continue;
+            const AtlasText* text = nullptr;
+            for (const AtlasSheet& sheet : sheets)
+                for (const AtlasText& t : sheet.Texts)
+                    if (t.Bounds == Place(Language(l), StaticTextType(k))) text = &t;
+            ASSERT_NE(text, nullptr) << LanguageCodes[l] << " " << k;
+            sizes[text->PixelSize].push_back(text->Text);
+        }
+        ASSERT_EQ(sizes.size(), 1u) << LanguageCodes[l] << ": the menu's labels at " << sizes.size() << " sizes";
+        EXPECT_GE(sizes.begin()->first, UsesCjkFont(Language(l)) ? LeastCjk : LeastLetters) << LanguageCodes[l];
     }
 }
 

@@ -2,7 +2,12 @@
 // choice does to the paused level.
 #include <gtest/gtest.h>
 
+#include "gfx/Localization.h"
+#include "gfx/TextureManager.h"
+#include "platform/RecordingBackend.h"
 #include "screens/ISlideshow.h"
+#include "support/MenuLabelInk.h"
+#include "support/TestLanguage.h"
 #include "world/PauseMenu.h"
 #include "world/WorldStepRig.h"
 
@@ -143,6 +148,112 @@ TEST(PauseMenu, YesEndsTheLevelWithTheChosenDestination) {
         EXPECT_FALSE(rig.Probe.Paused());
         EXPECT_TRUE(rig.Probe.MustReleaseSelect());
         EXPECT_EQ(rig.World->ExitDestination(), option);
+    }
+}
+
+// The menu drawn through the recording back end with the built label sheet.
+class DrawnMenu {
+public:
+    explicit DrawnMenu(Where where) : Rig(where) {
+        auto backend = std::make_unique<RecordingBackend>();
+        _recorder = backend.get();
+        _device = std::make_unique<GraphicsDevice>(std::move(backend));
+        TextureManager::Instance().Initialize(QV_CONTENT_DIR, _device.get());
+        TextureManager::Instance().LoadTexture(TextureManager::PauseSettingsTextureId, TextureType::Common);
+        _batch = std::make_unique<SpriteBatch>(*_device);
+        qv::PauseMenu::Drawing drawing;
+        drawing.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
+        Menu = std::make_unique<qv::PauseMenu>([this] { return Rig.World.get(); }, Rig.Options, drawing);
+    }
+    ~DrawnMenu() { TextureManager::Instance().Unload(true); }
+    std::vector<SpriteRecord> Draw() {
+        _recorder->Reset();
+        _batch->Begin();
+        Menu->DrawPauseMenu(*_batch);
+        _batch->End();
+        return _recorder->Sprites();
+    }
+
+    MenuRig Rig;
+    std::unique_ptr<qv::PauseMenu> Menu;
+
+private:
+    RecordingBackend* _recorder = nullptr;
+    std::unique_ptr<GraphicsDevice> _device;
+    std::unique_ptr<SpriteBatch> _batch;
+};
+
+// Every entry in one size, its word centred on the canvas and its highlight fitted to the word, in every language,
+// in the hub (four entries) and in a world (five); and the word that heads the confirmation centred as well. The
+// letters are the built label sheet's under each drawn label.
+TEST(PauseMenuDrawing, EveryEntryStandsInOneSizeCentredWithItsBoxFittedToItsWord) {
+    using P = PauseOption;
+    struct Case {
+        const char* Name;
+        Where At;
+        std::vector<P> Entries;
+    };
+    const Case cases[] = {
+        {"the hub", Where::Hub, {P::Resume, P::Settings, P::Exit}},
+        {"a world", Where::WorldAfterHub, {P::Resume, P::Settings, P::Restart, P::ReturnToHub, P::Exit}},
+    };
+    const auto labelOf = [](P option) {
+        switch (option) {
+            case P::Settings: return StaticTextType::Settings;
+            case P::Restart: return StaticTextType::Restart;
+            case P::ReturnToHub: return StaticTextType::ReturnToHub;
+            case P::Exit: return StaticTextType::SaveAndExit;
+            default: return StaticTextType::Resume;
+        }
+    };
+    const InterfaceAtlas atlas;
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const ScopedLanguage language{Language(l)};
+        for (const Case& c : cases) {
+            const std::string where = std::string(LanguageCodes[l]) + " in " + c.Name;
+            DrawnMenu menu(c.At);
+            std::vector<LabelInk> inks;
+            for (P selected : c.Entries) {
+                menu.Rig.Select(selected);
+                const auto sprites = menu.Draw();
+                for (P entry : c.Entries) {
+                    const std::string name = where + ", " + std::string(LabelNames[size_t(labelOf(entry))]);
+                    const DrawnLabel drawn = FindLabel(sprites, atlas.StaticText()[l][size_t(labelOf(entry))]);
+                    ASSERT_NE(drawn.Label, nullptr) << name << " not drawn";
+                    const LabelInk ink = InkOf(*drawn.Label);
+                    ASSERT_FALSE(ink.Empty()) << name << " shows no letters";
+                    if (selected == c.Entries.front()) {
+                        inks.push_back(ink);
+                        EXPECT_LE(std::abs(ink.Left + ink.Right + 1 - 480), 1) << name << " off the centre: " << ink;
+                    }
+                    if (entry != selected) continue;
+                    ASSERT_NE(drawn.Box, nullptr) << name << " highlighted without a box";
+                    const Rectangle box = *drawn.Box->Destination;
+                    EXPECT_TRUE(box.X == ink.Left - 2 && box.Right() == ink.Right + 3)
+                        << "the box behind " << name << " spans x " << box.X << " to " << box.Right() - 1
+                        << " for its " << ink;
+                }
+            }
+            for (size_t i = 1; i < inks.size(); ++i)
+                EXPECT_LE(std::abs(LetterRows(inks[i], Language(l)) - LetterRows(inks[0], Language(l))),
+                          LetterRowsApart(Language(l)))
+                    << where << ": " << LabelNames[size_t(labelOf(c.Entries[i]))] << " (" << inks[i]
+                    << ") not the size of Resume (" << inks[0] << ")";
+            if (c.At != Where::WorldAfterHub) continue;
+            for (P leaving : {P::Restart, P::ReturnToHub, P::Exit}) {
+                menu.Rig.Select(leaving);
+                menu.Menu->InputPauseSelect(false);
+                ASSERT_TRUE(menu.Rig.Confirming());
+                const auto sprites = menu.Draw();
+                const DrawnLabel title = FindLabel(sprites, atlas.StaticText()[l][size_t(labelOf(leaving))]);
+                ASSERT_NE(title.Label, nullptr) << where << ": no title over the question";
+                const LabelInk ink = InkOf(*title.Label);
+                EXPECT_LE(std::abs(ink.Left + ink.Right + 1 - 480), 1)
+                    << where << ": the question's title " << LabelNames[size_t(labelOf(leaving))] << " off the centre: "
+                    << ink;
+                menu.Menu->InputPauseCancel(false);
+            }
+        }
     }
 }
 

@@ -786,7 +786,8 @@ void PaintTurningSign(Image& image, const Rectangle& r, int frame) {
 void PaintText(Image& image, const AtlasText& t) {
     const Rectangle r = t.PaintedBounds();
     if (!t.FontFile.empty()) {
-        PaintFontText(image, r, t.Text, t.FontFile);
+        if (t.PixelSize > 0) PaintMenuLabel(image, r, t.Text, t.FontFile, t.PixelSize, t.Baseline);
+        else PaintFontText(image, r, t.Text, t.FontFile);
         return;
     }
     int scale = 2;

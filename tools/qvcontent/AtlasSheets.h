@@ -32,6 +32,9 @@ struct AtlasText {
     // The columns from the left edge the words may take where their screen draws something beside the picture;
     // 0: the whole picture.
     int Room = 0;
+    // A menu's labels share one size and one line (see LabelArt.h): the pixel size and the baseline's row in the
+    // sheet, the letters starting at the picture's left edge; 0: as large as the picture allows, centred.
+    int PixelSize = 0, Baseline = 0;
 
     // Where the words are painted: the picture, narrowed to the room.
     Rectangle PaintedBounds() const {

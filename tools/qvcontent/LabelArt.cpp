@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "gfx/BMFont.h"
@@ -54,6 +56,20 @@ public:
         for (char16_t c : text) width += int((Load(c)->advance.x + 32) >> 6);
         return width;
     }
+    // The column of the text's first ink, from where its pen starts (a letter's left bearing).
+    int InkLeft(const std::u16string& text) {
+        int pen = 0, left = 0;
+        bool inked = false;
+        for (char16_t c : text) {
+            const FT_GlyphSlot g = Load(c);
+            if (g->bitmap.width > 0 && (!inked || pen + g->bitmap_left < left)) {
+                left = pen + g->bitmap_left;
+                inked = true;
+            }
+            pen += int((g->advance.x + 32) >> 6);
+        }
+        return left;
+    }
     // The rows the text's ink takes, from the baseline: highest above it, lowest below it (a J's tail, a
     // comma's stroke).
     std::pair<int, int> Ink(const std::u16string& text) {
@@ -73,6 +89,72 @@ private:
     FT_Face _face = nullptr;
 };
 
+// Whether `text`, at the face's size, fits `bounds`: its line within their width, its ink within their height.
+bool Fits(Face& face, const Rectangle& bounds, const std::u16string& text) {
+    // Capitals and most scripts' letters stand clear of the descent: a line a little taller still fits.
+    const auto [above, below] = face.Ink(text);
+    return face.Width(text) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3 &&
+           above + below <= bounds.Height;
+}
+
+// Paints the text's glyphs with the pen starting at x, on the row `baseline`, inside `bounds`.
+void PaintLine(Image& image, Face& face, const Rectangle& bounds, const std::u16string& text, int x, int baseline) {
+    for (char16_t c : text) {
+        const FT_GlyphSlot g = face.Load(c);
+        const FT_Bitmap& b = g->bitmap;
+        for (int row = 0; row < int(b.rows); ++row)
+            for (int col = 0; col < int(b.width); ++col) {
+                const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
+                const uint8_t a = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0)
+                                                                      : line[col];
+                const int px = x + g->bitmap_left + col, py = baseline - g->bitmap_top + row;
+                if (a && bounds.Contains(Point(px, py))) image.Set(px, py, Color(255, 255, 255, a));
+            }
+        x += int((g->advance.x + 32) >> 6);
+    }
+}
+
+// One menu's labels of one language: the size they share and how far their baseline stands above each one's
+// sheet row.
+struct MenuLine {
+    int Size = 0, Rise = 0;
+};
+
+// The largest size at which every label fits its picture with one rise above their rows for all, that rise
+// placing the line as the lowest picture would centre it; none when no size of 6 pixels or more does.
+std::optional<MenuLine> FitMenu(const std::vector<AtlasText*>& labels, const std::vector<int>& rows) {
+    Face face(labels.front()->FontFile);
+    int tallest = 0;
+    size_t lowest = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const int height = labels[i]->PaintedBounds().Height;
+        tallest = std::max(tallest, height);
+        if (height < labels[lowest]->PaintedBounds().Height) lowest = i;
+    }
+    for (int size = tallest; size >= SmallestPixelSize; --size) {
+        face.SetSize(size);
+        // The rises that keep every label's ink inside its picture.
+        int least = std::numeric_limits<int>::min(), most = std::numeric_limits<int>::max();
+        bool fits = true;
+        for (size_t i = 0; i < labels.size() && fits; ++i) {
+            const Rectangle r = labels[i]->PaintedBounds();
+            const std::u16string units = BMFont::ToUtf16(labels[i]->Text);
+            fits = Fits(face, r, units);
+            const auto [above, below] = face.Ink(units);
+            least = std::max(least, rows[i] - r.Bottom() + below);
+            most = std::min(most, rows[i] - r.Y - above);
+        }
+        if (!fits || least > most) continue;
+        const Rectangle r = labels[lowest]->PaintedBounds();
+        const auto [above, below] = face.Ink(BMFont::ToUtf16(labels[lowest]->Text));
+        const int band = face.Ascender() - face.Descender();
+        const int centred = std::clamp(r.Y + (r.Height - band) / 2 + face.Ascender(), r.Y + above,
+                                       std::max(r.Y + above, r.Bottom() - below));
+        return MenuLine{size, std::clamp(rows[lowest] - centred, least, most)};
+    }
+    return std::nullopt;
+}
+
 std::string FontFile(const nlohmann::json& fonts, const char* name) {
     if (!fonts.contains(name) || !fonts[name].contains("File")) return {};
     return fonts[name]["File"].get<std::string>();
@@ -85,16 +167,33 @@ int LabelRoom(StaticTextType label) {
     return label == StaticTextType::Skilltree ? SkillTreeAtlas::TitleRoom : 0;
 }
 
+bool IsMenuLabel(StaticTextType label) {
+    switch (label) {
+        case StaticTextType::Newgame:
+        case StaticTextType::Continue:
+        case StaticTextType::Settings:
+        case StaticTextType::Credits:
+        case StaticTextType::Exit:
+        case StaticTextType::Resume:
+        case StaticTextType::Restart:
+        case StaticTextType::ReturnToHub:
+        case StaticTextType::SaveAndExit: return true;
+        default: return false;
+    }
+}
+
+int LabelLine(size_t language, StaticTextType label) {
+    // Save and Exit lies in a row of its own, below the languages'; Traditional Chinese's row follows the others.
+    const size_t row = label == StaticTextType::SaveAndExit ? 24 : language == size_t(Language::CHT) ? 23 : language;
+    return 1035 + 32 * int(row);
+}
+
 int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile) {
     Face face(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
     for (int size = bounds.Height; size >= SmallestPixelSize; --size) {
         face.SetSize(size);
-        // Capitals and most scripts' letters stand clear of the descent: a line a little taller still fits.
-        const auto [above, below] = face.Ink(units);
-        if (face.Width(units) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3 &&
-            above + below <= bounds.Height)
-            return size;
+        if (Fits(face, bounds, units)) return size;
     }
     return 0;
 }
@@ -108,25 +207,21 @@ void PaintFontText(Image& image, const Rectangle& bounds, const std::string& tex
     face.SetSize(size);
     const std::u16string units = BMFont::ToUtf16(text);
     const int band = face.Ascender() - face.Descender();
-    int x = bounds.X + (bounds.Width - face.Width(units)) / 2;
+    const int x = bounds.X + (bounds.Width - face.Width(units)) / 2;
     // Centred on the line's band, then moved up or down as far as keeps every stroke inside the picture: a
     // letter whose tail were cut off would read as another.
     const auto [above, below] = face.Ink(units);
     const int centred = bounds.Y + (bounds.Height - band) / 2 + face.Ascender();
     const int baseline = std::clamp(centred, bounds.Y + above, std::max(bounds.Y + above, bounds.Bottom() - below));
-    for (char16_t c : units) {
-        const FT_GlyphSlot g = face.Load(c);
-        const FT_Bitmap& b = g->bitmap;
-        for (int row = 0; row < int(b.rows); ++row)
-            for (int col = 0; col < int(b.width); ++col) {
-                const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
-                const uint8_t a = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0)
-                                                                      : line[col];
-                const int px = x + g->bitmap_left + col, py = baseline - g->bitmap_top + row;
-                if (a && bounds.Contains(Point(px, py))) image.Set(px, py, Color(255, 255, 255, a));
-            }
-        x += int((g->advance.x + 32) >> 6);
-    }
+    PaintLine(image, face, bounds, units, x, baseline);
+}
+
+void PaintMenuLabel(Image& image, const Rectangle& bounds, const std::string& text, const std::string& fontFile,
+                    int pixelSize, int baseline) {
+    Face face(fontFile);
+    face.SetSize(pixelSize);
+    const std::u16string units = BMFont::ToUtf16(text);
+    PaintLine(image, face, bounds, units, bounds.X - face.InkLeft(units), baseline);
 }
 
 void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
@@ -144,16 +239,20 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
         Rectangle Place;
         size_t Language, Key;
         int Room = 0;
+        int Kind = -1;  // its StaticTextType, for a menu label
     };
     std::vector<Label> labels;
     for (size_t l = 0; l < places.size(); ++l) {
         for (size_t k = 0; k < places[l].size(); ++k)
-            labels.push_back({places[l][k], l, size_t(StaticString::Label_NEWGAME) + k, LabelRoom(StaticTextType(k))});
+            labels.push_back({places[l][k], l, size_t(StaticString::Label_NEWGAME) + k, LabelRoom(StaticTextType(k)),
+                              int(k)});
         for (size_t t = 0; t < 8; ++t)
             labels.push_back({LevelTitlePlace(l, t), l, size_t(StaticString::Level_WORLD1) + t});
         if (l < GameoverManager::ContinueSizes.size())
             labels.push_back({GameoverManager::Continue(int(l)), l, size_t(StaticString::Banner_CONTINUE)});
     }
+    // Each language's menu labels, by StaticTextType, once they hold the language's words.
+    std::vector<std::vector<AtlasText*>> menus(places.size(), std::vector<AtlasText*>(size_t(StaticTextType::Count)));
     for (AtlasSheet& sheet : sheets)
         for (AtlasText& t : sheet.Texts)
             for (const Label& label : labels) {
@@ -163,6 +262,8 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
                 t.Text = *(*table)[label.Key];
                 t.FontFile = UsesCjkFont(Language(label.Language)) && !cjk.empty() ? cjk : latin;
                 t.Room = label.Room;
+                if (label.Kind >= 0 && IsMenuLabel(StaticTextType(label.Kind)))
+                    menus[label.Language][size_t(label.Kind)] = &t;
                 if (FittingPixelSize(t.PaintedBounds(), t.Text, t.FontFile) > 0) break;
                 const TextOrigin& origin = strings.Origins[label.Language][size_t(StringType::STATIC)][label.Key];
                 throw std::runtime_error((origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line)
@@ -172,6 +273,24 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
                                          "\" is too long for its " + std::to_string(t.PaintedBounds().Width) +
                                          "-pixel picture even at 6 pixels high: shorten it");
             }
+    for (size_t l = 0; l < menus.size(); ++l) {
+        std::vector<AtlasText*> menu;
+        std::vector<int> rows;
+        for (size_t k = 0; k < menus[l].size(); ++k)
+            if (menus[l][k]) {
+                menu.push_back(menus[l][k]);
+                rows.push_back(LabelLine(l, StaticTextType(k)));
+            }
+        if (menu.empty()) continue;
+        const std::optional<MenuLine> line = FitMenu(menu, rows);
+        if (!line)
+            throw std::runtime_error(std::string(LanguageCodes[l]) +
+                                     ": the menu labels fit their pictures at no one size of 6 pixels or more");
+        for (size_t i = 0; i < menu.size(); ++i) {
+            menu[i]->PixelSize = line->Size;
+            menu[i]->Baseline = rows[i] - line->Rise;
+        }
+    }
 }
 
 }  // namespace qv::tools

@@ -16,8 +16,19 @@
 namespace qv::tools {
 
 // Gives the label texts of `sheets` their language's words and font; a content folder without strings or
-// fonts keeps the English placeholder labels.
+// fonts keeps the English placeholder labels. The labels a menu shows together (the title's, the pause menu's,
+// whose Settings is also the options screen's title) are painted at one size, the largest at which every one of
+// them fits its picture, on one line, each word's letters from its picture's left edge: the menus place the
+// pictures by their rectangles, and a word painted larger, or further in, than its neighbours shows as such.
 void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot);
+
+// The labels painted as one menu's: every entry of the title menu (with and without a stored game) and of the
+// pause menu, in every state of either.
+bool IsMenuLabel(StaticTextType label);
+
+// The sheet row the menus line a language's label up on: they draw every label of a row with that row at one
+// height on the screen.
+int LabelLine(size_t language, StaticTextType label);
 
 // The columns from a label picture's left edge that its words may take, where the screen that draws the label
 // sets something beside it at a fixed place (the skill tree's title and its vine); 0 where the picture is free.
@@ -30,5 +41,10 @@ int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std
 // Paints `text` white, one bit a pixel, centred in `bounds`, at the largest pixel size whose line fits them (at most
 // their height); throws naming the font when it cannot be opened, and when the text cannot fit at 6 pixels.
 void PaintFontText(Image& image, const Rectangle& bounds, const std::string& text, const std::string& fontFile);
+
+// Paints `text` white, one bit a pixel, at `pixelSize` on the sheet row `baseline`, its first letter's ink on the
+// left edge of `bounds`; what would fall outside them is not painted.
+void PaintMenuLabel(Image& image, const Rectangle& bounds, const std::string& text, const std::string& fontFile,
+                    int pixelSize, int baseline);
 
 }  // namespace qv::tools
