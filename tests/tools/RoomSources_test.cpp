@@ -48,7 +48,17 @@ std::vector<SpecialTileSample> Kinds() {
     block.DestroyColliders = true;
     SpecialTileRecord pillar = block;  // breaks, yet its colliders stay
     pillar.DestroyColliders = false;
-    return {{"bell", {bell, {}}}, {"block", {block, {}}}, {"pillar", {pillar, {}}}};
+    SpecialTileRecord spikes = bell;  // hurts while frames 3 to 5 show
+    spikes.ObjectHeight = 1;
+    spikes.FrameCount = 8;
+    spikes.FrameTime = 0.1f;
+    spikes.DamageStart = 3;
+    spikes.DamageEnd = 5;
+    SpecialTileRecord turret = spikes;  // shoots, but its tile hurts no one who touches it
+    turret.DamageStart = turret.DamageEnd = -1;
+    turret.WeaponId = 0;
+    return {{"bell", {bell, {}}},     {"block", {block, {}}},   {"pillar", {pillar, {}}},
+            {"spikes", {spikes, {}}}, {"turret", {turret, {}}}};
 }
 
 RoomRecord Parse(const std::string& text, int tileset = 0) { return ParseRoomSource(text, "room.room", tileset, Kinds()); }
@@ -240,6 +250,48 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
     for (const Case& c : cases) {
         std::string error = ErrorOf(c.text);
         EXPECT_TRUE(error.starts_with(std::string(c.where) + ":")) << c.name << ": " << error;
+    }
+}
+
+// A door sets the player down beside its inner face (a side door), below it (a north door) or on its floor (a south
+// door), and the player falls from there to the floor: no tile that hurts may lie on that way in, nor one tile
+// further on, where a player still walking in or steering as it falls ends up before it has seen the room.
+// The room's floor is cell row 28: a player standing on it is in tile row 13.
+TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
+    auto room = [](const std::string& doors, const std::string& kind, Point at, const std::string& grid = Grid()) {
+        return RoomText("{ \"Type\": \"Normal\", \"Doors\": { " + doors + " },\n \"SpecialTiles\": [\n { \"Kind\": \"" +
+                            kind + "\", \"At\": [" + std::to_string(at.X) + ", " + std::to_string(at.Y) +
+                            "], \"StartTile\": 0 } ] }",
+                        "== collisions\n" + grid);
+    };
+    std::string shelf = Grid();  // a one-way floor over the middle, cells 18 to 23 of row 10 (tile row 4)
+    shelf.replace(size_t(10 * 43 + 18), 6, "======");
+    const std::string west = "\"West\": [0, 6]", east = "\"East\": [20, 6]", north = "\"North\": [9, 0]",
+                      south = "\"South\": [9, 14]";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* where;  // "room.room:<line>" of the tile, or "" when the room compiles
+    } cases[] = {
+        {"spikes where a west door's player lands", room(west, "spikes", {1, 13}), "room.room:3"},
+        {"spikes a tile further in from a west door", room(west, "spikes", {2, 13}), "room.room:3"},
+        {"spikes in the fall from a west door's top", room(west, "spikes", {1, 9}), "room.room:3"},
+        {"spikes two tiles in from a west door", room(west, "spikes", {3, 13}), ""},
+        {"spikes a tile further in from an east door", room(east, "spikes", {18, 13}), "room.room:3"},
+        {"spikes two tiles in from an east door", room(east, "spikes", {17, 13}), ""},
+        {"spikes where a north door's player lands", room(north, "spikes", {11, 13}), "room.room:3"},
+        {"spikes beside where a north door's player lands", room(north, "spikes", {8, 13}), "room.room:3"},
+        {"spikes two tiles beside a north door's landing", room(north, "spikes", {7, 13}), ""},
+        {"spikes under the floor a north door's player lands on", room(north, "spikes", {10, 13}, shelf), ""},
+        {"spikes on the floor a north door's player lands on", room(north, "spikes", {10, 4}, shelf), "room.room:3"},
+        {"spikes on a south door's floor", room(south, "spikes", {10, 13}), "room.room:3"},
+        {"spikes beside a south door's floor", room(south, "spikes", {12, 13}), ""},
+        {"a turret where a west door's player lands", room(west, "turret", {1, 13}), ""},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ErrorOf(c.text);
+        if (*c.where == 0) EXPECT_EQ(error, "") << c.name;
+        else EXPECT_TRUE(error.starts_with(std::string(c.where) + ":")) << c.name << ": " << error;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/FileSystem.h"
+#include "player/Player.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/RoomReach.h"
 #include "qvcontent/SourceLines.h"
@@ -120,6 +121,7 @@ Point& DoorSlot(RoomRecord& r, DoorType side) {
         default: return r.WestDoor;
     }
 }
+Point DoorSlot(const RoomRecord& r, DoorType side) { return DoorSlot(const_cast<RoomRecord&>(r), side); }
 
 DoorSource ReadDoor(const Source& src, const json& v, const std::string& at) {
     if (v.is_array()) return {src.Pair(v, at, "a door"), false};
@@ -330,6 +332,130 @@ void CheckDoorways(const Source& src, const json& header, const Section& s, cons
     }
 }
 
+// --- The way in through each door ------------------------------------------------------------------------
+
+// A tile hurts whoever touches it while some frame of its animation lies in its damage window.
+bool HurtsOnContact(const SpecialTileRecord& p) { return p.DamageEnd >= std::max(0, p.DamageStart); }
+
+// The tiles a player coming through a door is in before they can have done anything about it: where the door
+// puts their position and everywhere it falls from there to the floor, and for a side door the same from a
+// tile further in, which a player still walking in reaches in a few steps. Tiles as the game finds the one
+// under the player: its position (the body's centre) divided by 16.
+class WayIn {
+public:
+    explicit WayIn(const RoomRecord& r) : _r(r) {}
+
+    std::vector<bool> Of(DoorType side, Point door) {
+        _tiles.assign(size_t(RoomTileColumns * RoomTileRows), false);
+        const RectangleCollider body = Player::_bodyCollider;
+        const float x = float(door.X * Room::TileSize), y = float(door.Y * Room::TileSize);
+        const float span = float(Door::DoorTileHeight * Room::TileSize);
+        const float inward = float(Room::TileSize);
+        // Along the door, the body is kept inside its opening (as the game clamps the offset it carries over).
+        switch (side) {
+            case DoorType::West:
+            case DoorType::East: {
+                const float first = side == DoorType::West ? x + Room::TileSize + body.X + body.Width
+                                                           : x - (body.Width + body.X);
+                const float toward = side == DoorType::West ? 1.0f : -1.0f;
+                for (float along = -body.Y; along <= span - (body.Y + body.Height); along += 1)
+                    for (float in = 0; in <= inward; in += 1) Fall({first + toward * in, y + along});
+                break;
+            }
+            case DoorType::North:
+                // Falling in, it may still be steering the way it came: the tiles beside where it lands count.
+                for (float along = -body.X; along <= span - (body.X + body.Width); along += 1) {
+                    const Vector2 landing = Fall({x + along, y + Room::TileSize + body.Y + body.Height});
+                    Mark({landing.X - Room::TileSize, landing.Y});
+                    Mark({landing.X + Room::TileSize, landing.Y});
+                }
+                break;
+            default:  // south: it comes up onto the door's floor, rising a tile over it first
+                for (float along = -body.X; along <= span - (body.X + body.Width); along += 1)
+                    for (float up = 0; up <= Room::TileSize; up += Room::TileSize)
+                        Mark({x + along, y - (body.Y + body.Height) - up});
+                break;
+        }
+        return _tiles;
+    }
+
+private:
+    bool Open(int column, int row) const {
+        if (column < 0 || column >= ColliderGridWidth || row < 0 || row >= ColliderGridHeight) return false;
+        return _r.Collisions[size_t(row * ColliderGridWidth + column)] == ColliderType::Empty;
+    }
+    bool Solid(int column, int row) const {
+        if (column < 0 || column >= ColliderGridWidth || row < 0 || row >= ColliderGridHeight) return true;
+        const ColliderType c = _r.Collisions[size_t(row * ColliderGridWidth + column)];
+        return c == ColliderType::Wall || c == ColliderType::SoftWall;
+    }
+    void Mark(Vector2 at) {
+        const int column = int(std::floor(at.X / Room::TileSize)), row = int(std::floor(at.Y / Room::TileSize));
+        if (column >= 0 && column < RoomTileColumns && row >= 0 && row < RoomTileRows)
+            _tiles[size_t(row * RoomTileColumns + column)] = true;
+    }
+    // Straight down until the feet rest on anything that is not empty (a one-way floor holds a falling body);
+    // where it rests.
+    Vector2 Fall(Vector2 at) {
+        const RectangleCollider body = Player::_bodyCollider;
+        const int left = int(std::floor((at.X + body.X) / ColliderCellSize));
+        const int right = int(std::ceil((at.X + body.X + body.Width) / ColliderCellSize)) - 1;
+        const int top = int(std::floor((at.Y + body.Y) / ColliderCellSize));
+        const int bottom = int(std::ceil((at.Y + body.Y + body.Height) / ColliderCellSize)) - 1;
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                if (Solid(column, row)) return at;  // the body cannot be there: a wall beside the door's way
+        float feet = at.Y + body.Y + body.Height;
+        for (;;) {
+            const Vector2 here(at.X, feet - (body.Y + body.Height));
+            Mark(here);
+            const int below = int(std::ceil(feet / ColliderCellSize));
+            if (below >= ColliderGridHeight) return here;
+            if (std::floor(feet / ColliderCellSize) == feet / ColliderCellSize) {
+                bool rests = false;
+                for (int column = left; column <= right; ++column) rests = rests || !Open(column, below);
+                if (rests) return here;
+                feet += ColliderCellSize;
+            } else {
+                feet = float(below * ColliderCellSize);
+            }
+        }
+    }
+
+    const RoomRecord& _r;
+    std::vector<bool> _tiles;
+};
+
+// No door may put the player down on a tile that hurts, nor beside one they walk onto coming in: they would be
+// hurt, again and again, before they had seen the room.
+void CheckWaysIn(const Source& src, const json& header, const RoomRecord& r) {
+    const std::pair<const char*, DoorType> sides[] = {
+        {"North", DoorType::North}, {"South", DoorType::South}, {"East", DoorType::East}, {"West", DoorType::West}};
+    WayIn way(r);
+    for (auto [name, side] : sides) {
+        const Point at = DoorSlot(r, side);
+        if (at == Point::Zero()) continue;
+        const std::vector<bool> tiles = way.Of(side, at);
+        for (size_t i = 0; i < r.SpecialTiles.size(); ++i) {
+            const SpecialTileGroup& group = r.SpecialTiles[i];
+            if (!HurtsOnContact(group.Properties)) continue;
+            for (const SpecialTilePlacement& t : group.Tiles) {
+                if (!tiles[size_t(t.Row * RoomTileColumns + t.Column)]) continue;
+                const std::string here = "/SpecialTiles/" + std::to_string(i);
+                const json& entry = header["SpecialTiles"][i];
+                src.Fail(here + "/At", "the " + entry["Kind"].get<std::string>() + " at [" +
+                                           std::to_string(entry["At"][0].get<int>()) + ", " +
+                                           std::to_string(entry["At"][1].get<int>()) + "] hurts on tile (" +
+                                           std::to_string(t.Column) + ", " + std::to_string(t.Row) +
+                                           "), in the way in of the " + name + " door at [" +
+                                           std::to_string(at.X) + ", " + std::to_string(at.Y) +
+                                           "]: a player coming through that door would be set down on it, or "
+                                           "walk onto it, before they could step aside");
+            }
+        }
+    }
+}
+
 // A block that breaks clears its colliders (the game does it as it breaks): the tile layer under it must be
 // open too, or the player would walk through bricks still drawn where the block was.
 bool OpensWhenBroken(const SpecialTileRecord& p) { return p.BaseHP > 0 && p.DestroyColliders; }
@@ -536,7 +662,10 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
     ReadHeader(src, parsed, kinds, r);
     if (!sections.contains("collisions")) src.FailAtLine(int(lines.size()), "no \"== collisions\" section");
     ReadCollisions(src, sections["collisions"], r);
-    if (parsed.contains("Doors")) CheckDoorways(src, parsed, sections["collisions"], r);
+    if (parsed.contains("Doors")) {
+        CheckDoorways(src, parsed, sections["collisions"], r);
+        CheckWaysIn(src, parsed, r);
+    }
     if (sections.contains("tiles")) ReadTiles(src, sections["tiles"], r);
     else DeriveTiles(r);
     CheckReadsBack(src, r);

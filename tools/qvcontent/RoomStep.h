@@ -24,6 +24,8 @@
 //   "Chest": [x, y]                  top-left tile of a challenge room's 3 x 2 chest (required there)
 //   "Shop": "Normal" | "Weapon" | "Cursed"   (default Normal)
 //   "DontExport": true               the level generator leaves the room out
+// A door opens onto open cells, and no tile that hurts on contact lies where it sets the player down or falls to
+// the floor from there, nor a tile further in from a side door or beside where a north door's player lands.
 // A world folder needs, for every set of sides, a Normal room with at least those doors; world6 two Boss rooms.
 // Every rule broken names the file and the line. Once every room is read, each must also pass the reach check
 // (RoomReach.h): doors and fights within the player's moves, no enemy in a wall or at a door's entrance.
