@@ -3,9 +3,11 @@
 // one-definition rule.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "rooms/Room.h"
 #include "state/UpgradeTypes.h"
 #include "ui/UIManager.h"
 #include "world/WorldManager.h"
@@ -20,6 +22,9 @@ struct WorldManagerProbe {
         W._nextRoomX = x;
         W._nextRoomY = y;
     }
+    // Puts a room of a test's making in a cell of the level, in place of what the generator put there.
+    void PutRoom(int x, int y, std::unique_ptr<qv::Room> room) { W._level->At(x, y) = std::move(room); }
+    Point CurrentRoom() const { return {W._currentRoomX, W._currentRoomY}; }
     float BossUITime() const { return W._bossUITime; }  // the boss bar's clock
     // Between two rooms: the wipe out of the last one or into the next, until the room wakes.
     bool ChangingRoom() const { return W._gameplayTransitionState != GameplayTransitionState::None; }
