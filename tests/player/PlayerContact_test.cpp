@@ -2,6 +2,8 @@
 // smash-dash damage, harmful tiles) and the drops it stands at, driven through the player's own step.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PlayerFixtures.h"
 #include "PlayerProbe.h"
 #include "rooms/RoomEnemySeams.h"
@@ -206,6 +208,37 @@ TEST_F(Contact, ATrapOfAnySizeHurtsThePlayerOnIt) {
         const int before = HP();
         Step();
         EXPECT_LT(HP(), before);
+    }
+}
+
+// A trap that hurts on every frame (a flippable trap until it is smashed) hits, then holds off while the hit's
+// invulnerability runs: time enough to step off it. A player who walks off at once is not hit again; one who stays
+// is hit again as soon as the time is out, and not before.
+TEST_F(Contact, AHarmfulTileLeavesTheInvulnerabilityTimeToStepOffIt) {
+    SpecialTileRecord gas = PlainRecord(2, 1);  // tiles 6 and 7 under the player at x 100: pixels 96 to 127
+    gas.DamageStart = 0;
+    gas.DamageEnd = 0;
+    const int invulnerableSteps = int(std::lround(0.75f / Frame));
+    for (bool walksOff : {true, false}) {
+        SCOPED_TRACE(walksOff ? "walks off" : "stays");
+        Build(true);
+        auto trap = TileUnder(P->Position(), gas);
+        trap->Update(Frame, false, P->Position(), true);  // armed by the room's first update in a fight
+        const int before = HP();
+        Step();
+        ASSERT_EQ(HP(), before - 1) << "the first step on it hits";
+        int again = -1;
+        for (int step = 1; step < 2 * invulnerableSteps && again < 0; ++step) {
+            Step(walksOff && step < 20 ? Vector2(1, 0) : Vector2());
+            if (HP() < before - 1) again = step;
+        }
+        if (walksOff) {
+            EXPECT_EQ(again, -1) << "hit again after walking off";
+            EXPECT_GE(P->Position().X, 128.0f) << "the walk did not take the player off the trap";
+        } else {
+            EXPECT_GE(again, invulnerableSteps) << "hit again while the first hit's invulnerability ran";
+            EXPECT_LE(again, invulnerableSteps + 1) << "not hit again once the invulnerability was out";
+        }
     }
 }
 
