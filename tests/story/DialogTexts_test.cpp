@@ -62,5 +62,30 @@ TEST(DialogTexts, TheKeeperIsAManInEveryLanguage) {
     }
 }
 
+// The tutorial's altar shows no blessings to pick from: its panel holds its text and a Continue prompt, and
+// Continue gives a skill point. Its text says so, in the words the skill tree uses, and asks for no choice.
+TEST(DialogTexts, TheTutorialAltarSaysWhatItGives) {
+    const struct {
+        Language Language;
+        const char* SkillPoint;
+        const char* Choose;  // the request to pick one
+    } cases[] = {
+        {Language::EN, "skill point", "Choose one"},      {Language::FR, "point de compétence", "Prenez-en une"},
+        {Language::DE, "Fähigkeitspunkt", "Wähle einen"},  {Language::SP, "punto de habilidad", "Elige una"},
+        {Language::IT, "punto abilità", "Scegline una"},   {Language::PB, "ponto de habilidade", "Escolha uma"},
+        {Language::PL, "punkt umiejętności", "Wybierz"},   {Language::RU, "очко навыков", "Выбери"},
+        {Language::CN, "技能点", "选择一项"},              {Language::CHT, "技能點", "選擇一項"},
+        {Language::JP, "スキルポイント", "一つ選び"},      {Language::KR, "스킬 포인트", "하나를 고르"},
+    };
+    static_assert(std::size(cases) == size_t(Language::Count));
+    Localization strings(QV_CONTENT_DIR);
+    for (const auto& c : cases) {
+        strings.Load(c.Language);
+        const std::string& text = strings[DialogsString::Tutorial_Altar];
+        EXPECT_NE(text.find(c.SkillPoint), std::string::npos) << LanguageCodes[size_t(c.Language)] << ": " << text;
+        EXPECT_EQ(text.find(c.Choose), std::string::npos) << LanguageCodes[size_t(c.Language)] << ": " << text;
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
