@@ -236,6 +236,16 @@ TEST(TextFit, TheOptionsTabStripEndsWithinThePanel) {
     });
 }
 
+// The bonus lists write a lowering bonus with the minus sign centred in the plus sign's slot: both fonts draw it,
+// as wide as the plus, so that it stands against its figure as the plus does.
+TEST(TextFit, BothFontsDrawAMinusSignAsWideAsThePlus) {
+    ForEveryLanguageAndFont([&](size_t l, const Localization&, const BMFont& font, const char* fontName) {
+        auto width = [&](std::string_view s) { return font.MeasureString(s, {0, 0}, 0, -1, false, 1).X; };
+        EXPECT_NE(font.Glyph(u'\u2212'), nullptr) << fontName;
+        EXPECT_NEAR(width("\xE2\x88\x92"), width("+"), 0.5f) << LanguageCodes[l] << " " << fontName;
+    });
+}
+
 // The pause menu's note that leaving costs health stands 4 pixels right of the painted "save and quit" label,
 // which is centred on the 480-pixel canvas; the play field ends at x 408, where the HUD column and its bonus
 // list begin. Nothing else measures this note: it must end inside the room, whatever width each language's
