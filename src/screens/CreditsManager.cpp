@@ -4,6 +4,7 @@
 
 #include "app/Randomizer.h"
 #include "gfx/BMFont.h"
+#include "gfx/Localization.h"
 #include "gfx/TextureManager.h"
 #include "platform/Graphics.h"
 #include "state/UserPreferences.h"
@@ -23,9 +24,13 @@ constexpr CreditsElement Picture(Rectangle source, int gap, int x = CreditsEleme
 constexpr CreditsElement Line(std::string_view text, int gap) {
     return {CreditsElementKind::Line, text, {}, {}, CreditsElement::Centred, gap};
 }
-constexpr CreditsElement Row(std::string_view party, std::string_view role, int gap) {
-    return {CreditsElementKind::Row, party, role, {}, CreditsElement::Centred, gap};
+constexpr CreditsElement Line(GameplayString text, int gap) {
+    return {CreditsElementKind::Line, {}, {}, {}, CreditsElement::Centred, gap, false, text};
 }
+constexpr CreditsElement Row(GameplayString party, GameplayString role, int gap) {
+    return {CreditsElementKind::Row, {}, {}, {}, CreditsElement::Centred, gap, false, party, role};
+}
+using G = GameplayString;
 
 // The roll from top to bottom. Section headers, group lines and single lines are centred; rows pair the
 // credited party with what they did. The team is credited by role; the software and fonts listed are the ones
@@ -33,16 +38,16 @@ constexpr CreditsElement Row(std::string_view party, std::string_view role, int 
 constexpr auto RollTable = std::to_array<CreditsElement>({
     Title(5),
     Picture(CreditsManager::SeparatorSource, 15),
-    Line("- THE QUILLVANE TEAM -", 15),
+    Line(G::Credits_TEAM, 15),
     Picture(CreditsManager::TeamPictureSources[0], CreditsElement::SameLine, 240),
     Picture(CreditsManager::TeamPictureSources[1], 15, 81),
-    Row("Lead engineer", "Direction, review and releases", 5),  // these first two trade places at every showing
-    Row("Engineers", "Game code, tools and tests", 5),
-    Row("Engineers", "Art, music and sound, made in code", 5),
-    Row("Engineers", "Story, dialogue and item texts", 5),
-    Row("Translators", "The ten other languages", 15),
+    Row(G::Credits_LEAD, G::Credits_LEAD_ROLE, 5),  // these first two trade places at every showing
+    Row(G::Credits_ENGINEERS, G::Credits_CODE, 5),
+    Row(G::Credits_ENGINEERS, G::Credits_ART, 5),
+    Row(G::Credits_ENGINEERS, G::Credits_STORY, 5),
+    Row(G::Credits_TRANSLATORS, G::Credits_LANGUAGES, 15),
 
-    Line("- OPEN-SOURCE SOFTWARE -", 15),
+    Line(G::Credits_SOFTWARE, 15),
     Line("SDL2 (zlib License)", 5),
     Line("libepoxy (MIT License)", 5),
     Line("zlib (zlib License)", 5),
@@ -56,15 +61,15 @@ constexpr auto RollTable = std::to_array<CreditsElement>({
     Line("Google Benchmark (Apache License 2.0)", 5),
     Line("Easing equations by Robert Penner (BSD License)", 15),
 
-    Line("- FONTS -", 15),
+    Line(G::Credits_FONTS, 15),
     Line("misc-fixed from xfonts-base (public domain)", 5),
     Line("DejaVu Sans (Bitstream Vera License)", 5),
     Line("WenQuanYi Micro Hei", 0),
     Line("(Apache License 2.0 / GPLv3 with font exception)", 35),
 
-    Line("And you! <3", 65),
-    Line("No cucumbers were harmed during", 0),
-    Line("the making of Quillvane, we swear.", 0),
+    Line(G::Credits_THANKS, 65),
+    Line(G::Credits_CUCUMBERS1, 0),
+    Line(G::Credits_CUCUMBERS2, 0),
 });
 
 // The first two core-team rows, which trade places (texts only; the slots keep their spacing).
@@ -74,10 +79,16 @@ static_assert(RollTable[PingFirst].Kind == CreditsElementKind::Row &&
 
 struct Placed {
     const CreditsElement& Element;  // its texts (swapped for the first two core-team rows)
+    std::string_view Left, Right;   // its texts in the current language
     int Top;                        // roll position
     int Height;                     // measured text height, truncated; the picture's height
     int LeftWidth;                  // measured width of the text (a row's left text)
 };
+
+std::string_view Translated(std::string_view fixed, GameplayString key) {
+    if (key == CreditsElement::Untranslated) return fixed;
+    return Localization::Instance()[key];
+}
 
 Rectangle TitleSource() {
     size_t language = size_t(UserPreferences::Instance().Language());
@@ -92,6 +103,9 @@ Rectangle TitleInk() {
 }
 
 }  // namespace
+
+std::string_view CreditsElement::LeftText() const { return Translated(Left, LeftKey); }
+std::string_view CreditsElement::RightText() const { return Translated(Right, RightKey); }
 
 std::span<const CreditsElement> CreditsManager::Roll() { return RollTable; }
 
@@ -138,6 +152,7 @@ template <class Visit> int CreditsManager::Walk(const BMFont* font, Visit&& visi
         if (_creditsPing && i == PingFirst) shown = PingFirst + 1;
         if (_creditsPing && i == PingFirst + 1) shown = PingFirst;
         const CreditsElement& element = RollTable[shown];
+        const std::string_view left = element.LeftText(), right = element.RightText();
         int height = 0, width = 0;
         switch (element.Kind) {
             case CreditsElementKind::TitleImage: height = TitleSource().Height; break;
@@ -145,13 +160,13 @@ template <class Visit> int CreditsManager::Walk(const BMFont* font, Visit&& visi
             case CreditsElementKind::Line:
             case CreditsElementKind::Row:
                 if (font) {
-                    const Vector2 size = font->MeasureString(element.Left, {0, 0}, 0, 0, false, 1);
+                    const Vector2 size = font->MeasureString(left, {0, 0}, 0, 0, false, 1);
                     width = int(size.X);
                     height = int(size.Y);
                 }
                 break;
         }
-        visit(Placed{element, y, height, width});
+        visit(Placed{element, left, right, y, height, width});
         last = y + height;
         if (slot.Gap != CreditsElement::SameLine) y += height + slot.Gap;
     }
@@ -191,14 +206,14 @@ void CreditsManager::Draw(SpriteBatch& spriteBatch) {
             }
             case CreditsElementKind::Line:
                 if (!font) return;
-                text(e.Left, float(int(float(CanvasWidth - p.LeftWidth) * 0.5f)), top,
+                text(p.Left, float(int(float(CanvasWidth - p.LeftWidth) * 0.5f)), top,
                      e.RoleColour ? RoleColor : _nameColor);
                 break;
             case CreditsElementKind::Row: {
                 if (!font) return;
                 const float centred = float(CanvasWidth - p.LeftWidth) * 0.5f;
-                text(e.Left, float(int(centred - float(p.LeftWidth) * 0.5f - 2)), top, _nameColor);
-                text(e.Right, float(int(centred + float(p.LeftWidth) * 0.5f + 3)), top, RoleColor);
+                text(p.Left, float(int(centred - float(p.LeftWidth) * 0.5f - 2)), top, _nameColor);
+                text(p.Right, float(int(centred + float(p.LeftWidth) * 0.5f + 3)), top, RoleColor);
                 break;
             }
         }

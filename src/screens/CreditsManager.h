@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "gfx/StringKeys.h"
 #include "platform/MathTypes.h"
 
 namespace qv {
@@ -27,6 +28,7 @@ enum class CreditsElementKind : uint8_t {
 struct CreditsElement {
     static constexpr int Centred = -1;
     static constexpr int SameLine = -1000;  // as a gap: the next element starts at the same y
+    static constexpr GameplayString Untranslated = GameplayString::Count;
 
     CreditsElementKind Kind;
     std::string_view Left;   // Line: the text; Row: the credited party
@@ -35,6 +37,13 @@ struct CreditsElement {
     int X = Centred;         // Image: left edge, or centred
     int Gap = 0;             // after the element the cursor moves by its height plus this
     bool RoleColour = false; // Line: in the role colour instead of the name colour
+    // Headings, roles and the closing lines are written in the player's language: their keys in the string
+    // tables, which stand in for Left and Right.
+    GameplayString LeftKey = Untranslated;
+    GameplayString RightKey = Untranslated;
+
+    std::string_view LeftText() const;   // in the current language
+    std::string_view RightText() const;
 };
 
 class CreditsManager {

@@ -39,8 +39,11 @@ struct BonusKind {
     std::string_view Sign;
     bool Percent;
 };
+// A lowering bonus takes the minus sign (U+2212), as wide as the plus in either font: the hyphen of the
+// high-definition font is a third of it and stood apart from its figure.
+constexpr std::string_view Minus = "\xE2\x88\x92";
 constexpr std::array<BonusKind, 7> BonusKinds{{
-    {"+", true}, {"+", true}, {"+", true}, {"+", true}, {"-", true}, {"+", false}, {"-", true},
+    {"+", true}, {"+", true}, {"+", true}, {"+", true}, {Minus, true}, {"+", false}, {Minus, true},
 }};
 
 }  // namespace

@@ -32,6 +32,7 @@ inline BMFontFile TestFontFile() {
     f.PageNames = {"test_0.png"};
     for (uint32_t c = 32; c < 127; ++c) f.Chars.push_back(c == 'i' ? MakeGlyph(c, 1, 1, 3) : MakeGlyph(c, 5, 0, 6));
     for (uint32_t c : {0x3042u, 0x3002u, 0x300Cu, 0xFF01u, 0x4E2Du}) f.Chars.push_back(MakeGlyph(c, 10, 0, 10));
+    f.Chars.push_back(MakeGlyph(0x2212, 5, 0, 6));  // the minus sign, as wide as the plus
     f.KerningPairs = {{'A', 'V', -2}, {'1', '2', -1}, {'2', '0', -1}, {'0', '2', -2}};
     return f;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "gfx/BMFont.h"
+#include "gfx/InterfaceAtlas.h"
 #include "gfx/Localization.h"
 
 namespace qv {
@@ -50,6 +51,9 @@ const Plate Plates[] = {
     {"terminal log list title", StringType::DIALOGS,
      [](auto k) { return k.starts_with("Expedition_") && k.ends_with("_Title"); }, 75, 1},
     {"pause menu warning", StringType::GAMEPLAY, [](auto k) { return k == "Pause_WARNING"; }, 470, 2},
+    // The tutorial's reload label over the gun's picture, wrapped and centred in 64 pixels from x 4, growing up
+    // from the picture: past two lines it climbs into the gauges above.
+    {"tutorial reload label", StringType::GAMEPLAY, [](auto k) { return k == "ReloadEnergy"; }, 64, 2},
     // The statistics rows run from the icon after x 156 to the figures that end at x 324: a time of 60 pixels,
     // judges, blood and rooms of about as much, a bonus of about 25.
     {"statistics row beside a figure", StringType::GAMEPLAY,
@@ -90,6 +94,18 @@ const std::string& Text(const Localization& strings, StringType table, int32_t k
         case StringType::PLATFORMS: return strings[PlatformsString(key)];
         default: return strings[StaticString(key)];
     }
+}
+
+// The words of a text, as the wrap sees them: runs between spaces and line breaks.
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == ' ' || text[i] == '\n') {
+            if (i > start) words.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return words;
 }
 
 bool IsCjk(Language l) { return l == Language::CN || l == Language::CHT || l == Language::JP || l == Language::KR; }
@@ -134,6 +150,14 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsPlate) {
                                           std::string(keys[k]) + " \"" + text + "\"";
                 EXPECT_LE(size.X, float(plate.Width)) << where;
                 if (plate.Lines > 0) EXPECT_LE(lines, plate.Lines) << where << " takes " << lines << " lines";
+                // The wrap breaks a word wider than the plate between two letters, and the text still measures
+                // within the plate: each word on its own must fit. Chinese, Japanese and Korean lines break
+                // between characters by their own rules.
+                if (IsCjk(Language(l))) continue;
+                for (std::string_view word : Words(text)) {
+                    const float w = font.MeasureString(word, {0, 0}, 0, -1, false, 1).X;
+                    EXPECT_LE(w, float(plate.Width)) << where << ": the word \"" << word << "\" is broken";
+                }
             }
         }
     });
@@ -209,6 +233,33 @@ TEST(TextFit, TheOptionsTabStripEndsWithinThePanel) {
             strip += strings[tabs[i]];
         }
         EXPECT_LE(end + 2 + 21, 302) << LanguageCodes[l] << " " << fontName << ": " << strip;
+    });
+}
+
+// The bonus lists write a lowering bonus with the minus sign centred in the plus sign's slot: both fonts draw it,
+// as wide as the plus, so that it stands against its figure as the plus does.
+TEST(TextFit, BothFontsDrawAMinusSignAsWideAsThePlus) {
+    ForEveryLanguageAndFont([&](size_t l, const Localization&, const BMFont& font, const char* fontName) {
+        auto width = [&](std::string_view s) { return font.MeasureString(s, {0, 0}, 0, -1, false, 1).X; };
+        EXPECT_NE(font.Glyph(u'\u2212'), nullptr) << fontName;
+        EXPECT_NEAR(width("\xE2\x88\x92"), width("+"), 0.5f) << LanguageCodes[l] << " " << fontName;
+    });
+}
+
+// The pause menu's note that leaving costs health stands 4 pixels right of the painted "save and quit" label,
+// which is centred on the 480-pixel canvas; the play field ends at x 408, where the HUD column and its bonus
+// list begin. Nothing else measures this note: it must end inside the room, whatever width each language's
+// label is painted at.
+TEST(TextFit, ThePauseNoteBesideSaveAndQuitEndsInsideTheRoom) {
+    constexpr int CanvasWidth = 480, PlayFieldRight = 408;
+    const InterfaceAtlas atlas;
+    ForEveryLanguageAndFont([&](size_t l, const Localization& strings, const BMFont& font, const char* fontName) {
+        const int label = atlas.StaticText()[l][size_t(StaticTextType::SaveAndExit)].Width;
+        const std::string& note = strings[GameplayString::Exit_HP];
+        const int start = (CanvasWidth - label) / 2 + label + 4;
+        const float end = float(start) + font.MeasureString(std::string_view(note), {0, 0}, 0, -1, false, 1).X;
+        EXPECT_LE(end, float(PlayFieldRight)) << LanguageCodes[l] << " " << fontName << ": \"" << note
+                                              << "\" from x " << start << " beside a label " << label << " wide";
     });
 }
 

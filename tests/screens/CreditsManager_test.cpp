@@ -12,6 +12,11 @@ using test::SlideshowTest;
 
 class Credits : public SlideshowTest {
 protected:
+    // The roll's headings and roles are the shipped tables' texts, here in English.
+    void SetUp() override {
+        SlideshowTest::SetUp();
+        Localization::Instance().Load(Language::EN);
+    }
     const Texture2D* Texture() const { return Common(CreditsManager::_textureId); }
     Rectangle TitleImage() const {
         return TextureManager::Instance().StaticText()[size_t(Language::EN)][size_t(StaticTextType::Credits)];
@@ -218,21 +223,60 @@ TEST_F(Credits, TheRollCreditsTheSoftwareAndFontsThisProgramIsBuiltWithUnderThei
         }
         EXPECT_TRUE(found) << c.Work << " with " << c.Licence;
     }
-    // Every line fits the canvas with either font.
-    for (bool hd : {false, true}) {
-        UserPreferences::Instance().SetHDFont(hd);
-        for (const CreditsElement& e : CreditsManager::Roll()) {
-            if (e.Kind == CreditsElementKind::TitleImage || e.Kind == CreditsElementKind::Image) continue;
-            const float width = Font().MeasureString(e.Left, {0, 0}, 0, 0, false, 1).X;
-            if (e.Kind == CreditsElementKind::Line) {
-                EXPECT_LE(width, 470) << e.Left;
-            }
-            if (e.Kind == CreditsElementKind::Row) {
-                EXPECT_LE(width, 236) << e.Left;
-                EXPECT_LE(Font().MeasureString(e.Right, {0, 0}, 0, 0, false, 1).X, 236) << e.Right;
+}
+
+// The headings, the team's roles and the closing lines speak the player's language; the names of the works and
+// their licences stay as their authors wrote them. Every line fits the canvas in every language and either font.
+TEST_F(Credits, TheRollsHeadingsAndRolesAreWrittenInThePlayersLanguage) {
+    std::vector<std::string> english;  // each heading, party and role
+    for (const CreditsElement& e : CreditsManager::Roll()) {
+        if (e.LeftKey != CreditsElement::Untranslated) english.emplace_back(e.LeftText());
+        if (e.RightKey != CreditsElement::Untranslated) english.emplace_back(e.RightText());
+    }
+    ASSERT_GE(english.size(), 10u);
+    for (size_t l = 0; l < size_t(Language::Count); ++l) {
+        const test::ScopedLanguage language{Language(l)};
+        Localization::Instance().Load(Language(l));
+        size_t keyed = 0;
+        for (bool hd : {false, true}) {
+            UserPreferences::Instance().SetHDFont(hd);
+            keyed = 0;
+            for (const CreditsElement& e : CreditsManager::Roll()) {
+                if (e.Kind == CreditsElementKind::TitleImage || e.Kind == CreditsElementKind::Image) continue;
+                const std::string_view left = e.LeftText(), right = e.RightText();
+                const std::string where = std::string(LanguageCodes[l]) + (hd ? " high definition: " : " pixel: ");
+                for (const auto& [key, text] : {std::pair{e.LeftKey, left}, std::pair{e.RightKey, right}}) {
+                    if (key == CreditsElement::Untranslated) continue;
+                    EXPECT_NE(text, Localization::_notLoadedString) << where << GameplayStringNames[size_t(key)];
+                    EXPECT_FALSE(text.empty()) << where << GameplayStringNames[size_t(key)];
+                    if (Language(l) != Language::EN && keyed < english.size())
+                        EXPECT_NE(text, english[keyed]) << where << "still in English";
+                    ++keyed;
+                }
+                const float width = Font().MeasureString(left, {0, 0}, 0, 0, false, 1).X;
+                if (e.Kind == CreditsElementKind::Line) {
+                    EXPECT_LE(width, 470) << where << left;
+                }
+                if (e.Kind == CreditsElementKind::Row) {
+                    EXPECT_LE(width, 236) << where << left;
+                    EXPECT_LE(Font().MeasureString(right, {0, 0}, 0, 0, false, 1).X, 236) << where << right;
+                }
             }
         }
+        EXPECT_EQ(keyed, english.size());
     }
+    UserPreferences::Instance().SetHDFont(false);
+    Localization::Instance().Load(Language::EN);
+
+    // As the roll draws it: the French heading, the French role beside its party.
+    const test::ScopedLanguage french(Language::FR);
+    Localization::Instance().Load(Language::FR);
+    _credits.Reset(false);
+    const std::string all = Joined(DrawnLines());
+    Localization::Instance().Load(Language::EN);
+    // The lines read back hold the printable ASCII glyphs only: "É" and "é" are left out.
+    EXPECT_NE(all.find("-L'QUIPEDEQUILLVANE-|"), std::string::npos) << all;
+    EXPECT_NE(all.find("|IngnieursCodedujeu,outilsettests|"), std::string::npos) << all;
 }
 
 // From the title the roll passes over a veil on the title's dark picture: every line, names and roles alike,

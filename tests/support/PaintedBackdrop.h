@@ -147,7 +147,9 @@ inline std::string Fault(const char* what, const StrokeContrast& w, Color ink) {
 }
 
 // One line for every queued glyph whose strokes fall below the readable contrast on the painted picture beside
-// them (`sprites` painted over `canvas` first). A glyph's strokes are the pixels its font page inks.
+// them (`sprites` painted over `canvas` first). A glyph's strokes are the pixels its font page inks. The
+// high-definition font's glyphs are queued in its text target's pixels, four to a canvas pixel: a canvas pixel
+// that holds any of their inked texels is a stroke.
 inline std::vector<std::string> UnreadableGlyphsOnPicture(const std::vector<SpriteRecord>& sprites,
                                                           PaintedCanvas canvas) {
     canvas.Paint(sprites);
@@ -163,6 +165,7 @@ inline std::vector<std::string> UnreadableGlyphsOnPicture(const std::vector<Spri
             continue;
         }
         const TexturePixels& page = BuiltPixels::Instance().Of(glyph.Texture()->Name());
+        const bool highDefinition = glyph.Texture()->Name().starts_with("Fonts/highdef");
         const Rectangle s = glyph.Source();
         const float scale = glyph.Scale();
         for (int v = 0; v < s.Height; ++v)
@@ -170,8 +173,12 @@ inline std::vector<std::string> UnreadableGlyphsOnPicture(const std::vector<Spri
                 const int tx = s.X + u, ty = s.Y + v;
                 if (tx < 0 || ty < 0 || tx >= page.Width || ty >= page.Height) continue;
                 if (Unpacked(page.Pixels[size_t(ty * page.Width + tx)]).A < 128) continue;
-                for (int y = int(glyph.Position().Y + v * scale); y < int(glyph.Position().Y + (v + 1) * scale); ++y)
-                    for (int x = int(glyph.Position().X + u * scale); x < int(glyph.Position().X + (u + 1) * scale); ++x) {
+                const float k = highDefinition ? 0.25f : 1.0f;
+                const int top = int((glyph.Position().Y + v * scale) * k), left = int((glyph.Position().X + u * scale) * k);
+                const int bottom = std::max(top + 1, int((glyph.Position().Y + (v + 1) * scale) * k));
+                const int right = std::max(left + 1, int((glyph.Position().X + (u + 1) * scale) * k));
+                for (int y = top; y < bottom; ++y)
+                    for (int x = left; x < right; ++x) {
                         if (!PaintedCanvas::Inside(x, y)) continue;
                         strokes[size_t(i)].emplace_back(x, y);
                         inked[size_t(y * PaintedCanvas::Width + x)] = true;

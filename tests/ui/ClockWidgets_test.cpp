@@ -100,6 +100,10 @@ TEST(ClockWidgets, BonusLines) {
             EXPECT_EQ(sprites[0].Destination, Rectangle(100, 50, 9, 9));
         }
         auto chars = UIRig::Chars();
+        // A lowering bonus is written with the minus sign, as wide as the plus: a hyphen stands apart from its
+        // figure in the high-definition font.
+        const int sign = c.Shown[0] == '-' ? UIRig::MinusSign : '+';
+        EXPECT_EQ(TextRenderer::Instance().Queued(0).Source().X, sign % 8000 * 8) << c.Shown;
         EXPECT_EQ(chars[0].Position, Vector2(float(100 + iconW + 2), 47 + 1)) << "the sign's slot";
         EXPECT_EQ(chars[1].Position.X, float(100 + iconW + plus + 4));
         // A red, light enough to read on the navy the bonuses stand on.

@@ -112,9 +112,12 @@ public:
         std::vector<QueuedChar> chars;
         const TextRenderer& text = TextRenderer::Instance();
         for (int i = 0; i < text.QueuedCount(); ++i)
-            chars.push_back({char(text.Queued(i).Source().X / 8), text.Queued(i).Position(), text.Queued(i).Tint()});
+            chars.push_back({Decoded(text.Queued(i).Source().X / 8), text.Queued(i).Position(), text.Queued(i).Tint()});
         return chars;
     }
+    // The test font's glyph of a character sits at its code × 8; the minus sign reads back as "-".
+    static char Decoded(int code) { return code == MinusSign % 8000 ? '-' : char(code); }
+    static constexpr int MinusSign = 0x2212;
     static std::string CharText() {
         std::string s;
         for (const QueuedChar& c : Chars()) s += c.C;

@@ -15,6 +15,7 @@ namespace {
 constexpr float Pi = 3.14159265f;
 constexpr int Side = 48;
 constexpr int Floor = Side;  // the row under an NPC's feet: the frame's bottom edge, where the rooms stand them
+constexpr int PortraitClearRows = 2;
 
 // Rows above `waist` move down by one: breathing out.
 void Breathe(Image& figure, int waist) {
@@ -130,8 +131,10 @@ public:
 
 private:
     // A small dusky plate with rounded corners behind a face, lifting it off the box's dark ground; returns
-    // the inside, where the face is drawn.
-    static Rectangle Plate(Image& image, const Rectangle& r) {
+    // the inside, where the face is drawn. Its top rows stay clear: the speaker's name stands just above the
+    // portrait, and its descenders (g, p, y, д) would touch the plate's rim and sink into it.
+    static Rectangle Plate(Image& image, const Rectangle& piece) {
+        const Rectangle r(piece.X, piece.Y + PortraitClearRows, piece.Width, piece.Height - PortraitClearRows);
         const Color rim(176, 112, 52), top(78, 60, 108), bottom(44, 34, 68);
         for (int y = 0; y < r.Height; ++y)
             image.Fill({r.X, r.Y + y, r.Width, 1}, Mix(top, bottom, float(y) / float(std::max(r.Height - 1, 1))));
