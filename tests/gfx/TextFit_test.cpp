@@ -8,7 +8,9 @@
 
 #include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
+#include "gfx/TextureManager.h"
 #include "gfx/Localization.h"
+#include "support/MenuLabelInk.h"
 
 namespace qv {
 namespace {
@@ -252,9 +254,13 @@ TEST(TextFit, BothFontsDrawAMinusSignAsWideAsThePlus) {
 // label is painted at.
 TEST(TextFit, ThePauseNoteBesideSaveAndQuitEndsInsideTheRoom) {
     constexpr int CanvasWidth = 480, PlayFieldRight = 408;
-    const InterfaceAtlas atlas;
+    // The menu centres the word's letters, not its whole picture, and starts the note 4 px after them.
+    InterfaceAtlas atlas;
+    const TexturePixels& sheet = test::BuiltTexture(TextureManager::AssetName(TextureManager::PauseSettingsTextureId,
+                                                                              TextureType::Common));
+    atlas.MeasureLabels(sheet.Width, sheet.Height, sheet.Pixels);
     ForEveryLanguageAndFont([&](size_t l, const Localization& strings, const BMFont& font, const char* fontName) {
-        const int label = atlas.StaticText()[l][size_t(StaticTextType::SaveAndExit)].Width;
+        const int label = atlas.LabelInk(Language(l), StaticTextType::SaveAndExit).Width;
         const std::string& note = strings[GameplayString::Exit_HP];
         const int start = (CanvasWidth - label) / 2 + label + 4;
         const float end = float(start) + font.MeasureString(std::string_view(note), {0, 0}, 0, -1, false, 1).X;
