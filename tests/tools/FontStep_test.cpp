@@ -94,8 +94,8 @@ TEST(PunctuationShapes, EachReadsAsItselfOnlyInTheShapeOfItsMarks) {
 }
 
 // A c must not pass for an o: the 6x10 font's c differs from its o by one pixel, which a player enlarged two to
-// four times reads past ("Dostępność" seen as ending in "ó").
-TEST(LetterShapes, ACIsOpenOnTheRightWhateverMarksItCarries) {
+// four times reads past ("Dostępność" seen as ending in "ó"); nor an É for an E, its accent a single pixel on the bar.
+TEST(LetterShapes, ACIsOpenOnTheRightAndACapitalsAccentIsAStroke) {
     struct Case {
         char32_t C;
         const char* Name;
@@ -121,6 +121,15 @@ TEST(LetterShapes, ACIsOpenOnTheRightWhateverMarksItCarries) {
          "a c: its bowl is closed on the right"},
         {U'c', "blank", Rows({}), "a c: it has no ink above the baseline"},
         {U'o', "o is not checked", bowl6x10, nullptr},
+        // A capital's accent is a stroke, not a pixel glued to its top.
+        {U'É', "6x10 E acute", Rows({{0, "...#.."}, {1, "#####."}, {2, "#....."}, {3, "#....."}, {4, "####.."}, {5, "#....."}, {6, "#....."}, {7, "#####."}}),
+         "an accented capital: its accent is 1 pixel above the letter"},
+        {U'È', "6x10 E grave", Rows({{0, ".#...."}, {1, "#####."}, {2, "#....."}, {3, "#....."}, {4, "####.."}, {5, "#....."}, {6, "#....."}, {7, "#####."}}),
+         "an accented capital: its accent is 1 pixel above the letter"},
+        {U'É', "drawn E acute", Rows({{0, "...#.."}, {1, "..#..."}, {2, "#####."}, {3, "#....."}, {4, "####.."}, {5, "#....."}, {6, "#....."}, {7, "#####."}}), nullptr},
+        {U'À', "6x10 A grave", Rows({{0, ".#...."}, {1, "..#..."}, {2, ".###.."}, {3, "#...#."}, {4, "#...#."}, {5, "#####."}, {6, "#...#."}, {7, "#...#."}}), nullptr},
+        {U'É', "no accent", Rows({{1, "#####."}, {2, "#....."}, {3, "#....."}, {4, "####.."}, {5, "#....."}, {6, "#....."}, {7, "#####."}}),
+         "an accented capital: its accent is 0 pixels above the letter"},
     };
     for (const Case& c : cases) {
         const std::string fault = LetterFault(c.C, InkOfCell(c.Glyph));

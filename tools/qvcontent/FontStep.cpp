@@ -365,7 +365,7 @@ void CheckPunctuation(const std::vector<FontSpec>& specs) {
     for (const FontSpec& spec : specs) {
         if (!spec.Monochrome) continue;
         FontGlyphs font(spec);
-        for (char32_t c : {U'.', U',', U':', U';', U'c', U'ć', U'ç', U'с'}) {
+        for (char32_t c : std::u32string_view(U".,:;cćçсÀÁÈÉÌÍÒÓÙÚĆŃŚŹ")) {
             if (!font.Draws(c)) continue;
             const RenderedGlyph g = font.Glyph(c);
             const GlyphInk ink = InkOf(g.Width, g.Height, font.Baseline() - g.YOffset, g.Coverage);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <string_view>
 
 namespace qv::tools {
 
@@ -142,10 +143,35 @@ std::string PunctuationFault(char32_t c, const GlyphInk& glyph) {
     }
 }
 
-bool IsCheckedLetter(char32_t c) { return c == U'c' || c == U'ć' || c == U'ç' || c == U'с'; }
+namespace {
+
+bool IsCBowl(char32_t c) { return c == U'c' || c == U'ć' || c == U'ç' || c == U'с'; }
+bool IsAccentedCapital(char32_t c) {
+    return std::u32string_view(U"ÀÁÈÉÌÍÒÓÙÚĆŃŚŹ").find(c) != std::u32string_view::npos;
+}
+
+std::string AccentFault(const GlyphInk& glyph) {
+    int accent = 0;
+    for (int y = 0; y < glyph.Height; ++y) {
+        int inked = 0, left = glyph.Width, right = -1;
+        for (int x = 0; x < glyph.Width; ++x)
+            if (glyph.At(x, y)) ++inked, left = std::min(left, x), right = std::max(right, x);
+        if (inked > 0 && right - left + 1 >= 3) break;  // the letter's first row
+        accent += inked;
+    }
+    if (accent < 2)
+        return "an accented capital: its accent is " + std::to_string(accent) + " pixel" + (accent == 1 ? "" : "s") +
+               " above the letter, not a stroke of two";
+    return {};
+}
+
+}  // namespace
+
+bool IsCheckedLetter(char32_t c) { return IsCBowl(c) || IsAccentedCapital(c); }
 
 std::string LetterFault(char32_t c, const GlyphInk& glyph) {
-    if (!IsCheckedLetter(c)) return {};
+    if (IsAccentedCapital(c)) return AccentFault(glyph);
+    if (!IsCBowl(c)) return {};
     // Only the ink above the baseline: a cedilla joins the bowl from below, an accent stands apart above it.
     GlyphInk above = glyph;
     for (int y = std::max(glyph.Baseline, 0); y < glyph.Height; ++y)

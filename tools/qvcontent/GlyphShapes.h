@@ -35,8 +35,12 @@ std::string PunctuationFault(char32_t c, const GlyphInk& glyph);
 // The small letters whose shapes are checked: c and the letters built on it (ć, ç, Cyrillic с), which a font may
 // draw a single pixel apart from o. Enlarged, that pixel is lost at a glance and "Dostępność" reads "Dostępnośó".
 bool IsCheckedLetter(char32_t c);
-// Why the glyph does not read as the letter `c` ("a c: ..."): its bowl above the baseline must be open on the
-// right between its top and bottom rows. Empty when it does, or when `c` is not checked.
+// And the capitals with an acute or a grave: the 6x10 font's É and È carry a single pixel glued to the E's top bar,
+// which reads as a bump on a plain E ("ÉCRASER" seen as "ECRASER").
+// Why the glyph does not read as the letter `c`: a c's bowl above the baseline must be open on the right between its
+// top and bottom rows ("a c: ..."); a capital's acute or grave, the ink above the letter's first row of three pixels
+// or more, must be a stroke of two pixels at least ("an accented capital: ..."). Empty when it does, or when `c` is not
+// checked.
 std::string LetterFault(char32_t c, const GlyphInk& glyph);
 
 }  // namespace qv::tools
