@@ -517,7 +517,8 @@ bool TurretBeams(const RoomRecord& r, Vector2 center, const SpecialTileRecord& t
             if (p.LaserType == LaserType::None) continue;
             if (fire.Spread > 0 || m.RotationSpeed != 0 || m.RotationAcceleration != 0) return false;
             std::vector<Vector2> origins = m.Origins;
-            if (shot.OriginId >= 0 && size_t(shot.OriginId) < origins.size()) origins = {origins[size_t(shot.OriginId)]};
+            if (shot.OriginId >= 0 && size_t(shot.OriginId) < origins.size())
+                origins = {origins[size_t(shot.OriginId)]};  // else a random one at each fire: any of them
             for (const Vector2 o : origins) {
                 Vector2 offset, d;
                 switch (fire.Direction) {
@@ -532,7 +533,8 @@ bool TurretBeams(const RoomRecord& r, Vector2 center, const SpecialTileRecord& t
                         break;
                     case EmitterFireDirection::StaticUnidirectional:
                         offset = o;
-                        d = NormalizedOrZero(Vector2Extensions::Rotate(Vector2(1, 0), fire.StaticUnidirectionalDirection));
+                        d = NormalizedOrZero(
+                            Vector2Extensions::Rotate(Vector2(1, 0), fire.StaticUnidirectionalDirection));
                         break;
                     default: return false;  // aimed at the player
                 }
