@@ -61,12 +61,14 @@ std::vector<SpecialTileSample> Kinds() {
     turret.WeaponId = 0;
     SpecialTileRecord laser = turret;  // a beam straight to the right, from the tile's centre
     laser.WeaponId = 1;
-    return {{"bell", {bell, {}}},     {"block", {block, {}}},   {"pillar", {pillar, {}}},
-            {"spikes", {spikes, {}}}, {"turret", {turret, {}}}, {"laser", {laser, {}}}};
+    SpecialTileRecord seeker = turret;  // a beam at the player, wherever it stands
+    seeker.WeaponId = 2;
+    return {{"bell", {bell, {}}},     {"block", {block, {}}},   {"pillar", {pillar, {}}}, {"spikes", {spikes, {}}},
+            {"turret", {turret, {}}}, {"laser", {laser, {}}},   {"seeker", {seeker, {}}}};
 }
 
 // The turrets' weapons: pattern 0 fires a plain bullet, pattern 1 a sustained laser three pixels wide either side
-// of its line that bounces once off a wall, both along the turret's heading.
+// of its line that bounces once off a wall, both along the turret's heading; pattern 2 that laser at the player.
 struct Weapons {
     BulletCatalog Bullets{"."};
     BulletEmitterCatalog Patterns{".", Bullets};
@@ -81,13 +83,14 @@ struct Weapons {
         laser.Properties.ColliderRadius = 3;
         laser.Properties.Rebounds = 1;
         Bullets.SetModels({plain, laser});
-        std::vector<EmitterModel> patterns(2);
-        for (int32_t id : {0, 1}) {
+        std::vector<EmitterModel> patterns(3);
+        for (int32_t id : {0, 1, 2}) {
             patterns[size_t(id)].Origins = {Vector2::Zero()};
             patterns[size_t(id)].Fires = {EmitterFire{}};
             patterns[size_t(id)].Fires[0].ActivationTime = 0.05f;
-            patterns[size_t(id)].Fires[0].Properties = {{id, 0}};
+            patterns[size_t(id)].Fires[0].Properties = {{std::min(id, 1), 0}};
         }
+        patterns[2].Fires[0].Direction = EmitterFireDirection::PlayerDirection;
         Patterns.SetModels(std::move(patterns));
     }
 };
@@ -347,6 +350,8 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
         {"a laser across the fall below a north door", room(north, "laser", {1, 8}, Grid(), fight), "room.room:3"},
         {"a laser along a south door's floor", room(south, "laser", {1, 13}, Grid(), fight), "room.room:3"},
         {"a laser along an east door's landing", room(east, "laser", {10, 13}, Grid(), fight), "room.room:3"},
+        {"a laser aimed at the player, in a room with a door", room(north, "seeker", {1, 1}, Grid(), fight),
+         "room.room:3"},
         {"a laser out through the east edge, in a room that does not wrap",
          room(west, "laser", {17, 13}, tunnel, fight), ""},
         {"a laser out through the east edge and in over a west door's landing",
