@@ -480,30 +480,40 @@ void Bullet::CancelLaser() {
     _nextLaserSegment.Reset();
 }
 
+bool Bullet::NextLaserSegment(Vector2 end, Vector2 direction, CollisionDirection collision, int32_t segmentId,
+                              int32_t rebounds, float colliderRadius, bool wrapping, Vector2 resistDirection,
+                              LaserTurn& next) {
+    if (wrapping && collision == CollisionDirection::None && segmentId < _maxLaserSegments - 1) {
+        next.Start = end;
+        if (next.Start.X < 8) next.Start.X = RoomWidth;
+        else if (next.Start.X > RoomWidth - 8) next.Start.X = 0;
+        if (next.Start.Y < 8) next.Start.Y = RoomHeight;
+        else if (next.Start.Y > RoomHeight - 8) next.Start.Y = 0;
+        next.Direction = direction;
+    } else if (collision != CollisionDirection::None && segmentId < rebounds) {
+        next.Direction = direction;
+        if (collision == CollisionDirection::X) next.Direction.X = -next.Direction.X;
+        else next.Direction.Y = -next.Direction.Y;
+        next.Start = end + next.Direction * colliderRadius;
+    } else if (collision == CollisionDirection::None && segmentId <= 1 && resistDirection != Vector2::Zero()) {
+        next.Direction = resistDirection;
+        next.Start = end + resistDirection * colliderRadius;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void Bullet::UpdateNextSegment(Vector2 laserEndPosition, BulletPoolType bulletType, CollisionDirection collision,
                                Vector2 resistDirection) {
     Bullet* next = _nextLaserSegment.Get();
     if (next) next->_lastResistedEnemy = _lastResistedEnemy;
-    Vector2 start, direction;
+    LaserTurn turn;
     const bool wrapping = _services->World && _services->World->RoomsWrap();
-    if (wrapping && collision == CollisionDirection::None && _laserSegmentId < _maxLaserSegments - 1) {
-        start = laserEndPosition;
-        if (start.X < 8) start.X = RoomWidth;
-        else if (start.X > RoomWidth - 8) start.X = 0;
-        if (start.Y < 8) start.Y = RoomHeight;
-        else if (start.Y > RoomHeight - 8) start.Y = 0;
-        direction = Direction;
-    } else if (collision != CollisionDirection::None && _laserSegmentId < Properties.Rebounds) {
-        direction = Direction;
-        if (collision == CollisionDirection::X) direction.X = -direction.X;
-        else direction.Y = -direction.Y;
-        start = laserEndPosition + direction * Properties.ColliderRadius;
-    } else if (collision == CollisionDirection::None && _laserSegmentId <= 1 && resistDirection != Vector2::Zero()) {
-        direction = resistDirection;
-        start = laserEndPosition + resistDirection * Properties.ColliderRadius;
-    } else {
+    if (!NextLaserSegment(laserEndPosition, Direction, collision, _laserSegmentId, Properties.Rebounds,
+                          Properties.ColliderRadius, wrapping, resistDirection, turn))
         return;
-    }
+    const Vector2 start = turn.Start, direction = turn.Direction;
     if (next) {
         next->UpdateLaser(start, direction);
         return;

@@ -96,6 +96,15 @@ public:
     void CancelLaser();
     void UpdateNextSegment(Vector2 laserEndPosition, BulletPoolType bulletType, CollisionDirection collision,
                            Vector2 resistDirection);
+    // Where the segment after one of a laser ending at `end` starts and heads: on through the edge of a wrapping
+    // room, back off the wall it struck while rebounds remain, or off an enemy that resisted it. False: no next
+    // segment. The content build traces a turret's beam with it too.
+    struct LaserTurn {
+        Vector2 Start, Direction;
+    };
+    static bool NextLaserSegment(Vector2 end, Vector2 direction, CollisionDirection collision, int32_t segmentId,
+                                 int32_t rebounds, float colliderRadius, bool wrapping, Vector2 resistDirection,
+                                 LaserTurn& next);
     void Cluster(BulletPoolType bulletType, bool collision);
     void SpawnEnemies(bool wallCollision, Room* room);
     void DropMoney();

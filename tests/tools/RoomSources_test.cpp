@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "platform/FileSystem.h"
+#include "projectiles/BulletCatalog.h"
+#include "projectiles/BulletEmitterCatalog.h"
 #include "qvcontent/RoomStep.h"
 
 using namespace qv;
@@ -57,16 +59,51 @@ std::vector<SpecialTileSample> Kinds() {
     SpecialTileRecord turret = spikes;  // shoots, but its tile hurts no one who touches it
     turret.DamageStart = turret.DamageEnd = -1;
     turret.WeaponId = 0;
-    return {{"bell", {bell, {}}},     {"block", {block, {}}},   {"pillar", {pillar, {}}},
-            {"spikes", {spikes, {}}}, {"turret", {turret, {}}}};
+    SpecialTileRecord laser = turret;  // a beam straight to the right, from the tile's centre
+    laser.WeaponId = 1;
+    SpecialTileRecord seeker = turret;  // a beam at the player, wherever it stands
+    seeker.WeaponId = 2;
+    return {{"bell", {bell, {}}},     {"block", {block, {}}},   {"pillar", {pillar, {}}}, {"spikes", {spikes, {}}},
+            {"turret", {turret, {}}}, {"laser", {laser, {}}},   {"seeker", {seeker, {}}}};
 }
 
-RoomRecord Parse(const std::string& text, int tileset = 0) { return ParseRoomSource(text, "room.room", tileset, Kinds()); }
+// The turrets' weapons: pattern 0 fires a plain bullet, pattern 1 a sustained laser three pixels wide either side
+// of its line that bounces once off a wall, both along the turret's heading; pattern 2 that laser at the player.
+struct Weapons {
+    BulletCatalog Bullets{"."};
+    BulletEmitterCatalog Patterns{".", Bullets};
+
+    Weapons() {
+        BulletModel plain, laser;
+        plain.Properties.Scale = 1;
+        plain.Properties.ColliderRadius = 2;
+        plain.Properties.Damage = 1;
+        laser.Properties = plain.Properties;
+        laser.Properties.LaserType = LaserType::Sustainable;
+        laser.Properties.ColliderRadius = 3;
+        laser.Properties.Rebounds = 1;
+        Bullets.SetModels({plain, laser});
+        std::vector<EmitterModel> patterns(3);
+        for (int32_t id : {0, 1, 2}) {
+            patterns[size_t(id)].Origins = {Vector2::Zero()};
+            patterns[size_t(id)].Fires = {EmitterFire{}};
+            patterns[size_t(id)].Fires[0].ActivationTime = 0.05f;
+            patterns[size_t(id)].Fires[0].Properties = {{std::min(id, 1), 0}};
+        }
+        patterns[2].Fires[0].Direction = EmitterFireDirection::PlayerDirection;
+        Patterns.SetModels(std::move(patterns));
+    }
+};
+
+RoomRecord Parse(const std::string& text, int tileset = 0) {
+    static const Weapons weapons;
+    return ParseRoomSource(text, "room.room", tileset, Kinds(), &weapons.Patterns);
+}
 
 // The error message, or "" when the source compiled.
-std::string ErrorOf(const std::string& text) {
+std::string ErrorOf(const std::string& text, int tileset = 0) {
     try {
-        Parse(text);
+        Parse(text, tileset);
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -255,23 +292,36 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
 
 // A door sets the player down beside its inner face (a side door), below it (a north door) or on its floor (a south
 // door), and the player falls from there to the floor: no tile that hurts may lie on that way in, nor one tile
-// further on, where a player still walking in or steering as it falls ends up before it has seen the room.
+// further on, where a player still walking in or steering as it falls ends up before it has seen the room. Nor may
+// a laser's beam cross it while the room's fight runs, the beam traced as the game lays it: to the first wall or
+// one-way floor, back off it once, and on through the edges of a wrapping room; a laser whose centre lies in a
+// wall lays no beam at all, and a room with nobody to fight never arms its lasers.
 // The room's floor is cell row 28: a player standing on it is in tile row 13.
 TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
-    auto room = [](const std::string& doors, const std::string& kind, Point at, const std::string& grid = Grid()) {
-        return RoomText("{ \"Type\": \"Normal\", \"Doors\": { " + doors + " },\n \"SpecialTiles\": [\n { \"Kind\": \"" +
-                            kind + "\", \"At\": [" + std::to_string(at.X) + ", " + std::to_string(at.Y) +
-                            "], \"StartTile\": 0 } ] }",
+    const std::string fight = "\"Spawns\": { \"Waves\": [ { \"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 0, "
+                              "\"At\": [160, 200] } ] }, ";
+    auto room = [](const std::string& doors, const std::string& kind, Point at, const std::string& grid = Grid(),
+                   const std::string& spawns = "") {
+        return RoomText("{ \"Type\": \"Normal\", " + spawns + "\"Doors\": { " + doors +
+                            " },\n \"SpecialTiles\": [\n { \"Kind\": \"" + kind + "\", \"At\": [" +
+                            std::to_string(at.X) + ", " + std::to_string(at.Y) + "], \"StartTile\": 0 } ] }",
                         "== collisions\n" + grid);
     };
     std::string shelf = Grid();  // a one-way floor over the middle, cells 18 to 23 of row 10 (tile row 4)
     shelf.replace(size_t(10 * 43 + 18), 6, "======");
+    std::string post = Grid();  // a wall two cells wide standing on the floor, cells 6 and 7 of rows 24 to 27
+    for (int row = 24; row < 28; ++row) post.replace(size_t(row * 43 + 6), 2, "##");
+    std::string tunnel = Grid();  // the row over the floor runs out through both side walls
+    tunnel.replace(size_t(27 * 43), 2, "..");
+    tunnel.replace(size_t(27 * 43 + 40), 2, "..");
     const std::string west = "\"West\": [0, 6]", east = "\"East\": [20, 6]", north = "\"North\": [9, 0]",
                       south = "\"South\": [9, 14]";
+    constexpr int Warping = 6;  // a tileset whose rooms wrap at their edges
     struct Case {
         const char* name;
         std::string text;
         const char* where;  // "room.room:<line>" of the tile, or "" when the room compiles
+        int tileset = 0;
     } cases[] = {
         {"spikes where a west door's player lands", room(west, "spikes", {1, 13}), "room.room:3"},
         {"spikes a tile further in from a west door", room(west, "spikes", {2, 13}), "room.room:3"},
@@ -287,12 +337,36 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
         {"spikes on a south door's floor", room(south, "spikes", {10, 13}), "room.room:3"},
         {"spikes beside a south door's floor", room(south, "spikes", {12, 13}), ""},
         {"a turret where a west door's player lands", room(west, "turret", {1, 13}), ""},
+        {"a turret's bullets along a west door's landing", room(west, "turret", {1, 13}, Grid(), fight), ""},
+        {"a laser along the floor a west door's player lands on", room(west, "laser", {1, 13}, Grid(), fight),
+         "room.room:3"},
+        {"a laser back off the far wall over a west door's landing", room(west, "laser", {5, 13}, Grid(), fight),
+         "room.room:3"},
+        {"a laser across the fall from a west door", room(west, "laser", {1, 10}, Grid(), fight), "room.room:3"},
+        {"a laser over the head of a west door's player", room(west, "laser", {1, 5}, Grid(), fight), ""},
+        {"a laser a post stops short of a west door's landing", room(west, "laser", {5, 13}, post, fight), ""},
+        {"a laser inside the west wall", room(west, "laser", {0, 13}, Grid(), fight), ""},
+        {"a laser over a west door's landing in a room with no fight", room(west, "laser", {1, 13}), ""},
+        {"a laser across the fall below a north door", room(north, "laser", {1, 8}, Grid(), fight), "room.room:3"},
+        {"a laser along a south door's floor", room(south, "laser", {1, 13}, Grid(), fight), "room.room:3"},
+        {"a laser along an east door's landing", room(east, "laser", {10, 13}, Grid(), fight), "room.room:3"},
+        {"a laser aimed at the player, in a room with a door", room(north, "seeker", {1, 1}, Grid(), fight),
+         "room.room:3"},
+        {"a laser out through the east edge, in a room that does not wrap",
+         room(west, "laser", {17, 13}, tunnel, fight), ""},
+        {"a laser out through the east edge and in over a west door's landing",
+         room(west, "laser", {17, 13}, tunnel, fight), "room.room:3", Warping},
     };
     for (const Case& c : cases) {
-        const std::string error = ErrorOf(c.text);
+        const std::string error = ErrorOf(c.text, c.tileset);
         if (*c.where == 0) EXPECT_EQ(error, "") << c.name;
         else EXPECT_TRUE(error.starts_with(std::string(c.where) + ":")) << c.name << ": " << error;
     }
+    // A refused laser names itself and the door whose way in its beam crosses.
+    const std::string error = ErrorOf(room(north, "laser", {1, 8}, Grid(), fight));
+    EXPECT_NE(error.find("the beam of the laser at [1, 8] crosses the way in of the North door at [9, 0]"),
+              std::string::npos)
+        << error;
 }
 
 class RoomFolders : public ::testing::Test {

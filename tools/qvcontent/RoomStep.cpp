@@ -13,12 +13,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/MathHelper.h"
+#include "app/Vector2Extensions.h"
 #include "platform/FileSystem.h"
 #include "player/Player.h"
+#include "projectiles/Bullet.h"
+#include "projectiles/BulletCatalog.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/RoomReach.h"
 #include "qvcontent/SourceLines.h"
+#include "rooms/ColliderHelper.h"
 #include "rooms/Door.h"
+#include "rooms/RoomGrid.h"
 
 namespace qv::tools {
 
@@ -29,7 +35,7 @@ using nlohmann::json;
 
 constexpr std::array<const char*, TilesetCount> TilesetFolders{"world1", "hub",      "world2", "world3",
                                                                 "tutorial", "world4", "world5", "world6"};
-constexpr int HubTileset = 1, TutorialTileset = 4, WarpTilesetBis = 7;
+constexpr int HubTileset = 1, TutorialTileset = 4, WarpTileset = 6, WarpTilesetBis = 7;
 
 constexpr std::array<const char*, 11> RoomTypeNames{"Normal", "Spawn",   "MiniBoss",  "Boss",   "PreBoss", "Shop",
                                                     "Upgrade", "Hub",    "Challenge", "Secret", "Sink"};
@@ -347,6 +353,7 @@ public:
 
     std::vector<bool> Of(DoorType side, Point door) {
         _tiles.assign(size_t(RoomTileColumns * RoomTileRows), false);
+        _runs.clear();
         const RectangleCollider body = Player::_bodyCollider;
         const float x = float(door.X * Room::TileSize), y = float(door.Y * Room::TileSize);
         const float span = float(Door::DoorTileHeight * Room::TileSize);
@@ -379,6 +386,12 @@ public:
         return _tiles;
     }
 
+    // The positions behind the tiles of the last Of, every pixel of each fall: straight runs down.
+    struct Run {
+        float X, Top, Bottom;
+    };
+    const std::vector<Run>& Runs() const { return _runs; }
+
 private:
     bool Open(int column, int row) const {
         if (column < 0 || column >= ColliderGridWidth || row < 0 || row >= ColliderGridHeight) return false;
@@ -390,6 +403,10 @@ private:
         return c == ColliderType::Wall || c == ColliderType::SoftWall;
     }
     void Mark(Vector2 at) {
+        _runs.push_back({at.X, at.Y, at.Y});
+        MarkTile(at);
+    }
+    void MarkTile(Vector2 at) {
         const int column = int(std::floor(at.X / Room::TileSize)), row = int(std::floor(at.Y / Room::TileSize));
         if (column >= 0 && column < RoomTileColumns && row >= 0 && row < RoomTileRows)
             _tiles[size_t(row * RoomTileColumns + column)] = true;
@@ -408,49 +425,190 @@ private:
         float feet = at.Y + body.Y + body.Height;
         for (;;) {
             const Vector2 here(at.X, feet - (body.Y + body.Height));
-            Mark(here);
+            MarkTile(here);
             const int below = int(std::ceil(feet / ColliderCellSize));
-            if (below >= ColliderGridHeight) return here;
-            if (std::floor(feet / ColliderCellSize) == feet / ColliderCellSize) {
-                bool rests = false;
+            bool rests = below >= ColliderGridHeight;
+            if (!rests && std::floor(feet / ColliderCellSize) == feet / ColliderCellSize) {
                 for (int column = left; column <= right; ++column) rests = rests || !Open(column, below);
-                if (rests) return here;
-                feet += ColliderCellSize;
-            } else {
+                if (!rests) feet += ColliderCellSize;
+            } else if (!rests) {
                 feet = float(below * ColliderCellSize);
+            }
+            if (rests) {
+                _runs.push_back({at.X, at.Y, here.Y});
+                return here;
             }
         }
     }
 
     const RoomRecord& _r;
     std::vector<bool> _tiles;
+    std::vector<Run> _runs;
 };
 
-// No door may put the player down on a tile that hurts, nor beside one they walk onto coming in: they would be
-// hurt, again and again, before they had seen the room.
-void CheckWaysIn(const Source& src, const json& header, const RoomRecord& r) {
+// --- Laser beams -----------------------------------------------------------------------------------------
+
+// The room as a laser's end sees it: the collider grid alone, with no special tile or drop to touch.
+class BareGrid : public IRoomGrid {
+public:
+    explicit BareGrid(const ColliderGrid& g) : _g(g) {}
+    ColliderGrid& Collisions() override { return _g; }
+    const ColliderGrid& Collisions() const override { return _g; }
+    SpecialTileGrid* SpecialTiles() override { return nullptr; }
+    std::span<IRoomDrop* const> Drops() override { return {}; }
+    int32_t Tileset() const override { return 0; }
+    bool IsInDoor(int32_t, int32_t) const override { return false; }
+    const RoomServices& Services() const override { return _services; }
+
+private:
+    ColliderGrid _g;
+    RoomServices _services;
+};
+
+Vector2 NormalizedOrZero(Vector2 v) { return v == Vector2::Zero() ? v : Vector2::Normalize(v); }
+
+struct BeamSegment {
+    Vector2 From, To;
+};
+struct Beam {
+    std::vector<BeamSegment> Segments;
+    float Radius = 0;  // the laser's collider, the width it hurts at either side of its line
+};
+
+// A laser's segments once it has settled, as the game lays them each step: a ray from where it leaves to the
+// first wall or one-way floor, then on through a wrapping room's edge or back off the wall while rebounds
+// remain. The doors are shut: a laser fires only while the room's fight runs. A ray along an axis tests its own
+// start cell, so a laser whose centre lies in a wall (or in a shut door) lays no beam at all.
+Beam TraceBeam(const RoomRecord& r, Vector2 from, Vector2 direction, const BulletProperties& p, bool wrapping) {
+    BareGrid grid(r.Collisions);
+    const float radius = p.ColliderRadius * p.Scale;
+    Beam beam;
+    beam.Radius = radius;
+    for (int32_t id = 0; id < Bullet::_maxLaserSegments; ++id) {
+        const RaycastResult ray = ColliderHelper::RaycastObstacle(from, from + direction * Bullet::LaserRayLength,
+                                                                  grid.Collisions(), true, false);
+        const Vector2 end = from + direction * ray.Distance;
+        beam.Segments.push_back({from, end});
+        const CollisionDirection struck = ColliderHelper::CollideCircle(
+            end, Vector2::Zero(), radius, grid, direction, CollisionAttackType::Laser, 0, 0);
+        if (struck != CollisionDirection::None && id >= p.Rebounds) break;
+        Bullet::LaserTurn turn;
+        if (!Bullet::NextLaserSegment(end, direction,
+                                      struck != CollisionDirection::None ? ray.Collision : CollisionDirection::None,
+                                      id, p.Rebounds, p.ColliderRadius, wrapping, Vector2::Zero(), turn))
+            break;
+        from = turn.Start;
+        direction = turn.Direction;
+    }
+    return beam;
+}
+
+// The lasers a turret's weapon fires from the object's centre, as its emitter aims them; false when one can
+// point anywhere (aimed at the player, spread at random, or on a turning pattern).
+bool TurretBeams(const RoomRecord& r, Vector2 center, const SpecialTileRecord& tile,
+                 const BulletEmitterCatalog& weapons, bool wrapping, std::vector<Beam>& beams) {
+    if (!weapons.Contains(tile.WeaponId)) return true;
+    const EmitterModel& m = weapons[tile.WeaponId];
+    const Vector2 aim(MathHelper::Cos(tile.WeaponRotation), MathHelper::Sin(tile.WeaponRotation));
+    for (const EmitterFire& fire : m.Fires)
+        for (const EmitterFireProperties& shot : fire.Properties) {
+            if (!weapons.Bullets().Contains(shot.BulletModelId)) continue;
+            const BulletProperties& p = weapons.Bullets()[shot.BulletModelId].Properties;
+            if (p.LaserType == LaserType::None) continue;
+            if (fire.Spread > 0 || m.RotationSpeed != 0 || m.RotationAcceleration != 0) return false;
+            std::vector<Vector2> origins = m.Origins;
+            if (shot.OriginId >= 0 && size_t(shot.OriginId) < origins.size())
+                origins = {origins[size_t(shot.OriginId)]};  // else a random one at each fire: any of them
+            for (const Vector2 o : origins) {
+                Vector2 offset, d;
+                switch (fire.Direction) {
+                    case EmitterFireDirection::Unidirectional:
+                    case EmitterFireDirection::Omnidirectional:
+                        offset = Vector2Extensions::Rotate(o, MathHelper::Atan2(aim.Y, aim.X));
+                        d = fire.Direction == EmitterFireDirection::Unidirectional ? aim : NormalizedOrZero(offset);
+                        break;
+                    case EmitterFireDirection::StaticOmnidirectional:
+                        offset = o;
+                        d = NormalizedOrZero(offset);
+                        break;
+                    case EmitterFireDirection::StaticUnidirectional:
+                        offset = o;
+                        d = NormalizedOrZero(
+                            Vector2Extensions::Rotate(Vector2(1, 0), fire.StaticUnidirectionalDirection));
+                        break;
+                    default: return false;  // aimed at the player
+                }
+                beams.push_back(TraceBeam(r, center + offset, d, p, wrapping));
+            }
+        }
+    return true;
+}
+
+// Whether a beam touches the player at any position of the runs, by the test the enemy pool applies each step.
+bool BeamTouches(const Beam& beam, const std::vector<WayIn::Run>& runs) {
+    const RectangleCollider body = Player::_bodyCollider;
+    for (const BeamSegment& s : beam.Segments)
+        for (const WayIn::Run& run : runs)
+            for (float y = run.Top;; y = std::min(y + 1, run.Bottom)) {
+                const Vector2 at(run.X, y);
+                Vector2 projection;
+                RectangleCollider rect = body;
+                rect.X += at.X;
+                rect.Y += at.Y;
+                if (ColliderHelper::ProjectionOnLine(s.From, s.To, at, projection) &&
+                    ColliderHelper::CollideCircle(projection, beam.Radius, rect))
+                    return true;
+                if (y >= run.Bottom) break;
+            }
+    return false;
+}
+
+// A room's traps are armed while its fight runs, from the moment a player comes in; a room with nobody to
+// fight, or a challenge whose fight waits for its chest, never arms them at a door.
+bool FightsAtTheDoor(const RoomRecord& r) {
+    if (r.Type == RoomType::Challenge) return false;
+    return !(r.BaseWaves.empty() && r.Timed.empty() && r.Reinforcements.empty() && r.BossPhases.empty());
+}
+
+// No door may put the player down on a tile that hurts, nor beside one they walk onto coming in, nor in a laser's
+// beam: they would be hurt, again and again, before they had seen the room.
+void CheckWaysIn(const Source& src, const json& header, const RoomRecord& r, const BulletEmitterCatalog* weapons) {
     const std::pair<const char*, DoorType> sides[] = {
         {"North", DoorType::North}, {"South", DoorType::South}, {"East", DoorType::East}, {"West", DoorType::West}};
+    const bool wrapping = r.TextureId == WarpTileset || r.TextureId == WarpTilesetBis;
     WayIn way(r);
+    auto where = [&](size_t i) {
+        const json& entry = header["SpecialTiles"][i];
+        return "the " + entry["Kind"].get<std::string>() + " at [" + std::to_string(entry["At"][0].get<int>()) +
+               ", " + std::to_string(entry["At"][1].get<int>()) + "]";
+    };
     for (auto [name, side] : sides) {
         const Point at = DoorSlot(r, side);
         if (at == Point::Zero()) continue;
         const std::vector<bool> tiles = way.Of(side, at);
+        const std::string door = "the " + std::string(name) + " door at [" + std::to_string(at.X) + ", " +
+                                 std::to_string(at.Y) + "]";
         for (size_t i = 0; i < r.SpecialTiles.size(); ++i) {
             const SpecialTileGroup& group = r.SpecialTiles[i];
-            if (!HurtsOnContact(group.Properties)) continue;
+            const std::string here = "/SpecialTiles/" + std::to_string(i) + "/At";
             for (const SpecialTilePlacement& t : group.Tiles) {
-                if (!tiles[size_t(t.Row * RoomTileColumns + t.Column)]) continue;
-                const std::string here = "/SpecialTiles/" + std::to_string(i);
-                const json& entry = header["SpecialTiles"][i];
-                src.Fail(here + "/At", "the " + entry["Kind"].get<std::string>() + " at [" +
-                                           std::to_string(entry["At"][0].get<int>()) + ", " +
-                                           std::to_string(entry["At"][1].get<int>()) + "] hurts on tile (" +
-                                           std::to_string(t.Column) + ", " + std::to_string(t.Row) +
-                                           "), in the way in of the " + name + " door at [" +
-                                           std::to_string(at.X) + ", " + std::to_string(at.Y) +
-                                           "]: a player coming through that door would be set down on it, or "
-                                           "walk onto it, before they could step aside");
+                if (HurtsOnContact(group.Properties) && tiles[size_t(t.Row * RoomTileColumns + t.Column)])
+                    src.Fail(here, where(i) + " hurts on tile (" + std::to_string(t.Column) + ", " +
+                                       std::to_string(t.Row) + "), in the way in of " + door +
+                                       ": a player coming through that door would be set down on it, or walk "
+                                       "onto it, before they could step aside");
+                if (!weapons || !group.Properties.HasWeapon() || !FightsAtTheDoor(r)) continue;
+                const Vector2 center = SpecialTileObjectCenter(
+                    t.Column, t.Row,
+                    Rectangle(-t.ObjectX, -t.ObjectY, group.Properties.ObjectWidth, group.Properties.ObjectHeight));
+                std::vector<Beam> beams;
+                if (!TurretBeams(r, center, group.Properties, *weapons, wrapping, beams))
+                    src.Fail(here, where(i) + " fires a laser that can turn onto the way in of " + door);
+                for (const auto& beam : beams)
+                    if (BeamTouches(beam, way.Runs()))
+                        src.Fail(here, "the beam of " + where(i) + " crosses the way in of " + door +
+                                           ": its beam comes on, while the room's fight runs, where a player "
+                                           "coming through that door is set down or falls");
             }
         }
     }
@@ -607,7 +765,12 @@ std::vector<SpecialTileSample> LoadKinds(const ContentStepContext& ctx) {
 
 void Build(const ContentStepContext& ctx) {
     if (!fs::exists(ctx.Source / "rooms")) return;  // a content folder without rooms
-    RoomCatalogRecords groups = LoadRoomSources(ctx.Source / "rooms", LoadKinds(ctx));
+    // The turrets' weapons, for the lasers that cross a door's way in: the bullet and emitter steps ran before.
+    BulletCatalog bullets(ctx.Output);
+    bullets.Load();
+    BulletEmitterCatalog weapons(ctx.Output, bullets);
+    weapons.Load();
+    RoomCatalogRecords groups = LoadRoomSources(ctx.Source / "rooms", LoadKinds(ctx), &weapons);
     WriteOutput(ctx, RoomCatalog::FileName, WriteRoomCatalog(groups));
 }
 
@@ -617,7 +780,7 @@ ContentStepRegistration registration("TilesetRooms", &Build);
 }  // namespace
 
 RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int tileset,
-                           std::span<const SpecialTileSample> kinds) {
+                           std::span<const SpecialTileSample> kinds, const BulletEmitterCatalog* weapons) {
     // Split into the header and the sections, keeping line numbers (1-based).
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -664,7 +827,7 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
     ReadCollisions(src, sections["collisions"], r);
     if (parsed.contains("Doors")) {
         CheckDoorways(src, parsed, sections["collisions"], r);
-        CheckWaysIn(src, parsed, r);
+        CheckWaysIn(src, parsed, r, weapons);
     }
     if (sections.contains("tiles")) ReadTiles(src, sections["tiles"], r);
     else DeriveTiles(r);
@@ -672,7 +835,8 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
     return r;
 }
 
-RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::span<const SpecialTileSample> kinds) {
+RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::span<const SpecialTileSample> kinds,
+                                   const BulletEmitterCatalog* weapons) {
     for (const auto& entry : fs::directory_iterator(folder))
         if (std::find(TilesetFolders.begin(), TilesetFolders.end(), entry.path().filename().string()) ==
             TilesetFolders.end())
@@ -696,7 +860,8 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
                                          expected +
                                          "-<name>.room\": ids run from 00 without gaps");
             std::vector<uint8_t> bytes = ReadAllBytes(path);
-            groups[size_t(t)].push_back(ParseRoomSource(std::string(bytes.begin(), bytes.end()), file, t, kinds));
+            groups[size_t(t)].push_back(
+                ParseRoomSource(std::string(bytes.begin(), bytes.end()), file, t, kinds, weapons));
             files[size_t(t)].push_back(file);
         }
     }

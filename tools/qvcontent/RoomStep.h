@@ -25,7 +25,8 @@
 //   "Shop": "Normal" | "Weapon" | "Cursed"   (default Normal)
 //   "DontExport": true               the level generator leaves the room out
 // A door opens onto open cells, and no tile that hurts on contact lies where it sets the player down or falls to
-// the floor from there, nor a tile further in from a side door or beside where a north door's player lands.
+// the floor from there, nor a tile further in from a side door or beside where a north door's player lands; in a
+// room whose fight runs as the player comes in, no turret's laser beam crosses those places either.
 // A world folder needs, for every set of sides, a Normal room with at least those doors; world6 two Boss rooms.
 // Every rule broken names the file and the line. Once every room is read, each must also pass the reach check
 // (RoomReach.h): doors and fights within the player's moves, no enemy in a wall or at a door's entrance.
@@ -35,15 +36,18 @@
 #include <span>
 #include <string>
 
+#include "projectiles/BulletEmitterCatalog.h"
 #include "rooms/SpecialTileRecord.h"
 #include "world/RoomCatalog.h"
 
 namespace qv::tools {
 
-// One room source; `file` names it in errors; `tileset` is its folder's.
+// One room source; `file` names it in errors; `tileset` is its folder's. `weapons` are the patterns the turrets
+// fire, for their lasers; without them no beam is traced.
 RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int tileset,
-                           std::span<const SpecialTileSample> kinds);
+                           std::span<const SpecialTileSample> kinds, const BulletEmitterCatalog* weapons = nullptr);
 // Every tileset folder under `folder` (content/rooms), with the rules across rooms (ids, hub and tutorial).
-RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::span<const SpecialTileSample> kinds);
+RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::span<const SpecialTileSample> kinds,
+                                   const BulletEmitterCatalog* weapons = nullptr);
 
 }  // namespace qv::tools
