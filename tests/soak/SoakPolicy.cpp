@@ -181,6 +181,18 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
             }
         }
     }
+    // A door that is not the way on, a few steps ahead: back the other way (the wander too), and where the
+    // target lies below, a try at dropping through the floor on the way.
+    if (hasTarget && view.OtherDoorSide != 0) {
+        const Keys toward = view.OtherDoorSide < 0 ? Keys::A : Keys::D;
+        const Keys away = view.OtherDoorSide < 0 ? Keys::D : Keys::A;
+        if (keys.IsKeyDown(toward)) {
+            keys.SetKey(toward, false);
+            keys.SetKey(away, true);
+            if (_wanderSteps > 0) _wander.SetKey(toward, false), _wander.SetKey(away, true);
+        }
+        if (keys.IsKeyDown(Keys::S)) wantsJump = true;
+    }
     // Held against a wall or a ledge: jump over it.
     const float moved = std::fabs(view.Player.X - _lastPlayer.X) + std::fabs(view.Player.Y - _lastPlayer.Y);
     _stuckSteps = moved < 0.1f ? _stuckSteps + 1 : 0;

@@ -218,17 +218,29 @@ private:
             picked = door;
         }
         view.UnderOtherDoor = picked != &room->NorthDoor() && Under(room->NorthDoor(), view.Player);
+        if (picked != &room->WestDoor() && Beside(room->WestDoor(), view.Player)) view.OtherDoorSide = -1;
+        if (picked != &room->EastDoor() && Beside(room->EastDoor(), view.Player)) view.OtherDoorSide = 1;
         return view;
     }
 
-    // Whether a jump from `player` rises out by the open north door: the body within the door's width and no
-    // farther below it than a jump and a double jump lift the feet.
+    // Whether a jump from `player` rises out by the open north door: the body under the zone beyond it, whose
+    // bottom edge the player leaves by, and no farther below it than a jump and a double jump lift the feet.
     static bool Under(const Door& north, Vector2 player) {
         constexpr float JumpReach = 160;
         if (north.Type != DoorType::North || !Passable(north)) return false;
-        const float left = float(north.Position.X * Room::TileSize);
-        const float right = left + float(Door::DoorTileHeight * Room::TileSize);
-        return player.X + 5 > left && player.X - 5 < right && player.Y < JumpReach;
+        const Rectangle& zone = north.ExitZone;
+        return player.X + 5 > float(zone.Left()) && player.X - 5 < float(zone.Right()) && player.Y < JumpReach;
+    }
+
+    // Whether a few more steps that way take `player` out by the open west or east door: level with the zone
+    // beyond it, a short walk from the zone's inner edge, which the player leaves by.
+    static bool Beside(const Door& door, Vector2 player) {
+        constexpr float Margin = 24;
+        if ((door.Type != DoorType::West && door.Type != DoorType::East) || !Passable(door)) return false;
+        const Rectangle& zone = door.ExitZone;
+        if (player.Y < float(zone.Top()) || player.Y > float(zone.Bottom())) return false;
+        return door.Type == DoorType::West ? player.X - float(zone.Right()) < Margin
+                                           : float(zone.Left()) - player.X < Margin;
     }
 
     // The current room's door that starts the shortest way through the level to the goal, by the map the game
