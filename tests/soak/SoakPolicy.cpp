@@ -107,7 +107,16 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
         const float distance = std::fabs(dx) + std::fabs(dy);
         if (std::fabs(target.X - _lastTarget.X) + std::fabs(target.Y - _lastTarget.Y) > 48) _bestDistance = 1e30f;
         _lastTarget = target;
-        if (distance < _bestDistance - 4) _bestDistance = distance, _noProgressSteps = 0;
+        if (view.UnderOtherDoor && _stuckSteps > 20 && _wanderSteps <= 0) {
+            // Held against a wall under a door the player is not heading for, where a jump over the wall would
+            // rise out by that door: round the other way instead, down where the target lies below.
+            _wanderSteps = Between(60, 240);
+            _noProgressSteps = _stuckSteps = 0;
+            _bestDistance = 1e30f;
+            _wander = {};
+            _wander.SetKey(dx > 0 ? Keys::A : Keys::D, true);
+            if (dy > 16) _wander.SetKey(Keys::S, true);
+        } else if (distance < _bestDistance - 4) _bestDistance = distance, _noProgressSteps = 0;
         else if (++_noProgressSteps > 180 && _wanderSteps <= 0) {
             // Three seconds without getting closer: somewhere else for a while, down when the target is below.
             _wanderSteps = Between(60, 240);
@@ -172,11 +181,25 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
             }
         }
     }
+    // A door that is not the way on, a few steps ahead: back the other way (the wander too), and where the
+    // target lies below, a try at dropping through the floor on the way.
+    if (hasTarget && view.OtherDoorSide != 0) {
+        const Keys toward = view.OtherDoorSide < 0 ? Keys::A : Keys::D;
+        const Keys away = view.OtherDoorSide < 0 ? Keys::D : Keys::A;
+        if (keys.IsKeyDown(toward)) {
+            keys.SetKey(toward, false);
+            keys.SetKey(away, true);
+            if (_wanderSteps > 0) _wander.SetKey(toward, false), _wander.SetKey(away, true);
+        }
+        if (keys.IsKeyDown(Keys::S)) wantsJump = true;
+    }
     // Held against a wall or a ledge: jump over it.
     const float moved = std::fabs(view.Player.X - _lastPlayer.X) + std::fabs(view.Player.Y - _lastPlayer.Y);
     _stuckSteps = moved < 0.1f ? _stuckSteps + 1 : 0;
     _lastPlayer = view.Player;
     if (_stuckSteps > 20) wantsJump = true;
+    // Under a door that is not the way on, only a drop through the floor: a jump would leave by that door.
+    if (view.UnderOtherDoor && !keys.IsKeyDown(Keys::S)) wantsJump = false, _jumpSteps = 0;
 
     if (_jumpSteps > 0) {
         --_jumpSteps;

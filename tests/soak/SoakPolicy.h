@@ -1,7 +1,9 @@
 // A seeded player for the soak runs: it writes the keyboard and mouse the game reads, one step at a time.
 // On the title it presses Return until a run starts; in play it holds random key sets weighted toward moving,
 // jumping and attacking, heads for the nearest enemy while a fight runs, and for an open door once the room
-// is cleared. The same seed gives the same presses for the same game states.
+// is cleared; held against a wall it jumps over it, or goes round it where a jump would leave by another door,
+// and it turns back before walking out by a door it is not heading for.
+// The same seed gives the same presses for the same game states.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,11 @@ struct SoakView {
     Vector2 Door;
     bool DoorIsNorth = false, DoorIsSouth = false;
     bool Talk = false;            // the door is a character that holds the room until spoken to (the action button)
+    // An open north door that is not the picked one lies over the player, within a jump: a jump there rises out by
+    // it, back into the room the player most likely came from.
+    bool UnderOtherDoor = false;
+    // -1 or 1: an open west or east door that is not the picked one is a few steps that way.
+    int OtherDoorSide = 0;
     int RoomKey = 0;              // changes when the player enters another room
     int BackBufferWidth = 1280, BackBufferHeight = 720;
     Rectangle Viewport;                     // where the canvas is shown in the back buffer

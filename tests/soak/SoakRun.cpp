@@ -182,6 +182,7 @@ private:
             const float d = std::fabs(p.X - view.Player.X) + std::fabs(p.Y - view.Player.Y);
             if (d < nearest) nearest = d, view.HasEnemy = true, view.Enemy = p;
         }
+        const Door* picked = nullptr;  // the door headed for, when the target is one
         if (world.IsGreedBlocking()) {
             // The greed encounter's character holds the room until it has been spoken to: to it, then talk.
             view.Fighting = false;
@@ -214,8 +215,32 @@ private:
                 view.DoorIsNorth = door->Type == DoorType::North;
                 view.DoorIsSouth = door->Type == DoorType::South;
             }
+            picked = door;
         }
+        view.UnderOtherDoor = picked != &room->NorthDoor() && Under(room->NorthDoor(), view.Player);
+        if (picked != &room->WestDoor() && Beside(room->WestDoor(), view.Player)) view.OtherDoorSide = -1;
+        if (picked != &room->EastDoor() && Beside(room->EastDoor(), view.Player)) view.OtherDoorSide = 1;
         return view;
+    }
+
+    // Whether a jump from `player` rises out by the open north door: the body under the zone beyond it, whose
+    // bottom edge the player leaves by, and no farther below it than a jump and a double jump lift the feet.
+    static bool Under(const Door& north, Vector2 player) {
+        constexpr float JumpReach = 160;
+        if (north.Type != DoorType::North || !Passable(north)) return false;
+        const Rectangle& zone = north.ExitZone;
+        return player.X + 5 > float(zone.Left()) && player.X - 5 < float(zone.Right()) && player.Y < JumpReach;
+    }
+
+    // Whether a few more steps that way take `player` out by the open west or east door: level with the zone
+    // beyond it, a short walk from the zone's inner edge, which the player leaves by.
+    static bool Beside(const Door& door, Vector2 player) {
+        constexpr float Margin = 24;
+        if ((door.Type != DoorType::West && door.Type != DoorType::East) || !Passable(door)) return false;
+        const Rectangle& zone = door.ExitZone;
+        if (player.Y < float(zone.Top()) || player.Y > float(zone.Bottom())) return false;
+        return door.Type == DoorType::West ? player.X - float(zone.Right()) < Margin
+                                           : float(zone.Left()) - player.X < Margin;
     }
 
     // The current room's door that starts the shortest way through the level to the goal, by the map the game
@@ -331,7 +356,41 @@ private:
         where << finding << " [step " << _outcome.Steps << ", game time " << int(_outcome.GameSeconds) << " s, tileset "
               << state.Tileset() << ", room " << world.CurrentRoomX() << ',' << world.CurrentRoomY() << ']';
         _outcome.Finding = where.str();
+        if (_trace) TraceRoom();
         Exit();
+    }
+
+    // With the trace, the rooms a finding names: their layouts, their doors and their cells as they stand.
+    void TraceRoom() const {
+        WorldManager& world = WorldManager::Instance();
+        TraceRoom(world.Room(), world.CurrentRoomX(), world.CurrentRoomY());
+        const Grid<std::unique_ptr<Room>>* level = world.Level();
+        // A shuttle is found as the player comes in, before the keys move on: the other room is the one just left.
+        const int here = _levels * 4096 + world.CurrentRoomX() * 64 + world.CurrentRoomY();
+        const int x = _roomKey % 4096 / 64, y = _roomKey % 64;
+        if (level && _roomKey >= 0 && _roomKey != here && level->Contains(x, y))
+            TraceRoom(level->At(x, y).get(), x, y);
+    }
+
+    static void TraceRoom(const Room* room, int x, int y) {
+        if (!room) return;
+        std::fprintf(stderr, "room %d,%d: layout %d type %d\n", x, y, room->Id(), int(room->Type()));
+        for (const Door* d : {&room->WestDoor(), &room->EastDoor(), &room->NorthDoor(), &room->SouthDoor()})
+            std::fprintf(stderr, "door %d at %d,%d state %d sealed %d boss %d\n", int(d->Type), d->Position.X,
+                         d->Position.Y, int(d->State), d->IsSealed(), d->IsBossDoor);
+        const ColliderGrid& cells = room->Collisions();
+        for (int row = 0; row < ColliderGridHeight; ++row) {
+            std::string line;
+            for (int column = 0; column < ColliderGridWidth; ++column)
+                switch (cells[size_t(row * ColliderGridWidth + column)]) {
+                    case ColliderType::Empty: line += '.'; break;
+                    case ColliderType::Wall: line += '#'; break;
+                    case ColliderType::Platform: line += '='; break;
+                    case ColliderType::SoftPlatform: line += '-'; break;
+                    case ColliderType::SoftWall: line += '+'; break;
+                }
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
     }
 
     void Check(const SoakView& before) {
