@@ -294,8 +294,8 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
 // door), and the player falls from there to the floor: no tile that hurts may lie on that way in, nor one tile
 // further on, where a player still walking in or steering as it falls ends up before it has seen the room. Nor may
 // a laser's beam cross it while the room's fight runs, the beam traced as the game lays it: to the first wall or
-// one-way floor, back off it once, and on through the edges of a wrapping room; a laser whose centre lies in a
-// wall lays no beam at all, and a room with nobody to fight never arms its lasers.
+// one-way floor, back off it once, and on through the edges of a wrapping room; a room with nobody to fight never
+// arms its lasers. A laser whose centre lies in a wall or a one-way floor lays no beam at all, and is refused.
 // The room's floor is cell row 28: a player standing on it is in tile row 13.
 TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
     const std::string fight = "\"Spawns\": { \"Waves\": [ { \"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 0, "
@@ -311,6 +311,10 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
     shelf.replace(size_t(10 * 43 + 18), 6, "======");
     std::string post = Grid();  // a wall two cells wide standing on the floor, cells 6 and 7 of rows 24 to 27
     for (int row = 24; row < 28; ++row) post.replace(size_t(row * 43 + 6), 2, "##");
+    std::string soft = Grid();  // a soft wall at the centre of tile (1, 5)
+    soft.replace(size_t(11 * 43 + 3), 1, "+");
+    std::string plank = Grid();  // a one-way floor at the centre of tile (5, 5)
+    plank.replace(size_t(11 * 43 + 10), 2, "==");
     std::string tunnel = Grid();  // the row over the floor runs out through both side walls
     tunnel.replace(size_t(27 * 43), 2, "..");
     tunnel.replace(size_t(27 * 43 + 40), 2, "..");
@@ -345,7 +349,13 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
         {"a laser across the fall from a west door", room(west, "laser", {1, 10}, Grid(), fight), "room.room:3"},
         {"a laser over the head of a west door's player", room(west, "laser", {1, 5}, Grid(), fight), ""},
         {"a laser a post stops short of a west door's landing", room(west, "laser", {5, 13}, post, fight), ""},
-        {"a laser inside the west wall", room(west, "laser", {0, 13}, Grid(), fight), ""},
+        // A lens inside a cell that stops lasers lays no beam at all: it is refused wherever it stands.
+        {"a laser inside the west wall", room(west, "laser", {0, 13}, Grid(), fight), "room.room:3"},
+        {"a laser inside the west wall of a room with no fight", room(west, "laser", {0, 5}), "room.room:3"},
+        {"a laser inside a post", room(west, "laser", {3, 12}, post, fight), "room.room:3"},
+        {"a laser inside a one-way floor", room(west, "laser", {5, 5}, plank), "room.room:3"},
+        {"a laser on a soft wall, which a beam passes", room(west, "laser", {1, 5}, soft), ""},
+        {"a laser at the west wall's face", room(west, "laser", {1, 5}), ""},
         {"a laser over a west door's landing in a room with no fight", room(west, "laser", {1, 13}), ""},
         {"a laser across the fall below a north door", room(north, "laser", {1, 8}, Grid(), fight), "room.room:3"},
         {"a laser along a south door's floor", room(south, "laser", {1, 13}, Grid(), fight), "room.room:3"},
@@ -362,6 +372,9 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
         if (*c.where == 0) EXPECT_EQ(error, "") << c.name;
         else EXPECT_TRUE(error.starts_with(std::string(c.where) + ":")) << c.name << ": " << error;
     }
+    // A lens in a wall names itself and the cell it would fire from.
+    const std::string walled = ErrorOf(room(west, "laser", {0, 5}));
+    EXPECT_NE(walled.find("the laser at [0, 5] fires from cell (1, 11), inside a wall"), std::string::npos) << walled;
     // A refused laser names itself and the door whose way in its beam crosses.
     const std::string error = ErrorOf(room(north, "laser", {1, 8}, Grid(), fight));
     EXPECT_NE(error.find("the beam of the laser at [1, 8] crosses the way in of the North door at [9, 0]"),

@@ -614,6 +614,43 @@ void CheckWaysIn(const Source& src, const json& header, const RoomRecord& r, con
     }
 }
 
+// Whether a turret's weapon fires a laser at all, of any aim.
+bool FiresLaser(const SpecialTileRecord& tile, const BulletEmitterCatalog& weapons) {
+    if (!tile.HasWeapon() || !weapons.Contains(tile.WeaponId)) return false;
+    for (const EmitterFire& fire : weapons[tile.WeaponId].Fires)
+        for (const EmitterFireProperties& shot : fire.Properties)
+            if (weapons.Bullets().Contains(shot.BulletModelId) &&
+                weapons.Bullets()[shot.BulletModelId].Properties.LaserType != LaserType::None)
+                return true;
+    return false;
+}
+
+// A laser's ray tests the cell it leaves from first: a lens set inside a wall, a one-way floor or a shut door
+// sparks and lays no beam, however it is aimed. It belongs in the open cell at the wall's face.
+void CheckLasersLeaveTheirCell(const Source& src, const json& header, const RoomRecord& r,
+                               const BulletEmitterCatalog& weapons) {
+    for (size_t i = 0; i < r.SpecialTiles.size(); ++i) {
+        const SpecialTileGroup& group = r.SpecialTiles[i];
+        if (!FiresLaser(group.Properties, weapons)) continue;
+        for (const SpecialTilePlacement& t : group.Tiles) {
+            const Vector2 center = SpecialTileObjectCenter(
+                t.Column, t.Row,
+                Rectangle(-t.ObjectX, -t.ObjectY, group.Properties.ObjectWidth, group.Properties.ObjectHeight));
+            const int32_t column = int32_t(std::floor(center.X / 8)), row = int32_t(std::floor(center.Y / 8));
+            if (column < 0 || row < 0 || column >= ColliderGridWidth || row >= ColliderGridHeight) continue;
+            const ColliderType cell = r.Collisions[size_t(row * ColliderGridWidth + column)];
+            if (cell != ColliderType::Wall && cell != ColliderType::Platform) continue;
+            const json& entry = header["SpecialTiles"][i];
+            src.Fail("/SpecialTiles/" + std::to_string(i) + "/At",
+                     "the " + entry["Kind"].get<std::string>() + " at [" + std::to_string(t.Column) + ", " +
+                         std::to_string(t.Row) + "] fires from cell (" + std::to_string(column) + ", " +
+                         std::to_string(row) + "), inside a " + (cell == ColliderType::Wall ? "wall" : "one-way floor") +
+                         ": its beam stops where it starts and is never seen; set it in the open cell at the "
+                         "wall's face");
+        }
+    }
+}
+
 // A block that breaks clears its colliders (the game does it as it breaks): the tile layer under it must be
 // open too, or the player would walk through bricks still drawn where the block was.
 bool OpensWhenBroken(const SpecialTileRecord& p) { return p.BaseHP > 0 && p.DestroyColliders; }
@@ -825,6 +862,7 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
     ReadHeader(src, parsed, kinds, r);
     if (!sections.contains("collisions")) src.FailAtLine(int(lines.size()), "no \"== collisions\" section");
     ReadCollisions(src, sections["collisions"], r);
+    if (weapons) CheckLasersLeaveTheirCell(src, parsed, r, *weapons);
     if (parsed.contains("Doors")) {
         CheckDoorways(src, parsed, sections["collisions"], r);
         CheckWaysIn(src, parsed, r, weapons);
