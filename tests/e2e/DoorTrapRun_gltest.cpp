@@ -123,26 +123,14 @@ private:
     // with the walk key held as through the room before it.
     void Enter(WorldManager& world) {
         Next(Phase::Entering);
-        const auto* grid = world.Level();
-        const Point here = WorldManagerProbe{world}.CurrentRoom();
         const Room* galleries = RoomCatalog::Instance().Get(World1Tileset, GalleriesId);
-        if (!grid || !galleries) return;
-        for (int x = 0; x < grid->Width(); ++x)
-            for (int y = 0; y < grid->Height(); ++y) {
-                if (!grid->At(x, y) || (x == here.X && y == here.Y)) continue;
-                const DoorType all = DoorType(int(DoorType::North) | int(DoorType::South) | int(DoorType::East) |
-                                              int(DoorType::West));
-                std::unique_ptr<Room> room = galleries->Copy(all, DoorType::None, DoorType::None);
-                room->LoadAssets();
-                WorldManagerProbe{world}.PutRoom(x, y, std::move(room));
-                WorldManagerProbe{world}.SetNext(x, y);
-                Placed = true;
-                _lastHP = GameStates::Instance().PlayerHP();
-                test::Send("xdotool keydown d");
-                world.GoToNextRoom(DoorType::East, false);
-                Trail.Mark(test::StepRun::Frame(), "galleries at " + std::to_string(x) + "," + std::to_string(y));
-                return;
-            }
+        Point cell;
+        if (!galleries || !WorldManagerProbe{world}.PutNextWithEveryDoor(*galleries, cell)) return;
+        Placed = true;
+        _lastHP = GameStates::Instance().PlayerHP();
+        test::Send("xdotool keydown d");
+        world.GoToNextRoom(DoorType::East, false);
+        Trail.Mark(test::StepRun::Frame(), "galleries at " + std::to_string(cell.X) + "," + std::to_string(cell.Y));
     }
 
     int _lastHP = 0;

@@ -130,24 +130,12 @@ private:
     // The hall, with all four doors, in a cell of the level other than the player's, entered from the west.
     void Enter(WorldManager& world) {
         Next(Phase::Entering);
-        const auto* grid = world.Level();
-        const Point here = WorldManagerProbe{world}.CurrentRoom();
         const Room* hall = RoomCatalog::Instance().Get(World1Tileset, HallId);
-        if (!grid || !hall) return;
-        for (int x = 0; x < grid->Width(); ++x)
-            for (int y = 0; y < grid->Height(); ++y) {
-                if (!grid->At(x, y) || (x == here.X && y == here.Y)) continue;
-                const DoorType all = DoorType(int(DoorType::North) | int(DoorType::South) | int(DoorType::East) |
-                                              int(DoorType::West));
-                std::unique_ptr<Room> room = hall->Copy(all, DoorType::None, DoorType::None);
-                room->LoadAssets();
-                WorldManagerProbe{world}.PutRoom(x, y, std::move(room));
-                WorldManagerProbe{world}.SetNext(x, y);
-                Placed = true;
-                world.GoToNextRoom(DoorType::East, false);
-                Trail.Mark(test::StepRun::Frame(), "hall at " + std::to_string(x) + "," + std::to_string(y));
-                return;
-            }
+        Point cell;
+        if (!hall || !WorldManagerProbe{world}.PutNextWithEveryDoor(*hall, cell)) return;
+        Placed = true;
+        world.GoToNextRoom(DoorType::East, false);
+        Trail.Mark(test::StepRun::Frame(), "hall at " + std::to_string(cell.X) + "," + std::to_string(cell.Y));
     }
 };
 

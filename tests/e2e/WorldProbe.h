@@ -25,6 +25,26 @@ struct WorldManagerProbe {
     // Puts a room of a test's making in a cell of the level, in place of what the generator put there.
     void PutRoom(int x, int y, std::unique_ptr<qv::Room> room) { W._level->At(x, y) = std::move(room); }
     Point CurrentRoom() const { return {W._currentRoomX, W._currentRoomY}; }
+    // A copy of a catalog room with a door on every side, put in the first cell of the level other than the
+    // player's and made the next room; false when the level has no such cell.
+    bool PutNextWithEveryDoor(const qv::Room& source, Point& cell) {
+        const auto* grid = W.Level();
+        const Point here = CurrentRoom();
+        if (!grid) return false;
+        for (int x = 0; x < grid->Width(); ++x)
+            for (int y = 0; y < grid->Height(); ++y) {
+                if (!grid->At(x, y) || (x == here.X && y == here.Y)) continue;
+                const DoorType all = DoorType(int(DoorType::North) | int(DoorType::South) | int(DoorType::East) |
+                                              int(DoorType::West));
+                std::unique_ptr<qv::Room> room = source.Copy(all, DoorType::None, DoorType::None);
+                room->LoadAssets();
+                PutRoom(x, y, std::move(room));
+                SetNext(x, y);
+                cell = {x, y};
+                return true;
+            }
+        return false;
+    }
     float BossUITime() const { return W._bossUITime; }  // the boss bar's clock
     // Between two rooms: the wipe out of the last one or into the next, until the room wakes.
     bool ChangingRoom() const { return W._gameplayTransitionState != GameplayTransitionState::None; }
