@@ -16,19 +16,12 @@
 #include "gfx/TextureManager.h"
 #include "platform/RecordingBackend.h"
 #include "platform/TextureFile.h"
+#include "support/PaintedBackdrop.h"
 #include "ui/StaticTextType.h"
 
 namespace qv::test {
 
-inline const TexturePixels& BuiltTexture(const std::string& textureName) {
-    static std::map<std::string, TexturePixels> loaded;
-    auto it = loaded.find(textureName);
-    if (it != loaded.end()) return it->second;
-    const std::string file = std::string(QV_CONTENT_DIR) + "/" + textureName + TextureFileExtension;
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return loaded.emplace(textureName, ReadTextureFile(bytes, file)).first->second;
-}
+inline const TexturePixels& BuiltTexture(const std::string& textureName) { return BuiltPixels::Instance().Of(textureName); }
 
 // The canvas box of a drawn label's letters (inclusive rows and columns) and the height of their body: the rows
 // that hold at least a fifth of the busiest row's ink, from the first to the last.

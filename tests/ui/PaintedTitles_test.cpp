@@ -11,6 +11,7 @@
 #include "TerminalFixture.h"
 #include "gfx/Localization.h"
 #include "platform/TextureFile.h"
+#include "support/PaintedBackdrop.h"
 
 namespace qv::test {
 namespace {
@@ -18,16 +19,6 @@ namespace {
 // Columns and rows kept free around the box of a title's letters: a stroke nearer than that reads as part of the
 // title.
 constexpr int Gap = 3;
-
-const TexturePixels& Built(const std::string& textureName) {
-    static std::map<std::string, TexturePixels> loaded;
-    auto it = loaded.find(textureName);
-    if (it != loaded.end()) return it->second;
-    const std::string file = std::string(QV_CONTENT_DIR) + "/" + textureName + TextureFileExtension;
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return loaded.emplace(textureName, ReadTextureFile(bytes, file)).first->second;
-}
 
 // Where a sprite lands on the canvas: its destination, or its own size at its position.
 Rectangle Reach(const SpriteRecord& s) {
@@ -39,7 +30,7 @@ Rectangle Reach(const SpriteRecord& s) {
 // stretched one (a box from a white pixel) is read stretched, a mirrored one mirrored.
 std::vector<Point> Ink(const SpriteRecord& s) {
     std::vector<Point> ink;
-    const TexturePixels& texture = Built(s.TextureName);
+    const TexturePixels& texture = BuiltPixels::Instance().Of(s.TextureName);
     const Rectangle to = Reach(s);
     if (to.Width <= 0 || to.Height <= 0) return ink;
     const bool mirrored = s.Effects == SpriteEffects::FlipHorizontally;
