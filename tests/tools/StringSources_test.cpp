@@ -1,6 +1,7 @@
 // The string tables' sources: a description that only repeats its name is refused, a language that leaves a key
 // of the English table to English is refused while the switch asks for every key, and a character that a font
-// drawing the language lacks stops the font build. Each refusal names the file, the language and the key.
+// drawing the language lacks stops the font build. Each refusal names the file, the language and the key. The shipped
+// texts: the credits count the languages the game speaks, and the slips players have read stay mended.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -268,6 +269,59 @@ TEST(ShippedEndings, EachAnswerFollowsFromItsChoiceAndNoLineAssumesWhatTheRunDid
                                DialogsString::EndingC_2, DialogsString::EndingA_1, DialogsString::EndingA_2})
         for (const char* unearned : {"stone", "stela", "judgment", "truth"})
             EXPECT_EQ(text(line).find(unearned), std::string::npos) << DialogsStringNames[size_t(line)] << ": " << unearned;
+}
+
+}  // namespace
+
+namespace {
+
+const StringSources& Shipped() {
+    static const StringSources sources = ReadStringSources(fs::path(QV_SOURCE_DIR) / "content" / "strings");
+    return sources;
+}
+
+// The credits thank the translators of every language but English; each language counts them in its own words.
+TEST(ShippedCredits, EachLanguageCountsEveryLanguageTheGameSpeaksBesidesEnglish) {
+    const size_t others = LanguageCodes.size() - 1;
+    ASSERT_EQ(others, 11u) << "the words below count eleven";
+    struct Case {
+        Language In;
+        const char* Eleven;
+    };
+    const Case cases[] = {
+        {Language::EN, "eleven"},  {Language::FR, "onze"},     {Language::IT, "undici"},
+        {Language::DE, "elf"},     {Language::SP, "once"},     {Language::RU, "одиннадцать"},
+        {Language::PB, "onze"},    {Language::CN, "十一"},     {Language::JP, "11"},
+        {Language::KR, "11"},      {Language::PL, "Jedenaście"}, {Language::CHT, "十一"},
+    };
+    ASSERT_EQ(std::size(cases), size_t(Language::Count));
+    for (const Case& c : cases) {
+        const auto& gameplay = *Shipped().Tables[size_t(c.In)][size_t(StringType::GAMEPLAY)];
+        const std::string text = gameplay[size_t(GameplayString::Credits_LANGUAGES)].value_or("");
+        EXPECT_NE(text.find(c.Eleven), std::string::npos) << LanguageCodes[size_t(c.In)] << ": " << text;
+    }
+}
+
+// Slips players have read in the shipped texts: each stays mended, its wrong words gone and the right ones read.
+TEST(ShippedStrings, TheSlipsPlayersReadStayMended) {
+    struct Case {
+        Language In;
+        DialogsString Key;
+        const char* Wrong;
+        const char* Right;
+    };
+    const Case cases[] = {
+        // An expedition sets out to climb them: "partie pour les gravir", not "partie les gravir".
+        {Language::FR, DialogsString::Intro_2, "partie les gravir", "partie pour les gravir"},
+    };
+    for (const Case& c : cases) {
+        const auto& dialogs = *Shipped().Tables[size_t(c.In)][size_t(StringType::DIALOGS)];
+        const std::string text = dialogs[size_t(c.Key)].value_or("");
+        const std::string where = std::string(LanguageCodes[size_t(c.In)]) + " " +
+                                  std::string(DialogsStringNames[size_t(c.Key)]) + ": " + text;
+        EXPECT_EQ(text.find(c.Wrong), std::string::npos) << where;
+        EXPECT_NE(text.find(c.Right), std::string::npos) << where;
+    }
 }
 
 }  // namespace
