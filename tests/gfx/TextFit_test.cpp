@@ -269,5 +269,22 @@ TEST(TextFit, ThePauseNoteBesideSaveAndQuitEndsInsideTheRoom) {
     });
 }
 
+// The warning that unsaved progress is lost, under the pause menu while Restart or Return to hub is chosen in a
+// world (and under the question that follows): measured within the menu's bound of 470 pixels and centred on the
+// 480-pixel canvas. The room lies between the side panels, x 72 to 408; a wider line runs over both walls.
+TEST(TextFit, TheRestartWarningUnderThePauseMenuStaysInsideTheRoom) {
+    constexpr float CanvasWidth = 480, WarningBound = 470;
+    constexpr int PlayFieldLeft = 72, PlayFieldRight = 408;
+    ForEveryLanguageAndFont([&](size_t l, const Localization& strings, const BMFont& font, const char* fontName) {
+        const std::string& warning = strings[GameplayString::Pause_WARNING];
+        const float width = font.MeasureString(std::string_view(warning), {WarningBound, 0}, 0, -1, false, 1).X;
+        const int start = int((CanvasWidth - width) / 2);
+        const std::string where = std::string(LanguageCodes[l]) + " " + fontName + ": \"" + warning + "\" " +
+                                  std::to_string(int(width + 0.5f)) + " pixels wide";
+        EXPECT_GE(start, PlayFieldLeft) << where;
+        EXPECT_LE(float(start) + width, float(PlayFieldRight)) << where;
+    });
+}
+
 }  // namespace
 }  // namespace qv
