@@ -1,10 +1,12 @@
 // The font step's glyphs as a player sees them: a pixel font's full stop, comma, colon and semicolon keep the shapes
-// that read as themselves when the game enlarges the font pixel by pixel, and a glyph that a font holds without ink
-// counts as lacking, so a table that uses it stops the build.
+// that read as themselves when the game enlarges the font pixel by pixel, its zero does not read as a capital O,
+// and a glyph that a font holds without ink counts as lacking, so a table that uses it stops the build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -38,6 +40,13 @@ GlyphInk InkOfCell(const Cell& rows) {
 Cell Rows(std::initializer_list<std::pair<int, const char*>> inked) {
     Cell rows(10, "......");
     for (const auto& [y, row] : inked) rows[size_t(y)] = row;
+    return rows;
+}
+
+// A capital's or a figure's seven rows, from the top of the cell's second row to the baseline.
+Cell Capital(std::array<const char*, 7> inked) {
+    Cell rows(10, "......");
+    for (size_t y = 0; y < inked.size(); ++y) rows[y + 1] = inked[y];
     return rows;
 }
 
@@ -133,6 +142,41 @@ TEST(LetterShapes, ACIsOpenOnTheRightAndACapitalsAccentIsAStroke) {
     };
     for (const Case& c : cases) {
         const std::string fault = LetterFault(c.C, InkOfCell(c.Glyph));
+        if (!c.Fault) {
+            EXPECT_EQ(fault, "") << c.Name;
+            continue;
+        }
+        EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
+    }
+}
+
+// A zero must not pass for a capital O: enlarged, the 6x10 font's zero and its O are both a ring, and the Cyrillic
+// "ОЗ" reads as "03". Each pair is a zero beside the letter, in one cell.
+TEST(ZeroShapes, AZeroReadsAsAFigureOnlyWithAMarkInItsCounterThatTheOLacks) {
+    struct Case {
+        const char* Name;
+        Cell Zero, Letter;
+        const char* Fault;
+    };
+    const Cell o6x10 = Capital({".###..", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", ".###.."});
+    const Cell zero6x10 = Capital({"..#...", ".#.#..", "#...#.", "#...#.", "#...#.", ".#.#..", "..#..."});
+    const Cell dotted = Capital({"..#...", ".#.#..", "#...#.", "#.#.#.", "#...#.", ".#.#..", "..#..."});
+    const Cell dottedOval = Capital({".###..", "#...#.", "#...#.", "#.#.#.", "#...#.", "#...#.", ".###.."});
+    const Cell slashed = Capital({".###..", "#...#.", "#..##.", "#.#.#.", "##..#.", "#...#.", ".###.."});
+    const Cell barred = Capital({".###..", "#...#.", "#...#.", "#####.", "#...#.", "#...#.", ".###.."});
+    const Case cases[] = {
+        {"6x10 zero beside the 6x10 O", zero6x10, o6x10,
+         "a zero: it is one ring around an empty counter, as the letter O is"},
+        {"a zero drawn as the O", o6x10, o6x10, "a zero: its ink is the letter O's"},
+        {"a dotted zero beside an O drawn as it", dotted, dotted, "a zero: its ink is the letter O's"},
+        {"blank", Rows({}), o6x10, "a zero: it has no ink"},
+        {"dotted zero", dotted, o6x10, nullptr},
+        {"dotted oval zero", dottedOval, o6x10, nullptr},
+        {"slashed zero", slashed, o6x10, nullptr},
+        {"a plain ring beside a letter barred across", zero6x10, barred, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = ZeroFault(InkOfCell(c.Zero), InkOfCell(c.Letter), "O");
         if (!c.Fault) {
             EXPECT_EQ(fault, "") << c.Name;
             continue;
@@ -319,6 +363,51 @@ TEST_F(FontStepTest, ABadDrawingIsRefusedNamingItsLine) {
         const size_t at = text.find("\"Drawn\": {");
         const int line = 2 + int(std::count(text.begin(), text.begin() + ptrdiff_t(at), '\n'));  // the drawing's own
         const std::string refusal = BuildFonts();
+        EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << c.Name << ": " << refusal;
+        EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
+            << c.Name << ": " << refusal;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel font's zero beside each capital O it holds, Latin and Cyrillic: refused where the zero (or the letter
+// copied from it) is drawn, the font file's line or the drawing's own.
+TEST_F(FontStepTest, AZeroThatReadsAsACapitalOIsRefusedNamingTheLetterAndItsLine) {
+    const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
+    ASSERT_TRUE(shipped["pixelated"]["Drawn"].contains("0"));
+    const Cell o6x10 = Capital({".###..", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", ".###.."});
+    struct Case {
+        const char* Name;
+        std::function<void(nlohmann::json& drawn)> Change;
+        const char* Drawing;  // the key whose drawing's line the refusal names; nullptr: the font's entry
+        const char* Refusal;  // nullptr when the font step builds
+    };
+    const Case cases[] = {
+        {"as the game draws it", [](nlohmann::json&) {}, nullptr, nullptr},
+        {"the font file's own zero", [](nlohmann::json& d) { d.erase("0"); }, nullptr,
+         "(/usr/share/fonts/X11/misc/6x10.pcf.gz) draws U+0030 \"0\" so that it does not read as a zero: it is one ring "
+         "around an empty counter, as the letter U+004F \"O\" is"},
+        {"a zero drawn as the Latin O", [&](nlohmann::json& d) { d["0"] = o6x10; }, "0",
+         "draws U+0030 \"0\" so that it does not read as a zero: its ink is the letter U+004F \"O\"'s"},
+        {"a Cyrillic O drawn as the zero", [](nlohmann::json& d) { d["\u041E"] = d["0"]; }, "0",
+         "draws U+0030 \"0\" so that it does not read as a zero: its ink is the letter U+041E \"\u041E\"'s"},
+    };
+    WriteTables({{"BACK", "Back"}});
+    for (const Case& c : cases) {
+        nlohmann::json fonts = shipped;
+        c.Change(fonts["pixelated"]["Drawn"]);
+        const int entry = WriteFonts(fonts);
+        const std::string text = fonts.dump(2);
+        const size_t drawing = c.Drawing ? text.find("\"" + std::string(c.Drawing) + "\": [") : 0;
+        const int line = c.Drawing ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
+        const std::string refusal = BuildFonts();
+        if (!c.Refusal) {
+            EXPECT_EQ(refusal, "") << c.Name;
+            continue;
+        }
         EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << c.Name << ": " << refusal;
         EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
             << c.Name << ": " << refusal;

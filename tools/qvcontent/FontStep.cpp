@@ -5,7 +5,8 @@
 // language lacks: the player would see "?" in its place. A glyph without ink counts as lacking (a font may hold
 // blank glyphs for characters it does not draw). A font may draw characters of its own ("Drawn": rows of "." and
 // "#", one a row of the font's line band), which replace the font file's; a monochrome font's full stop, comma,
-// colon and semicolon must keep the shapes that read as themselves when the game enlarges its pixels.
+// colon and semicolon must keep the shapes that read as themselves when the game enlarges its pixels, and its zero
+// must not read as the capital O of any script it holds.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -376,6 +377,42 @@ void CheckPunctuation(const std::vector<FontSpec>& specs) {
     }
 }
 
+// Glyphs laid in one cell, each at its offsets: the box that holds them all.
+std::vector<GlyphInk> InOneCell(const std::vector<RenderedGlyph>& glyphs, int baseline) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const RenderedGlyph& g : glyphs) {
+        left = std::min(left, g.XOffset), top = std::min(top, g.YOffset);
+        right = std::max(right, g.XOffset + g.Width), bottom = std::max(bottom, g.YOffset + g.Height);
+    }
+    std::vector<GlyphInk> cells;
+    for (const RenderedGlyph& g : glyphs) {
+        std::vector<uint8_t> coverage(size_t(right - left) * size_t(bottom - top), 0);
+        for (int y = 0; y < g.Height; ++y)
+            for (int x = 0; x < g.Width; ++x)
+                coverage[size_t(g.YOffset - top + y) * size_t(right - left) + size_t(g.XOffset - left + x)] =
+                    g.Coverage[size_t(y) * size_t(g.Width) + size_t(x)];
+        cells.push_back(InkOf(right - left, bottom - top, baseline - top, coverage));
+    }
+    return cells;
+}
+
+// A monochrome font's zero, enlarged, is told from the capital O of every script the font holds.
+void CheckZero(const std::vector<FontSpec>& specs) {
+    for (const FontSpec& spec : specs) {
+        if (!spec.Monochrome) continue;
+        FontGlyphs font(spec);
+        if (!font.Draws(U'0')) continue;
+        for (char32_t letter : LettersO) {
+            if (!font.Draws(letter)) continue;
+            const std::vector<GlyphInk> cells = InOneCell({font.Glyph(U'0'), font.Glyph(letter)}, font.Baseline());
+            const std::string fault = ZeroFault(cells[0], cells[1], CharacterName(letter));
+            if (!fault.empty())
+                throw std::runtime_error(font.Origin(U'0') + CharacterName(U'0') + " so that it does not read as " +
+                                         fault);
+        }
+    }
+}
+
 // Every character of every language's texts is in each font that draws the language: both main fonts for the
 // languages in Latin, Greek or Cyrillic letters, the high-definition font or its supplement for the others.
 void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& strings) {
@@ -429,6 +466,7 @@ void Build(const ContentStepContext& ctx) {
     const LanguageTables& languages = strings.Tables;
     CheckCoverage(specs, strings);
     CheckPunctuation(specs);
+    CheckZero(specs);
     std::set<char32_t> latin = TableCharacters(languages, false);
     std::set<char32_t> cjk = TableCharacters(languages, true);
     for (FontSpec& spec : specs)

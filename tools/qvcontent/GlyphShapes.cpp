@@ -187,4 +187,49 @@ std::string LetterFault(char32_t c, const GlyphInk& glyph) {
     return {};
 }
 
+namespace {
+
+// The glyph's counters: the runs of blank pixels (joined at an edge: ink joins at corners too, so a diagonal stroke
+// walls a counter off) that do not reach the glyph's border.
+int Counters(const GlyphInk& g) {
+    std::vector<bool> seen(g.Ink.size(), false);
+    int counters = 0;
+    for (int y = 0; y < g.Height; ++y)
+        for (int x = 0; x < g.Width; ++x) {
+            if (g.At(x, y) || seen[size_t(y) * size_t(g.Width) + size_t(x)]) continue;
+            bool open = false;
+            std::vector<Pixel> todo{{x, y}};
+            seen[size_t(y) * size_t(g.Width) + size_t(x)] = true;
+            while (!todo.empty()) {
+                const Pixel p = todo.back();
+                todo.pop_back();
+                if (p.X == 0 || p.Y == 0 || p.X == g.Width - 1 || p.Y == g.Height - 1) open = true;
+                for (const Pixel d : {Pixel{1, 0}, Pixel{-1, 0}, Pixel{0, 1}, Pixel{0, -1}}) {
+                    const int nx = p.X + d.X, ny = p.Y + d.Y;
+                    if (nx < 0 || ny < 0 || nx >= g.Width || ny >= g.Height || g.At(nx, ny) ||
+                        seen[size_t(ny) * size_t(g.Width) + size_t(nx)])
+                        continue;
+                    seen[size_t(ny) * size_t(g.Width) + size_t(nx)] = true;
+                    todo.push_back({nx, ny});
+                }
+            }
+            if (!open) ++counters;
+        }
+    return counters;
+}
+
+// One mark around one empty counter: nothing inside it, no stroke across it.
+bool IsEmptyRing(const GlyphInk& g) { return Marks(g).size() == 1 && Counters(g) == 1; }
+
+}  // namespace
+
+std::string ZeroFault(const GlyphInk& zero, const GlyphInk& letter, const std::string& letterName) {
+    if (!HasInk(zero)) return "a zero: it has no ink";
+    if (zero.Width == letter.Width && zero.Height == letter.Height && zero.Ink == letter.Ink)
+        return "a zero: its ink is the letter " + letterName + "'s";
+    if (IsEmptyRing(zero) && IsEmptyRing(letter))
+        return "a zero: it is one ring around an empty counter, as the letter " + letterName + " is";
+    return {};
+}
+
 }  // namespace qv::tools

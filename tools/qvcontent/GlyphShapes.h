@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv::tools {
@@ -42,5 +43,13 @@ bool IsCheckedLetter(char32_t c);
 // or more, must be a stroke of two pixels at least ("an accented capital: ..."). Empty when it does, or when `c` is not
 // checked.
 std::string LetterFault(char32_t c, const GlyphInk& glyph);
+
+// The capital O of each script a font may hold: Latin, Greek and Cyrillic.
+inline constexpr std::u32string_view LettersO{U"O\u039F\u041E"};
+// A zero must not pass for a capital O. Enlarged, the 6x10 font's zero and its O are both one ring around an empty
+// counter, and "ОЗ" (Cyrillic: hit points) reads as "03". A zero reads as a figure with a mark in its counter, a
+// dot or a slash, which no O has. Why the zero reads as the letter `letter` (named `letterName`), both glyphs laid
+// in one cell: "a zero: ..."; empty when it does not.
+std::string ZeroFault(const GlyphInk& zero, const GlyphInk& letter, const std::string& letterName);
 
 }  // namespace qv::tools
