@@ -1,5 +1,5 @@
 // What the end-of-run screen puts on the canvas, spot-checked through the recording back end: the killer's frame,
-// picture and header, the post-game stars, the rooms row, the blessings' row, the scroll bar, the bonus rows and
+// picture and header and the headers' rules beside it, the post-game stars, the rooms row, the blessings' row, the scroll bar, the bonus rows and
 // the continue prompt.
 #include "GameoverFixture.h"
 #include "projectiles/BulletCatalog.h"
@@ -218,6 +218,53 @@ TEST_F(GameoverDrawing, AHeaderTooWideForItsDecorationDrawsNoBackwardsLine) {
     ASSERT_EQ(normal.size(), 2u);
     EXPECT_EQ(Placed(normal[0]), Rectangle(148, 110, (480 - 40) / 2 - 6 - 148, 2));
     EXPECT_EQ(Placed(normal[1]).Right(), 147 + 186 - 1);
+}
+
+// The rules beside the "Judged by" and "Blessings" headers run from the column's left towards the killer's frame:
+// they end short of the frame's painted outline, a clear pixel between, so that both of its right-hand corners
+// show whole, in every world's frame.
+TEST_F(GameoverDrawing, TheHeadersRulesEndShortOfTheKillersFrameInEveryWorld) {
+    std::vector<Rectangle> ruleSources{TextureManager::ButtonWhitePixel()};
+    for (const auto* side : {&GameoverManager::_leftDeco, &GameoverManager::_rightDeco})
+        for (const auto& pieces : *side) ruleSources.insert(ruleSources.end(), pieces.begin(), pieces.end());
+    auto ink = [](const SpriteRecord& s) {
+        int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+        test::PaintedCanvas::Texels(s, [&](int x, int y, Color t) {
+            if (t.A == 0) return;
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+        });
+        return right > left ? Rectangle(left, top, right - left, bottom - top) : Rectangle();
+    };
+    const int startingTileset = GameStates::DebugStartingTileset;
+    for (int world : {0, 2, 3, 5, 6, 7}) {
+        SCOPED_TRACE("tileset " + std::to_string(world));
+        GameStates::DebugStartingTileset = world;
+        _services.Run.ToNextLevel(true);
+        _services.Run.ToNextLevel(false);
+        ASSERT_EQ(_services.Run.Tileset(), world);
+        Load(HitSourceType::MediumEnemy, 4);
+        const Texture2D* menus = Common(GameoverManager::TextureId);
+        const auto sprites = DrawScreen();
+        const auto frames = With(sprites, menus, TextureManager::Instance().TilesetBackgrounds()[size_t(world)]);
+        ASSERT_EQ(frames.size(), 1u);
+        const Rectangle outline = ink(frames[0]);
+        ASSERT_GT(outline.Width, 0);
+        const Rectangle withClearPixel(outline.X - 1, outline.Y - 1, outline.Width + 2, outline.Height + 2);
+        int rules = 0;
+        for (const SpriteRecord& s : sprites) {
+            if (s.Texture != menus || std::find(ruleSources.begin(), ruleSources.end(), s.Source) == ruleSources.end())
+                continue;
+            const Rectangle r = ink(s);
+            if (r.Width == 0) continue;
+            ++rules;
+            EXPECT_FALSE(r.Intersects(withClearPixel))
+                << "a rule covers x " << r.X << " to " << r.Right() << ", y " << r.Y << " to " << r.Bottom()
+                << "; the frame's outline x " << outline.X << " to " << outline.Right() << ", y " << outline.Y
+                << " to " << outline.Bottom();
+        }
+        EXPECT_GE(rules, 2 * 6) << "both headers' rules, each a line and four pieces either side";
+    }
+    GameStates::DebugStartingTileset = startingTileset;
 }
 
 // Whoever the bestiary or a hazard can name as the killer, its picture stays inside the frame of the world it

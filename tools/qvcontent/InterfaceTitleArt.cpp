@@ -32,7 +32,8 @@ constexpr std::array<WorldColors, 8> Worlds{{
 }};
 
 // A framed view of the world inside a clear margin: the game-over screen sets the picture's right edge against
-// the killer's name plate, and the bestiary centres it beside its text, so the view must not reach the edges.
+// the killer's name plate and runs its headers' rules into the margin, and the bestiary centres it beside its
+// text, so the view must not reach the edges.
 void Thumbnail(Image& image, const PlaceholderSprite& s, const WorldColors& w) {
     const Rectangle frame(s.Bounds.X + ThumbnailMargin, s.Bounds.Y + ThumbnailMargin,
                           s.Bounds.Width - 2 * ThumbnailMargin, s.Bounds.Height - 2 * ThumbnailMargin);

@@ -10,8 +10,11 @@
 
 namespace qv::tools {
 
-inline constexpr int ThumbnailMargin = 6;  // clear around the view: the bestiary centres the picture beside its text
-inline constexpr int ThumbnailRim = 2;     // the view's outline rings
+// Clear around the view: on the end-of-run screen the headers' rules reach 9 pixels into the picture from its right
+// edge, and stop a pixel short of the view's outline; the bestiary centres the picture beside its text, so the margin
+// is the same on every side.
+inline constexpr int ThumbnailMargin = 10;
+inline constexpr int ThumbnailRim = 2;  // the view's outline rings
 
 // The traps' pictures on the background textures, by GameoverTrapType.
 inline constexpr std::array<const char*, size_t(GameoverTrapType::Count)> TrapNames{"", "SPIKES", "TOXIC JET",
