@@ -1,6 +1,6 @@
 // What the end-of-run screen puts on the canvas, spot-checked through the recording back end: the killer's frame,
-// picture and header and the headers' rules beside it, the post-game stars, the rooms row, the blessings' row, the scroll bar, the bonus rows and
-// the continue prompt.
+// picture and header and the headers' rules beside the frame, the post-game stars, the rooms row, the blessings'
+// row, the scroll bar, the bonus rows and the continue prompt.
 #include "GameoverFixture.h"
 #include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletEmitterCatalog.h"
