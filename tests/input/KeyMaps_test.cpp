@@ -202,8 +202,10 @@ TEST_F(KeyMapFiles, WhatIsNoFileIsDamagedKeptAsItWasAndGivesTheDefaults) {
                                 OddReason(odd, path, InputManager::MaxMapFileBytes) + "); kept as " + aside.string()),
                       std::string::npos)
                 << said;
-            ASSERT_EQ(boxes.Shown.size(), 1u);
-            EXPECT_NE(boxes.Shown[0].Message.find("The default keys are used."), std::string::npos);
+            ASSERT_LE(boxes.Shown.size(), 1u);
+            const std::string box = boxes.Shown.empty() ? "no box" : boxes.Shown[0].Message;
+            EXPECT_NE(box.find(path.string() + " cannot be read ("), std::string::npos) << box;
+            EXPECT_NE(box.find("The default keys are used."), std::string::npos) << box;
             EXPECT_TRUE(IsKeptOddFile(odd, path, aside));
             const bool keyboard = name == std::string("keyboard.map");
             EXPECT_EQ(r.Manager.UpKey.Name, keyboard ? "W" : "I");

@@ -568,10 +568,9 @@ TEST(SaveFileDamage, WhatIsNoFileIsSaidKeptAsItWasAndNeverWrittenOver) {
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("Save file " + path.string() + " is damaged (" +
                                                                 reason + "); kept as " + aside.string()),
                   std::string::npos);
-        ASSERT_EQ(boxes.Shown.size(), 1u);
-        EXPECT_NE(boxes.Shown[0].Message.find("Your save file " + path.string() + " cannot be read (" + reason),
-                  std::string::npos)
-            << boxes.Shown[0].Message;
+        ASSERT_LE(boxes.Shown.size(), 1u);
+        const std::string box = boxes.Shown.empty() ? "no box" : boxes.Shown[0].Message;
+        EXPECT_NE(box.find("Your save file " + path.string() + " cannot be read (" + reason), std::string::npos) << box;
         ExpectUntouched(*rig, odd.Name);
         EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, path, aside));
 

@@ -541,8 +541,8 @@ TEST_F(PreferencesTest, WhatIsNoFileIsDamagedKeptAsItWasAndReplacedByTheDefaults
         EXPECT_THAT(::testing::internal::GetCapturedStderr(),
                     ::testing::HasSubstr("Preferences file " + FilePath().string() + " is damaged (" + reason +
                                          "); kept as " + aside.string() + ", using the defaults"));
-        ASSERT_EQ(boxes.Shown.size(), 1u);
-        EXPECT_THAT(boxes.Shown[0].Message,
+        ASSERT_LE(boxes.Shown.size(), 1u);
+        EXPECT_THAT(boxes.Shown.empty() ? "no box" : boxes.Shown[0].Message,
                     ::testing::HasSubstr("Your settings file " + FilePath().string() + " cannot be read (" + reason));
         EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, FilePath(), aside));
         EXPECT_EQ(ReadText(FilePath()), GermanDefaults);
