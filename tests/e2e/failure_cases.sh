@@ -30,7 +30,7 @@ start() {  # start [program]
 # The game under a bound on its memory, far above what it needs: a file read without end fails the test at the
 # bound, rather than taking the machine's memory first.
 start_bounded() {
-  ( ulimit -v 6000000; exec "$game" ) > "$log" 2>&1 &
+  ( ulimit -v 3000000; exec "$game" ) > "$log" 2>&1 &
   pid=$!
 }
 
