@@ -122,10 +122,6 @@ std::error_code ReadWhole(const std::filesystem::path& path, std::vector<uint8_t
     return failed;
 }
 
-}  // namespace
-
-namespace {
-
 DataFile Unreadable(std::string problem) {
     return DataFile{.State = DataFileState::Unreadable, .Bytes = {}, .Problem = std::move(problem)};
 }
