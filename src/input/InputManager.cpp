@@ -215,38 +215,40 @@ void InputManager::LoadMapping() {
 
 namespace {
 
-// Reads one key-map file into the fields; false when it exists but cannot be used.
+// Reads one key-map file into the fields; why it cannot be used when it is there but unusable ("" when its bytes
+// make no key map).
 template <class ReadFn>
-bool LoadMapFile(const std::filesystem::path& path, ReadFn&& read) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return true;  // no file: the current mappings stay
+std::optional<std::string> LoadMapFile(const std::filesystem::path& path, ReadFn&& read) {
+    const DataFile file = ReadDataFile(path, InputManager::MaxMapFileBytes);
+    if (file.State == DataFileState::Missing) return std::nullopt;  // no file: the current mappings stay
+    if (file.State == DataFileState::Unreadable) return file.Problem;
     try {
-        std::optional<std::vector<uint8_t>> bytes = TryReadAllBytes(path);
-        if (!bytes) return false;
-        read(std::span<const uint8_t>(*bytes));
-        return true;
+        read(std::span<const uint8_t>(file.Bytes));
+        return std::nullopt;
     } catch (const std::exception&) {
-        return false;
+        return "";
     }
 }
 
-void SetDamagedMapAside(const std::filesystem::path& path) {
-    SetDamagedFileAside(path, "", {.Kind = "Key map", .Owned = "Your key map", .Instead = "using the default keys",
-                                   .InsteadText = "The default keys are used."});
+void SetDamagedMapAside(const std::filesystem::path& path, const std::string& reason) {
+    SetDamagedFileAside(path, reason, {.Kind = "Key map", .Owned = "Your key map", .Instead = "using the default keys",
+                                       .InsteadText = "The default keys are used."});
 }
 
 }  // namespace
 
 void InputManager::LoadGamepadMapping() {
-    if (LoadMapFile(MapPath(_gamepadMappingFile), [this](auto bytes) { ReadGamepadMap(bytes); })) return;
-    SetDamagedMapAside(MapPath(_gamepadMappingFile));
+    const auto problem = LoadMapFile(MapPath(_gamepadMappingFile), [this](auto bytes) { ReadGamepadMap(bytes); });
+    if (!problem) return;
+    SetDamagedMapAside(MapPath(_gamepadMappingFile), *problem);
     RestoreDefaultGamepadMapping();
     _hasUpdatedGamepadMapping = false;
 }
 
 void InputManager::LoadKeyboardMapping() {
-    if (LoadMapFile(MapPath(_keyboardMappingFile), [this](auto bytes) { ReadKeyboardMap(bytes); })) return;
-    SetDamagedMapAside(MapPath(_keyboardMappingFile));
+    const auto problem = LoadMapFile(MapPath(_keyboardMappingFile), [this](auto bytes) { ReadKeyboardMap(bytes); });
+    if (!problem) return;
+    SetDamagedMapAside(MapPath(_keyboardMappingFile), *problem);
     RestoreDefaultKeyboardMapping();
     _hasUpdatedKeyboardMapping = false;
 }

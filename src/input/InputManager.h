@@ -48,6 +48,8 @@ public:
     static constexpr const char* _gamepadMappingFile = "gamepad.map";
     static constexpr uint8_t _gamepadFileFormatVersion = 0;
     static constexpr const char* _keyboardMappingFile = "keyboard.map";
+    // A key map is some 150 bytes; a file beyond this is no key map of ours.
+    static constexpr size_t MaxMapFileBytes = size_t(1) << 20;
     static constexpr uint8_t _keyboardFileFormatVersion = 0;
     static constexpr size_t GamepadFileSize = 49;
     static constexpr size_t KeyboardFileSize = 145;

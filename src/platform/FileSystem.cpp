@@ -1,11 +1,13 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -120,7 +122,86 @@ std::error_code ReadWhole(const std::filesystem::path& path, std::vector<uint8_t
     return failed;
 }
 
+DataFile Unreadable(std::string problem) {
+    return DataFile{.State = DataFileState::Unreadable, .Bytes = {}, .Problem = std::move(problem)};
+}
+
+// What stands at the path when it is no regular file, as the player would call it.
+std::string NotAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder, not a file";
+    if (S_ISFIFO(mode)) return "a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    if (S_ISSOCK(mode)) return "a socket, not a file";
+    return "not a regular file";
+}
+
+std::string TooLarge(size_t limit) {
+    const std::string size = limit >= (size_t(1) << 20) && limit % (size_t(1) << 20) == 0
+                                 ? std::to_string(limit >> 20) + " MiB"
+                                 : std::to_string(limit) + " bytes";
+    return "it is larger than " + size + ", far more than such a file ever holds";
+}
+
+// How the problem's sentence starts: the link is named with its target, so that the player knows which file
+// the game went looking for.
+std::string Subject(bool isLink, const std::filesystem::path& path) {
+    if (!isLink) return "it is ";
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    return "it is a link to " + (ec ? std::string("a file") : target.string()) + ", which is ";
+}
+
+// Why a link leads to nothing that can be read, from the errno of following it.
+std::string BrokenLink(const std::filesystem::path& path, int error) {
+    if (error == ELOOP) return "it is a link that leads round in a loop";
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(path, ec).string();
+    if (error == ENOENT || error == ENOTDIR) return "it is a link to " + target + ", which does not exist";
+    return "it is a link to " + target + ", which cannot be reached (" +
+           std::error_code(error, std::generic_category()).message() + ")";
+}
+
+// Up to limit + 1 bytes of an open regular file: one more than allowed tells that it is too large.
+std::error_code ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
+    uint8_t buf[1 << 16];
+    while (bytes.size() <= limit) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit + 1 - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return LastError();
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    return {};
+}
+
 }  // namespace
+
+DataFile ReadDataFile(const std::filesystem::path& path, size_t limit) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        return Unreadable("it cannot be looked at (" + LastError().message() + ")");
+    }
+    const bool isLink = S_ISLNK(entry.st_mode);
+    struct stat found = entry;
+    if (isLink && ::stat(path.c_str(), &found) != 0) return Unreadable(BrokenLink(path, errno));
+    if (!S_ISREG(found.st_mode)) return Unreadable(Subject(isLink, path) + NotAFile(found.st_mode));
+    if (uint64_t(found.st_size) > limit) return Unreadable(TooLarge(limit));
+
+    // Without waiting: what is opened may no longer be the file just looked at.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Unreadable("it cannot be opened (" + LastError().message() + ")");
+    DataFile file;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) file = Unreadable("it cannot be looked at (" + LastError().message() + ")");
+    else if (!S_ISREG(opened.st_mode)) file = Unreadable(Subject(isLink, path) + NotAFile(opened.st_mode));
+    else if (std::error_code error = ReadUpTo(fd, limit, file.Bytes))
+        file = Unreadable("it cannot be read (" + error.message() + ")");
+    else if (file.Bytes.size() > limit) file = Unreadable(TooLarge(limit));
+    else file.State = DataFileState::Read;
+    ::close(fd);
+    return file;
+}
 
 std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
@@ -138,7 +219,8 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& file, std::stri
     std::filesystem::path aside = file;
     aside += suffix;
     std::error_code ec;
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+    // The entry itself, not what it leads to: a kept link to a file that is gone still holds its name.
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
         aside = file;
         aside += std::string(suffix) + "." + std::to_string(n);
     }

@@ -41,8 +41,25 @@ std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path&
 // The whole file; throws FileReadError when it cannot be read.
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
 
+// A file of the player's (or the tuning file) as the game found it. Anything but a regular file of a sane size
+// is Unreadable, with the reason in words a player can act on: a FIFO or a device would block the game or feed
+// it without end, and a link whose target cannot be reached must be said, not taken for "no file".
+enum class DataFileState : uint8_t { Read, Missing, Unreadable };
+struct DataFile {
+    DataFileState State = DataFileState::Missing;
+    std::vector<uint8_t> Bytes;  // the whole file when Read
+    std::string Problem;         // when Unreadable: "it is a named pipe, not a file", "it is larger than 1 MiB"...
+};
+
+// Reads a regular file (or one a link leads to) of at most `limit` bytes. Never blocks: the file is checked
+// before it is opened, opened without waiting and checked again once open, so that a FIFO swapped in between
+// cannot hold the game either. Nothing at the path (or a path through a file) is Missing; a link whose target is
+// missing is not.
+DataFile ReadDataFile(const std::filesystem::path& path, size_t limit);
+
 // Where a damaged file is kept: "<file><suffix>", or the first free of "<file><suffix>.1", ".2"... so that an
-// older copy, which may be the one worth having, is never replaced.
+// older copy, which may be the one worth having, is never replaced (a link kept aside counts as a copy, even one
+// that leads nowhere).
 std::filesystem::path FreeAsideName(const std::filesystem::path& file, std::string_view suffix = ".damaged");
 
 // Creates the folder and its missing parents. When it made any, the folder that holds the first one made is

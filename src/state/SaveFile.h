@@ -16,6 +16,8 @@ namespace qv {
 // 29 appends the blessing's high 32 bits after the items of 28; a reader of 28 stops before them.
 constexpr int SaveFormatVersion = 29;
 constexpr int OutdatedSaveFormatVersion = 19;  // this version or lower is offered a fresh start
+// A save with a snapshot of the largest level is well under a megabyte; a file beyond this is no save of ours.
+constexpr size_t MaxSaveFileBytes = size_t(64) << 20;
 
 // The items of every version. Each starts at the value an older file that lacks it stands for, except the
 // ones whose older value is derived (enabled skills, help start, sink, arrays), which the game state sets.

@@ -200,19 +200,18 @@ void GameStates::LoadStates() {
     fs::path path = SaveFolderOf(_links) / _statesFile;
     _outdatedOriginal.clear();
     _unresumedRunFile.clear();
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
+    DataFile file = ReadDataFile(path, MaxSaveFileBytes);
+    if (file.State == DataFileState::Unreadable) KeepDamagedFile(path, file.Problem);
+    if (file.State == DataFileState::Read) {
         try {
-            std::optional<std::vector<uint8_t>> bytes = TryReadAllBytes(path);
-            if (!bytes) throw FormatError(path.string() + ": cannot be read");
             const IStateCatalogs* catalogs = _links.Catalogs;
-            SaveImage image = ReadSaveImage(*bytes, path.string(), [catalogs](int32_t tileset, int32_t id) {
+            SaveImage image = ReadSaveImage(file.Bytes, path.string(), [catalogs](int32_t tileset, int32_t id) {
                 return catalogs->HasRoom(tileset, id);
             });
             ApplySave(image);
-            if (image.HasRunState && !image.RunProblem.empty() && !KeepDamagedRun(path, *bytes, image.RunProblem))
-                _unresumedRunFile = *bytes;
-            if (_isOutdated) _outdatedOriginal = std::move(*bytes);
+            if (image.HasRunState && !image.RunProblem.empty() && !KeepDamagedRun(path, file.Bytes, image.RunProblem))
+                _unresumedRunFile = file.Bytes;
+            if (_isOutdated) _outdatedOriginal = std::move(file.Bytes);
         } catch (const FormatError& e) {
             KeepDamagedFile(path, e.what());
         }

@@ -358,17 +358,17 @@ std::string UserPreferences::ToText() const {
 }
 
 void UserPreferences::Load() {
-    std::error_code ec;
-    if (std::filesystem::exists(FilePath(), ec)) {
+    const DataFile file = ReadDataFile(FilePath(), MaxPreferencesFileBytes);
+    if (file.State != DataFileState::Missing) {
         // A file with not one known line (zeros left by a power cut, another program's file) holds no
         // preference; it is kept aside rather than overwritten, in case it mattered to someone.
-        std::optional<std::vector<uint8_t>> bytes = TryReadAllBytes(FilePath());
-        if (bytes && ParseText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) > 0) {
+        const bool read = file.State == DataFileState::Read;
+        if (read && ParseText(std::string_view(reinterpret_cast<const char*>(file.Bytes.data()), file.Bytes.size())) > 0) {
             ClampResolution();
             _hasChangedPreferences = false;
             return;
         }
-        const std::string reason = bytes ? "not one line of it is a setting" : "it cannot be opened";
+        const std::string reason = read ? "not one line of it is a setting" : file.Problem;
         if (!SetDamagedFileAside(FilePath(), reason,
                                  {.Kind = "Preferences file", .Owned = "Your settings file", .Instead = "using the defaults",
                                   .InsteadText = "The default settings are used."})) {

@@ -40,6 +40,8 @@ public:
     static constexpr const char* ConfigFile = "settings.ini";
     static constexpr int32_t MinResolutionWidth = 480;    // the canvas: a smaller window cannot show it whole
     static constexpr int32_t MinResolutionHeight = 270;
+    // The game writes some 600 bytes; a file beyond this is no settings file of ours.
+    static constexpr size_t MaxPreferencesFileBytes = size_t(1) << 20;
 
     // The process-wide preferences in the save folder, with the defaults; the game object calls Load.
     static UserPreferences& Instance();

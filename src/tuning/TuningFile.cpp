@@ -3,12 +3,11 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <locale.h>
 #include <system_error>
 
+#include "platform/FileSystem.h"
 #include "tuning/GameSettings.h"
 
 namespace qv {
@@ -197,12 +196,12 @@ int32_t TruncateTuningReal(float value) {
 
 bool ForEachTuningEntry(const std::filesystem::path& file,
                         const std::function<void(std::string_view, std::string_view, int32_t)>& entry) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec) || std::filesystem::is_directory(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) throw TuningFileError(file.string(), 0, "", "the file could not be read");
+    const DataFile read = ReadDataFile(file, MaxTuningFileBytes);
+    if (read.State == DataFileState::Missing) return false;
+    // Only a missing file means "no overrides": one that is there but cannot be read (a folder in its place, a
+    // link to nothing) would otherwise play the game with tuning its designer did not choose.
+    if (read.State == DataFileState::Unreadable) throw TuningFileError(file.string(), 0, "", read.Problem);
+    const std::string_view bytes(reinterpret_cast<const char*>(read.Bytes.data()), read.Bytes.size());
 
     const std::vector<std::string> lines = DecodeTuningLines(bytes);
     for (size_t n = 0; n < lines.size(); ++n) {

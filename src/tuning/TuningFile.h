@@ -12,6 +12,9 @@
 
 namespace qv {
 
+// All 583 keys with long values come to some 30 kB; a file beyond this is no tuning file.
+constexpr size_t MaxTuningFileBytes = size_t(16) << 20;
+
 // The file's text as UTF-8, whatever its mark (UTF-8, UTF-16 or UTF-32, either byte order; none means UTF-8),
 // cut into lines at "\n", "\r" or "\r\n". Undecodable units become U+FFFD.
 std::vector<std::string> DecodeTuningLines(std::string_view bytes);

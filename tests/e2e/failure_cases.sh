@@ -2,7 +2,7 @@
 # The real program under the test's X server, with a fresh home folder, meeting the failures a player can meet:
 #   failure_cases.sh <case> <game> <close_window>
 # Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings,
-# home-is-a-file, save-folder-is-a-file.
+# settings-not-a-file, tuning-file-not-a-file, home-is-a-file, save-folder-is-a-file.
 # A message box of the game is found by its title "Error" and closed as a window manager would.
 set -euo pipefail
 case_name=$1; game=$2; closer=$3
@@ -24,6 +24,13 @@ fail() { echo "--- the game's output, its end"; tail -n 25 "$log" 2>/dev/null ||
 
 start() {  # start [program]
   "${1:-$game}" > "$log" 2>&1 &
+  pid=$!
+}
+
+# The game under a bound on its memory, far above what it needs: a file read without end fails the test at the
+# bound, rather than taking the machine's memory first.
+start_bounded() {
+  ( ulimit -v 3000000; exec "$game" ) > "$log" 2>&1 &
   pid=$!
 }
 
@@ -110,13 +117,20 @@ close_box() {
   "$closer" "$box"
 }
 
-# A copy of the game beside its content, with every string table cut short: the load fails and the crash box shows.
-install_damaged() {
+# A copy of the game beside links to each entry of its content.
+install_copy() {
   mkdir -p "$work/install/Content"
   cp "$game" "$work/install/quillvane"
-  local content entry table
+  local content entry
   content=$(cd "$(dirname "$game")" && pwd)/Content
   for entry in "$content"/*; do ln -s "$entry" "$work/install/Content/"; done
+}
+
+# A copy of the game beside its content, with every string table cut short: the load fails and the crash box shows.
+install_damaged() {
+  install_copy
+  local content table
+  content=$(cd "$(dirname "$game")" && pwd)/Content
   rm "$work/install/Content/Localizations"
   cp -r "$content/Localizations" "$work/install/Content/"
   for table in "$work/install/Content/Localizations"/*; do head -c 40 "$table" > "$table.cut"; mv "$table.cut" "$table"; done
@@ -216,6 +230,50 @@ damaged-settings)
   [ "$status" -eq 0 ] || fail "exit status $status"
   [ "$(stat -c %s "$saves/settings.ini.damaged")" -eq 4096 ] || fail "the damaged file was not kept"
   [ "$(wc -l < "$saves/settings.ini")" -eq 28 ] || fail "the defaults were not written"
+  ;;
+
+settings-not-a-file)
+  # settings.ini in a form that is no file: the game neither waits on it nor reads it without end. It says why in a
+  # box and on stderr, keeps it aside as it was (the link, not what it leads to) and goes on with the defaults.
+  for kind in fifo zero loop; do
+    rm -rf "$saves"; mkdir -p "$saves"
+    case $kind in
+      fifo) mkfifo "$saves/settings.ini"; reason="it is a named pipe, not a file" ;;
+      zero) ln -s /dev/zero "$saves/settings.ini"; reason="it is a link to /dev/zero, which is a device, not a file" ;;
+      loop)
+        ln -s settings.ini.a "$saves/settings.ini"; ln -s settings.ini.b "$saves/settings.ini.a"
+        ln -s settings.ini.a "$saves/settings.ini.b"; reason="it is a link that leads round in a loop" ;;
+    esac
+    start_bounded
+    close_box
+    close_game
+    echo "settings.ini as $kind: exit status $status"
+    grep -qF "Preferences file $saves/settings.ini is damaged ($reason); kept as $saves/settings.ini.damaged, using the defaults" "$log" ||
+      fail "stderr does not say why $saves/settings.ini ($kind) cannot be read"
+    [ "$status" -eq 0 ] || fail "exit status $status with settings.ini as $kind"
+    case $kind in
+      fifo) [ -p "$saves/settings.ini.damaged" ] || fail "the FIFO was not kept" ;;
+      zero) [ "$(readlink "$saves/settings.ini.damaged")" = /dev/zero ] || fail "the link to /dev/zero was not kept" ;;
+      loop) [ "$(readlink "$saves/settings.ini.damaged")" = settings.ini.a ] || fail "the loop's link was not kept" ;;
+    esac
+    [ -f "$saves/settings.ini" ] && [ ! -L "$saves/settings.ini" ] || fail "no settings file in place of $kind"
+    [ "$(wc -l < "$saves/settings.ini")" -eq 28 ] || fail "the defaults were not written in place of $kind"
+  done
+  ;;
+
+tuning-file-not-a-file)
+  # A folder where the installation's tuning file would be: not taken for "no file", but for a damaged
+  # installation, which ends the start with the box that says so and names the file.
+  install_copy
+  tuning=$work/install/Content/GameSettings.ini
+  mkdir "$tuning"
+  start "$work/install/quillvane"
+  close_box
+  wait_exit
+  [ "$status" -eq 1 ] || fail "exit status $status"
+  grep -qF "Quillvane stopped: qv::TuningFileError: \"$tuning\": it is a folder, not a file" "$log" ||
+    fail "stderr does not name the tuning file and why"
+  [ -d "$tuning" ] || fail "the folder in the tuning file's place was moved"
   ;;
 
 home-is-a-file | save-folder-is-a-file)

@@ -2,9 +2,12 @@
 # The real program under the test's X server, with a fresh home folder: the press-a-key screen shows its
 # blinking text, a key brings the main menu whose labels are drawn in their colour, the preferences are
 # written, and the game exits with status 0 when its window is closed.
-#   run_game_test.sh <game> <close_window> [damaged-save]
+#   run_game_test.sh <game> <close_window> [damaged-save | dangling-save | looped-save | fifo-key-map]
 # With damaged-save the home folder starts with an unreadable "0.sav": the first key reads it, a box titled
-# "Error" says where it was kept ("0.sav.damaged"), and once that box is closed the menu comes.
+# "Error" says where it was kept ("0.sav.damaged"), and once that box is closed the menu comes. The other modes
+# start with a "0.sav" that links to a file that is gone or round in a loop, or a "keyboard.map" that is a FIFO:
+# the first key reads them without waiting, the box and stderr say why, the link or FIFO is kept aside as it was,
+# and the menu comes.
 set -euo pipefail
 game=$1; closer=$2; mode=${3:-}
 work=$(mktemp -d); pid=""
@@ -13,7 +16,18 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8 LC_ALL=C.UTF-8
 saves=$HOME/.quillvane
 mkdir -p "$saves"
-if [ "$mode" = damaged-save ]; then printf 'not a save' > "$saves/0.sav"; fi
+case $mode in
+  damaged-save) printf 'not a save' > "$saves/0.sav" ;;
+  dangling-save)
+    ln -s "$work/unplugged/0.sav" "$saves/0.sav"
+    said="Save file $saves/0.sav is damaged (it is a link to $work/unplugged/0.sav, which does not exist); kept as $saves/0.sav.damaged, starting afresh" ;;
+  looped-save)
+    ln -s 0.sav.a "$saves/0.sav"; ln -s 0.sav.b "$saves/0.sav.a"; ln -s 0.sav.a "$saves/0.sav.b"
+    said="Save file $saves/0.sav is damaged (it is a link that leads round in a loop); kept as $saves/0.sav.damaged, starting afresh" ;;
+  fifo-key-map)
+    mkfifo "$saves/keyboard.map"
+    said="Key map $saves/keyboard.map is damaged (it is a named pipe, not a file); kept as $saves/keyboard.map.damaged, using the default keys" ;;
+esac
 
 fail() { echo "--- the game's output, its end"; tail -n 25 "$work/out.log" 2>/dev/null || true; echo "FAILED: $*"; exit 1; }
 
@@ -87,7 +101,7 @@ wait_for "press-a-key text" 60 20 100x35 South "$press_shadow"
 shown=""
 for attempt in 1 2 3; do
   press Return
-  if [ "$mode" = damaged-save ] && [ "$attempt" = 1 ]; then close_box; fi
+  if [ -n "$mode" ] && [ "$attempt" = 1 ]; then close_box; fi
   deadline=$((SECONDS + 15))
   while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(count 30x35 SouthWest "$menu_text")" -ge 200 ] && { shown=yes; break; }
@@ -100,10 +114,22 @@ done
 echo "menu labels: $(count 30x35 SouthWest "$menu_text") pixels"
 
 [ -s "$saves/settings.ini" ] || fail "settings.ini was not written"
-if [ "$mode" = damaged-save ]; then
-  [ -f "$saves/0.sav.damaged" ] || fail "the damaged save was not kept aside"
-  grep -q "0.sav" "$work/out.log" || fail "the damaged save was not reported"
-fi
+case $mode in
+  damaged-save)
+    [ -f "$saves/0.sav.damaged" ] || fail "the damaged save was not kept aside"
+    grep -q "0.sav" "$work/out.log" || fail "the damaged save was not reported" ;;
+  dangling-save | looped-save | fifo-key-map)
+    grep -qF "$said" "$work/out.log" || fail "stderr does not say: $said" ;;
+esac
+# The link or the FIFO as it was, whatever the game wrote since: no save replaced it, nothing was made where it led.
+kept_as_made() {
+  case $mode in
+    dangling-save) [ "$(readlink "$saves/0.sav.damaged")" = "$work/unplugged/0.sav" ] && [ ! -e "$work/unplugged" ] ;;
+    looped-save) [ "$(readlink "$saves/0.sav.damaged")" = 0.sav.a ] && [ "$(readlink "$saves/0.sav.a")" = 0.sav.b ] ;;
+    fifo-key-map) [ -p "$saves/keyboard.map.damaged" ] ;;
+  esac
+}
+kept_as_made || fail "what stood in the file's place was not kept as it was"
 
 "$(dirname "$0")/close_until_exit.sh" "$pid" "$closer" || fail "the game did not close with its window"
 status=0
@@ -111,4 +137,5 @@ wait "$pid" || status=$?
 pid=""
 cat "$work/out.log"
 echo "exit status: $status"
+kept_as_made || fail "what stood in the file's place was not kept once the game had ended"
 [ "$status" -eq 0 ]

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "support/MessageBoxes.h"
+#include "support/OddFiles.h"
 
 using namespace qv;
 using namespace qv::testing;
@@ -179,6 +180,37 @@ TEST_F(KeyMapFiles, DamagedFilesGiveThatFilesDefaults) {
         EXPECT_EQ(r.Manager.UpKey.Name, "W") << c.what << ": the records already read are dropped too";
         EXPECT_EQ(r.Manager.WriteKeyboardMap(), InputRig().Manager.WriteKeyboardMap()) << c.what;
         EXPECT_FALSE(r.Manager.HasUpdatedKeyboardMapping()) << c.what << ": the defaults are not written back";
+    }
+}
+
+// Either key map in a form that is no file of a sane size: read without blocking and without end, said with why,
+// kept aside as it was (a link, not what it leads to), and that file's defaults taken.
+TEST_F(KeyMapFiles, WhatIsNoFileIsDamagedKeptAsItWasAndGivesTheDefaults) {
+    for (const char* name : {"keyboard.map", "gamepad.map"}) {
+        for (const OddFile& odd : OddFiles) {
+            SCOPED_TRACE(std::string(name) + ", " + odd.Name);
+            InputRig r;
+            const std::filesystem::path path = r.Folder / name, aside = r.Folder / (std::string(name) + ".damaged");
+            r.Manager.UpKey = KeyboardMapping(Keys::I);
+            r.Manager.JumpButton = GamepadMapping(GamePadButton::Y);
+            MakeOddFile(odd, path, InputManager::MaxMapFileBytes);
+            ScopedBoxes boxes;
+            ::testing::internal::CaptureStderr();
+            EXPECT_TRUE(RunsWithoutBlocking(path, [&] { r.Manager.LoadMapping(); }));
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find("Key map " + path.string() + " is damaged (" +
+                                OddReason(odd, path, InputManager::MaxMapFileBytes) + "); kept as " + aside.string()),
+                      std::string::npos)
+                << said;
+            ASSERT_LE(boxes.Shown.size(), 1u);
+            const std::string box = boxes.Shown.empty() ? "no box" : boxes.Shown[0].Message;
+            EXPECT_NE(box.find(path.string() + " cannot be read ("), std::string::npos) << box;
+            EXPECT_NE(box.find("The default keys are used."), std::string::npos) << box;
+            EXPECT_TRUE(IsKeptOddFile(odd, path, aside));
+            const bool keyboard = name == std::string("keyboard.map");
+            EXPECT_EQ(r.Manager.UpKey.Name, keyboard ? "W" : "I");
+            EXPECT_TRUE(r.Manager.JumpButton.Equals(keyboard ? GamePadButton::Y : GamePadButton::A));
+        }
     }
 }
 

@@ -144,12 +144,44 @@ TEST_F(FileSystemTest, UnreadableFilesAreReportedWithTheirPathAndReason) {
     }
 }
 
+// A data file is read whole up to its bound, through links to regular files, and nothing at all is no file; the
+// odd things in its place are in the tests of each file's reader.
+TEST_F(FileSystemTest, DataFilesAreReadUpToTheirBoundThroughLinks) {
+    constexpr size_t Limit = 64;
+    ASSERT_TRUE(WriteFileAtomic(_dir / "at-bound", std::string(Limit, 'x')));
+    ASSERT_TRUE(WriteFileAtomic(_dir / "past-bound", std::string(Limit + 1, 'x')));
+    ASSERT_TRUE(WriteFileAtomic(_dir / "empty", std::string()));
+    fs::create_symlink(_dir / "at-bound", _dir / "link");
+    fs::create_symlink("link", _dir / "link-to-link");
+    const struct {
+        const char* Name;
+        DataFileState State;
+        size_t Size;
+    } cases[] = {
+        {"at-bound", DataFileState::Read, Limit},           {"empty", DataFileState::Read, 0},
+        {"link", DataFileState::Read, Limit},               {"link-to-link", DataFileState::Read, Limit},
+        {"past-bound", DataFileState::Unreadable, 0},       {"absent", DataFileState::Missing, 0},
+        {"empty/below-a-file", DataFileState::Missing, 0},
+    };
+    for (const auto& c : cases) {
+        const DataFile file = ReadDataFile(_dir / c.Name, Limit);
+        EXPECT_EQ(file.State, c.State) << c.Name << ": " << file.Problem;
+        EXPECT_EQ(file.Bytes.size(), c.Size) << c.Name;
+        EXPECT_EQ(file.Problem.empty(), c.State != DataFileState::Unreadable) << c.Name << ": " << file.Problem;
+    }
+    EXPECT_EQ(ReadDataFile(_dir / "past-bound", Limit).Problem,
+              "it is larger than 64 bytes, far more than such a file ever holds");
+}
+
 TEST_F(FileSystemTest, AFileIsSetAsideBesideEveryOlderCopy) {
     const fs::path file = _dir / "keyboard.map";
     EXPECT_EQ(FreeAsideName(file), _dir / "keyboard.map.damaged");
     ASSERT_TRUE(WriteFileAtomic(_dir / "keyboard.map.damaged", std::string("a")));
     ASSERT_TRUE(WriteFileAtomic(_dir / "keyboard.map.damaged.1", std::string("b")));
     EXPECT_EQ(FreeAsideName(file), _dir / "keyboard.map.damaged.2");
+    // A copy that is a link leading nowhere holds its name as well.
+    fs::create_symlink(_dir / "gone", _dir / "keyboard.map.damaged.2");
+    EXPECT_EQ(FreeAsideName(file), _dir / "keyboard.map.damaged.3");
     EXPECT_EQ(FreeAsideName(file, ".crashed"), _dir / "keyboard.map.crashed");
 }
 

@@ -9,6 +9,7 @@
 #include "state/StorageWarning.h"
 #include "tuning/GameSettings.h"
 #include "support/MessageBoxes.h"
+#include "support/OddFiles.h"
 #include "SaveFixtures.h"
 #include "StateFakes.h"
 
@@ -549,6 +550,44 @@ TEST(SaveFileDamage, ThePlayerIsToldWhereTheDamagedSaveWent) {
     rig.Folder.Write(WriteSaveImage(MakeFullImage(BestiaryEntries), SaveFormatVersion));
     rig->LoadStates();
     EXPECT_EQ(boxes.Shown.size(), 1u) << "a save that reads says nothing";
+}
+
+// A save that is no file, or none the game could have written, is said and named as an unreadable save is, never
+// taken for "no save"; it is kept as it was (a link as a link, whatever it leads to), and the save written later
+// goes beside it, never over it.
+TEST(SaveFileDamage, WhatIsNoFileIsSaidKeptAsItWasAndNeverWrittenOver) {
+    for (const qv::testing::OddFile& odd : qv::testing::OddFiles) {
+        SCOPED_TRACE(odd.Name);
+        SaveRig rig;
+        const fs::path path = rig.Folder.File(), aside = rig.Folder.File("0.sav.damaged");
+        qv::testing::MakeOddFile(odd, path, MaxSaveFileBytes);
+        const std::string reason = qv::testing::OddReason(odd, path, MaxSaveFileBytes);
+        qv::testing::ScopedBoxes boxes;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(qv::testing::RunsWithoutBlocking(path, [&] { rig->LoadStates(); }));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Save file " + path.string() + " is damaged (" +
+                                                                reason + "); kept as " + aside.string()),
+                  std::string::npos);
+        ASSERT_LE(boxes.Shown.size(), 1u);
+        const std::string box = boxes.Shown.empty() ? "no box" : boxes.Shown[0].Message;
+        EXPECT_NE(box.find("Your save file " + path.string() + " cannot be read (" + reason), std::string::npos) << box;
+        ExpectUntouched(*rig, odd.Name);
+        EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, path, aside));
+
+        ASSERT_TRUE(rig->SaveStates(false, false));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, path, aside));
+    }
+}
+
+// A second link that leads nowhere is kept beside the first: the first, though it leads nowhere either, is a copy.
+TEST(SaveFileDamage, AKeptLinkThatLeadsNowhereIsNeverReplaced) {
+    SaveRig rig;
+    fs::create_symlink(rig.Folder.File("first-gone"), rig.Folder.File("0.sav.damaged"));
+    fs::create_symlink(rig.Folder.File("second-gone"), rig.Folder.File());
+    rig->LoadStates();
+    EXPECT_EQ(fs::read_symlink(rig.Folder.File("0.sav.damaged")), rig.Folder.File("first-gone"));
+    EXPECT_EQ(fs::read_symlink(rig.Folder.File("0.sav.damaged.1")), rig.Folder.File("second-gone"));
 }
 
 TEST(SaveFileDamage, NoFileIsNotDamage) {

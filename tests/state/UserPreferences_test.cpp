@@ -14,6 +14,7 @@
 #include "state/StorageWarning.h"
 #include "state/UserPreferences.h"
 #include "support/MessageBoxes.h"
+#include "support/OddFiles.h"
 
 using namespace qv;
 namespace fs = std::filesystem;
@@ -522,6 +523,32 @@ TEST_F(PreferencesTest, FileThatCannotBeReadLeavesTheDefaults) {
     UserPreferences prefs = Make(Language::DE, 0.0f);
     EXPECT_NO_THROW(prefs.Load());
     EXPECT_EQ(prefs.ToText(), GermanDefaults);
+}
+
+// Whatever stands in the file's place that is not a file of a sane size: read without blocking and without end,
+// said as a damaged file is said, kept aside as it was (a link, not what it leads to), and the defaults written.
+TEST_F(PreferencesTest, WhatIsNoFileIsDamagedKeptAsItWasAndReplacedByTheDefaults) {
+    const fs::path aside = FilePath().string() + ".damaged";
+    for (const qv::testing::OddFile& odd : qv::testing::OddFiles) {
+        SCOPED_TRACE(odd.Name);
+        fs::create_directories(FilePath().parent_path());
+        qv::testing::MakeOddFile(odd, FilePath(), UserPreferences::MaxPreferencesFileBytes);
+        const std::string reason = qv::testing::OddReason(odd, FilePath(), UserPreferences::MaxPreferencesFileBytes);
+        UserPreferences prefs = Make(Language::DE, 0.0f);
+        qv::testing::ScopedBoxes boxes;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(qv::testing::RunsWithoutBlocking(FilePath(), [&] { prefs.Load(); }));
+        EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                    ::testing::HasSubstr("Preferences file " + FilePath().string() + " is damaged (" + reason +
+                                         "); kept as " + aside.string() + ", using the defaults"));
+        ASSERT_LE(boxes.Shown.size(), 1u);
+        EXPECT_THAT(boxes.Shown.empty() ? "no box" : boxes.Shown[0].Message,
+                    ::testing::HasSubstr("Your settings file " + FilePath().string() + " cannot be read (" + reason));
+        EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, FilePath(), aside));
+        EXPECT_EQ(ReadText(FilePath()), GermanDefaults);
+        EXPECT_EQ(prefs.ToText(), GermanDefaults);
+        fs::remove_all(_folder.Path() / "save");
+    }
 }
 
 TEST_F(PreferencesTest, DeleteRemovesTheFileAndToleratesItsAbsence) {

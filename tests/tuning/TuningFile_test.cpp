@@ -3,11 +3,13 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
 #include "tuning/TuningFile.h"
 #include "tuning/TuningFixtures.h"
+#include "support/OddFiles.h"
 
 using namespace qv;
 
@@ -202,6 +204,35 @@ TEST_F(StaticPass, FirstUseFromAnyThreadSeesTheFile) {
     for (auto& t : threads) t.join();
     for (int32_t v : seen) EXPECT_EQ(v, 30);
     EXPECT_EQ(GameSettings::SecretModCheck, 0.75f);
+}
+
+// A tuning file that is there but no file of a sane size is no "missing file": both passes refuse it, naming the
+// file and why, without blocking and without end, and leave it where it is (it belongs to the installation).
+TEST_F(StaticPass, WhatIsNoFileFailsBothPassesAndStaysInPlace) {
+    const std::filesystem::path path = folder.Path() / GameSettings::SettingsFileName;
+    for (const qv::testing::OddFile& odd : qv::testing::OddFiles) {
+        SCOPED_TRACE(odd.Name);
+        qv::testing::MakeOddFile(odd, path, MaxTuningFileBytes);
+        const std::string reason = qv::testing::OddReason(odd, path, MaxTuningFileBytes);
+        const std::function<void()> passes[] = {
+            [&] { GameSettings::LoadStaticSettings(folder.Path()); },
+            [&] { GameSettings table(folder.Path()); },
+        };
+        for (const auto& pass : passes) {
+            std::string error = "no error";
+            EXPECT_TRUE(qv::testing::RunsWithoutBlocking(path, [&] {
+                try {
+                    pass();
+                } catch (const TuningFileError& e) {
+                    error = e.what();
+                    EXPECT_EQ(e.Line(), 0);
+                }
+            }));
+            EXPECT_EQ(error, "\"" + path.string() + "\": " + reason);
+        }
+        EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, path, path));
+        std::filesystem::remove_all(path);
+    }
 }
 
 // ---- The instance pass
