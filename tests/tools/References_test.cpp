@@ -363,7 +363,8 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
 // Where a room spawns a fighter its whole body must be clear of the cells that stop it, one-way floors included:
 // they stop an enemy from every side, and one that never moves off its spawn would stay stuck in them. A fighter
 // that crawls along walls finds its wall once, just beyond its body's edges (side walls only with a pose for them),
-// and without one hangs in the air. Each fixture is an open room with the floor's top at y = 224.
+// and without one hangs in the air; one that keeps to its wall never moves from a spawn overhanging the wall's
+// end. Each fixture is an open room with the floor's top at y = 224.
 TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
     struct Case {
         const char* Name;
@@ -390,7 +391,11 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
         {"a crawler two pixels over the floor", "FollowingAllWalls", true, 100, 214, -1, -1,
          "crawls along walls, yet no wall, floor or ceiling touches its body there: it would hang in the air and "
          "never move"},
-        {"a crawler under a one-way floor", "StayingOnWall", true, 100, 128, 14, 12},
+        {"a crawler under a one-way floor", "FollowingAllWalls", true, 100, 128, 14, 12},
+        {"a crawler keeping to a one-way floor a cell wide, overhanging its ends", "StayingOnWall", true, 100, 104, 14,
+         12, "keeps to the floor it finds there, yet its body overhangs that one's end: it steps back from every step "
+             "and never moves"},
+        {"a crawler turning round the ends of that floor", "FollowingAllWalls", true, 100, 104, 14, 12},
         {"a crawler against the west wall", "FollowingAllWalls", true, 24, 100},
         {"a crawler with no pose for side walls against the west wall", "FollowingAllWalls", false, 24, 100, -1, -1,
          "crawls along walls, yet no floor or ceiling touches its body there: it would hang in the air and never "

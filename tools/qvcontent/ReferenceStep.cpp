@@ -377,6 +377,14 @@ std::optional<std::pair<int, int>> CellInTheWay(const ColliderGrid& cells, Vecto
     return std::nullopt;
 }
 
+const char* WallName(FollowedWall wall) {
+    switch (wall) {
+        case FollowedWall::North: return "ceiling";
+        case FollowedWall::South: return "floor";
+        default: return "wall";
+    }
+}
+
 void CheckWhereItStands(Report& report, const Source& s, const std::string& pointer, const std::string& name,
                         const ColliderGrid& cells, const json& entry, const Fighter& f) {
     const json& given = entry["At"];
@@ -391,11 +399,19 @@ void CheckWhereItStands(Report& report, const Source& s, const std::string& poin
                                   ": set it clear of every cell that stops it");
         return;
     }
-    // The game looks for the wall to crawl along once, where the crawler stands, just beyond its body's edges.
-    if (f.Crawls() && ColliderHelper::GetFollowedWall(at, f.Body, cells, !f.WallPose) == FollowedWall::None)
+    if (!f.Crawls()) return;
+    // The game looks for the wall to crawl along where the crawler stands, just beyond its body's edges.
+    const FollowedWall wall = ColliderHelper::GetFollowedWall(at, f.Body, cells, !f.WallPose);
+    if (wall == FollowedWall::None)
         report.At(s, pointer, name + " at " + place + " crawls along walls, yet no " +
                                   (f.WallPose ? "wall, floor or ceiling" : "floor or ceiling") +
                                   " touches its body there: it would hang in the air and never move");
+    // One that keeps to its wall steps back from every step that would leave it, and so from every step of a
+    // spawn overhanging the wall's end.
+    else if (f.Move == AIMoveType::StayingOnWall && ColliderHelper::IsFallingOff(at, f.Body, cells, wall))
+        report.At(s, pointer, name + " at " + place + " keeps to the " + WallName(wall) +
+                                  " it finds there, yet its body overhangs that one's end: it steps back from every "
+                                  "step and never moves");
 }
 
 void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, int tileset) {
