@@ -360,4 +360,130 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
         << Joined(broken);
 }
 
+// Where a room spawns a fighter its whole body must be clear of the cells that stop it, one-way floors included:
+// they stop an enemy from every side, and one that never moves off its spawn would stay stuck in them. A fighter
+// that crawls along walls finds its wall once, just beyond its body's edges (side walls only with a pose for them),
+// and without one hangs in the air; one that keeps to its wall never moves from a spawn overhanging the wall's
+// end. Each fixture is an open room with the floor's top at y = 224.
+TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
+    struct Case {
+        const char* Name;
+        const char* Move;  // of a 32-pixel Small fighter, whose body is 16 x 16 about its spot
+        bool WallPose;
+        int X, Y;
+        int Row = -1, Column = -1;  // one cell made a one-way floor, if any
+        const char* Expected = nullptr;  // the error's end, or null when the room holds it
+    } cases[] = {
+        {"a walker standing on the floor", "FollowingPlayer", false, 100, 216},
+        {"a walker sunk into the floor", "FollowingPlayer", false, 100, 220, -1, -1,
+         "starts with its body in a wall at cell (11, 28): set it clear of every cell that stops it"},
+        {"a flyer inside the west wall", "RandomlyMoving", false, 20, 100, -1, -1,
+         "starts with its body in a wall at cell (1, 11): set it clear of every cell that stops it"},
+        {"a turret sunk into a one-way floor", "NotMoving", false, 100, 100, 13, 12,
+         "starts with its body in a one-way floor at cell (12, 13), which stops an enemy as a wall does: set it "
+         "clear of every cell that stops it"},
+        {"a flyer just over a one-way floor", "RandomlyMoving", false, 100, 100, 14, 12},
+        {"a crawler in the open air", "StayingOnWall", true, 100, 100, -1, -1,
+         "crawls along walls, yet no wall, floor or ceiling touches its body there: it would hang in the air and "
+         "never move"},
+        {"a crawler on the floor", "StayingOnWall", true, 100, 216},
+        {"a crawler a pixel over the floor", "FollowingAllWalls", true, 100, 215},
+        {"a crawler two pixels over the floor", "FollowingAllWalls", true, 100, 214, -1, -1,
+         "crawls along walls, yet no wall, floor or ceiling touches its body there: it would hang in the air and "
+         "never move"},
+        {"a crawler under a one-way floor", "FollowingAllWalls", true, 100, 128, 14, 12},
+        {"a crawler keeping to a one-way floor a cell wide, overhanging its ends", "StayingOnWall", true, 100, 104, 14,
+         12, "keeps to the floor it finds there, yet its body overhangs that one's end: it steps back from every step "
+             "and never moves"},
+        {"a crawler turning round the ends of that floor", "FollowingAllWalls", true, 100, 104, 14, 12},
+        {"a crawler against the west wall", "FollowingAllWalls", true, 24, 100},
+        {"a crawler with no pose for side walls against the west wall", "FollowingAllWalls", false, 24, 100, -1, -1,
+         "crawls along walls, yet no floor or ceiling touches its body there: it would hang in the air and never "
+         "move"},
+    };
+    std::string enemies = "{\"Texture\": 4, \"Enemies\": [";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        enemies += std::string(i ? ",\n" : "\n") + "{\"Group\": \"Small\", \"Id\": " + std::to_string(90 + i) +
+                   ", \"Size\": 32, \"Values\": {\"MoveType\": \"" + cases[i].Move + "\"}, \"Animations\": {\"Idle\": [1, 0.1]" +
+                   (cases[i].WallPose ? ", \"WallIdle\": [1, 0.1]" : "") + "}}";
+    ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-standing.json", enemies + "]}"));
+    std::vector<std::string> rooms;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string grid;
+        for (int row = 0; row < 30; ++row) {
+            for (int column = 0; column < 42; ++column)
+                grid += row == cases[i].Row && column == cases[i].Column          ? '='
+                        : row < 2 || row >= 28 || column < 2 || column >= 40 ? '#'
+                                                                               : '.';
+            grid += '\n';
+        }
+        const std::string file = "rooms/world3/9" + std::to_string(i) + "-standing.room";
+        rooms.push_back(file);
+        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"Waves\": [\n"
+                                                  "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": " +
+                                                      std::to_string(90 + i) + ", \"At\": [" +
+                                                      std::to_string(cases[i].X) + ", " + std::to_string(cases[i].Y) +
+                                                      "]}\n]}}\n== collisions\n" + grid));
+    }
+    const std::vector<std::string> broken = FindBrokenReferences(_root);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const std::string prefix = "content/" + rooms[i] + ":";
+        const auto found = std::find_if(broken.begin(), broken.end(),
+                                        [&](const std::string& e) { return e.starts_with(prefix); });
+        if (!cases[i].Expected) {
+            EXPECT_EQ(found, broken.end()) << *found;
+            continue;
+        }
+        ASSERT_NE(found, broken.end()) << Joined(broken);
+        // The spawn's own line: the second of the file.
+        EXPECT_EQ(*found, prefix + "2: enemy Small " + std::to_string(90 + i) + " at (" + std::to_string(cases[i].X) +
+                              ", " + std::to_string(cases[i].Y) + ") " + cases[i].Expected);
+    }
+    EXPECT_EQ(broken.size(), size_t(std::count_if(std::begin(cases), std::end(cases),
+                                                  [](const Case& c) { return c.Expected != nullptr; })))
+        << Joined(broken);
+}
+
+// A trap is armed only while the room's fight runs: in a room whose spawns never start one it would never hurt or
+// fire. Reinforcements alone start nothing: only a fighter already there calls them in.
+TEST_F(BrokenReferences, ATrapStandsOnlyWhereAFightCanArmIt) {
+    struct Case {
+        const char* Name;
+        const char* Kind;
+        const char* Spawns;  // the room's "Spawns" object
+        bool Refused;
+    } cases[] = {
+        {"spikes in a room with no spawns", "trap", "{}", true},
+        {"a turret in a room with no spawns", "turret", "{}", true},
+        {"a laser in a room with reinforcements only", "laser",
+         R"({"Reinforcements": [{"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]}]})", true},
+        {"a bell, which is no trap, in a room with no spawns", "bell", "{}", false},
+        {"spikes in a room with a wave", "trap", R"({"Waves": [{"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]}]})",
+         false},
+        {"spikes in a room with a timed spawn", "trap",
+         R"({"Timed": [{"Time": 2, "Enemy": "Small", "Id": 8, "At": [100, 100]}]})", false},
+    };
+    std::string grid;
+    for (int row = 0; row < 30; ++row)
+        grid += (row < 2 || row >= 28 ? std::string(42, '#') : "##" + std::string(38, '.') + "##") + "\n";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const std::string file = "rooms/world3/9" + std::to_string(i) + "-armed.room";
+        ASSERT_TRUE(WriteFileAtomic(_root / file, std::string("{\"Type\": \"Normal\", \"Spawns\": ") + cases[i].Spawns +
+                                                      ",\n \"SpecialTiles\": [\n  {\"Kind\": \"" + cases[i].Kind +
+                                                      "\", \"At\": [5, 13], \"StartTile\": 0}]}\n== collisions\n" + grid));
+        const std::vector<std::string> broken = FindBrokenReferences(_root);
+        if (!cases[i].Refused) {
+            EXPECT_TRUE(broken.empty()) << Joined(broken);
+        } else {
+            ASSERT_EQ(broken.size(), 1u) << Joined(broken);
+            EXPECT_EQ(broken[0], "content/" + file + ":3: the " + cases[i].Kind +
+                                     " is armed only while the room's fight runs, and this room has none: it would "
+                                     "never hurt or fire; draw it as scenery or give the room a fight");
+        }
+        fs::remove(_root / file);
+    }
+}
+
 }  // namespace

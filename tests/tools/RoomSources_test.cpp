@@ -190,6 +190,40 @@ TEST(RoomSources, NoTileIsDerivedUnderABlockThatOpensWhenBroken) {
         EXPECT_EQ(r.Tiles[size_t(c.row * 21 + c.column)], c.tile) << "tile (" << c.column << ", " << c.row << ")";
 }
 
+// A blow strikes a breakable block through its cells and only a wall holds the player back from its picture, so
+// every cell under it must be a wall. Its cells, (4, 4) to (7, 7) under tile (2, 2), are set in an open room.
+TEST(RoomSources, ABlockThatBreaksStandsOnWallCellsOnly) {
+    const std::string walls(16, '#'), air(16, '.');
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::string cells;  // 4 rows of 4
+        const char* error;  // the message's count of cells that are no wall, or "" when the room compiles
+    } cases[] = {
+        {"a block on walls", "block", walls, ""},
+        {"a block in the open air", "block", air, "16 of its 16"},
+        {"a block with one open cell", "block", walls.substr(1) + ".", "1 of its 16"},
+        {"a block over a one-way floor", "block", "====" + walls.substr(4), "4 of its 16"},
+        {"a block over soft walls, which shots pass", "block", "++++" + walls.substr(4), "4 of its 16"},
+        {"a breakable pillar that keeps its colliders, half in the air", "pillar", air.substr(8) + walls.substr(8),
+         "8 of its 16"},
+        {"a bell, which never breaks, in the air", "bell", air, ""},
+    };
+    for (const Case& c : cases) {
+        std::string grid = Grid();
+        for (int row = 0; row < 4; ++row) grid.replace(size_t((row + 4) * 43 + 4), 4, c.cells.substr(size_t(row) * 4, 4));
+        const std::string error =
+            ErrorOf(RoomText(std::string("{ \"Type\": \"Normal\", \"SpecialTiles\": [\n { \"Kind\": \"") + c.kind +
+                                 "\", \"At\": [2, 2], \"StartTile\": 0 } ] }",
+                             "== collisions\n" + grid));
+        if (*c.error == 0) EXPECT_EQ(error, "") << c.name;
+        else
+            EXPECT_TRUE(error.starts_with(std::string("room.room:2: the ") + c.kind + " at [2, 2] breaks, yet " +
+                                          c.error + " cells are no wall"))
+                << c.name << ": " << error;
+    }
+}
+
 TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
     struct Case {
         const char* name;
@@ -261,7 +295,8 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
         {"unknown section", RoomText("{ \"Type\": \"Normal\" }", "== props\n"), "room.room:2"},
         {"given tile under a breakable block",
          RoomText("{ \"Type\": \"Normal\", \"SpecialTiles\": [\n { \"Kind\": \"block\", \"At\": [0, 0], \"StartTile\": 0 } ] }",
-                  "== collisions\n" + Grid() + "== tiles\n" + Tiles("-1").replace(63 + 3, 2, "7")),
+                  "== collisions\n" + Grid().replace(43 * 2 + 2, 2, "##").replace(43 * 3 + 2, 2, "##") + "== tiles\n" +
+                      Tiles("-1").replace(63 + 3, 2, "7")),
          "room.room:36"},
         // Wherever along its three tiles a player comes through, they stand in open cells.
         {"south door onto a wall at its far end",

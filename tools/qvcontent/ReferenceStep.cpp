@@ -19,6 +19,7 @@
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/SourceLines.h"
 #include "rooms/ColliderGridMath.h"
+#include "rooms/ColliderHelper.h"
 #include "tuning/GameSettings.h"
 
 namespace qv::tools {
@@ -110,14 +111,26 @@ struct FixedSpots {
     RectangleCollider Body;  // its move collider
 };
 
+// How a fighter stands in a room at its spawn: its move collider and how it moves from there.
+struct Fighter {
+    RectangleCollider Body;
+    AIMoveType Move = AIMoveType::FollowingPlayer;
+    bool WallPose = false;  // it has frames for clinging to a side wall, so side walls are among those it finds
+
+    // It moves only along the wall, floor or ceiling it finds at its spawn.
+    bool Crawls() const { return Move == AIMoveType::StayingOnWall || Move == AIMoveType::FollowingAllWalls; }
+};
+
 struct Catalogs {
     std::set<std::pair<int, int64_t>> Enemies;  // (group, id)
+    std::map<std::pair<int, int64_t>, Fighter> Fighters;  // those whose body is known
     std::map<std::pair<int, int64_t>, FixedSpots> Placed;  // the enemies among them set down at fixed spots
     std::set<std::pair<int, int64_t>> HiddenEnemies;
     std::map<int64_t, bool> Emitters;  // id -> fires something (a pattern with an origin and a fire)
     std::set<int64_t> Bosses;
     std::set<std::string> Bullets;
     std::set<std::string> SpecialTileKinds;
+    std::set<std::string> TrapKinds;  // those that hurt on their frames or fire: armed only while a fight runs
 
     bool HasEnemy(int group, int64_t id) const { return Enemies.contains({group, id}); }
 };
@@ -143,6 +156,17 @@ std::optional<int> MemberAt(const json& object, const char* key, std::initialize
     return std::nullopt;
 }
 
+// The move collider, which follows from the sprite's side unless given; nothing when neither is known.
+std::optional<RectangleCollider> BodyOf(const json& enemy) {
+    const json values = enemy.value("Values", json::object());
+    const json& given = values.is_object() && values.contains("MoveCollider") ? values["MoveCollider"] : json();
+    if (given.is_array() && given.size() == 4 && std::all_of(given.begin(), given.end(), [](const json& v) { return v.is_number(); }))
+        return RectangleCollider(given[0].get<float>(), given[1].get<float>(), given[2].get<float>(), given[3].get<float>());
+    if (const auto size = WholeAt(enemy, "Size"))
+        return RectangleCollider(-float(*size) / 4, -float(*size) / 4, float(*size) / 2, float(*size) / 2);
+    return std::nullopt;
+}
+
 // What an enemy's values say of its fixed spots; nothing for a fighter that keeps where it spawns, or whose values
 // are the enemy step's to refuse.
 std::optional<FixedSpots> FixedSpotsOf(const json& enemy) {
@@ -158,19 +182,29 @@ std::optional<FixedSpots> FixedSpotsOf(const json& enemy) {
     f.HasAlt = WholeAt(values, "AltEmitterModelId").value_or(-1) >= 0;
     f.Teleports = MemberAt(values, "MoveType", {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting"}) ==
                   int(AIMoveType::Teleporting);
-    // The collider follows from the sprite's side unless given.
-    const json& given = values.is_object() && values.contains("MoveCollider") ? values["MoveCollider"] : json();
-    if (given.is_array() && given.size() == 4 && std::all_of(given.begin(), given.end(), [](const json& v) { return v.is_number(); }))
-        f.Body = RectangleCollider(given[0].get<float>(), given[1].get<float>(), given[2].get<float>(), given[3].get<float>());
-    else if (const auto size = WholeAt(enemy, "Size"))
-        f.Body = RectangleCollider(-float(*size) / 4, -float(*size) / 4, float(*size) / 2, float(*size) / 2);
-    else
-        return std::nullopt;
+    const auto body = BodyOf(enemy);
+    if (!body) return std::nullopt;
+    f.Body = *body;
+    return f;
+}
+
+std::optional<Fighter> FighterOf(const json& enemy) {
+    const auto body = BodyOf(enemy);
+    if (!body) return std::nullopt;
+    const json values = enemy.value("Values", json::object());
+    Fighter f;
+    f.Body = *body;
+    f.Move = AIMoveType(MemberAt(values, "MoveType", {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting",
+                                                      "RandomlyMoving", "StayingOnWall", "Bouncing", "FollowingAllWalls"})
+                            .value_or(0));
+    const json animations = enemy.value("Animations", json::object());
+    f.WallPose = animations.is_object() && animations.contains("WallIdle");
     return f;
 }
 
 Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const std::vector<Source>& emitters,
-                 const std::vector<Source>& bosses, const std::vector<Source>& bullets) {
+                 const std::vector<Source>& bosses, const std::vector<Source>& bullets,
+                 const std::vector<Source>& specialTiles) {
     Catalogs c;
     for (const Source& s : enemies)
         for (const json& e : ListAt(s.Value, "Enemies")) {
@@ -181,6 +215,7 @@ Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const
             const json values = e.value("Values", json::object());
             if (values.is_object() && values.value("HideFromBestiary", false) == true) c.HiddenEnemies.insert({group, *id});
             if (const auto spots = FixedSpotsOf(e)) c.Placed[{group, *id}] = *spots;
+            if (const auto fighter = FighterOf(e)) c.Fighters[{group, *id}] = *fighter;
         }
     for (const Source& s : emitters)
         for (const json& p : ListAt(s.Value, "Patterns"))
@@ -192,6 +227,14 @@ Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const
         for (const json& m : ListAt(s.Value, "Models"))
             if (const auto name = TextAt(m, "Name")) c.Bullets.insert(*name);
     for (const fs::path& path : ListSourceFiles(root / "specialtiles", ".json")) c.SpecialTileKinds.insert(path.stem().string());
+    // As the special-tile step reads them: a damage frame or a weapon of -1 is none.
+    for (const Source& s : specialTiles) {
+        const json properties = s.Value.is_object() ? s.Value.value("Properties", json::object()) : json::object();
+        constexpr std::array<const char*, 3> arming{"WeaponId", "DamageStart", "DamageEnd"};
+        if (std::any_of(arming.begin(), arming.end(),
+                        [&](const char* field) { return WholeAt(properties, field).value_or(-1) >= 0; }))
+            c.TrapKinds.insert(fs::path(s.File).stem().string());
+    }
     return c;
 }
 
@@ -323,6 +366,54 @@ bool InWalls(const ColliderGrid& cells, Vector2 at, const RectangleCollider& bod
     return false;
 }
 
+// The first cell under the body at `at` that stops it: walls, and one-way floors too, which hold an enemy back
+// from every side. One that never moves off its spawn, a turret or a crawler that steps back from every blocked
+// step, would stay stuck in it for good.
+std::optional<std::pair<int, int>> CellInTheWay(const ColliderGrid& cells, Vector2 at, const RectangleCollider& body) {
+    const grid::CellSpan span = grid::Clamped(grid::Cells(grid::Placed(body, at)));
+    for (int r = span.T; r <= span.B; ++r)
+        for (int c = span.L; c <= span.R; ++c)
+            if (grid::At(cells, c, r) != ColliderType::Empty) return std::pair{c, r};
+    return std::nullopt;
+}
+
+const char* WallName(FollowedWall wall) {
+    switch (wall) {
+        case FollowedWall::North: return "ceiling";
+        case FollowedWall::South: return "floor";
+        default: return "wall";
+    }
+}
+
+void CheckWhereItStands(Report& report, const Source& s, const std::string& pointer, const std::string& name,
+                        const ColliderGrid& cells, const json& entry, const Fighter& f) {
+    const json& given = entry["At"];
+    if (!given.is_array() || given.size() != 2 || !given[0].is_number() || !given[1].is_number()) return;
+    const Vector2 at(given[0].get<float>(), given[1].get<float>());
+    const std::string place = "(" + std::to_string(int(at.X)) + ", " + std::to_string(int(at.Y)) + ")";
+    if (const auto cell = CellInTheWay(cells, at, f.Body)) {
+        const ColliderType type = grid::At(cells, cell->first, cell->second);
+        const std::string at = " at cell (" + std::to_string(cell->first) + ", " + std::to_string(cell->second) + ")";
+        report.At(s, pointer, name + " at " + place + " starts with its body in " +
+                                  (grid::IsWall(type) ? "a wall" + at : "a one-way floor" + at + ", which stops an enemy as a wall does") +
+                                  ": set it clear of every cell that stops it");
+        return;
+    }
+    if (!f.Crawls()) return;
+    // The game looks for the wall to crawl along where the crawler stands, just beyond its body's edges.
+    const FollowedWall wall = ColliderHelper::GetFollowedWall(at, f.Body, cells, !f.WallPose);
+    if (wall == FollowedWall::None)
+        report.At(s, pointer, name + " at " + place + " crawls along walls, yet no " +
+                                  (f.WallPose ? "wall, floor or ceiling" : "floor or ceiling") +
+                                  " touches its body there: it would hang in the air and never move");
+    // One that keeps to its wall steps back from every step that would leave it, and so from every step of a
+    // spawn overhanging the wall's end.
+    else if (f.Move == AIMoveType::StayingOnWall && ColliderHelper::IsFallingOff(at, f.Body, cells, wall))
+        report.At(s, pointer, name + " at " + place + " keeps to the " + WallName(wall) +
+                                  " it finds there, yet its body overhangs that one's end: it steps back from every "
+                                  "step and never moves");
+}
+
 void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, int tileset) {
     const Source& s = room.Header;
     const json spawns = s.Value.value("Spawns", json::object());
@@ -366,7 +457,13 @@ void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, 
                           name + " is hidden from the bestiary, which leaves the room out of every level "
                                  "(mark the room \"DontExport\" if that is meant)");
             const auto placed = c.Placed.find({group, *id});
-            if (placed == c.Placed.end() || !room.Cells) continue;
+            if (placed == c.Placed.end()) {
+                const auto fighter = c.Fighters.find({group, *id});
+                if (fighter != c.Fighters.end() && room.Cells)
+                    CheckWhereItStands(report, s, Key(at, "At"), name, *room.Cells, entries[i], fighter->second);
+                continue;
+            }
+            if (!room.Cells) continue;
             // The spot the room gives it is not where it stands: each of the game's own must be open.
             for (const Spot& spot : SpotsOf(placed->second))
                 if (InWalls(*room.Cells, spot.At, placed->second.Body)) {
@@ -384,11 +481,20 @@ void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, 
         if (std::none_of(waves.begin(), waves.end(), [](const json& e) { return TextAt(e, "Enemy") == "Large"; }))
             report.At(s, "/Type", "a MiniBoss room needs a Large enemy in its waves: it is the room's mini-boss");
     }
+    // A trap is armed while an enemy of the room's fight lives; without waves, timed spawns or a boss no fight
+    // ever starts (reinforcements are only called in by a fighter already there).
+    const bool fights = !ListAt(spawns, "Waves").empty() || !ListAt(spawns, "Timed").empty() || !ListAt(spawns, "Boss").empty();
     const json& tiles = ListAt(s.Value, "SpecialTiles");
-    for (size_t i = 0; i < tiles.size(); ++i)
-        if (const auto kind = TextAt(tiles[i], "Kind"); kind && !c.SpecialTileKinds.contains(*kind))
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const auto kind = TextAt(tiles[i], "Kind");
+        if (kind && !c.SpecialTileKinds.contains(*kind))
             report.At(s, Key(Index("/SpecialTiles", i), "Kind"),
                       "special tile \"" + *kind + "\" is not in content/specialtiles");
+        else if (kind && !fights && c.TrapKinds.contains(*kind))
+            report.At(s, Key(Index("/SpecialTiles", i), "Kind"),
+                      "the " + *kind + " is armed only while the room's fight runs, and this room has none: it would "
+                      "never hurt or fire; draw it as scenery or give the room a fight");
+    }
 }
 
 // The kinds the level generator places in a world; without a template of its kind a cell gets an ordinary room.
@@ -644,7 +750,7 @@ std::vector<std::string> FindBrokenReferences(const std::filesystem::path& conte
     const std::vector<Source> enemies = LoadFamily(contentRoot, "enemies"), emitters = LoadFamily(contentRoot, "emitters"),
                               bosses = LoadFamily(contentRoot, "bosses"), bullets = LoadFamily(contentRoot, "bullets"),
                               specialTiles = LoadFamily(contentRoot, "specialtiles");
-    const Catalogs catalogs = Collect(contentRoot, enemies, emitters, bosses, bullets);
+    const Catalogs catalogs = Collect(contentRoot, enemies, emitters, bosses, bullets, specialTiles);
     Report report;
     CheckRooms(report, contentRoot, catalogs);
     CheckEnemies(report, catalogs, enemies);

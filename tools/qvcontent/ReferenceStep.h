@@ -6,9 +6,11 @@
 //   rooms       the enemies of their waves, timed and reinforcement spawns (group and id in the enemy catalog, not
 //               hidden from the bestiary, which would drop the room from every level); the bosses of their Boss
 //               lists (in the boss catalog, each world's Boss rooms its own boss, the last world's greed room 29
-//               the greed boss); a MiniBoss room's Large enemy; special-tile kinds; a two-weapon fighter that the
-//               game sets down at the room's centre or corners (not where the room spawns it) finds each of those
-//               spots open, its body clear of walls and floors
+//               the greed boss); a MiniBoss room's Large enemy; special-tile kinds, and a trap kind only in a room
+//               whose spawns start a fight; a two-weapon fighter that the game sets down at the room's centre or
+//               corners (not where the room spawns it) finds each of those spots open, its body clear of walls and
+//               floors; any other fighter's body clear of walls and one-way floors where the room spawns it, and
+//               one that crawls along walls touching the wall, floor or ceiling it would crawl along
 //   worlds      every room kind the level generator places (it falls back on an ordinary room without one), and
 //               in the last world the world's boss room first and greed room 29 second among its Boss rooms
 //   enemies     their textures (one set aside for enemies), emitters (a pattern that fires), particles, sounds and

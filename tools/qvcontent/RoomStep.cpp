@@ -662,6 +662,29 @@ void ForEachTileThatOpens(const RoomRecord& r, Visit visit) {
             for (const SpecialTilePlacement& t : group.Tiles) visit(t.Column, t.Row);
 }
 
+// A blow strikes a block through its cells, and only walls hold the player back from its picture: a block
+// standing over open or one-way cells is never struck there and is walked through.
+void CheckBlocksStandInWalls(const Source& src, const json& header, const RoomRecord& r) {
+    for (size_t i = 0; i < r.SpecialTiles.size(); ++i) {
+        const SpecialTileGroup& group = r.SpecialTiles[i];
+        if (group.Properties.BaseHP <= 0) continue;  // it never breaks
+        int open = 0;
+        for (const SpecialTilePlacement& t : group.Tiles)
+            for (int cell = 0; cell < 4; ++cell) {
+                const int column = 2 * t.Column + cell % 2, row = 2 * t.Row + cell / 2;
+                if (r.Collisions[size_t(row * ColliderGridWidth + column)] != ColliderType::Wall) ++open;
+            }
+        if (open == 0) continue;
+        const SpecialTilePlacement& first = group.Tiles.front();
+        src.Fail("/SpecialTiles/" + std::to_string(i) + "/At",
+                 "the " + header["SpecialTiles"][i]["Kind"].get<std::string>() + " at [" +
+                     std::to_string(first.Column) + ", " + std::to_string(first.Row) + "] breaks, yet " +
+                     std::to_string(open) + " of its " + std::to_string(4 * group.Tiles.size()) +
+                     " cells are no wall: a blow passes through them and the player walks through its picture; "
+                     "set it on wall cells");
+    }
+}
+
 void ReadTiles(const Source& src, const Section& s, RoomRecord& r) {
     if (s.Lines.size() != size_t(RoomTileRows))
         src.FailAtLine(s.FirstLine, "the tile layer needs 15 rows, not " + std::to_string(s.Lines.size()));
@@ -862,6 +885,7 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
     ReadHeader(src, parsed, kinds, r);
     if (!sections.contains("collisions")) src.FailAtLine(int(lines.size()), "no \"== collisions\" section");
     ReadCollisions(src, sections["collisions"], r);
+    CheckBlocksStandInWalls(src, parsed, r);
     if (weapons) CheckLasersLeaveTheirCell(src, parsed, r, *weapons);
     if (parsed.contains("Doors")) {
         CheckDoorways(src, parsed, sections["collisions"], r);

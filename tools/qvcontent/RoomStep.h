@@ -20,7 +20,7 @@
 //             "Wave": 0 (Waves: 0 to 8; Reinforcements: a group; Boss: the phase), "Time": 1.5 (Timed only) }
 //           Timed entries are sorted by time here.
 //   "SpecialTiles": [ { "Kind": "bell", "At": [column, row], "StartTile": 64 } ]  a kind of content/specialtiles,
-//           its top-left tile at (column, row)
+//           its top-left tile at (column, row); a kind that breaks stands on wall cells only
 //   "Chest": [x, y]                  top-left tile of a challenge room's 3 x 2 chest (required there)
 //   "Shop": "Normal" | "Weapon" | "Cursed"   (default Normal)
 //   "DontExport": true               the level generator leaves the room out
