@@ -6,7 +6,9 @@
 // The player's life is kept topped up. A stepped run: needs a display (Xvfb).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "tuning/GameRunBinding.h"
 #include "tuning/GameSettings.h"
 #include "world/LevelPlayer.h"
+#include "world/RoomCatalog.h"
 #include "world/WorldManager.h"
 
 namespace qv {
@@ -198,3 +201,148 @@ TEST(TurretRun, ATurretsBulletsHeadAtThePlayerBeneathIt) {
         EXPECT_LT(Vector2::Dot(d, corner), 0.5f) << "a shot heads at the room's corner";
     }
 }
+
+namespace qv {
+
+namespace {
+
+// A catalog room with its turrets, in the level of its own world (so that a wrapping world's rooms wrap), with a
+// door on every side and entered from the west while its fight runs. Each bullet seen leaving a turret's muzzle is
+// followed while it lives: how far from the muzzle it gets. A turret set in a wall fires all the same, and each
+// of its shots ends on its first step; one in the open under the wall sends them on across its part of the room.
+// The glass tube's two turrets hang under the ceiling, the twin tubes' one under the pillar between the tubes.
+struct ShotRoom {
+    const char* Name;
+    int Tileset, Id;
+};
+void PrintTo(const ShotRoom& r, std::ostream* out) { *out << r.Name; }
+
+class TurretShotGame : public QuillvaneGame {
+public:
+    explicit TurretShotGame(ShotRoom room) : _room(room) {}
+    Phase Now = Phase::Arriving;
+    int PhaseFrames = 0, ShownFrames = 0, Fired = 0;
+    bool Placed = false;
+    std::vector<Vector2> Turrets;
+    float Farthest = -1;  // the longest way any turret's bullet got from its muzzle
+    test::Trail Trail;
+
+protected:
+    void Update(const GameTime& time) override {
+        QuillvaneGame::Update(time);
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
+        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
+        GameStates& states = GameStates::Instance();
+        if (Now >= Phase::Watching && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        WorldManager& world = WorldManager::Instance();
+        if (!test::LevelBody() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
+        ++ShownFrames;
+        ++PhaseFrames;
+        switch (Now) {
+        case Phase::Arriving:
+            if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
+            Enter(world);
+            return;
+        case Phase::Jumping:
+            if (WorldManagerProbe{world}.ChangingRoom() || !world.Room()) return;
+            FindTurrets(*world.Room());
+            Trail.Mark(test::StepRun::Frame(), "room woke with " + std::to_string(Turrets.size()) + " turrets");
+            Next(Phase::Watching);
+            return;
+        case Phase::Watching:
+            Watch();
+            if (PhaseFrames < 8 * test::StepsPerSecond) return;
+            Next(Phase::Done);
+            Exit();
+            return;
+        default: return;
+        }
+    }
+
+private:
+    struct Followed {
+        const Bullet* Object;
+        uint32_t Life;
+        Vector2 Muzzle;
+    };
+
+    void Next(Phase p) {
+        Now = p;
+        PhaseFrames = 0;
+        Trail.Mark(test::StepRun::Frame(), "phase " + std::to_string(int(p)));
+    }
+
+    void Enter(WorldManager& world) {
+        Next(Phase::Jumping);
+        const Room* source = RoomCatalog::Instance().Get(_room.Tileset, _room.Id);
+        Point cell;
+        if (!source || !WorldManagerProbe{world}.PutNextWithEveryDoor(*source, cell)) return;
+        Placed = true;
+        world.GoToNextRoom(DoorType::East, false);
+    }
+
+    void FindTurrets(const Room& room) {
+        const SpecialTileGrid& grid = *room.SpecialTiles();
+        for (size_t i = 0; i < grid.size(); ++i) {
+            const SpecialTileObject* tile = grid[i].get();
+            if (tile && tile->Properties() && tile->Properties()->Record().Id == TurretTileId)
+                Turrets.push_back(SpecialTileObjectCenter(int32_t(i % 21), int32_t(i / 21), tile->Range()));
+        }
+    }
+
+    // A bullet is a turret's when it is first seen within a step's flight of a muzzle; it is followed while the
+    // same life of its object lasts.
+    void Watch() {
+        BulletPool& pool = BulletManager::Instance().EnemiesPool();
+        std::vector<Followed> still;
+        for (int32_t k = 0; k < pool.Count(); ++k) {
+            const Bullet& b = pool.At(k);
+            if (b.Properties.LaserType != LaserType::None) continue;
+            auto known = std::find_if(_followed.begin(), _followed.end(),
+                                      [&](const Followed& f) { return f.Object == &b && f.Life == b.Life(); });
+            if (known != _followed.end()) {
+                Farthest = std::max(Farthest, Vector2::Distance(b.Position, known->Muzzle));
+                still.push_back(*known);
+                continue;
+            }
+            for (Vector2 muzzle : Turrets)
+                if (Vector2::Distance(b.Position, muzzle) < 4) {
+                    still.push_back({&b, b.Life(), muzzle});
+                    Farthest = std::max(Farthest, Vector2::Distance(b.Position, muzzle));
+                    ++Fired;
+                    Trail.Mark(test::StepRun::Frame(), "a shot leaves " + test::At(muzzle));
+                }
+        }
+        _followed = std::move(still);
+        if (PhaseFrames % 30 == 0) Trail.Add(test::StepRun::Frame(), "farthest " + std::to_string(Farthest));
+    }
+
+    ShotRoom _room;
+    std::vector<Followed> _followed;
+};
+
+class TurretShots : public ::testing::TestWithParam<ShotRoom> {};
+
+}  // namespace
+}  // namespace qv
+
+TEST_P(TurretShots, ATurretsShotsLeaveItsMuzzle) {
+    const ShotRoom room = GetParam();
+    test::PrepareNewRun();
+    GameStates::DebugStartingTileset = room.Tileset;
+    TurretShotGame game(room);
+    test::PlayNewRun(game);
+    game.Trail.ShowIfAsked();
+    ASSERT_TRUE(game.Placed) << "no cell of the level took " << room.Name << "\n" << game.Trail.Text();
+    ASSERT_FALSE(game.Turrets.empty()) << room.Name << " holds no turret\n" << game.Trail.Text();
+    ASSERT_GT(game.Fired, 0) << "no turret fired\n" << game.Trail.Text();
+    EXPECT_GT(game.Farthest, float(Room::TileSize)) << "the shots die at the muzzle, " << game.Farthest << " px from it\n"
+                                                 << game.Trail.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TurretShots,
+                         ::testing::Values(ShotRoom{"world5_chute", 6, 2}, ShotRoom{"world5_twin_tubes", 6, 19}));

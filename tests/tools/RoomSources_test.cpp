@@ -63,34 +63,48 @@ std::vector<SpecialTileSample> Kinds() {
     laser.WeaponId = 1;
     SpecialTileRecord seeker = turret;  // a beam at the player, wherever it stands
     seeker.WeaponId = 2;
-    return {{"bell", {bell, {}}},     {"block", {block, {}}},   {"pillar", {pillar, {}}}, {"spikes", {spikes, {}}},
-            {"turret", {turret, {}}}, {"laser", {laser, {}}},   {"seeker", {seeker, {}}}};
+    SpecialTileRecord dropper = turret;  // bullets straight down
+    dropper.WeaponRotation = 1.5708f;
+    SpecialTileRecord needle = turret;  // bullets thinner than a pixel, to the right
+    needle.WeaponId = 3;
+    SpecialTileRecord sniper = turret;  // bullets at the player
+    sniper.WeaponId = 4;
+    return {{"bell", {bell, {}}},       {"block", {block, {}}},   {"pillar", {pillar, {}}}, {"spikes", {spikes, {}}},
+            {"turret", {turret, {}}},   {"laser", {laser, {}}},   {"seeker", {seeker, {}}}, {"dropper", {dropper, {}}},
+            {"needle", {needle, {}}},   {"sniper", {sniper, {}}}};
 }
 
-// The turrets' weapons: pattern 0 fires a plain bullet, pattern 1 a sustained laser three pixels wide either side
-// of its line that bounces once off a wall, both along the turret's heading; pattern 2 that laser at the player.
+// The turrets' weapons: pattern 0 fires a plain bullet two pixels wide either side of its path at a pixel a step,
+// pattern 1 a sustained laser three pixels wide either side of its line that bounces once off a wall, both along
+// the turret's heading; pattern 2 that laser at the player; pattern 3 a bullet half a pixel wide, and pattern 4
+// the plain bullet at the player.
 struct Weapons {
     BulletCatalog Bullets{"."};
     BulletEmitterCatalog Patterns{".", Bullets};
 
     Weapons() {
-        BulletModel plain, laser;
+        BulletModel plain, laser, needle;
         plain.Properties.Scale = 1;
         plain.Properties.ColliderRadius = 2;
         plain.Properties.Damage = 1;
+        plain.Properties.Velocity = 60;
         laser.Properties = plain.Properties;
         laser.Properties.LaserType = LaserType::Sustainable;
         laser.Properties.ColliderRadius = 3;
         laser.Properties.Rebounds = 1;
-        Bullets.SetModels({plain, laser});
-        std::vector<EmitterModel> patterns(3);
-        for (int32_t id : {0, 1, 2}) {
+        needle.Properties = plain.Properties;
+        needle.Properties.ColliderRadius = 0.5f;
+        Bullets.SetModels({plain, laser, needle});
+        std::vector<EmitterModel> patterns(5);
+        const int32_t bullet[] = {0, 1, 1, 2, 0};
+        for (int32_t id = 0; id < 5; ++id) {
             patterns[size_t(id)].Origins = {Vector2::Zero()};
             patterns[size_t(id)].Fires = {EmitterFire{}};
             patterns[size_t(id)].Fires[0].ActivationTime = 0.05f;
-            patterns[size_t(id)].Fires[0].Properties = {{std::min(id, 1), 0}};
+            patterns[size_t(id)].Fires[0].Properties = {{bullet[id], 0}};
         }
         patterns[2].Fires[0].Direction = EmitterFireDirection::PlayerDirection;
+        patterns[4].Fires[0].Direction = EmitterFireDirection::PlayerDirection;
         Patterns.SetModels(std::move(patterns));
     }
 };
@@ -329,8 +343,10 @@ TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
 // door), and the player falls from there to the floor: no tile that hurts may lie on that way in, nor one tile
 // further on, where a player still walking in or steering as it falls ends up before it has seen the room. Nor may
 // a laser's beam cross it while the room's fight runs, the beam traced as the game lays it: to the first wall or
-// one-way floor, back off it once, and on through the edges of a wrapping room; a room with nobody to fight never
-// arms its lasers. A laser whose centre lies in a wall or a one-way floor lays no beam at all, and is refused.
+// one-way floor, back off it once, and on through the edges of a wrapping room; nor a turret's bullets, traced
+// as the game moves them, as wide as they are, to where they die. A room with nobody to fight never arms its
+// turrets. A laser whose centre lies in a wall or a one-way floor lays no beam at all, and a turret whose bullets
+// still touch a cell that stops them after their first step never lands a shot: both are refused.
 // The room's floor is cell row 28: a player standing on it is in tile row 13.
 TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
     const std::string fight = "\"Spawns\": { \"Waves\": [ { \"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 0, "
@@ -353,6 +369,12 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
     std::string tunnel = Grid();  // the row over the floor runs out through both side walls
     tunnel.replace(size_t(27 * 43), 2, "..");
     tunnel.replace(size_t(27 * 43 + 40), 2, "..");
+    std::string bore = tunnel;  // the two rows over the floor do, wide enough for a bullet
+    bore.replace(size_t(26 * 43), 2, "..");
+    bore.replace(size_t(26 * 43 + 40), 2, "..");
+    std::string backstop = Grid();  // a one-way floor just behind the centre of tile (5, 5), cell 10 of rows 10, 11
+    backstop.replace(size_t(10 * 43 + 10), 1, "=");
+    backstop.replace(size_t(11 * 43 + 10), 1, "=");
     const std::string west = "\"West\": [0, 6]", east = "\"East\": [20, 6]", north = "\"North\": [9, 0]",
                       south = "\"South\": [9, 14]";
     constexpr int Warping = 6;  // a tileset whose rooms wrap at their edges
@@ -376,7 +398,38 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
         {"spikes on a south door's floor", room(south, "spikes", {10, 13}), "room.room:3"},
         {"spikes beside a south door's floor", room(south, "spikes", {12, 13}), ""},
         {"a turret where a west door's player lands", room(west, "turret", {1, 13}), ""},
-        {"a turret's bullets along a west door's landing", room(west, "turret", {1, 13}, Grid(), fight), ""},
+        {"a turret's bullets along a west door's landing", room(west, "turret", {1, 13}, Grid(), fight),
+         "room.room:3"},
+        {"a turret's bullets over the head of a west door's player", room(west, "turret", {1, 5}, Grid(), fight), ""},
+        {"a turret's bullets down across the fall below a north door", room(north, "dropper", {10, 1}, Grid(), fight),
+         "room.room:3"},
+        {"a turret's bullets down beside the fall below a north door", room(north, "dropper", {8, 1}, Grid(), fight),
+         "room.room:3"},
+        {"a turret's bullets down clear of the fall below a north door", room(north, "dropper", {7, 1}, Grid(), fight),
+         ""},
+        {"a turret's bullets down onto a south door's floor", room(south, "dropper", {10, 1}, Grid(), fight),
+         "room.room:3"},
+        {"a turret's bullets that a shelf stops over a south door's floor", room(south, "dropper", {10, 1}, shelf, fight),
+         ""},
+        {"a turret's bullets at the player, in a room with a door", room(north, "sniper", {1, 1}, Grid(), fight),
+         "room.room:3"},
+        {"a turret's bullets out through the east edge, in a room that does not wrap",
+         room(west, "turret", {17, 13}, bore, fight), ""},
+        {"a turret's bullets out through the east edge and in over a west door's landing",
+         room(west, "turret", {17, 13}, bore, fight), "room.room:3", Warping},
+        // A bullet is tested against the cells once it has moved a step: one still touching a cell that stops it
+        // there dies at the muzzle, however the room is fought.
+        {"a turret inside the ceiling", room(west, "dropper", {5, 0}), "room.room:3"},
+        {"a turret under the ceiling", room(west, "dropper", {5, 1}), ""},
+        {"a turret inside a post", room(west, "turret", {3, 12}, post), "room.room:3"},
+        {"a turret standing on a one-way floor, firing down into it", room(west, "dropper", {5, 5}, plank),
+         "room.room:3"},
+        {"a turret hanging under a one-way floor", room(west, "dropper", {5, 6}, plank), ""},
+        {"a turret whose thin bullets leave the one-way floor behind it on their first step",
+         room(west, "needle", {5, 5}, backstop), ""},
+        {"a turret whose wider bullets still touch that floor after their first step",
+         room(west, "turret", {5, 5}, backstop), "room.room:3"},
+        {"a turret aimed at the player from inside a wall", room(west, "sniper", {0, 5}), "room.room:3"},
         {"a laser along the floor a west door's player lands on", room(west, "laser", {1, 13}, Grid(), fight),
          "room.room:3"},
         {"a laser back off the far wall over a west door's landing", room(west, "laser", {5, 13}, Grid(), fight),
@@ -410,6 +463,16 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
     // A lens in a wall names itself and the cell it would fire from.
     const std::string walled = ErrorOf(room(west, "laser", {0, 5}));
     EXPECT_NE(walled.find("the laser at [0, 5] fires from cell (1, 11), inside a wall"), std::string::npos) << walled;
+    // A turret whose shots die at the muzzle names itself and where its shots are born.
+    const std::string muzzle = ErrorOf(room(west, "dropper", {5, 0}));
+    EXPECT_NE(muzzle.find("the dropper at [5, 0] fires from (88, 8) against a cell that stops its shots"),
+              std::string::npos)
+        << muzzle;
+    // A refused turret names itself and the door whose way in its shots cross.
+    const std::string shots = ErrorOf(room(north, "dropper", {10, 1}, Grid(), fight));
+    EXPECT_NE(shots.find("the shots of the dropper at [10, 1] cross the way in of the North door at [9, 0]"),
+              std::string::npos)
+        << shots;
     // A refused laser names itself and the door whose way in its beam crosses.
     const std::string error = ErrorOf(room(north, "laser", {1, 8}, Grid(), fight));
     EXPECT_NE(error.find("the beam of the laser at [1, 8] crosses the way in of the North door at [9, 0]"),

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrameClock.h"
 #include "app/MathHelper.h"
 #include "app/Vector2Extensions.h"
 #include "platform/FileSystem.h"
@@ -503,19 +504,28 @@ Beam TraceBeam(const RoomRecord& r, Vector2 from, Vector2 direction, const Bulle
     return beam;
 }
 
-// The lasers a turret's weapon fires from the object's centre, as its emitter aims them; false when one can
+// --- Turret shots ----------------------------------------------------------------------------------------
+
+// One shot of a turret's weapon as its emitter makes it: where it is born (the object's centre and the origin,
+// turned with the aim), its heading and its model.
+struct ShotStart {
+    Vector2 From, Direction;
+    const BulletModel* Model;
+};
+
+// The shots a turret's weapon fires from the object's centre, as its emitter aims them; false when one can
 // point anywhere (aimed at the player, spread at random, or on a turning pattern).
-bool TurretBeams(const RoomRecord& r, Vector2 center, const SpecialTileRecord& tile,
-                 const BulletEmitterCatalog& weapons, bool wrapping, std::vector<Beam>& beams) {
+bool TurretShotStarts(Vector2 center, const SpecialTileRecord& tile, const BulletEmitterCatalog& weapons,
+                      std::vector<ShotStart>& starts) {
     if (!weapons.Contains(tile.WeaponId)) return true;
     const EmitterModel& m = weapons[tile.WeaponId];
     const Vector2 aim(MathHelper::Cos(tile.WeaponRotation), MathHelper::Sin(tile.WeaponRotation));
+    bool foretold = true;
     for (const EmitterFire& fire : m.Fires)
         for (const EmitterFireProperties& shot : fire.Properties) {
             if (!weapons.Bullets().Contains(shot.BulletModelId)) continue;
-            const BulletProperties& p = weapons.Bullets()[shot.BulletModelId].Properties;
-            if (p.LaserType == LaserType::None) continue;
-            if (fire.Spread > 0 || m.RotationSpeed != 0 || m.RotationAcceleration != 0) return false;
+            const BulletModel& model = weapons.Bullets()[shot.BulletModelId];
+            if (fire.Spread > 0 || m.RotationSpeed != 0 || m.RotationAcceleration != 0) foretold = false;
             std::vector<Vector2> origins = m.Origins;
             if (shot.OriginId >= 0 && size_t(shot.OriginId) < origins.size())
                 origins = {origins[size_t(shot.OriginId)]};  // else a random one at each fire: any of them
@@ -536,11 +546,287 @@ bool TurretBeams(const RoomRecord& r, Vector2 center, const SpecialTileRecord& t
                         d = NormalizedOrZero(
                             Vector2Extensions::Rotate(Vector2(1, 0), fire.StaticUnidirectionalDirection));
                         break;
-                    default: return false;  // aimed at the player
+                    default:  // aimed at the player: born there all the same, heading who knows where
+                        offset = Vector2Extensions::Rotate(o, MathHelper::Atan2(aim.Y, aim.X));
+                        d = Vector2::Zero();
+                        foretold = false;
+                        break;
                 }
-                beams.push_back(TraceBeam(r, center + offset, d, p, wrapping));
+                starts.push_back({center + offset, d, &model});
             }
         }
+    return foretold;
+}
+
+// Where a bullet goes, as the game moves it a step at a time (its speed, turn and timed actions, the walls and
+// one-way floors that stop it, its rebounds and a wrapping room's edges), to where it dies.
+struct Flight {
+    Beam Path;                  // straight runs between the turns; the radius is the widest its collider grows
+    bool DiesAtMuzzle = false;  // ended against a cell on its very first step
+    bool Foretold = true;       // false when chance or the player steers it somewhere along the way
+};
+
+// A bullet in flight, as far as its way goes: what the game's bullet keeps of it from step to step.
+class BulletFlight {
+public:
+    BulletFlight(const RoomRecord& r, ShotStart shot, bool wrapping)
+        : _grid(r.Collisions), _model(*shot.Model), _p(shot.Model->Properties), _wrapping(wrapping),
+          _position(shot.From), _direction(shot.Direction) {}
+
+    Flight Trace() {
+        if (_model.TTL < 0) return _flight;  // it ends where it is born, on purpose
+        Start();
+        for (int step = 0; Step * float(step) < Bullet::_universalTTLStart; ++step)
+            if (!Advance(step == 0)) break;
+        return _flight;
+    }
+
+private:
+    static constexpr float Step = float(FrameClock::TargetFrameTime);
+
+    float Radius() const { return _p.ColliderRadius * _p.Scale; }
+    void FollowRotation() {
+        if (_p.RotationType == RotationType::Auto) _p.Rotation = MathHelper::Atan2(_direction.Y, _direction.X);
+    }
+    void Chance(bool steered) {
+        if (steered) _flight.Foretold = false;
+    }
+    // The straight run of this step's move; a turn, a rebound or a wrap starts the next one afresh.
+    void Run(Vector2 from, Vector2 to) {
+        _flight.Path.Radius = std::max(_flight.Path.Radius, Radius());
+        if (_turned || _flight.Path.Segments.empty()) _flight.Path.Segments.push_back({from, to});
+        else _flight.Path.Segments.back().To = to;
+        _turned = false;
+    }
+
+    void Start() {
+        Chance(_p.VelocityRandomness != 0 || _p.RandomAngularSign);
+        if (_p.Rotation != 0) _direction = Vector2Extensions::Rotate(_direction, _p.Rotation);
+        _direction = NormalizedOrZero(_direction);
+        FollowRotation();
+        Chance(_p.RotationType == RotationType::Random && !_model.Actions.empty());
+        if (_p.AutoReverse && _p.Velocity < 0) {
+            _p.Acceleration = -_p.Acceleration;
+            _p.Velocity = -_p.Velocity;
+            _direction = -_direction;
+            FollowRotation();
+        }
+        if (_p.PhysicsBased) _physicsSpeed = _direction * _p.Velocity;
+        _life = _model.TTL;
+        _flight.Path.Radius = Radius();
+    }
+
+    // One step of the bullet, in the game's order; false once it has ended.
+    bool Advance(bool first) {
+        if (_model.TTL > 0 && (_life -= Step) <= 0) return false;
+        const float before = _p.Velocity;
+        if (!_p.PhysicsBased) _p.Velocity += _p.Acceleration * Step;
+        _p.AngularVelocity += _p.AngularAcceleration * Step;
+        _p.Scale += _p.ScaleAcceleration * Step;
+        if (before > 0 && _p.Velocity <= 0) {
+            if (_p.AutoReverse) {
+                _p.Acceleration = -_p.Acceleration;
+                _p.Velocity = -_p.Velocity;
+                _direction = -_direction;
+                FollowRotation();
+                _turned = true;
+            }
+            if (_model.TTL <= 0) return false;  // a bullet without a lifetime stops when its speed runs out
+        }
+        const Vector2 previous = _position;
+        Chance(_p.AngularSwitchTime > 0 && (_p.AngularVelocity != 0 || _p.AngularAcceleration != 0));
+        if (_p.AngularVelocity != 0) {
+            const float a = _p.AngularVelocity * Step;
+            if (_p.RotationType == RotationType::Auto) _p.Rotation += a;
+            _direction = Vector2Extensions::Rotate(_direction, a);
+            _turned = true;
+        }
+        Move();
+        if (_p.LaserType != LaserType::None) return false;  // turned into a laser: past what this trace tells
+        if (!WallContact(previous, first)) return false;
+        if (_wrapping && !Wrap()) return false;
+        RunAction();
+        return true;
+    }
+
+    void Move() {
+        if (!_p.PhysicsBased) {
+            _position += _direction * _p.Velocity * Step;
+            return;
+        }
+        const Vector2 g(0, _p.Acceleration);
+        _position += _physicsSpeed * Step + g * 0.5f * Step * Step;
+        _physicsSpeed += g * Step;
+        _physicsSpeed.X -= _physicsSpeed.X * _p.PhysicsFriction * Step;
+        if (_p.RotationType == RotationType::Auto) {
+            _p.Rotation = MathHelper::Atan2(_physicsSpeed.Y, _physicsSpeed.X);
+            _direction = Vector2(MathHelper::Cos(_p.Rotation), MathHelper::Sin(_p.Rotation));
+        }
+        _turned = true;
+    }
+
+    // The wall test of the bullet's step: one test at the end of a short move, else one a pixel at a time from
+    // where it was, never at where it was. False when the bullet ends against the cell.
+    bool WallContact(Vector2 previous, bool first) {
+        const float radius = Radius();
+        const Vector2 d = _position - previous;
+        const float length = d.Length();
+        const bool one = length < 8 && length < radius;
+        const int n = one ? 1 : std::max(1, int(std::ceil(std::min(length, 1024.0f))));
+        for (int k = 1; k <= n; ++k) {
+            const Vector2 at = k == n ? _position : previous + d / float(n) * float(k);
+            const CollisionDirection c = ColliderHelper::CollideCircle(at, previous, radius, _grid, _direction,
+                                                                       CollisionAttackType::Bullet, 0, 0);
+            if (c == CollisionDirection::None) continue;
+            Run(previous, at);
+            if (_p.Rebounds <= 0) {
+                _flight.DiesAtMuzzle = first;
+                return false;
+            }
+            --_p.Rebounds;
+            Chance(_p.ReboundSpread != 0);
+            _position = one ? previous : at - d / float(n);
+            if (c == CollisionDirection::X) {
+                _direction.X = -_direction.X;
+                _physicsSpeed.X = -_physicsSpeed.X;
+            } else {
+                _direction.Y = -_direction.Y;
+                _physicsSpeed.Y = -_physicsSpeed.Y * _p.ReboundsPhysicsRestitution;
+            }
+            FollowRotation();
+            _turned = true;
+            return true;
+        }
+        Run(previous, _position);
+        return true;
+    }
+
+    // A wrapping room's edges: out of one side and in at the other, twice; false on a third crossing.
+    bool Wrap() {
+        auto cross = [&](float Vector2::*axis, float size) {
+            const float shift = _position.*axis < 0 ? size : (_position.*axis > size ? -size : 0);
+            if (shift == 0) return true;
+            if (_warps <= 0) return false;
+            --_warps;
+            _position.*axis += shift;
+            _turned = true;
+            return true;
+        };
+        return cross(&Vector2::X, Bullet::RoomWidth) && cross(&Vector2::Y, Bullet::RoomHeight);
+    }
+
+    // The timed actions in turn, each changing what moves the bullet as the bullet's own action does.
+    void RunAction() {
+        if (_action < 0 || size_t(_action) >= _model.Actions.size()) return;
+        const BulletAction& a = _model.Actions[size_t(_action)];
+        if ((_actionTime += Step) < a.ActivationTime) return;
+        _actionTime -= a.ActivationTime;
+        _action = size_t(_action) + 1 < _model.Actions.size() ? _action + 1 : -1;
+        if (a.GoToAction != -1) _action = a.GoToAction;
+        const BulletProperties& r = a.RefValues;
+        _p.ColliderRadius = r.ColliderRadius;
+        _p.LaserType = r.LaserType;
+        _p.RotationType = r.RotationType;
+        _p.AutoReverse = r.AutoReverse;
+        _p.PhysicsBased = r.PhysicsBased;
+        _p.PhysicsFriction = r.PhysicsFriction;
+        if (_p.PhysicsBased) _physicsSpeed = _direction * _p.Velocity;
+        _p.RandomAngularSign = r.RandomAngularSign;
+        _p.AngularSwitchTime = r.AngularSwitchTime;
+        _p.Rebounds = r.Rebounds;
+        _p.ReboundSpread = r.ReboundSpread;
+        _p.ReboundsPhysicsRestitution = r.ReboundsPhysicsRestitution;
+        float BulletProperties::* const moving[] = {
+            &BulletProperties::Velocity,        &BulletProperties::VelocityRandomness,
+            &BulletProperties::Acceleration,    &BulletProperties::AngularVelocity,
+            &BulletProperties::AngularAcceleration, &BulletProperties::Scale,
+            &BulletProperties::ScaleAcceleration};
+        for (float BulletProperties::*value : moving) _p.*value = a.Replace ? r.*value : _p.*value + r.*value;
+        if (!a.PreserveRotation) _p.Rotation = a.Replace ? r.Rotation : _p.Rotation + r.Rotation;
+        Chance(_p.VelocityRandomness != 0 || a.FollowPlayer);
+        const Vector2 was = _direction;
+        if (!a.PreserveRotation) _direction = Vector2(MathHelper::Cos(_p.Rotation), MathHelper::Sin(_p.Rotation));
+        FollowRotation();
+        if (_direction != was) _turned = true;
+    }
+
+    BareGrid _grid;
+    const BulletModel& _model;
+    BulletProperties _p;
+    bool _wrapping;
+    Vector2 _position, _direction, _physicsSpeed;
+    float _life = 0, _actionTime = 0;
+    int32_t _action = 0, _warps = Bullet::_maxWarpPossible;
+    bool _turned = true;
+    Flight _flight;
+};
+
+// Whether the segment from a to b passes through the box (clipped against its four sides in turn).
+bool Crosses(Vector2 a, Vector2 b, const RectangleCollider& box) {
+    float low = 0, high = 1;
+    const Vector2 d = b - a;
+    auto clip = [&](float towards, float room) {
+        if (towards == 0) return room >= 0;
+        const float t = room / towards;
+        if (towards < 0) low = std::max(low, t);
+        else high = std::min(high, t);
+        return low <= high;
+    };
+    return clip(-d.X, a.X - box.Left()) && clip(d.X, box.Right() - a.X) && clip(-d.Y, a.Y - box.Top()) &&
+           clip(d.Y, box.Bottom() - a.Y);
+}
+
+// Whether a shot's path, as wide as its radius, touches the player's body anywhere along the runs: a bullet
+// meets the player wherever the two overlap on its way.
+bool PathTouches(const Beam& path, const std::vector<WayIn::Run>& runs) {
+    const RectangleCollider body = Player::_bodyCollider;
+    auto distanceSquared = [](Vector2 p, const RectangleCollider& box) {
+        const Vector2 nearest(MathHelper::Clamp(p.X, box.Left(), box.Right()),
+                              MathHelper::Clamp(p.Y, box.Top(), box.Bottom()));
+        return Vector2::DistanceSquared(p, nearest);
+    };
+    auto toSegment = [](Vector2 p, Vector2 a, Vector2 b) {
+        const Vector2 ab = b - a;
+        const float l = Vector2::Dot(ab, ab);
+        const float t = l > 0 ? MathHelper::Clamp(Vector2::Dot(p - a, ab) / l, 0.0f, 1.0f) : 0.0f;
+        return Vector2::DistanceSquared(p, a + ab * t);
+    };
+    for (const WayIn::Run& run : runs) {
+        const RectangleCollider box{run.X + body.X, run.Top + body.Y, body.Width, run.Bottom - run.Top + body.Height};
+        for (const BeamSegment& s : path.Segments) {
+            // Apart, the nearest two points of a segment and a box are an end of the segment or a corner of the box.
+            float nearest = std::min(distanceSquared(s.From, box), distanceSquared(s.To, box));
+            for (Vector2 corner : {Vector2(box.Left(), box.Top()), Vector2(box.Right(), box.Top()),
+                                   Vector2(box.Left(), box.Bottom()), Vector2(box.Right(), box.Bottom())})
+                nearest = std::min(nearest, toSegment(corner, s.From, s.To));
+            if (Crosses(s.From, s.To, box)) return true;
+            if (nearest < path.Radius * path.Radius) return true;
+        }
+    }
+    return false;
+}
+
+// A turret's shot traced as the game lays it (a laser) or moves it (a bullet).
+struct TurretShot {
+    Beam Path;
+    bool Laser = false;
+};
+
+// The shots of a turret's weapon; false when one can point anywhere or chance steers it on its way.
+bool TurretShots(const RoomRecord& r, Vector2 center, const SpecialTileRecord& tile,
+                 const BulletEmitterCatalog& weapons, bool wrapping, std::vector<TurretShot>& shots) {
+    std::vector<ShotStart> starts;
+    if (!TurretShotStarts(center, tile, weapons, starts)) return false;
+    for (const ShotStart& start : starts) {
+        const BulletProperties& p = start.Model->Properties;
+        if (p.LaserType != LaserType::None) {
+            shots.push_back({TraceBeam(r, start.From, start.Direction, p, wrapping), true});
+            continue;
+        }
+        Flight flight = BulletFlight(r, start, wrapping).Trace();
+        if (!flight.Foretold) return false;
+        shots.push_back({std::move(flight.Path), false});
+    }
     return true;
 }
 
@@ -601,52 +887,70 @@ void CheckWaysIn(const Source& src, const json& header, const RoomRecord& r, con
                 const Vector2 center = SpecialTileObjectCenter(
                     t.Column, t.Row,
                     Rectangle(-t.ObjectX, -t.ObjectY, group.Properties.ObjectWidth, group.Properties.ObjectHeight));
-                std::vector<Beam> beams;
-                if (!TurretBeams(r, center, group.Properties, *weapons, wrapping, beams))
-                    src.Fail(here, where(i) + " fires a laser that can turn onto the way in of " + door);
-                for (const auto& beam : beams)
-                    if (BeamTouches(beam, way.Runs()))
-                        src.Fail(here, "the beam of " + where(i) + " crosses the way in of " + door +
-                                           ": its beam comes on, while the room's fight runs, where a player "
-                                           "coming through that door is set down or falls");
+                std::vector<TurretShot> shots;
+                if (!TurretShots(r, center, group.Properties, *weapons, wrapping, shots))
+                    src.Fail(here, where(i) + " fires a shot that can turn onto the way in of " + door);
+                for (const TurretShot& shot : shots) {
+                    if (shot.Laser ? BeamTouches(shot.Path, way.Runs()) : PathTouches(shot.Path, way.Runs()))
+                        src.Fail(here, std::string(shot.Laser ? "the beam of " : "the shots of ") + where(i) +
+                                           " cross" + (shot.Laser ? "es" : "") + " the way in of " + door +
+                                           ": while the room's fight runs they come, where a player coming "
+                                           "through that door is set down or falls");
+                }
             }
         }
     }
 }
 
-// Whether a turret's weapon fires a laser at all, of any aim.
-bool FiresLaser(const SpecialTileRecord& tile, const BulletEmitterCatalog& weapons) {
-    if (!tile.HasWeapon() || !weapons.Contains(tile.WeaponId)) return false;
-    for (const EmitterFire& fire : weapons[tile.WeaponId].Fires)
-        for (const EmitterFireProperties& shot : fire.Properties)
-            if (weapons.Bullets().Contains(shot.BulletModelId) &&
-                weapons.Bullets()[shot.BulletModelId].Properties.LaserType != LaserType::None)
-                return true;
-    return false;
-}
-
 // A laser's ray tests the cell it leaves from first: a lens set inside a wall, a one-way floor or a shut door
-// sparks and lays no beam, however it is aimed. It belongs in the open cell at the wall's face.
-void CheckLasersLeaveTheirCell(const Source& src, const json& header, const RoomRecord& r,
-                               const BulletEmitterCatalog& weapons) {
+// sparks and lays no beam, however it is aimed. A bullet is tested against the cells only once it has moved:
+// its first step ends it where its circle, a step on, still touches a cell that stops it, and the shot never
+// leaves the muzzle. Either belongs in the open cell at the wall's face.
+void CheckShotsLeaveTheMuzzle(const Source& src, const json& header, const RoomRecord& r,
+                              const BulletEmitterCatalog& weapons) {
+    const bool wrapping = r.TextureId == WarpTileset || r.TextureId == WarpTilesetBis;
+    BareGrid grid(r.Collisions);
     for (size_t i = 0; i < r.SpecialTiles.size(); ++i) {
         const SpecialTileGroup& group = r.SpecialTiles[i];
-        if (!FiresLaser(group.Properties, weapons)) continue;
+        if (!group.Properties.HasWeapon()) continue;
+        const json& entry = header["SpecialTiles"][i];
+        const std::string here = "/SpecialTiles/" + std::to_string(i) + "/At";
         for (const SpecialTilePlacement& t : group.Tiles) {
             const Vector2 center = SpecialTileObjectCenter(
                 t.Column, t.Row,
                 Rectangle(-t.ObjectX, -t.ObjectY, group.Properties.ObjectWidth, group.Properties.ObjectHeight));
-            const int32_t column = int32_t(std::floor(center.X / 8)), row = int32_t(std::floor(center.Y / 8));
-            if (column < 0 || row < 0 || column >= ColliderGridWidth || row >= ColliderGridHeight) continue;
-            const ColliderType cell = r.Collisions[size_t(row * ColliderGridWidth + column)];
-            if (cell != ColliderType::Wall && cell != ColliderType::Platform) continue;
-            const json& entry = header["SpecialTiles"][i];
-            src.Fail("/SpecialTiles/" + std::to_string(i) + "/At",
-                     "the " + entry["Kind"].get<std::string>() + " at [" + std::to_string(t.Column) + ", " +
-                         std::to_string(t.Row) + "] fires from cell (" + std::to_string(column) + ", " +
-                         std::to_string(row) + "), inside a " + (cell == ColliderType::Wall ? "wall" : "one-way floor") +
-                         ": its beam stops where it starts and is never seen; set it in the open cell at the "
-                         "wall's face");
+            const std::string tile = "the " + entry["Kind"].get<std::string>() + " at [" +
+                                     std::to_string(t.Column) + ", " + std::to_string(t.Row) + "]";
+            std::vector<ShotStart> starts;
+            TurretShotStarts(center, group.Properties, weapons, starts);
+            for (const ShotStart& start : starts) {
+                const int32_t column = int32_t(std::floor(start.From.X / 8)), row = int32_t(std::floor(start.From.Y / 8));
+                const bool inside = column >= 0 && row >= 0 && column < ColliderGridWidth && row < ColliderGridHeight;
+                const ColliderType cell = inside ? r.Collisions[size_t(row * ColliderGridWidth + column)] : ColliderType::Empty;
+                const std::string in = std::string(cell == ColliderType::Wall ? "a wall" : "a one-way floor");
+                if (start.Model->Properties.LaserType != LaserType::None) {
+                    if (cell == ColliderType::Wall || cell == ColliderType::Platform)
+                        src.Fail(here, tile + " fires from cell (" + std::to_string(column) + ", " +
+                                           std::to_string(row) + "), inside " + in +
+                                           ": its beam stops where it starts and is never seen; set it in the open "
+                                           "cell at the wall's face");
+                    continue;
+                }
+                // Aimed at the player, the heading is unknown: born touching a cell, it dies whichever way it goes.
+                const bool dies =
+                    start.Direction == Vector2::Zero()
+                        ? ColliderHelper::CollideCircle(start.From, Vector2::Zero(),
+                                                        start.Model->Properties.ColliderRadius *
+                                                            start.Model->Properties.Scale,
+                                                        grid, Vector2::Zero(), CollisionAttackType::Bullet, 0, 0) !=
+                              CollisionDirection::None
+                        : BulletFlight(r, start, wrapping).Trace().DiesAtMuzzle;
+                if (dies)
+                    src.Fail(here, tile + " fires from (" + std::to_string(int(start.From.X)) + ", " +
+                                       std::to_string(int(start.From.Y)) +
+                                       ") against a cell that stops its shots: each dies on its first step, at the "
+                                       "muzzle; set it in the open cell at the wall's face");
+            }
         }
     }
 }
@@ -886,7 +1190,7 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
     if (!sections.contains("collisions")) src.FailAtLine(int(lines.size()), "no \"== collisions\" section");
     ReadCollisions(src, sections["collisions"], r);
     CheckBlocksStandInWalls(src, parsed, r);
-    if (weapons) CheckLasersLeaveTheirCell(src, parsed, r, *weapons);
+    if (weapons) CheckShotsLeaveTheMuzzle(src, parsed, r, *weapons);
     if (parsed.contains("Doors")) {
         CheckDoorways(src, parsed, sections["collisions"], r);
         CheckWaysIn(src, parsed, r, weapons);
