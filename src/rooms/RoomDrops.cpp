@@ -12,6 +12,7 @@
 #include "app/Randomizer.h"
 #include "app/ScreenShaker.h"
 #include "app/Vector2Extensions.h"
+#include "rooms/FixedPlaces.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/RunState.h"
@@ -320,10 +321,12 @@ void Room::RestoreDrops(const DropRunState* state) {
 void Room::SpawnMiniUpgrade() {
     _upgradeTowerState = _upgradeBloodState = UpgradeTowerState::Idle;
     const auto cell = [](int column, int row) { return size_t(row * RoomColliderWidth + column); };
-    for (int row = 25; row <= 27; ++row)
-        for (int column = 10; column <= 12; ++column) _collisions[cell(column, row)] = ColliderType::Wall;
-    _collisions[cell(9, 25)] = ColliderType::Platform;  // ledges either side of the altar's top
-    _collisions[cell(13, 25)] = ColliderType::Platform;
+    using P = FixedPlaces;
+    for (int row = P::SmallAltarTop; row <= P::SmallAltarBottom; ++row)
+        for (int column = P::SmallAltarLeft; column <= P::SmallAltarRight; ++column)
+            _collisions[cell(column, row)] = ColliderType::Wall;
+    _collisions[cell(P::SmallAltarLeft - 1, P::SmallAltarTop)] = ColliderType::Platform;
+    _collisions[cell(P::SmallAltarRight + 1, P::SmallAltarTop)] = ColliderType::Platform;
 }
 
 // ---- The challenge chest -----------------------------------------------------------------------------------
