@@ -58,6 +58,14 @@ struct FixedPlaces {
     // The small altar's cells, which it writes into the room it appears in: a block of wall, a one-way ledge
     // either side of its top.
     static constexpr int SmallAltarLeft = 10, SmallAltarRight = 12, SmallAltarTop = 25, SmallAltarBottom = 27;
+    static void WriteSmallAltar(ColliderGrid& cells) {
+        const auto cell = [](int column, int row) { return size_t(row * ColliderGridWidth + column); };
+        for (int row = SmallAltarTop; row <= SmallAltarBottom; ++row)
+            for (int column = SmallAltarLeft; column <= SmallAltarRight; ++column)
+                cells[cell(column, row)] = ColliderType::Wall;
+        cells[cell(SmallAltarLeft - 1, SmallAltarTop)] = ColliderType::Platform;
+        cells[cell(SmallAltarRight + 1, SmallAltarTop)] = ColliderType::Platform;
+    }
 };
 
 }  // namespace qv

@@ -320,13 +320,7 @@ void Room::RestoreDrops(const DropRunState* state) {
 
 void Room::SpawnMiniUpgrade() {
     _upgradeTowerState = _upgradeBloodState = UpgradeTowerState::Idle;
-    const auto cell = [](int column, int row) { return size_t(row * RoomColliderWidth + column); };
-    using P = FixedPlaces;
-    for (int row = P::SmallAltarTop; row <= P::SmallAltarBottom; ++row)
-        for (int column = P::SmallAltarLeft; column <= P::SmallAltarRight; ++column)
-            _collisions[cell(column, row)] = ColliderType::Wall;
-    _collisions[cell(P::SmallAltarLeft - 1, P::SmallAltarTop)] = ColliderType::Platform;
-    _collisions[cell(P::SmallAltarRight + 1, P::SmallAltarTop)] = ColliderType::Platform;
+    FixedPlaces::WriteSmallAltar(_collisions);
 }
 
 // ---- The challenge chest -----------------------------------------------------------------------------------

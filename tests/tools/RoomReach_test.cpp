@@ -241,7 +241,8 @@ RoomRecord Kind(RoomType type, std::vector<std::string> rows, bool westDoor = tr
     return room;
 }
 
-// Rows 4 to `last` open, the floor under them, a wall block of cells [first, last] x [top, bottom] on it.
+// Rows 4 to `last` open, the floor under them, and blocks of cells [first, last] x [top, bottom] made `kind` (a wall
+// or a floor).
 std::vector<std::string> HallWith(int last, std::vector<std::array<int, 5>> blocks) {
     std::vector<std::string> rows = Hall(4, last);
     for (auto [first, lastColumn, top, bottom, kind] : blocks)
@@ -253,6 +254,8 @@ std::vector<std::string> HallWith(int last, std::vector<std::array<int, 5>> bloc
 
 TEST(RoomTouch, EveryFixedCharacterAndPropIsWithinAGroundedTouch) {
     constexpr int CollisionsLine = 10;  // a message names line 11 + the collider row
+    // A ledge under the thicket's help character.
+    RoomRecord thicketLedge = Kind(RoomType::Spawn, HallWith(23, {{14, 17, 14, 14, '='}}));
     // A challenge room's chest, at tile (9, 10) on the floor, or at tile (9, 4) in the air.
     RoomRecord chestOnFloor = Kind(RoomType::Challenge, Hall(4, 23));
     chestOnFloor.ChestX = 9, chestOnFloor.ChestY = 10;
@@ -278,12 +281,17 @@ TEST(RoomTouch, EveryFixedCharacterAndPropIsWithinAGroundedTouch) {
         {"the help character over open air", Kind(RoomType::Spawn, Hall(4, 23)), World4, 0,
          "fixture.room:25: the help character (112, 80, 32 x 32) cannot be touched by a player standing on a floor "
          "coming in by the West door: no floor under it that the player can reach"},
-        {"the help character on a ledge under its box", Kind(RoomType::Spawn, HallWith(23, {{14, 17, 14, 14, '='}})),
-         World4, 0, ""},
+        {"the help character on a ledge under its box", thicketLedge, World4, 0, ""},
         {"the help character beside a ledge", Kind(RoomType::Spawn, HallWith(23, {{20, 23, 14, 14, '='}})), World4, 0,
          "fixture.room:25: the help character"},
-        {"another world's help character at its own place", Kind(RoomType::Spawn, HallWith(23, {{14, 17, 14, 14, '='}})),
-         World5, 0, "fixture.room:31: the help character (200, 128, 32 x 32)"},
+        {"another world's help character at its own place", thicketLedge, World5, 0,
+         "fixture.room:31: the help character (200, 128, 32 x 32)"},
+        // A player a pixel over the lip of a floor that ends a cell short of the box would touch it: no one stops
+        // there to talk.
+        {"a floor ending a cell short of the character", Kind(RoomType::Spawn, HallWith(23, {{18, 23, 20, 20, '-'}})),
+         World5, 0, "fixture.room:31: the help character"},
+        {"the floor under the character",
+         Kind(RoomType::Spawn, HallWith(23, {{18, 23, 20, 20, '-'}, {24, 29, 20, 20, '='}})), World5, 0, ""},
         {"the merchant over the floor its box stands on", Kind(RoomType::Shop, Hall(4, 23)), World1, 0,
          "fixture.room:39: the merchant (240, 192, 32 x 32)"},
         {"the merchant on its floor", Kind(RoomType::Shop, Hall(4, 27)), World1, 0, ""},

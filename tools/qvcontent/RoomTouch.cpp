@@ -77,11 +77,7 @@ int RowOf(const Fixture& f) {
 }
 
 RoomRecord WithSmallAltar(RoomRecord room) {
-    auto set = [&](int column, int row, ColliderType v) { room.Collisions[size_t(row * ColliderGridWidth + column)] = v; };
-    for (int row = P::SmallAltarTop; row <= P::SmallAltarBottom; ++row)
-        for (int column = P::SmallAltarLeft; column <= P::SmallAltarRight; ++column) set(column, row, ColliderType::Wall);
-    set(P::SmallAltarLeft - 1, P::SmallAltarTop, ColliderType::Platform);
-    set(P::SmallAltarRight + 1, P::SmallAltarTop, ColliderType::Platform);
+    P::WriteSmallAltar(room.Collisions);
     return room;
 }
 
@@ -141,24 +137,36 @@ std::vector<Fixture> FixturesOf(const RoomRecord& room, int tileset, int id) {
 
 std::vector<std::string> RoomTouchErrors(const RoomRecord& room, int tileset, int id, const std::string& file,
                                          int collisionsLine, const ReachMoves& moves) {
-    std::vector<std::string> errors;
-    for (const Fixture& f : FixturesOf(room, tileset, id)) {
-        const RoomRecord played = f.SmallAltar ? WithSmallAltar(room) : room;
-        const std::string where = file + ":" + std::to_string(collisionsLine + 1 + RowOf(f)) + ": " + f.Name + " " +
-                                  BoxText(f.Boxes.front());
-        const std::string how = f.OnGround ? " cannot be touched by a player standing on a floor"
-                                           : " cannot be touched by the player";
-        auto fails = [&](const std::vector<BodyPlace>& places) {
-            return std::none_of(places.begin(), places.end(), [&](const BodyPlace& p) { return Touches(f, p); });
-        };
-        const std::vector<DoorType> sides = DoorSides(played);
-        if (sides.empty() && fails(PlacesReachedFrom(played, tileset, WorldManager::_levelStartPosition, moves)))
-            errors.push_back(where + how + " from where the level starts");
-        for (DoorType side : sides)
-            if (fails(PlacesReached(played, tileset, side, moves)))
-                errors.push_back(where + how + " coming in by the " + DoorName(side) + " door" +
-                                 (f.OnGround ? ": no floor under it that the player can reach" : ""));
+    const std::vector<Fixture> fixtures = FixturesOf(room, tileset, id);
+    if (fixtures.empty()) return {};
+    // Where the player gets to from each way in, in the room as built and with the small altar's cells in it.
+    struct WayIn {
+        std::string Name;
+        std::vector<BodyPlace> Places, WithAltar;
+    };
+    const bool altar = std::any_of(fixtures.begin(), fixtures.end(), [](const Fixture& f) { return f.SmallAltar; });
+    const RoomRecord altarRoom = altar ? WithSmallAltar(room) : room;
+    std::vector<WayIn> waysIn;
+    for (DoorType side : DoorSides(room))
+        waysIn.push_back({std::string("coming in by the ") + DoorName(side) + " door",
+                          PlacesReached(room, tileset, side, moves),
+                          altar ? PlacesReached(altarRoom, tileset, side, moves) : std::vector<BodyPlace>{}});
+    if (waysIn.empty()) {
+        const Vector2 start = WorldManager::_levelStartPosition;
+        waysIn.push_back({"from where the level starts", PlacesReachedFrom(room, tileset, start, moves),
+                          altar ? PlacesReachedFrom(altarRoom, tileset, start, moves) : std::vector<BodyPlace>{}});
     }
+    std::vector<std::string> errors;
+    for (const Fixture& f : fixtures)
+        for (const WayIn& way : waysIn) {
+            const std::vector<BodyPlace>& places = f.SmallAltar ? way.WithAltar : way.Places;
+            if (std::any_of(places.begin(), places.end(), [&](const BodyPlace& p) { return Touches(f, p); }))
+                continue;
+            errors.push_back(file + ":" + std::to_string(collisionsLine + 1 + RowOf(f)) + ": " + f.Name + " " +
+                             BoxText(f.Boxes.front()) + " cannot be touched by " +
+                             (f.OnGround ? "a player standing on a floor " : "the player ") + way.Name +
+                             (f.OnGround ? ": no floor under it that the player can reach" : ""));
+        }
     return errors;
 }
 
