@@ -8,6 +8,7 @@
 
 #include "app/EasingHelper.h"
 #include "player/Player.h"
+#include "rooms/FixedPlaces.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 
@@ -16,25 +17,9 @@ namespace qv {
 namespace {
 
 constexpr int32_t MainHubRoomId = 0;
-constexpr float NPCSize = 32;
-constexpr RectangleCollider HubNPCBox{256, 176, NPCSize, NPCSize};
-constexpr RectangleCollider SkillStoneBox{72, 152, 32, 32};
-constexpr float ComputerWidth = 48, ComputerHeight = 32;
-constexpr float StelaSize = 48;
-constexpr float ChestWidth = 48, ChestHeight = 32;
 constexpr float ColliderCell = 8, Tile = 16;
-
-constexpr float HubPortalX = 160, HubPortalPlayerX = 167;
-constexpr float BossPortalX = 161, BossPortalPlayerX = 168, BossPortalDrop = 64;
-constexpr float PortalHalf = 7, PortalSize = 14;
-
-// The sink's two standing places: its rim and its floor.
-constexpr float SinkRimTop = 148, SinkRimBottom = 156, SinkFloorTop = 212, SinkFloorBottom = 220;
-
-// The tower's box and the place the player spins at, in an upgrade room and in any other room (the tutorial's).
-constexpr RectangleCollider UpgradeRoomTowerBox{166, 112, 12, 16}, OtherTowerBox{86, 184, 12, 16};
-constexpr Vector2 UpgradeRoomTowerTarget{172, 80}, OtherTowerTarget{92, 152};
 constexpr float TowerLift = 6;
+using P = FixedPlaces;
 
 }  // namespace
 
@@ -57,34 +42,36 @@ void Player::TouchObjects(float gameTime, Room& room) {
     };
 
     if (type == RoomType::Shop && reachable)
-        _touchingShopNPC = touches(float(Room::ShopNPCX), float(room.ShopNPCY()), NPCSize, NPCSize);
+        _touchingShopNPC = touches(P::ShopNPCX, float(room.ShopNPCY()), P::NPCSize, P::NPCSize);
     if (type == RoomType::Boss && world.IsGreedBlocking() && reachable)
-        _touchingBossNPC = touches(float(Room::BossNPCX), float(Room::BossNPCY()), NPCSize, NPCSize);
-    if (mainHub && reachable) _touchingHubNPC = HubNPCBox.Intersects(body);
+        _touchingBossNPC = touches(P::BossNPCX, P::BossNPCY, P::NPCSize, P::NPCSize);
+    if (mainHub && reachable) _touchingHubNPC = P::HubNPCBox.Intersects(body);
     if (!onDrop && type == RoomType::Spawn && room.HasHelpNPC() && reachable)
-        _touchingHelpNPC = touches(float(room.SpawnHelpNPCX()), float(room.SpawnHelpNPCY()), NPCSize, NPCSize);
-    if (mainHub && reachable) _touchingSkillStone = SkillStoneBox.Intersects(body);
+        _touchingHelpNPC = touches(float(room.SpawnHelpNPCX()), float(room.SpawnHelpNPCY()), P::NPCSize, P::NPCSize);
+    if (mainHub && reachable) _touchingSkillStone = P::SkillStoneBox.Intersects(body);
     if (!onDrop && room.HasComputer() && reachable && world.HasFinishedBattle())
         _touchingLogComputer = touches(float(room.ComputerX()) * ColliderCell, float(room.ComputerY()) * ColliderCell,
-                                       ComputerWidth, ComputerHeight);
+                                       P::ComputerWidth, P::ComputerHeight);
     if (!onDrop && room.HasStela() && reachable && world.HasFinishedBattle())
-        _touchingStela = touches(float(room.StelaX()) * ColliderCell, float(room.StelaY()) * ColliderCell, StelaSize,
-                                 StelaSize);
+        _touchingStela = touches(float(room.StelaX()) * ColliderCell, float(room.StelaY()) * ColliderCell,
+                                 P::StelaSize, P::StelaSize);
     if (!onDrop && room.HasActivableChest() && reachable)
-        _touchingChest = touches(float(room.ChestX()) * Tile, float(room.ChestY()) * Tile, ChestWidth, ChestHeight);
+        _touchingChest = touches(float(room.ChestX()) * Tile, float(room.ChestY()) * Tile, P::ChestWidth,
+                                 P::ChestHeight);
 
     TouchPortals(room);
 
     if (type == RoomType::Sink && grounded) {
         const float y = _position.Y;
-        _touchingSink = (y >= SinkFloorTop && y <= SinkFloorBottom) || (y >= SinkRimTop && y <= SinkRimBottom);
+        _touchingSink =
+            (y >= P::SinkFloorTop && y <= P::SinkFloorBottom) || (y >= P::SinkRimTop && y <= P::SinkRimBottom);
     }
 
     if (room.UpgradeState() == UpgradeTowerState::Idle && _upgradeState == PlayerUpgradeState::None && grounded) {
         const bool upgradeRoom = type == RoomType::Upgrade;
-        const RectangleCollider& tower = upgradeRoom ? UpgradeRoomTowerBox : OtherTowerBox;
+        const RectangleCollider& tower = upgradeRoom ? P::UpgradeRoomTowerBox : P::OtherTowerBox;
         if (tower.Intersects(body)) {
-            const Vector2 target = upgradeRoom ? UpgradeRoomTowerTarget : OtherTowerTarget;
+            const Vector2 target = upgradeRoom ? P::UpgradeRoomTowerTarget : P::OtherTowerTarget;
             _physicsState = PlayerState::Jumping;
             _upgradeState = PlayerUpgradeState::SpinningToTarget;
             world.HideMap();
@@ -115,8 +102,8 @@ void Player::TouchPortals(Room& room) {
 
     if (room.Type() == RoomType::Hub && !world.ShouldGoToNextLevel()) {
         const float y = float(room.HubPortalY());
-        if (RectangleCollider(HubPortalX, y - PortalHalf, PortalSize, PortalSize).Intersects(body)) {
-            _position = Vector2(HubPortalPlayerX, y);
+        if (P::HubPortalBox(room.HubPortalY()).Intersects(body)) {
+            _position = Vector2(P::HubPortalPlayerX, y);
             _currentFloatVelocityTime = 0;  // the swim stops in the portal
             if (room.Id() == MainHubRoomId) {
                 leaveLevel();
@@ -130,9 +117,9 @@ void Player::TouchPortals(Room& room) {
     }
 
     if (room.PortalState() == BossPortalState::Idle && !world.ShouldGoToNextLevel() && !world.IsShowingUI()) {
-        const float y = float(room.BossPortalY()) + BossPortalDrop;
-        if (RectangleCollider(BossPortalX, y - PortalHalf, PortalSize, PortalSize).Intersects(body)) {
-            _position = Vector2(BossPortalPlayerX, y + 8);
+        const float y = float(room.BossPortalY()) + P::BossPortalDrop;
+        if (P::BossPortalBox(room.BossPortalY()).Intersects(body)) {
+            _position = Vector2(P::BossPortalPlayerX, y + 8);
             leaveLevel();
         }
     }

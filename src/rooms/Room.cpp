@@ -2,27 +2,12 @@
 
 #include <algorithm>
 
+#include "rooms/FixedPlaces.h"
 #include "state/GameStates.h"
 
 namespace qv {
 
 namespace {
-
-// By tileset: 0, 2, 3, 5, 6; any other tileset takes the last column.
-struct NpcPlaces {
-    int Tileset;
-    int ShopY, HelpX, HelpY;
-};
-constexpr NpcPlaces NpcPlacesByTileset[] = {
-    {0, 192, 224, 192}, {2, 192, 112, 112}, {3, 192, 192, 80}, {5, 144, 112, 80}, {6, 160, 200, 128},
-};
-constexpr NpcPlaces OtherTilesetNpcPlaces{-1, 192, 120, 80};
-
-const NpcPlaces& PlacesFor(int tileset) {
-    for (const NpcPlaces& places : NpcPlacesByTileset)
-        if (places.Tileset == tileset) return places;
-    return OtherTilesetNpcPlaces;
-}
 
 bool IsUnusable(const SpawnSequence& spawn, const IEnemyTemplates& enemies) {
     if (spawn.Size == EnemySize::Boss) return false;
@@ -112,9 +97,9 @@ RoomRecord Room::Record() const {
     return record;
 }
 
-int Room::ShopNPCY() const { return PlacesFor(GameStates::Instance().Tileset()).ShopY; }
-int Room::SpawnHelpNPCX() const { return PlacesFor(GameStates::Instance().Tileset()).HelpX; }
-int Room::SpawnHelpNPCY() const { return PlacesFor(GameStates::Instance().Tileset()).HelpY; }
+int Room::ShopNPCY() const { return FixedPlaces::In(GameStates::Instance().Tileset()).ShopY; }
+int Room::SpawnHelpNPCX() const { return FixedPlaces::In(GameStates::Instance().Tileset()).HelpX; }
+int Room::SpawnHelpNPCY() const { return FixedPlaces::In(GameStates::Instance().Tileset()).HelpY; }
 
 bool Room::HasUnfinishedEnenmies(const IEnemyTemplates& enemies) const {
     for (const auto* list : {&_baseWaveSpawnSequences, &_reinforcementSequences, &_timedSpawnSequences})

@@ -12,6 +12,7 @@
 #include "app/Randomizer.h"
 #include "app/ScreenShaker.h"
 #include "app/Vector2Extensions.h"
+#include "rooms/FixedPlaces.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "state/RunState.h"
@@ -319,11 +320,7 @@ void Room::RestoreDrops(const DropRunState* state) {
 
 void Room::SpawnMiniUpgrade() {
     _upgradeTowerState = _upgradeBloodState = UpgradeTowerState::Idle;
-    const auto cell = [](int column, int row) { return size_t(row * RoomColliderWidth + column); };
-    for (int row = 25; row <= 27; ++row)
-        for (int column = 10; column <= 12; ++column) _collisions[cell(column, row)] = ColliderType::Wall;
-    _collisions[cell(9, 25)] = ColliderType::Platform;  // ledges either side of the altar's top
-    _collisions[cell(13, 25)] = ColliderType::Platform;
+    FixedPlaces::WriteSmallAltar(_collisions);
 }
 
 // ---- The challenge chest -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "app/Randomizer.h"
 #include "gfx/TextureManager.h"
+#include "rooms/FixedPlaces.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "tuning/GameSettings.h"
@@ -164,8 +165,9 @@ void Room::Init(DoorType entrance, DoorType unsealedDoors, bool hasClearedLevel)
         _hasHelpNPC = state.ShouldHelpPlayer();
     }
 
-    _bossPortalY = tileset == GameSettings::WarpTileset || tileset == GameSettings::WarpTilesetBis ? 33 : 56;
-    _hubPortalY = _roomId > 0 ? 108 : 116;
+    const bool wraps = tileset == GameSettings::WarpTileset || tileset == GameSettings::WarpTilesetBis;
+    _bossPortalY = wraps ? FixedPlaces::WrappingBossPortalY : FixedPlaces::BossPortalY;
+    _hubPortalY = _roomId > 0 ? FixedPlaces::RootsHubPortalY : FixedPlaces::MainHubPortalY;
 
     if (_type == RoomType::Shop && HasMetMerchant(tileset)) InitShop();
 
@@ -237,8 +239,8 @@ int Room::PlacementScan(int height) {
 bool Room::FitComputer() {
     const GameStates& state = GameStates::Instance();
     if (state.Tileset() == GameSettings::HubTileset) {
-        _computerX = 36;
-        _computerY = 22;
+        _computerX = FixedPlaces::HubComputerColumn;
+        _computerY = FixedPlaces::HubComputerRow;
         _isComputerAlive = state.HasInstalledComputer();
         return true;
     }

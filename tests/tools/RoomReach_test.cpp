@@ -1,17 +1,19 @@
 // The content build's reach check: small rooms a player can or cannot play, and what the failure says.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "qvcontent/RoomReach.h"
+#include "qvcontent/RoomTouch.h"
 
 using namespace qv;
 using namespace qv::tools;
 
 namespace {
 
-constexpr int World1 = 0, World5 = 6;
+constexpr int World1 = 0, Hub = 1, World4 = 5, World5 = 6;
 
 // A room of wall with `rows` pasted at its top-left corner, one character per collider cell (. # = - +).
 RoomRecord Sketch(const std::vector<std::string>& rows) {
@@ -229,6 +231,99 @@ TEST(RoomReach, WrappingSidesAndBreakableBlocksJoinAWalledRoom) {
     for (int y = 10; y < 12; ++y) block.Tiles.push_back({10, y, 0, 0, y - 10});
     blocked.SpecialTiles.push_back(block);
     EXPECT_EQ(RoomReachError(blocked, World1, "fixture.room", player).value_or(""), "");
+}
+
+// A room of `type` sketched by `rows`, with a west door over the floor of row 24 unless it has no doors.
+RoomRecord Kind(RoomType type, std::vector<std::string> rows, bool westDoor = true) {
+    RoomRecord room = Sketch(rows);
+    room.Type = type;
+    if (westDoor) room.WestDoor = {0, 9};
+    return room;
+}
+
+// Rows 4 to `last` open, the floor under them, and blocks of cells [first, last] x [top, bottom] made `kind` (a wall
+// or a floor).
+std::vector<std::string> HallWith(int last, std::vector<std::array<int, 5>> blocks) {
+    std::vector<std::string> rows = Hall(4, last);
+    for (auto [first, lastColumn, top, bottom, kind] : blocks)
+        for (int r = top; r <= bottom; ++r)
+            rows[size_t(r)].replace(size_t(first), size_t(lastColumn - first + 1),
+                                    std::string(size_t(lastColumn - first + 1), char(kind)));
+    return rows;
+}
+
+TEST(RoomTouch, EveryFixedCharacterAndPropIsWithinAGroundedTouch) {
+    constexpr int CollisionsLine = 10;  // a message names line 11 + the collider row
+    // A ledge under the thicket's help character.
+    RoomRecord thicketLedge = Kind(RoomType::Spawn, HallWith(23, {{14, 17, 14, 14, '='}}));
+    // A challenge room's chest, at tile (9, 10) on the floor, or at tile (9, 4) in the air.
+    RoomRecord chestOnFloor = Kind(RoomType::Challenge, Hall(4, 23));
+    chestOnFloor.ChestX = 9, chestOnFloor.ChestY = 10;
+    RoomRecord chestInAir = chestOnFloor;
+    chestInAir.ChestY = 4;
+    // The hub's main room, come into where the level starts: its floor at row 26, the skill stone's pedestal
+    // on it or not.
+    RoomRecord hubBare = Kind(RoomType::Hub, Hall(2, 25), false);
+    RoomRecord hub = Kind(RoomType::Hub, HallWith(25, {{9, 12, 23, 25, '#'}}), false);
+    // The small altar of the first world's way in stands on cells it writes over the floor of row 28; a wall
+    // over them leaves no one room to stand on it.
+    RoomRecord altarRoom = Kind(RoomType::Spawn, Hall(4, 27));
+    RoomRecord altarCovered = Kind(RoomType::Spawn, HallWith(27, {{8, 14, 21, 24, '#'}}));
+    // A boss room's portal out hangs in the air over the middle; walled in, nothing reaches it.
+    RoomRecord portalWalled = Kind(RoomType::Boss, HallWith(23, {{18, 23, 12, 16, '#'}}));
+
+    struct Case {
+        const char* name;
+        RoomRecord room;
+        int tileset, id;
+        const char* error;  // the start of the first message, or "" when every fixture is touched
+    } cases[] = {
+        {"the help character over open air", Kind(RoomType::Spawn, Hall(4, 23)), World4, 0,
+         "fixture.room:25: the help character (112, 80, 32 x 32) cannot be touched by a player standing on a floor "
+         "coming in by the West door: no floor under it that the player can reach"},
+        {"the help character on a ledge under its box", thicketLedge, World4, 0, ""},
+        {"the help character beside a ledge", Kind(RoomType::Spawn, HallWith(23, {{20, 23, 14, 14, '='}})), World4, 0,
+         "fixture.room:25: the help character"},
+        {"another world's help character at its own place", thicketLedge, World5, 0,
+         "fixture.room:31: the help character (200, 128, 32 x 32)"},
+        // A player a pixel over the lip of a floor that ends a cell short of the box would touch it: no one stops
+        // there to talk.
+        {"a floor ending a cell short of the character", Kind(RoomType::Spawn, HallWith(23, {{18, 23, 20, 20, '-'}})),
+         World5, 0, "fixture.room:31: the help character"},
+        {"the floor under the character",
+         Kind(RoomType::Spawn, HallWith(23, {{18, 23, 20, 20, '-'}, {24, 29, 20, 20, '='}})), World5, 0, ""},
+        {"the merchant over the floor its box stands on", Kind(RoomType::Shop, Hall(4, 23)), World1, 0,
+         "fixture.room:39: the merchant (240, 192, 32 x 32)"},
+        {"the merchant on its floor", Kind(RoomType::Shop, Hall(4, 27)), World1, 0, ""},
+        {"the altar on its block", Kind(RoomType::Upgrade, HallWith(23, {{18, 24, 16, 23, '#'}})), World1, 0, ""},
+        {"the altar without its block", Kind(RoomType::Upgrade, Hall(4, 23)), World1, 0,
+         "fixture.room:27: the altar (166, 112, 12 x 16)"},
+        {"the sink's rim", Kind(RoomType::Sink, Hall(4, 19)), World1, 0, ""},
+        {"the sink standing between its rim and its floor", Kind(RoomType::Sink, Hall(4, 23)), World1, 0,
+         "fixture.room:31: the sink's rim or floor"},
+        {"a chest on the floor", chestOnFloor, World1, 0, ""},
+        {"a chest in the air", chestInAir, World1, 0, "fixture.room:23: the chest (144, 64, 48 x 32)"},
+        {"the hub with its pedestal", hub, Hub, 0, ""},
+        {"the hub without it", hubBare, Hub, 0,
+         "fixture.room:34: the skill stone (72, 152, 32 x 32) cannot be touched by a player standing on a floor from "
+         "where the level starts"},
+        {"the roots' portal swum to", Kind(RoomType::Hub, Hall(0, 25), false), Hub, 1, ""},
+        {"a boss room's portal in the air", Kind(RoomType::Boss, Hall(4, 23)), World1, 0, ""},
+        {"a boss room's portal walled in", portalWalled, World1, 0,
+         "fixture.room:26: the portal out (161, 113, 14 x 14) cannot be touched by the player coming in by the West "
+         "door"},
+        {"the small altar on its cells", altarRoom, World1, 0, ""},
+        {"the small altar under a wall", altarCovered, World1, 0,
+         "fixture.room:36: the small altar of a lasting blessing (86, 184, 12 x 16)"},
+        {"no small altar in another world", altarCovered, World4, 0, "fixture.room:25: the help character"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> errors =
+            RoomTouchErrors(c.room, c.tileset, c.id, "fixture.room", CollisionsLine);
+        const std::string error = errors.empty() ? "" : errors.front();
+        if (std::string(c.error).empty()) EXPECT_EQ(error, "") << c.name;
+        else EXPECT_TRUE(error.starts_with(c.error)) << c.name << ": " << error;
+    }
 }
 
 }  // namespace

@@ -508,7 +508,10 @@ const char* const EveryDoor =
     R"({ "Type": "Normal", "Doors": { "North": [9, 0], "South": [9, 14], "East": [20, 6], "West": [0, 6] } })";
 
 TEST_F(RoomFolders, FoldersAreTilesetsAndFileNumbersAreIds) {
-    Put("world3/00-a.room", RoomText(R"({ "Type": "Spawn" })"));
+    // A way in with a ledge under the place of its world's help character.
+    std::string ledge = Grid();
+    ledge.replace(size_t(14 * 43 + 24), 4, "====");
+    Put("world3/00-a.room", RoomText(R"({ "Type": "Spawn" })", "== collisions\n" + ledge));
     Put("world3/01-b.room", RoomText(R"({ "Type": "Sink" })"));
     Put("world3/02-n.room", RoomText(EveryDoor));
     Put("world6/00-c.room", RoomText(R"({ "Type": "Secret" })"));

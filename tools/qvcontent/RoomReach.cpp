@@ -200,6 +200,8 @@ public:
         return false;
     }
 
+    const ReachGrid& Grid() const { return _grid; }
+
 private:
     size_t Index(const Place& p) const {
         return size_t(((p.R * ColliderGridWidth + p.C) * (_moves.JumpCells + 1) + p.Up) * 2 + (p.Air ? 1 : 0));
@@ -451,6 +453,30 @@ std::vector<std::string> RoomReachErrors(const RoomRecord& room, int tileset, co
         errors.push_back(file + ": the open cells at tile " + TileText(*cell) +
                          " are walled in on every side: an enemy knocked or flown in there could never be reached");
     return errors;
+}
+
+std::vector<BodyPlace> PlacesOf(const Search& search) {
+    std::vector<BodyPlace> places;
+    search.Any([&](int c, int r) {
+        places.push_back({c, r, search.Grid().Stands(c, r)});
+        return false;
+    });
+    return places;
+}
+
+std::vector<BodyPlace> PlacesReached(const RoomRecord& room, int tileset, DoorType side, const ReachMoves& moves) {
+    for (const DoorPlace& entrance : DoorsOf(room))
+        if (entrance.Side == side) return PlacesOf(SearchFrom(GridOf(room, tileset), entrance, nullptr, moves));
+    return {};
+}
+
+std::vector<BodyPlace> PlacesReachedFrom(const RoomRecord& room, int tileset, Vector2 start, const ReachMoves& moves) {
+    Search search(GridOf(room, tileset), moves);
+    const RectangleCollider body = Player::_bodyCollider;
+    search.Seed(int(std::floor((start.X + body.X) / Cell)), int(std::floor((start.Y + body.Y) / Cell)),
+                moves.JumpCells);
+    search.Run();
+    return PlacesOf(search);
 }
 
 std::optional<std::string> RoomReachError(const RoomRecord& room, int tileset, const std::string& file,

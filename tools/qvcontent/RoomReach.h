@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "rooms/DoorTypes.h"
 #include "rooms/RoomRecord.h"
 
 namespace qv::tools {
@@ -43,5 +44,18 @@ std::vector<std::string> RoomReachErrors(const RoomRecord& room, int tileset, co
 // sides wrap around.
 std::optional<std::string> RoomReachError(const RoomRecord& room, int tileset, const std::string& file,
                                           const ReachMoves& moves = ReachMoves::OfPlayer());
+
+// A place of the player's body the search reached: its top-left collider cell, and whether it stands on a floor.
+struct BodyPlace {
+    int Column = 0, Row = 0;
+    bool Grounded = false;
+};
+// Every place the player reaches coming in by the door on `side`, the room's other doors shut (nothing without
+// such a door).
+std::vector<BodyPlace> PlacesReached(const RoomRecord& room, int tileset, DoorType side,
+                                     const ReachMoves& moves = ReachMoves::OfPlayer());
+// Every place the player reaches from `start`, a position of the player: a room without doors is come into there.
+std::vector<BodyPlace> PlacesReachedFrom(const RoomRecord& room, int tileset, Vector2 start,
+                                         const ReachMoves& moves = ReachMoves::OfPlayer());
 
 }  // namespace qv::tools

@@ -22,6 +22,7 @@
 #include "projectiles/BulletCatalog.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/RoomReach.h"
+#include "qvcontent/RoomTouch.h"
 #include "qvcontent/SourceLines.h"
 #include "rooms/ColliderHelper.h"
 #include "rooms/Door.h"
@@ -1022,6 +1023,17 @@ void ReadTiles(const Source& src, const Section& s, RoomRecord& r) {
     });
 }
 
+// The line of the "== collisions" marker, which the parser has made sure is there.
+int CollisionsLine(const std::string& text) {
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.starts_with("==") && line.find("collisions") != std::string::npos) return number;
+    }
+    return 1;
+}
+
 void DeriveTiles(RoomRecord& r) {
     for (int ty = 0; ty < RoomTileRows; ++ty)
         for (int tx = 0; tx < RoomTileColumns; ++tx) {
@@ -1210,6 +1222,7 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
                                      "tutorial, world4, world5, world6)");
     RoomCatalogRecords groups;
     std::vector<std::vector<std::string>> files(TilesetCount);
+    std::vector<std::vector<int>> collisionLines(TilesetCount);
     for (int t = 0; t < TilesetCount; ++t) {
         for (const fs::path& path : ListSourceFiles(folder / TilesetFolders[size_t(t)], "")) {
             std::string file = path.string();
@@ -1226,19 +1239,25 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
                                          expected +
                                          "-<name>.room\": ids run from 00 without gaps");
             std::vector<uint8_t> bytes = ReadAllBytes(path);
-            groups[size_t(t)].push_back(
-                ParseRoomSource(std::string(bytes.begin(), bytes.end()), file, t, kinds, weapons));
+            const std::string text(bytes.begin(), bytes.end());
+            groups[size_t(t)].push_back(ParseRoomSource(text, file, t, kinds, weapons));
             files[size_t(t)].push_back(file);
+            collisionLines[size_t(t)].push_back(CollisionsLine(text));
         }
     }
     CheckFixedRooms(folder, groups, files);
     CheckGeneratedGroups(folder, groups);
-    // Every room must be playable from each of its doors with the player's own moves.
+    // Every room must be playable from each of its doors with the player's own moves, and what it holds for the
+    // player within its touch.
     const ReachMoves moves = ReachMoves::OfPlayer();
     for (int t = 0; t < TilesetCount; ++t)
-        for (size_t id = 0; id < groups[size_t(t)].size(); ++id)
-            if (auto error = RoomReachError(groups[size_t(t)][id], t, files[size_t(t)][id], moves))
-                throw std::runtime_error(*error);
+        for (size_t id = 0; id < groups[size_t(t)].size(); ++id) {
+            const RoomRecord& room = groups[size_t(t)][id];
+            const std::string& file = files[size_t(t)][id];
+            if (auto error = RoomReachError(room, t, file, moves)) throw std::runtime_error(*error);
+            const auto errors = RoomTouchErrors(room, t, int(id), file, collisionLines[size_t(t)][id], moves);
+            if (!errors.empty()) throw std::runtime_error(errors.front());
+        }
     return groups;
 }
 

@@ -30,6 +30,7 @@
 // A world folder needs, for every set of sides, a Normal room with at least those doors; world6 two Boss rooms.
 // Every rule broken names the file and the line. Once every room is read, each must also pass the reach check
 // (RoomReach.h): doors and fights within the player's moves, no enemy in a wall or at a door's entrance.
+// Then the touch check (RoomTouch.h): every fixed character and prop of the room's kind within a player's touch.
 #pragma once
 
 #include <filesystem>
