@@ -123,6 +123,17 @@ struct Lattice {
     }
 };
 
+// A fight in room 7 with one fighter, at `enemy`.
+SoakView FightView(Vector2 enemy, bool hasAmmo) {
+    SoakView view;
+    view.Where = SoakView::Screen::Play;
+    view.HasPlayer = view.Fighting = view.HasEnemy = true;
+    view.HasAmmo = hasAmmo;
+    view.Enemy = enemy;
+    view.RoomKey = 7;
+    return view;
+}
+
 struct FightCase {
     std::string Name;
     bool HasAmmo;
@@ -140,16 +151,10 @@ TEST_P(SoakPolicyOverAFighterBelow, DropsThroughTheFloorToIt) {
     for (uint32_t seed : {1u, 9100333u, 9100947u, 9500786u}) {
         SoakPolicy policy(seed);
         SoakDevices devices;
-        SoakView view;
-        view.Where = SoakView::Screen::Play;
-        view.HasPlayer = view.Fighting = view.HasEnemy = true;
-        view.HasAmmo = c.HasAmmo;
-        view.Enemy = Vector2(208, 208);
-        view.RoomKey = 7;
+        SoakView view = FightView({208, 208}, c.HasAmmo);
         Lattice body;
         body.At.X = c.StartX;
-        int step = 0;
-        for (; step < 60 * 60 && !body.OnFloor; ++step) {
+        for (int step = 0; step < 60 * 60 && !body.OnFloor; ++step) {
             view.Player = body.At;
             view.OnGround = body.OnGround;
             policy.Step(view, devices);
@@ -172,12 +177,7 @@ TEST(SoakPolicySetDownBesideAFighter, ClosesInOnItAtOnce) {
     for (uint32_t seed : {1u, 9100333u, 9100947u, 9500786u, 17u, 42u}) {
         SoakPolicy policy(seed);
         SoakDevices devices;
-        SoakView view;
-        view.Where = SoakView::Screen::Play;
-        view.HasPlayer = view.Fighting = view.HasEnemy = true;
-        view.HasAmmo = false;
-        view.Enemy = Vector2(208, 208);
-        view.RoomKey = 7;
+        SoakView view = FightView({208, 208}, false);
         view.Player = Vector2(40, 64);
         for (int step = 0; step < 300; ++step) policy.Step(view, devices);
         view.Player = Vector2(232, 208);
