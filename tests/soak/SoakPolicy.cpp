@@ -97,6 +97,14 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
     }
     KeyboardState keys = _held;
 
+    // Set down somewhere else at a stroke (beside a fighter by the soak's guide, by the map's teleport, in another
+    // room): a wander that looked for a way round from the old place, or a drop, leads nowhere from the new one.
+    if (std::fabs(view.Player.X - _lastPlayer.X) + std::fabs(view.Player.Y - _lastPlayer.Y) > 48) {
+        _wanderSteps = _noProgressSteps = _dropSteps = 0;
+        _dropLeftFloor = false;
+        _bestDistance = 1e30f;
+    }
+
     // Somewhere to go: the nearest enemy in a fight (most of the time), the picked door once the room is clear.
     bool wantsJump = Chance(0.02);
     const bool hasTarget = view.HasPlayer && ((view.Fighting && view.HasEnemy && _step % 600 < 420) ||
@@ -164,14 +172,10 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
             if (dy < -24) wantsJump |= Chance(0.2);
             if (std::fabs(dx) + std::fabs(dy) < 48) _slash = true;
         }
-        // Well below on a floor of platforms: drop through it now and then, or a fighter under a lattice of them
-        // is only ever shot at from above.
-        if (view.Fighting && dy > 40 && _dropSteps <= 0 && Chance(0.02)) _dropSteps = 12;
-        if (_dropSteps > 0) {
-            --_dropSteps;
-            keys.SetKey(Keys::S, true);
-            wantsJump = _dropSteps < 6;
-        }
+        // Well below, standing on a floor of platforms: drop through it now and then, or a fighter under a lattice
+        // of them is only ever shot at from above; at once when held still over it, where a jump only rises.
+        if (view.Fighting && dy > 40 && view.OnGround && _dropSteps == 0 && (_stuckSteps > 20 || Chance(0.02)))
+            _dropSteps = 1;
         if (view.Fighting) {
             // The pointer on the enemy: the input layer aims from the player towards it.
             const Rectangle& v = view.Viewport;
@@ -198,6 +202,13 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
     _stuckSteps = moved < 0.1f ? _stuckSteps + 1 : 0;
     _lastPlayer = view.Player;
     if (_stuckSteps > 20) wantsJump = true;
+    if (_dropSteps > 0) {
+        Drop(view, keys);
+        _jumpSteps = _jumpRest = 0;
+        devices.Keyboard = keys;
+        devices.Mouse.LeftButton = devices.Mouse.RightButton = ButtonState::Released;
+        return;
+    }
     // Under a door that is not the way on, only a drop through the floor: a jump would leave by that door.
     if (view.UnderOtherDoor && !keys.IsKeyDown(Keys::S)) wantsJump = false, _jumpSteps = 0;
 
@@ -216,6 +227,25 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
     const bool swing = _slash && _step % 8 < 2;
     devices.Mouse.LeftButton = swing ? ButtonState::Pressed : ButtonState::Released;
     devices.Mouse.RightButton = _fire ? ButtonState::Pressed : ButtonState::Released;
+}
+
+// A drop through the floor holds the keys alone. Down, with no swing, smash, dash or shot until the last of their
+// effects has died away: any of them slows the fall so much that the body is still in the platform when the
+// game stops letting it through, and it stands on the platform again. Then down and jump until the feet leave
+// the floor, and down until they land: a jump pressed in the air is a double jump back up.
+void SoakPolicy::Drop(const SoakView& view, KeyboardState& keys) {
+    constexpr int QuietSteps = 24, LongestSteps = 120;
+    keys = {};
+    keys.SetKey(Keys::S, true);
+    const bool landed = _dropLeftFloor && view.OnGround;
+    if (landed || ++_dropSteps > LongestSteps) {  // and the next drop starts afresh
+        _dropSteps = 0;
+        _dropLeftFloor = false;
+        return;
+    }
+    if (_dropSteps <= QuietSteps) return;
+    if (!view.OnGround) _dropLeftFloor = true;
+    if (!_dropLeftFloor) keys.SetKey(Keys::Space, true);
 }
 
 }  // namespace qv

@@ -1,8 +1,8 @@
 // A seeded player for the soak runs: it writes the keyboard and mouse the game reads, one step at a time.
 // On the title it presses Return until a run starts; in play it holds random key sets weighted toward moving,
-// jumping and attacking, heads for the nearest enemy while a fight runs, and for an open door once the room
-// is cleared; held against a wall it jumps over it, or goes round it where a jump would leave by another door,
-// and it turns back before walking out by a door it is not heading for.
+// jumping and attacking, heads for the nearest enemy while a fight runs (dropping through the floor to one
+// below), and for an open door once the room is cleared; held against a wall it jumps over it, or goes round it
+// where a jump would leave by another door, and it turns back before walking out by a door it is not heading for.
 // The same seed gives the same presses for the same game states.
 #pragma once
 
@@ -35,6 +35,7 @@ struct SoakView {
     bool ShowingMap = false;                    // the map panel, which only its own key closes
     bool HasPlayer = false;
     Vector2 Player;               // play-field pixels
+    bool OnGround = true;         // standing on a floor, a platform or a wall's top
     bool Fighting = false;        // the room holds enemies
     bool HasEnemy = false;
     bool HasAmmo = true;          // the gun's magazine; the sword's hits refill it
@@ -67,6 +68,7 @@ private:
     void Title(SoakDevices& devices, const SoakView& view);
     void Menu(SoakDevices& devices, bool paused, bool map);
     void Play(const SoakView& view, SoakDevices& devices);
+    void Drop(const SoakView& view, KeyboardState& keys);
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_random) < p; }
     int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(_random); }
 
@@ -80,7 +82,8 @@ private:
     int _titleChoice = 0;  // the same on the title
     Vector2 _lastPlayer;
     int _stuckSteps = 0;
-    int _dropSteps = 0;  // steps left of a press of down to drop through the floor
+    int _dropSteps = 0;          // steps into a drop through the floor (0: none under way)
+    bool _dropLeftFloor = false;  // the drop's feet have left the floor
     // Heading for a target: the closest the player came, the steps since it came closer, and the steps left of a
     // wander that looks for another way round (a ledge to drop from, a platform to climb).
     float _bestDistance = 1e30f;

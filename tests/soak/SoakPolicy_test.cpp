@@ -1,9 +1,13 @@
 // The soak's player at a wall in a cleared room, on its way to a door: it gets over the wall or round it, and it
 // never leaves by a door it is not heading for, jumping out under one or walking on into one beside it. A soak
 // run that walks between two rooms is then reported because the game holds it there, not because the player
-// keeps leaving by the door it came in.
+// keeps leaving by the door it came in. In a fight it reaches the fighter: down through a floor of platforms to
+// one below, and to one it is set down beside. A soak run that leaves a room uncleared is then reported because
+// no blow can reach the fighter, not because the player never finds its way to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -72,6 +76,121 @@ INSTANTIATE_TEST_SUITE_P(
         // No door overhead or beside: over the wall.
         WallCase{"NoDoorNearJumpsTheWall", false, 0, {155, 72}, {216, 256}, true, Keys::None, Keys::None}),
     [](const ::testing::TestParamInfo<WallCase>& info) { return info.param.Name; });
+
+// A body moved by the keys as the game moves it, over a fighter at (208, 208) on the floor: standing on a bar of
+// platforms (feet at 160, the bar 8 thick) or on the floor itself, walking 2.5 px a step within a few cells. Down
+// and jump held on the bar drop it through: for 12 steps the bar lets it pass, and it falls at 1000 px/s², but
+// at 200 while the wind-up of a swing, a smash or a dash still shows (18 steps); still in the bar when the 12
+// steps end, it stands on the bar again. A jump pressed afresh in the air, or on the bar without down, rises and
+// comes back down onto the bar 40 steps later.
+struct Lattice {
+    static constexpr float BarY = 152, FloorY = 216;
+    Vector2 At{200, BarY};
+    bool OnGround = true, OnFloor = false;
+    int Passing = 0, InAir = 0, SinceAction = 99;  // steps
+    int Undone = 0;  // drops that ended on the bar again
+    float Speed = 0;
+    bool WasJumping = false;
+
+    void Step(const SoakDevices& devices) {
+        const KeyboardState& keys = devices.Keyboard;
+        const bool jumping = keys.IsKeyDown(Keys::Space), pressed = jumping && !WasJumping;
+        WasJumping = jumping;
+        const bool action = devices.Mouse.LeftButton == ButtonState::Pressed || keys.IsKeyDown(Keys::E) ||
+                            keys.IsKeyDown(Keys::LeftShift);
+        SinceAction = action ? 0 : SinceAction + 1;
+        if (keys.IsKeyDown(Keys::A)) At.X = std::max(180.0f, At.X - 2.5f);
+        if (keys.IsKeyDown(Keys::D)) At.X = std::min(236.0f, At.X + 2.5f);
+        if (OnFloor) return;
+        if (InAir > 0) {
+            if (--InAir == 0) OnGround = true;
+            return;
+        }
+        if (!OnGround) {  // dropping
+            if (pressed) {  // a double jump, back onto the bar
+                InAir = 40, At.Y = BarY, ++Undone;
+                return;
+            }
+            const float gravity = SinceAction < 18 ? 200.0f : 1000.0f;
+            At.Y += Speed / 60 + 0.5f * gravity / 3600;
+            Speed += gravity / 60;
+            if (At.Y >= FloorY) At.Y = FloorY, OnGround = OnFloor = true;
+            else if (--Passing == 0 && At.Y < BarY + 8) At.Y = BarY, OnGround = true, ++Undone;
+            return;
+        }
+        if (jumping && keys.IsKeyDown(Keys::S)) OnGround = false, Passing = 12, Speed = 0;
+        else if (pressed) OnGround = false, InAir = 40;
+    }
+};
+
+// A fight in room 7 with one fighter, at `enemy`.
+SoakView FightView(Vector2 enemy, bool hasAmmo) {
+    SoakView view;
+    view.Where = SoakView::Screen::Play;
+    view.HasPlayer = view.Fighting = view.HasEnemy = true;
+    view.HasAmmo = hasAmmo;
+    view.Enemy = enemy;
+    view.RoomKey = 7;
+    return view;
+}
+
+struct FightCase {
+    std::string Name;
+    bool HasAmmo;
+    float StartX;
+};
+
+void PrintTo(const FightCase& c, std::ostream* out) { *out << c.Name; }
+
+class SoakPolicyOverAFighterBelow : public ::testing::TestWithParam<FightCase> {};
+
+// Where the player stands above the fighter, a drop through the bar is the only way to it: the player takes it,
+// and each drop it starts goes through.
+TEST_P(SoakPolicyOverAFighterBelow, DropsThroughTheFloorToIt) {
+    const FightCase& c = GetParam();
+    for (uint32_t seed : {1u, 9100333u, 9100947u, 9500786u}) {
+        SoakPolicy policy(seed);
+        SoakDevices devices;
+        SoakView view = FightView({208, 208}, c.HasAmmo);
+        Lattice body;
+        body.At.X = c.StartX;
+        for (int step = 0; step < 60 * 60 && !body.OnFloor; ++step) {
+            view.Player = body.At;
+            view.OnGround = body.OnGround;
+            policy.Step(view, devices);
+            body.Step(devices);
+        }
+        EXPECT_TRUE(body.OnFloor) << "seed " << seed << ": still above the fighter after a minute";
+        EXPECT_EQ(body.Undone, 0) << "seed " << seed << ": " << body.Undone << " drops ended on the bar again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoakPolicyOverAFighterBelow,
+                         ::testing::Values(FightCase{"RightOverItWithAnEmptyGun", false, 208},
+                                           FightCase{"BesideItWithAnEmptyGun", false, 236},
+                                           FightCase{"BesideItWithBullets", true, 236}),
+                         [](const ::testing::TestParamInfo<FightCase>& info) { return info.param.Name; });
+
+// Held against a wall far from the fighter for five seconds, the player wanders off to look for another way; set
+// down beside the fighter (the soak's guide does that to a room left uncleared), it closes in on it from there.
+TEST(SoakPolicySetDownBesideAFighter, ClosesInOnItAtOnce) {
+    for (uint32_t seed : {1u, 9100333u, 9100947u, 9500786u, 17u, 42u}) {
+        SoakPolicy policy(seed);
+        SoakDevices devices;
+        SoakView view = FightView({208, 208}, false);
+        view.Player = Vector2(40, 64);
+        for (int step = 0; step < 300; ++step) policy.Step(view, devices);
+        view.Player = Vector2(232, 208);
+        int steps = 0;
+        for (; steps < 30 && std::fabs(view.Player.X - view.Enemy.X) > 16; ++steps) {
+            policy.Step(view, devices);
+            if (devices.Keyboard.IsKeyDown(Keys::A)) view.Player.X -= 2.5f;
+            if (devices.Keyboard.IsKeyDown(Keys::D)) view.Player.X += 2.5f;
+        }
+        EXPECT_LE(std::fabs(view.Player.X - view.Enemy.X), 16) << "seed " << seed << ": at " << view.Player.X
+                                                                << " after " << steps << " steps";
+    }
+}
 
 }  // namespace
 }  // namespace qv

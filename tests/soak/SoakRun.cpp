@@ -170,6 +170,7 @@ private:
         if (!room || !player) return view;
         view.HasPlayer = true;
         view.Player = player->Position();
+        view.OnGround = player->IsOnGround();
         view.RoomKey = _levels * 4096 + world.CurrentRoomX() * 64 + world.CurrentRoomY();
         view.Fighting = !room->IsRoomCleared();
         view.HasAmmo = GameStates::Instance().PlayerAmmo() > 0;
