@@ -1,0 +1,742 @@
+// Every shipped room in the real game, headless on the recording back end: for each world a new run, and each of
+// its catalog rooms in turn put into that world's own level (so the level's wrapping is the world's) with a door
+// on every side, entered by the west door and played stepped, one fixed step per frame.
+//
+// In each room the player stands invulnerable while the room shows what its pieces are there for:
+//   - every tile that fires sends a shot at least a tile away from where the tile fires it;
+//   - every trap of a fight room arms while the fight runs (a trap in a room with no fight never does);
+//   - every fighter of every wave appears with its body clear of the cells that stop it, and one of a kind that
+//     moves moves; each is then killed through the game's own damage path, and once the last is down the fight
+//     ends and the doors open;
+//   - every breakable block breaks under the player's own slash, swung from beside it at it;
+//   - every fixed character or prop the player talks to or uses is touched by the player's own body, let fall
+//     onto whatever is under the character's place until it stands.
+// One run reports every failing room and check at once, with the room's file, the line it names and the numbers,
+// and the count of what it checked, so that a room it never reached shows too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Rig.h"
+#include "WorldProbe.h"
+#include "app/QuillvaneGame.h"
+#include "app/Randomizer.h"
+#include "app/TransitionManager.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "enemies/Enemy.h"
+#include "gfx/TextRenderer.h"
+#include "gfx/TextureManager.h"
+#include "input/InputManager.h"
+#include "platform/InputStates.h"
+#include "platform/RecordingBackend.h"
+#include "player/Player.h"
+#include "projectiles/Bullet.h"
+#include "projectiles/BulletManager.h"
+#include "rooms/ColliderGridMath.h"
+#include "rooms/ColliderHelper.h"
+#include "rooms/Room.h"
+#include "rooms/SpecialTileObject.h"
+#include "screens/TitleScreenManager.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "world/LevelPlayer.h"
+#include "world/RoomCatalog.h"
+#include "world/WorldManager.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int BackBufferWidth = 1280, BackBufferHeight = 720;
+constexpr int Second = test::StepsPerSecond;
+constexpr float TileReach = 16;           // a shot that goes no farther than this never leaves its tile's cell
+constexpr float MovedReach = 4;           // a fighter that moves goes this far within its watch
+constexpr int MoverWatch = 3 * Second;    // the longest a fighter of a moving kind is watched for its first move
+constexpr int StillWatch = Second / 2;    // the shortest any fighter is watched before it is killed
+constexpr int TileWatch = 10 * Second;    // the fight is held at most this long for the tiles to fire
+constexpr int FightLimit = 120 * Second;  // a fight that has not ended by then never will
+constexpr int DoorWait = 3 * Second;      // the doors open one by one once the fight is over
+constexpr int SlashGap = 16;              // steps between two slashes
+constexpr int FallLimit = 2 * Second;     // a player let fall stands by then
+constexpr int ArrivalLimit = 60 * Second; // a new run's level is up well within this
+constexpr int EntryLimit = 10 * Second;   // the wipe into the next room and its waking take less
+constexpr const char* Sizes[] = {"Small", "Medium", "Large", "Boss"};
+constexpr const char* MoveKinds[] = {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting",
+                                     "RandomlyMoving", "StayingOnWall", "Bouncing", "FollowingAllWalls"};
+
+constexpr const char* Folders[TilesetCount] = {"world1", "hub", "world2", "world3", "tutorial", "world4", "world5", "world6"};
+
+// The player's keyboard and mouse, written by the run before each step.
+class RunDevices final : public IInputDevices {
+public:
+    KeyboardState Keyboard;
+    MouseState Mouse;
+
+    KeyboardState GetKeyboardState() override { return Keyboard; }
+    MouseState GetMouseState() override { return Mouse; }
+    int MaximumGamePadCount() const override { return 1; }
+    GamePadState GetRawGamePadState(int) override { return {}; }
+    GamePadCapabilities GetCapabilities(int) override { return {}; }
+    bool SetVibration(int, float, float) override { return false; }
+};
+
+RunDevices& Devices() {
+    static RunDevices devices;  // made before the input manager that reads them, so they outlive it
+    return devices;
+}
+
+std::string At(Vector2 p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f)", p.X, p.Y);
+    return text;
+}
+
+// The source files of a tileset's rooms, in id order, and the lines of each.
+struct RoomSource {
+    std::string File;  // "world1/09-corner.room"
+    std::vector<std::string> Lines;
+
+    // The first line holding `text`, as "file:line", or the file alone when none does.
+    std::string Where(const std::string& text) const {
+        for (size_t i = 0; i < Lines.size(); ++i)
+            if (Lines[i].find(text) != std::string::npos) return File + ":" + std::to_string(i + 1);
+        return File;
+    }
+    std::string WhereCell(int column, int row) const {
+        return Where("[" + std::to_string(column) + ", " + std::to_string(row) + "]");
+    }
+};
+
+std::vector<RoomSource> Sources(int tileset) {
+    const std::filesystem::path folder = std::filesystem::path(QV_SOURCE_DIR) / "content" / "rooms" / Folders[tileset];
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".room") paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<RoomSource> sources;
+    for (const auto& path : paths) {
+        RoomSource source{std::string(Folders[tileset]) + "/" + path.filename().string(), {}};
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) source.Lines.push_back(line);
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
+// What the run checked, and what failed.
+struct Tally {
+    int Rooms = 0, Fights = 0, FiringTiles = 0, Traps = 0, Fighters = 0, Blocks = 0, Characters = 0;
+    std::vector<std::string> Failures;
+};
+
+// One placed special-tile object: its first tile and its centre.
+struct PlacedTile {
+    int Column = 0, Row = 0;
+    const SpecialTileProperties* Properties = nullptr;
+    Vector2 Centre;
+    Rectangle Box;  // pixels
+    // Firing tiles: the shots seen and the farthest one went from the centre.
+    int Shots = 0;
+    float Farthest = 0;
+    bool Armed = false;
+};
+
+struct WatchedFighter {
+    IEnemy* Enemy = nullptr;
+    Vector2 Start;
+    float Moved = 0;
+    int Seen = 0;        // frames in play
+    bool Mover = false;  // of a kind that moves
+    int KillFrames = 0;  // frames since the first blow that should have killed it
+    std::string Kind;    // its size, id and move kind, as the room's spawn list names it
+};
+
+std::string Describe(const Enemy& e) {
+    const int size = int(e.Size()), move = int(e.Record().MoveType);
+    return std::string(size >= 0 && size < 4 ? Sizes[size] : "?") + " " + std::to_string(e.CatalogID()) + " (" +
+           (move >= 0 && move < 8 ? MoveKinds[move] : "?") + ")";
+}
+
+struct TrackedShot {
+    BulletLink Life;
+    int Tile = -1;  // the firing tile it left, -1 when none
+};
+
+// A fixed character or prop: its box, the question the game asks whether the player touches it.
+struct Character {
+    std::string Name;
+    RectangleCollider Box;
+    std::function<bool()> Touched;
+};
+
+enum class Phase { Arriving, Entering, Fighting, Opening, Blocks, Characters, Done };
+
+class AllRoomsGame final : public QuillvaneGame {
+public:
+    AllRoomsGame(int tileset, Tally& tally) : _tileset(tileset), _sources(Sources(tileset)), _tally(tally) {
+        SetKeyboardSource(Devices());
+    }
+
+    int Visited = 0;
+    int64_t Frames = 0;
+
+protected:
+    void Update(const GameTime& time) override {
+        // A press engages the keyboard and the mouse as the player's device, as the title's first press does.
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
+        QuillvaneGame::Update(time);
+        ++Frames;
+        ++_phaseFrames;
+        Devices().Keyboard = {};
+        Devices().Mouse.LeftButton = ButtonState::Released;
+        if (!InputManager::Instance().PlayerDevice() && Frames % 2 == 0) Devices().Keyboard.SetKey(Keys::Enter, true);
+        Step();
+        if (_trace && Frames % 60 == 0)
+            std::fprintf(stderr, "%lld step screen %d phase %d room %d init %d showing %d body %d device %d paused %d changing %d\n",
+                         (long long)Frames, int(CurrentScreen()), int(_phase), _roomId, World().IsInitialised(),
+                         TransitionManager::Instance().IsShowingScene(), Body() != nullptr,
+                         InputManager::Instance().PlayerDevice() != nullptr, World().IsPaused(),
+                         World().IsInitialised() && WorldManagerProbe{World()}.ChangingRoom());
+        if (_phase == Phase::Arriving && _roomId == 0 && Frames > ArrivalLimit) {
+            Fail(Folders[_tileset], "the world's level was never played in " + std::to_string(ArrivalLimit / Second) + " s");
+            Exit();
+        } else if (_phase == Phase::Entering && _phaseFrames > EntryLimit) {
+            Fail(Here(), "the room never woke in " + std::to_string(EntryLimit / Second) + " s after the player left by the east door of the room before");
+            NextRoom();
+        }
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        if (RecordingBackend* recorder = Recorder()) recorder->Reset();  // nobody reads them back
+    }
+
+private:
+    WorldManager& World() { return WorldManager::Instance(); }
+    LevelPlayer* Body() { return dynamic_cast<LevelPlayer*>(World().Player()); }
+    const std::string& Here() const { return _sources[size_t(std::min<int>(_roomId, int(_sources.size()) - 1))].File; }
+    const RoomSource& Source() const { return _sources[size_t(_roomId)]; }
+
+    void Fail(const std::string& where, const std::string& what) { _tally.Failures.push_back(where + ": " + what); }
+
+    void Next(Phase phase) {
+        _phase = phase;
+        _phaseFrames = 0;
+    }
+
+    bool Playing() {
+        WorldManager& world = World();
+        if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene() || !Body()) return false;
+        if (!InputManager::Instance().PlayerDevice()) return false;
+        if (world.IsPaused()) {
+            if (_phaseFrames % 30 == 0) Devices().Keyboard.SetKey(Keys::Escape, true);
+            return false;
+        }
+        return true;
+    }
+
+    void Step() {
+        switch (_phase) {
+            case Phase::Arriving:
+                if (!Playing() || _phaseFrames < Second / 2) return;
+                Enter();
+                return;
+            case Phase::Entering:
+                if (WorldManagerProbe{World()}.ChangingRoom() || World().Room() != _room) return;
+                Woke();
+                return;
+            case Phase::Fighting: Fight(); return;
+            case Phase::Opening: Open(); return;
+            case Phase::Blocks: Break(); return;
+            case Phase::Characters: Touch(); return;
+            case Phase::Done: return;
+        }
+    }
+
+    // ---- Entering ------------------------------------------------------------------------------------------
+
+    void Enter() {
+        if (_roomId >= int(RoomCatalog::Instance().GetTilesetRooms(_tileset).size())) {
+            Next(Phase::Done);
+            Exit();
+            return;
+        }
+        const Room* source = RoomCatalog::Instance().Get(_tileset, _roomId);
+        Point cell;
+        if (!source || !WorldManagerProbe{World()}.PutNextWithEveryDoor(*source, cell)) {
+            Fail(Here(), "no cell of the level took the room");
+            NextRoom();
+            return;
+        }
+        _room = World().Level()->At(cell.X, cell.Y).get();
+        World().GoToNextRoom(DoorType::East, false);
+        Next(Phase::Entering);
+    }
+
+    void NextRoom() {
+        ++_roomId;
+        Next(Phase::Arriving);
+        _phaseFrames = Second / 2;  // the level is up: no wait before the next room
+    }
+
+    void Woke() {
+        ++Visited;
+        ++_tally.Rooms;
+        _tiles.clear();
+        _traps.clear();
+        _blocks.clear();
+        _fighters.clear();
+        _shots.clear();
+        const SpecialTileGrid& grid = *_room->SpecialTiles();
+        std::vector<const SpecialTileProperties*> seen;
+        for (int row = 0; row < Room::RoomTileHeight; ++row)
+            for (int column = 0; column < Room::RoomTileWidth; ++column) {
+                const SpecialTileObject* tile = grid[size_t(row * Room::RoomTileWidth + column)].get();
+                if (!tile || !tile->Properties()) continue;
+                const SpecialTileProperties* p = tile->Properties().get();
+                if (std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+                seen.push_back(p);
+                const Rectangle range = tile->Range();
+                PlacedTile placed{column + range.X, row + range.Y, p, SpecialTileObjectCenter(column, row, range),
+                                  Rectangle((column + range.X) * Room::TileSize, (row + range.Y) * Room::TileSize,
+                                            range.Width * Room::TileSize, range.Height * Room::TileSize)};
+                if (p->Weapon()) _tiles.push_back(placed);
+                else if (p->IsTrap()) _traps.push_back(placed);
+                if (p->IsDestructible()) _blocks.push_back(placed);
+            }
+        _tally.FiringTiles += int(_tiles.size());
+        _tally.Traps += int(_traps.size());
+        if (_room->IsRoomCleared()) {
+            // No fight: nothing can ever arm its traps or fire its turrets.
+            for (const PlacedTile& t : _tiles)
+                Fail(Source().WhereCell(t.Column, t.Row),
+                     "the firing tile at [" + std::to_string(t.Column) + "," + std::to_string(t.Row) +
+                         "] can never fire: the room has no fight");
+            for (const PlacedTile& t : _traps)
+                Fail(Source().WhereCell(t.Column, t.Row),
+                     "the trap at [" + std::to_string(t.Column) + "," + std::to_string(t.Row) +
+                         "] can never arm: the room has no fight");
+            Next(Phase::Blocks);
+            return;
+        }
+        ++_tally.Fights;
+        Next(Phase::Fighting);
+    }
+
+    // ---- The fight -------------------------------------------------------------------------------------------
+
+    bool TilesDone() const {
+        for (const PlacedTile& t : _tiles)
+            if (t.Farthest < TileReach) return false;
+        for (const PlacedTile& t : _traps)
+            if (!t.Armed) return false;
+        return true;
+    }
+
+    void Fight() {
+        for (PlacedTile& t : _traps) t.Armed |= t.Properties->IsTrapEnabled();
+        for (PlacedTile& t : _tiles) t.Armed |= t.Properties->IsTrapEnabled();
+        WatchShots();
+        WatchFighters();
+        const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+        if (_room->IsRoomCleared() && pool.Count() == 0 && pool.IsReallyCleared() && World().HasFinishedBattle()) {
+            FightOver();
+            Next(Phase::Opening);
+            return;
+        }
+        if (_phaseFrames < FightLimit) return;
+        std::string left;
+        for (int i = 0; i < pool.Count(); ++i)
+            if (const IEnemy* e = pool.Enemy(i); e && e->IsAlive())
+                left += " " + e->Name() + " at " + At(e->Position()) + " life " + std::to_string(int(e->Life() * 100)) + "%";
+        Fail(Here(), "the fight never ended in " + std::to_string(FightLimit / Second) + " s; in play:" +
+                         (left.empty() ? std::string(" none (spawners pending)") : left));
+        FightOver();
+        NextRoom();
+    }
+
+    // The shots of the firing tiles: a bullet first seen at a firing tile's centre is that tile's shot.
+    void WatchShots() {
+        const BulletPool& pool = BulletManager::Instance().EnemiesPool();
+        for (int32_t k = 0; k < pool.Count(); ++k) {
+            Bullet& b = pool.At(k);
+            auto it = _shots.find(&b);
+            if (it == _shots.end() || it->second.Life.Get() != &b) {
+                TrackedShot shot{BulletLink(&b), -1};
+                for (size_t t = 0; t < _tiles.size(); ++t)
+                    if (Vector2::Distance(b.Position, _tiles[t].Centre) <= 3 &&
+                        (b.Properties.LaserType == LaserType::None || b.LaserSegmentId() == 0)) {
+                        shot.Tile = int(t);
+                        ++_tiles[t].Shots;
+                        break;
+                    }
+                it = _shots.insert_or_assign(&b, shot).first;
+            }
+            if (it->second.Tile < 0) continue;
+            PlacedTile& tile = _tiles[size_t(it->second.Tile)];
+            const float travelled = b.Properties.LaserType != LaserType::None ? b.LaserLenght
+                                                                              : Vector2::Distance(b.Position, tile.Centre);
+            tile.Farthest = std::max(tile.Farthest, travelled);
+        }
+    }
+
+    void WatchFighters() {
+        const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+        const bool holdForTiles = !TilesDone() && _phaseFrames < TileWatch;
+        for (int i = 0; i < pool.Count(); ++i) {
+            IEnemy* e = pool.Enemy(i);
+            if (!e || !e->IsAlive()) continue;
+            auto it = std::find_if(_fighters.begin(), _fighters.end(), [&](const WatchedFighter& w) { return w.Enemy == e; });
+            if (it == _fighters.end()) {
+                Appeared(*e);
+                continue;
+            }
+            WatchedFighter& w = *it;
+            ++w.Seen;
+            w.Moved = std::max(w.Moved, Vector2::Distance(e->Position(), w.Start));
+            const bool watched = w.Seen >= StillWatch && (!w.Mover || w.Moved >= MovedReach || w.Seen >= MoverWatch);
+            if (!watched || holdForTiles) continue;
+            if (w.Mover && w.KillFrames == 0 && w.Moved < MovedReach)
+                Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) + " and moved " +
+                                             std::to_string(int(w.Moved)) + " px in " +
+                                             std::to_string(MoverWatch / Second) + " s");
+            Kill(w);
+        }
+    }
+
+    std::string SpawnLine(Vector2 spawn) const {
+        return Source().Where("[" + std::to_string(int(spawn.X)) + ", " + std::to_string(int(spawn.Y)) + "]");
+    }
+
+    // A fighter comes into play: its body against the cells that stop it, as the game's own placing asks.
+    void Appeared(IEnemy& e) {
+        auto describe = [](const IEnemy& any) {
+            const auto* enemy = dynamic_cast<const Enemy*>(&any);
+            return enemy ? Describe(*enemy) : std::string("the boss");
+        };
+        ++_tally.Fighters;
+        WatchedFighter w{&e, e.Position()};
+        const auto* enemy = dynamic_cast<const Enemy*>(&e);
+        if (enemy) {
+            const EnemyRecord& r = enemy->Record();
+            // The kinds that keep moving whatever the player does: along their wall, or bouncing about. The others
+            // wait, idle or follow a player they may not see yet.
+            w.Mover = (r.MoveType == AIMoveType::StayingOnWall || r.MoveType == AIMoveType::FollowingAllWalls ||
+                       r.MoveType == AIMoveType::Bouncing) && r.MoveSpeed > 0;
+            w.Kind = Describe(*enemy);
+            const ColliderGrid& cells = _room->Collisions();
+            if (ColliderHelper::CollideRectangle(e.Position(), r.MoveCollider, cells, false)) {
+                int walls = 0, floors = 0, covered = 0;
+                const float left = e.Position().X + r.MoveCollider.X, top = e.Position().Y + r.MoveCollider.Y;
+                for (int row = int(std::floor(top / 8)); row < int(std::ceil((top + r.MoveCollider.Height) / 8)); ++row)
+                    for (int col = int(std::floor(left / 8)); col < int(std::ceil((left + r.MoveCollider.Width) / 8)); ++col) {
+                        ++covered;
+                        const ColliderType c = grid::OrWall(cells, col, row);
+                        walls += grid::IsWall(c);
+                        floors += grid::IsFloor(c);
+                    }
+                const Vector2 spawn = e.Position();
+ Fail(SpawnLine(spawn), describe(e) + " appears at " + At(spawn) + " with its body in " + std::to_string(walls) +
+                         " wall and " + std::to_string(floors) + " platform cells of " + std::to_string(covered));
+            }
+        }
+        _fighters.push_back(w);
+    }
+
+    // Through the game's own damage path: a blow that takes all its life. A fighter that outlives it for two
+    // seconds (a boss's phases) is destroyed outright.
+    void Kill(WatchedFighter& w) {
+        if (auto* enemy = dynamic_cast<Enemy*>(w.Enemy)) {
+            if (w.KillFrames == 0 || w.KillFrames % 30 == 0)
+                enemy->TakeDamage(std::max(enemy->HP(), 1.0f) + 1, Vector2(1, 0), PlayerAttackType::Slash);
+        }
+        if (++w.KillFrames > 2 * Second && w.Enemy->IsAlive()) w.Enemy->ForceDestroy();
+    }
+
+    void FightOver() {
+        for (const PlacedTile& t : _tiles)
+            if (t.Farthest < TileReach)
+                Fail(Source().WhereCell(t.Column, t.Row),
+                     "the firing tile at [" + std::to_string(t.Column) + "," + std::to_string(t.Row) + "] fired " +
+                         std::to_string(t.Shots) + " shots in the fight, the farthest " +
+                         std::to_string(int(t.Farthest)) + " px from its centre " + At(t.Centre) + (t.Armed ? "" : " (never armed)"));
+        for (const PlacedTile& t : _traps)
+            if (!t.Armed)
+                Fail(Source().WhereCell(t.Column, t.Row),
+                     "the trap at [" + std::to_string(t.Column) + "," + std::to_string(t.Row) + "] never armed in the fight");
+    }
+
+    // ---- The doors -------------------------------------------------------------------------------------------
+
+    void Open() {
+        std::string locked;
+        for (const Door* d : {&_room->WestDoor(), &_room->EastDoor(), &_room->NorthDoor(), &_room->SouthDoor()})
+            if (d->State != DoorState::None && d->Position != Point::Zero() && (d->IsLocked() || d->State != DoorState::Opened))
+                locked += " " + std::to_string(int(d->Type));
+        const bool boss = _room->Type() == RoomType::Boss;
+        if (locked.empty() || (boss && _room->PortalState() != BossPortalState::Hidden)) {
+            Next(Phase::Blocks);
+            return;
+        }
+        if (_phaseFrames < DoorWait) return;
+        Fail(Here(), "the fight ended and the doors of sides" + locked + " stayed shut for " +
+                         std::to_string(DoorWait / Second) + " s");
+        Next(Phase::Blocks);
+    }
+
+    // ---- Blocks ----------------------------------------------------------------------------------------------
+
+    bool Fits(Vector2 p) {
+        const RectangleCollider c = Body()->Model().Collider();
+        return !ColliderHelper::CollideRectangle(p, c, _room->Collisions(), false) && p.X > 8 && p.X < 328 &&
+               p.Y > 8 && p.Y < 232;
+    }
+
+    // Beside the block (left, right, above, below, a little way off or farther), where the player's body fits.
+    bool Beside(const PlacedTile& block, Vector2& at) {
+        const RectangleCollider c = Body()->Model().Collider();
+        const float cx = float(block.Box.X) + float(block.Box.Width) / 2, cy = float(block.Box.Y) + float(block.Box.Height) / 2;
+        for (float gap : {2.0f, 6.0f, 10.0f}) {
+            const Vector2 candidates[] = {
+                {float(block.Box.X) - c.X - c.Width - gap, cy - c.Y - c.Height / 2},
+                {float(block.Box.Right()) - c.X + gap, cy - c.Y - c.Height / 2},
+                {cx - c.X - c.Width / 2, float(block.Box.Y) - c.Y - c.Height - gap},
+                {cx - c.X - c.Width / 2, float(block.Box.Bottom()) - c.Y + gap},
+            };
+            for (Vector2 p : candidates)
+                if (Fits(p)) {
+                    at = p;
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    void Aim(Vector2 target) {
+        const Rectangle& v = QuillvaneGame::Viewport;
+        if (v.Width <= 0 || v.Height <= 0) return;
+        Devices().Mouse.X = v.X + int((float(QuillvaneGame::SceneX) + target.X) * float(v.Width) /
+                                      float(QuillvaneGame::VirtualResolutionWidth));
+        Devices().Mouse.Y = v.Y + int((float(QuillvaneGame::SceneY) + target.Y) * float(v.Height) /
+                                      float(QuillvaneGame::VirtualResolutionHeight));
+    }
+
+    void Break() {
+        if (_block >= int(_blocks.size())) {
+            _block = 0;
+            StartCharacters();
+            return;
+        }
+        const PlacedTile& block = _blocks[size_t(_block)];
+        if (_phaseFrames == 1) ++_tally.Blocks;
+        const float hp = block.Properties->HP();
+        // Twice the blows its hit points take, for the swings that land while the sword is still busy.
+        const int slashes = 2 * int(std::ceil(float(block.Properties->Record().BaseHP) / 3)) + 4;
+        if (block.Properties->IsDestroyed()) {
+            ++_block;
+            _phaseFrames = 0;
+            return;
+        }
+        Vector2 at;
+        if (!Beside(block, at)) {
+            Fail(Source().WhereCell(block.Column, block.Row),
+                 "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) +
+                     "] has no open place beside it for the player to slash from");
+            ++_block;
+            _phaseFrames = 0;
+            return;
+        }
+        if (_phaseFrames > slashes * SlashGap) {
+            Fail(Source().WhereCell(block.Column, block.Row),
+                 "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "] holds " +
+                     std::to_string(int(hp)) + " of " + std::to_string(int(block.Properties->Record().BaseHP)) +
+                     " HP after " + std::to_string(slashes) + " slashes from " + At(at));
+            ++_block;
+            _phaseFrames = 0;
+            return;
+        }
+        // Set down beside it again before each swing (it falls between them), the pointer on its centre.
+        if (_phaseFrames % SlashGap == 1) Body()->InitRoom(at, *_room, DoorType::None);
+        Aim(block.Centre);
+        if (_phaseFrames % SlashGap == 2) Devices().Mouse.LeftButton = ButtonState::Pressed;
+    }
+
+    // ---- Characters ------------------------------------------------------------------------------------------
+
+    void StartCharacters() {
+        _characters.clear();
+        _character = 0;
+        const Room& room = *_room;
+        const ScenePlayerSeam* scene = World().Player()->OnScene();
+        auto add = [&](const std::string& name, RectangleCollider box, std::function<bool()> touched) {
+            _characters.push_back({name, box, std::move(touched)});
+        };
+        const RoomType type = room.Type();
+        if (type == RoomType::Shop)
+            add("the merchant", {float(Room::ShopNPCX), float(room.ShopNPCY()), 32, 32},
+                [scene] { return scene->IsTouchingShopNPC(); });
+        if (type == RoomType::Spawn && room.HasHelpNPC())
+            add("the help character", {float(room.SpawnHelpNPCX()), float(room.SpawnHelpNPCY()), 32, 32},
+                [scene] { return scene->IsTouchingHelpNPC(); });
+        if (type == RoomType::Boss && World().IsGreedBlocking())
+            add("the boss room's character", {float(Room::BossNPCX), float(Room::BossNPCY()), 32, 32},
+                [scene] { return scene->IsTouchingBossNPC(); });
+        if (type == RoomType::Hub && room.Id() == 0) {
+            add("the hub's keeper", {float(Room::HubNPCX), float(Room::HubNPCY), 32, 32},
+                [scene] { return scene->IsTouchingHubNPC(); });
+            add("the skill stone", {float(Room::HubSkillStoneX), float(Room::HubSkillStoneY), 32, 32},
+                [scene] { return scene->IsTouchingSkillStone(); });
+        }
+        if (room.HasActivableChest())
+            add("the chest", {float(room.ChestX() * 16), float(room.ChestY() * 16), 48, 32},
+                [scene] { return scene->IsTouchingChest(); });
+        if (room.HasComputer())
+            add("the terminal", {float(room.ComputerX() * 8), float(room.ComputerY() * 8), 48, 32},
+                [scene] { return scene->IsTouchingLogComputer(); });
+        if (room.HasStela())
+            add("the stela", {float(room.StelaX() * 8), float(room.StelaY() * 8), 48, 48},
+                [scene] { return scene->IsTouchingStela(); });
+        if (room.UpgradeState() == UpgradeTowerState::Idle) {
+            const bool upgradeRoom = type == RoomType::Upgrade;
+            add("the altar", upgradeRoom ? RectangleCollider{166, 112, 12, 16} : RectangleCollider{86, 184, 12, 16},
+                [this] { return Body()->Model().IsUpgrading() || _room->UpgradeState() != UpgradeTowerState::Idle; });
+        }
+        _tally.Characters += int(_characters.size());
+        _drop = 0;
+        Next(Phase::Characters);
+    }
+
+    // The player let fall from over the character's box, at its middle and a step to either side: it must come
+    // to stand touching the box.
+    void Touch() {
+        if (_character >= int(_characters.size())) {
+            NextRoom();
+            return;
+        }
+        const Character& c = _characters[size_t(_character)];
+        const float middle = c.Box.X + c.Box.Width / 2;
+        const float xs[] = {middle, middle - 8, middle + 8};
+        if (_phaseFrames == 1) {
+            const RectangleCollider body = Body()->Model().Collider();
+            bool placed = false;
+            // From the box's bottom upwards, the first place the body fits with its feet in the box.
+            for (float feet = c.Box.Bottom(); feet >= c.Box.Y - 16 && !placed; feet -= 2) {
+                const Vector2 p(xs[_drop] - body.X - body.Width / 2, feet - body.Y - body.Height);
+                if (!Fits(p)) continue;
+                Body()->InitRoom(p, *_room, DoorType::None);
+                _dropFrom = p;
+                placed = true;
+            }
+            if (!placed) _dropFrom = Vector2(-1, -1);
+        }
+        if (_dropFrom.X >= 0 && _phaseFrames > 1 && c.Touched()) {
+            ++_character;
+            _drop = 0;
+            _phaseFrames = 0;
+            return;
+        }
+        if (_dropFrom.X >= 0 && _phaseFrames < FallLimit) return;
+        if (++_drop < 3) {
+            _phaseFrames = 0;
+            return;
+        }
+        const Vector2 landed = Body()->Position();
+        Fail(Here(), c.Name + " (box " + At({c.Box.X, c.Box.Y}) + " " + std::to_string(int(c.Box.Width)) + "x" +
+                         std::to_string(int(c.Box.Height)) + ") is never touched: a player let fall over it from " +
+                         (_dropFrom.X >= 0 ? At(_dropFrom) : std::string("nowhere it fits")) + " comes to " +
+                         At(landed) + (Body()->IsOnGround() ? " on the ground" : " in the air"));
+        ++_character;
+        _drop = 0;
+        _phaseFrames = 0;
+    }
+
+    const bool _trace = std::getenv("QV_TRAIL") != nullptr;
+    const int _tileset;
+    const std::vector<RoomSource> _sources;
+    Tally& _tally;
+    Phase _phase = Phase::Arriving;
+    int _phaseFrames = 0;
+    int _roomId = 0;
+    Room* _room = nullptr;
+    std::vector<PlacedTile> _tiles, _traps, _blocks;
+    std::vector<WatchedFighter> _fighters;
+    std::map<const Bullet*, TrackedShot> _shots;
+    std::vector<Character> _characters;
+    int _block = 0, _character = 0, _drop = 0;
+    Vector2 _dropFrom;
+};
+
+std::thread RunAndWait(std::function<void()> task) {
+    std::thread worker(std::move(task));
+    worker.join();
+    return {};
+}
+
+// A new run of `tileset`'s world, every room of it played in turn.
+int PlayWorld(int tileset, Tally& tally) {
+    test::PrepareNewRun();
+    GameStates& states = GameStates::Instance();
+    // A player the game has decided to help, as it decides: runs whose damage stopped growing.
+    states.SetHasFirstTalkedToMerchant();
+    for (float damage : {0.0f, 800.0f, 800.0f}) {
+        states.Reset(true);
+        states.DealDamage(damage);
+        states.SetGameover();
+    }
+    states.Reset(true);
+    UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
+    UserPreferences::Instance().Save();
+    GameStates::DebugStartingTileset = tileset;
+    Randomizer::Instance().Reseed(test::StepRun::Seed);
+    AllRoomsGame game(tileset, tally);
+    test::NewGameTitle title;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.SetLoadingRunner(RunAndWait);
+    TitleScreenManager::Instance().SetLoadingRunner([](std::function<void()> task) { RunAndWait(std::move(task)); });
+    const size_t frames = 400ull * 60 * 60;
+    game.RunHeadless(std::vector<HeadlessFrame>(frames, HeadlessFrame{QuillvaneGame::TargetFrameTime}),
+                     BackBufferWidth, BackBufferHeight);
+    TextureManager::Instance().Unload(true);
+    TextRenderer::Instance().Flush();
+    return game.Visited;
+}
+
+}  // namespace
+}  // namespace qv
+
+using namespace qv;
+
+TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
+    InputManager::UseDevicesForInstance(Devices());
+    GraphicsAdapter::SetDefaultAdapter(GraphicsAdapter({{BackBufferWidth, BackBufferHeight}}, {BackBufferWidth, BackBufferHeight}));
+    Tally tally;
+    std::string visits;
+    int catalogued = 0;
+    for (int tileset = 0; tileset < TilesetCount; ++tileset) {
+        const int visited = PlayWorld(tileset, tally);
+        const int rooms = int(RoomCatalog::Instance().GetTilesetRooms(tileset).size());
+        catalogued += rooms;
+        visits += std::string(" ") + Folders[tileset] + " " + std::to_string(visited) + "/" + std::to_string(rooms);
+        EXPECT_EQ(visited, rooms) << Folders[tileset] << ": rooms played of the catalog's";
+    }
+    std::printf("played%s: %d rooms, %d fights, %d firing tiles, %d traps, %d fighters, %d blocks, %d characters\n",
+                visits.c_str(), tally.Rooms, tally.Fights, tally.FiringTiles, tally.Traps, tally.Fighters, tally.Blocks,
+                tally.Characters);
+    EXPECT_EQ(tally.Rooms, catalogued);
+    std::string report;
+    for (const std::string& f : tally.Failures) report += "\n  " + f;
+    EXPECT_TRUE(tally.Failures.empty()) << tally.Failures.size() << " faults in the shipped rooms:" << report;
+}
