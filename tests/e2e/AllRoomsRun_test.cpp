@@ -67,7 +67,8 @@ constexpr int MoverWatch = 3 * Second;    // the longest a fighter of a moving k
 constexpr int StillWatch = Second / 2;    // the shortest any fighter is watched before it is killed
 constexpr int TileWatch = 10 * Second;    // the fight is held at most this long for the tiles to fire
 constexpr int FightLimit = 120 * Second;  // a fight that has not ended by then never will
-constexpr int DoorWait = 3 * Second;      // the doors open one by one once the fight is over
+constexpr int DoorWait = 6 * Second;      // the doors open one by one once the fight is over, after the
+                                          // drone's word on a beaten mini-boss
 constexpr int SlashGap = 16;              // steps between two slashes
 constexpr int FallLimit = 2 * Second;     // a player let fall stands by then
 constexpr int ArrivalLimit = 60 * Second; // a new run's level is up well within this
@@ -181,7 +182,7 @@ struct Character {
     std::function<bool()> Touched;
 };
 
-enum class Phase { Arriving, Entering, Fighting, Opening, Blocks, Characters, Done };
+enum class Phase { Arriving, Entering, Challenge, Fighting, Opening, Blocks, Characters, Done };
 
 class AllRoomsGame final : public QuillvaneGame {
 public:
@@ -257,6 +258,7 @@ private:
                 if (WorldManagerProbe{World()}.ChangingRoom() || World().Room() != _room) return;
                 Woke();
                 return;
+            case Phase::Challenge: Challenge(); return;
             case Phase::Fighting: Fight(); return;
             case Phase::Opening: Open(); return;
             case Phase::Blocks: Break(); return;
@@ -318,6 +320,15 @@ private:
             }
         _tally.FiringTiles += int(_tiles.size());
         _tally.Traps += int(_traps.size());
+        if (_room->Type() == RoomType::Challenge && _room->HasActivableChest()) {
+            // A challenge's fight starts at its chest: the player stands at it and presses the action button.
+            Next(Phase::Challenge);
+            return;
+        }
+        Judge();
+    }
+
+    void Judge() {
         if (_room->IsRoomCleared()) {
             // No fight: nothing can ever arm its traps or fire its turrets.
             for (const PlacedTile& t : _tiles)
@@ -333,6 +344,29 @@ private:
         }
         ++_tally.Fights;
         Next(Phase::Fighting);
+    }
+
+    void Challenge() {
+        if (!_room->HasActivableChest() || !_room->IsRoomCleared()) {
+            Judge();
+            return;
+        }
+        if (_phaseFrames > FallLimit) {
+            Fail(Here(), "the challenge's chest never started the fight: the player let fall over it stands at " +
+                             At(Body()->Position()));
+            Judge();
+            return;
+        }
+        const Vector2 chest(float(_room->ChestX() * 16 + 24), float(_room->ChestY() * 16));
+        if (_phaseFrames == 1) {
+            const RectangleCollider c = Body()->Model().Collider();
+            for (float feet = chest.Y + 32; feet >= chest.Y - 16; feet -= 2)
+                if (const Vector2 p(chest.X - c.X - c.Width / 2, feet - c.Y - c.Height); Fits(p)) {
+                    Body()->InitRoom(p, *_room, DoorType::None);
+                    break;
+                }
+        }
+        if (_phaseFrames % 10 == 5) Devices().Mouse.LeftButton = ButtonState::Pressed;
     }
 
     // ---- The fight -------------------------------------------------------------------------------------------
@@ -427,7 +461,7 @@ private:
             return enemy ? Describe(*enemy) : std::string("the boss");
         };
         ++_tally.Fighters;
-        WatchedFighter w{&e, e.Position()};
+        WatchedFighter w{&e, e.Position(), 0, 0, false, 0, {}};
         const auto* enemy = dynamic_cast<const Enemy*>(&e);
         if (enemy) {
             const EnemyRecord& r = enemy->Record();
@@ -504,11 +538,13 @@ private:
                p.Y > 8 && p.Y < 232;
     }
 
-    // Beside the block (left, right, above, below, a little way off or farther), where the player's body fits.
-    bool Beside(const PlacedTile& block, Vector2& at) {
+    // The places beside the block (left, right, above, below; close, a step off, a jump off) where the
+    // player's body fits: a block the player can only reach from above is swung at from the air over it.
+    std::vector<Vector2> Beside(const PlacedTile& block) {
         const RectangleCollider c = Body()->Model().Collider();
         const float cx = float(block.Box.X) + float(block.Box.Width) / 2, cy = float(block.Box.Y) + float(block.Box.Height) / 2;
-        for (float gap : {2.0f, 6.0f, 10.0f}) {
+        std::vector<Vector2> places;
+        for (float gap : {2.0f, 10.0f, 20.0f}) {
             const Vector2 candidates[] = {
                 {float(block.Box.X) - c.X - c.Width - gap, cy - c.Y - c.Height / 2},
                 {float(block.Box.Right()) - c.X + gap, cy - c.Y - c.Height / 2},
@@ -516,12 +552,9 @@ private:
                 {cx - c.X - c.Width / 2, float(block.Box.Bottom()) - c.Y + gap},
             };
             for (Vector2 p : candidates)
-                if (Fits(p)) {
-                    at = p;
-                    return true;
-                }
+                if (Fits(p)) places.push_back(p);
         }
-        return false;
+        return places;
     }
 
     void Aim(Vector2 target) {
@@ -540,37 +573,47 @@ private:
             return;
         }
         const PlacedTile& block = _blocks[size_t(_block)];
-        if (_phaseFrames == 1) ++_tally.Blocks;
-        const float hp = block.Properties->HP();
-        // Twice the blows its hit points take, for the swings that land while the sword is still busy.
-        const int slashes = 2 * int(std::ceil(float(block.Properties->Record().BaseHP) / 3)) + 4;
+        const std::string where = Source().WhereCell(block.Column, block.Row);
+        const std::string name = "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "]";
+        if (_phaseFrames == 1 && _place == 0) {
+            ++_tally.Blocks;
+            _places = Beside(block);
+            if (_places.empty()) {
+                Fail(where, name + " has no open place beside it for the player to slash from");
+                NextBlock();
+                return;
+            }
+        }
         if (block.Properties->IsDestroyed()) {
-            ++_block;
-            _phaseFrames = 0;
+            NextBlock();
             return;
         }
-        Vector2 at;
-        if (!Beside(block, at)) {
-            Fail(Source().WhereCell(block.Column, block.Row),
-                 "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) +
-                     "] has no open place beside it for the player to slash from");
-            ++_block;
-            _phaseFrames = 0;
-            return;
-        }
+        // Twice the blows its hit points take from each place, for the swings that land while the sword is busy.
+        const int slashes = 2 * int(std::ceil(float(block.Properties->Record().BaseHP) / 3)) + 4;
         if (_phaseFrames > slashes * SlashGap) {
-            Fail(Source().WhereCell(block.Column, block.Row),
-                 "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "] holds " +
-                     std::to_string(int(hp)) + " of " + std::to_string(int(block.Properties->Record().BaseHP)) +
-                     " HP after " + std::to_string(slashes) + " slashes from " + At(at));
-            ++_block;
-            _phaseFrames = 0;
+            if (++_place < int(_places.size())) {
+                _phaseFrames = 0;
+                return;
+            }
+            std::string from;
+            for (Vector2 p : _places) from += " " + At(p);
+            Fail(where, name + " holds " + std::to_string(int(block.Properties->HP())) + " of " +
+                            std::to_string(int(block.Properties->Record().BaseHP)) + " HP after " +
+                            std::to_string(slashes) + " slashes from each of" + from);
+            NextBlock();
             return;
         }
-        // Set down beside it again before each swing (it falls between them), the pointer on its centre.
+        // Set down at the place again before each swing (it falls between them), the pointer on the block's centre.
+        const Vector2 at = _places[size_t(_place)];
         if (_phaseFrames % SlashGap == 1) Body()->InitRoom(at, *_room, DoorType::None);
         Aim(block.Centre);
         if (_phaseFrames % SlashGap == 2) Devices().Mouse.LeftButton = ButtonState::Pressed;
+    }
+
+    void NextBlock() {
+        ++_block;
+        _place = 0;
+        _phaseFrames = 0;
     }
 
     // ---- Characters ------------------------------------------------------------------------------------------
@@ -674,7 +717,8 @@ private:
     std::vector<WatchedFighter> _fighters;
     std::map<const Bullet*, TrackedShot> _shots;
     std::vector<Character> _characters;
-    int _block = 0, _character = 0, _drop = 0;
+    int _block = 0, _place = 0, _character = 0, _drop = 0;
+    std::vector<Vector2> _places;  // beside the block being broken
     Vector2 _dropFrom;
 };
 
@@ -698,6 +742,7 @@ int PlayWorld(int tileset, Tally& tally) {
     states.Reset(true);
     UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
     UserPreferences::Instance().Save();
+    states.SetHasEnteredAChallenge();  // the chest's first explanation is not what the run looks at
     GameStates::DebugStartingTileset = tileset;
     Randomizer::Instance().Reseed(test::StepRun::Seed);
     AllRoomsGame game(tileset, tally);
