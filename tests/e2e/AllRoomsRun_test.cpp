@@ -109,11 +109,13 @@ struct RoomSource {
     std::string File;  // "world1/09-corner.room"
     std::vector<std::string> Lines;
 
-    // The first line holding `text`, as "file:line", or the file alone when none does.
+    // The lines holding `text`, as "file:line" or "file:line,line" (spawns of several waves may share a place),
+    // or the file alone when none does.
     std::string Where(const std::string& text) const {
+        std::string lines;
         for (size_t i = 0; i < Lines.size(); ++i)
-            if (Lines[i].find(text) != std::string::npos) return File + ":" + std::to_string(i + 1);
-        return File;
+            if (Lines[i].find(text) != std::string::npos) lines += (lines.empty() ? ":" : ",") + std::to_string(i + 1);
+        return File + lines;
     }
     std::string WhereCell(int column, int row) const {
         return Where("[" + std::to_string(column) + ", " + std::to_string(row) + "]");
