@@ -51,6 +51,7 @@
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
+#include "story/DialogManager.h"
 #include "world/LevelPlayer.h"
 #include "world/RoomCatalog.h"
 #include "world/WorldManager.h"
@@ -64,8 +65,9 @@ constexpr int Second = test::StepsPerSecond;
 constexpr float TileReach = 16;           // a shot that goes no farther than this never leaves its tile's cell
 constexpr float MovedReach = 4;           // a fighter that moves goes this far within its watch
 constexpr int MoverWatch = 3 * Second;    // the longest a fighter of a moving kind is watched for its first move
-constexpr int StillWatch = Second / 2;    // the shortest any fighter is watched before it is killed
-constexpr int TileWatch = 10 * Second;    // the fight is held at most this long for the tiles to fire
+constexpr int StillWatch = Second / 5;    // the shortest any fighter is watched before it is killed
+constexpr int TileWatch = 6 * Second;     // the fight is held at most this long for the tiles to fire (the
+                                          // slowest, a laser, fires first 2 s in, then every 4 s)
 constexpr int FightLimit = 120 * Second;  // a fight that has not ended by then never will
 constexpr int DoorWait = 6 * Second;      // the doors open one by one once the fight is over, after the
                                           // drone's word on a beaten mini-boss
@@ -73,6 +75,8 @@ constexpr int SlashGap = 16;              // steps between two slashes
 constexpr int FallLimit = 2 * Second;     // a player let fall stands by then
 constexpr int ArrivalLimit = 60 * Second; // a new run's level is up well within this
 constexpr int EntryLimit = 10 * Second;   // the wipe into the next room and its waking take less
+constexpr int GreedLimit = 30 * Second;   // the greed encounter's talk is read through by then
+constexpr int MaxPasses = 6;              // entries of one room for the waves its first fight left out
 constexpr const char* Sizes[] = {"Small", "Medium", "Large", "Boss"};
 constexpr const char* MoveKinds[] = {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting",
                                      "RandomlyMoving", "StayingOnWall", "Bouncing", "FollowingAllWalls"};
@@ -164,6 +168,7 @@ struct WatchedFighter {
     bool Mover = false;  // of a kind that moves
     int KillFrames = 0;  // frames since the first blow that should have killed it
     std::string Kind;    // its size, id and move kind, as the room's spawn list names it
+    int Watch = MoverWatch;  // frames it has to make its first move
 };
 
 std::string Describe(const Enemy& e) {
@@ -232,7 +237,11 @@ private:
     const std::string& Here() const { return _sources[size_t(std::min<int>(_roomId, int(_sources.size()) - 1))].File; }
     const RoomSource& Source() const { return _sources[size_t(_roomId)]; }
 
-    void Fail(const std::string& where, const std::string& what) { _tally.Failures.push_back(where + ": " + what); }
+    void Fail(const std::string& where, const std::string& what) {
+        const std::string line = where + ": " + what;
+        if (std::find(_tally.Failures.begin(), _tally.Failures.end(), line) == _tally.Failures.end())
+            _tally.Failures.push_back(line);
+    }
 
     void Next(Phase phase) {
         _phase = phase;
@@ -251,13 +260,22 @@ private:
     }
 
     void Step() {
+        // A message the game puts up (a challenge's first explanation, a word before a fight) is confirmed, as a
+        // player reads and confirms it.
+        if (World().IsInitialised() && WorldManagerProbe{World()}.ShowingMessage() && Frames % 20 == 0)
+            Devices().Keyboard.SetKey(Keys::Enter, true);
         switch (_phase) {
             case Phase::Arriving:
                 if (!Playing() || _phaseFrames < Second / 2) return;
                 Enter();
                 return;
             case Phase::Entering:
-                if (WorldManagerProbe{World()}.ChangingRoom() || World().Room() != _room) return;
+                if (WorldManagerProbe{World()}.ChangingRoom()) return;
+                if (World().Room() != _room) {
+                    // The way out is not open yet (the tutorial's arrival holds the player): again a second later.
+                    if (_phaseFrames % Second == 0) World().GoToNextRoom(DoorType::East, false);
+                    return;
+                }
                 Woke();
                 return;
             case Phase::Challenge: Challenge(); return;
@@ -285,17 +303,89 @@ private:
             return;
         }
         _room = World().Level()->At(cell.X, cell.Y).get();
+        if (_pass == 0) _played.clear();
+        else DrawWaves();
         World().GoToNextRoom(DoorType::East, false);
         Next(Phase::Entering);
     }
 
     void NextRoom() {
         ++_roomId;
+        _pass = 0;
         Next(Phase::Arriving);
         _phaseFrames = Second / 2;  // the level is up: no wait before the next room
     }
 
+    // ---- The waves a level leaves out ------------------------------------------------------------------------
+    // A room's fight plays one band of its designed waves (normal, harder or easier), less one of a full band,
+    // as the level decides. The room is entered again, with the waves of another draw, until every designed wave
+    // has been played once: its fighters are built and brought in by the room as in any fight.
+
+    std::vector<int> Unplayed() const {
+        std::vector<int> left;
+        if (_room->Type() == RoomType::Challenge || _room->Type() == RoomType::Boss) return left;
+        for (const SpawnSequence& spawn : _room->BaseWaveSpawnSequences())
+            if (std::find(_played.begin(), _played.end(), spawn.Wave) == _played.end() &&
+                std::find(left.begin(), left.end(), spawn.Wave) == left.end())
+                left.push_back(spawn.Wave);
+        return left;
+    }
+
+    std::vector<int> Drawn() const {
+        std::vector<int> waves;
+        const auto& spawns = _room->BaseWaveSpawnSequences();
+        const auto& enemies = _room->WaveSpawnEnemies();
+        for (size_t i = 0; i < spawns.size() && i < enemies.size(); ++i)
+            if (enemies[i]) waves.push_back(spawns[i].Wave);
+        return waves;
+    }
+
+    // The fresh copy's waves: the band of the first wave not played yet (all the designed ones at once where that
+    // is the normal band, so that a first-world room's last normal wave, held back until the second boss, comes
+    // too), drawn again until a wave not played yet is among them.
+    void DrawWaves() {
+        const std::vector<int> left = Unplayed();
+        if (left.empty()) return;
+        const int first = *std::min_element(left.begin(), left.end());
+        const RoomDifficulty band = first < 6 ? RoomDifficulty::All : RoomDifficulty::Easier;
+        for (int draw = 0; draw < 16; ++draw) {
+            _room->InitEnemyDifficulty(band);
+            const std::vector<int> waves = Drawn();
+            if (std::any_of(waves.begin(), waves.end(), [&](int w) {
+                    return std::find(left.begin(), left.end(), w) != left.end();
+                }))
+                break;
+        }
+        _room->LoadAssets();
+    }
+
+    // After a room's pass: another for the waves still to play, else the next room.
+    void PassOver() {
+        if (!Unplayed().empty() && _pass < MaxPasses) {
+            ++_pass;
+            Next(Phase::Arriving);
+            _phaseFrames = Second / 2;
+            return;
+        }
+        NextRoom();
+    }
+
     void Woke() {
+        _greedFrames = 0;
+        _greedTouched = false;
+        _playedBefore = _played;
+        for (int w : Drawn())
+            if (std::find(_played.begin(), _played.end(), w) == _played.end()) _played.push_back(w);
+        if (_pass > 0) {
+            // Only the fight again: its tiles, blocks and characters were seen on the first pass.
+            _tiles.clear();
+            _traps.clear();
+            _fighters.clear();
+            _shots.clear();
+            if (_room->IsRoomCleared()) PassOver();
+            else Next(Phase::Fighting);
+            return;
+        }
         ++Visited;
         ++_tally.Rooms;
         _tiles.clear();
@@ -369,6 +459,10 @@ private:
                 }
         }
         if (_phaseFrames % 10 == 5) Devices().Mouse.LeftButton = ButtonState::Pressed;
+        if (_trace && _phaseFrames % 10 == 6)
+            std::fprintf(stderr, "chest player %s ground %d touching %d message %d slash %d chest %d\n", At(Body()->Position()).c_str(),
+                         Body()->IsOnGround(), World().Player()->OnScene()->IsTouchingChest(),
+                         WorldManagerProbe{World()}.ShowingMessage(), World().Inputs().Slash, _room->HasActivableChest());
     }
 
     // ---- The fight -------------------------------------------------------------------------------------------
@@ -382,6 +476,10 @@ private:
     }
 
     void Fight() {
+        if (World().IsGreedBlocking()) {
+            TalkToGreed();
+            return;
+        }
         for (PlacedTile& t : _traps) t.Armed |= t.Properties->IsTrapEnabled();
         for (PlacedTile& t : _tiles) t.Armed |= t.Properties->IsTrapEnabled();
         WatchShots();
@@ -400,7 +498,44 @@ private:
         Fail(Here(), "the fight never ended in " + std::to_string(FightLimit / Second) + " s; in play:" +
                          (left.empty() ? std::string(" none (spawners pending)") : left));
         FightOver();
-        NextRoom();
+        if (_pass > 0) PassOver();
+        else Next(Phase::Blocks);
+    }
+
+    // The last world's greed encounter holds its fight until its character has been spoken to: the player let
+    // fall over it talks with the action button and reads on with it.
+    void TalkToGreed() {
+        const RectangleCollider box{float(Room::BossNPCX), float(Room::BossNPCY()), 32, 32};
+        if (_greedFrames++ == 0) {
+            ++_tally.Characters;
+            if (!DropOver(box, box.X + box.Width / 2)) _greedFrames = GreedLimit;
+        }
+        _greedTouched |= World().Player()->OnScene()->IsTouchingBossNPC();
+        if (_greedFrames % 20 == 10) Devices().Mouse.LeftButton = ButtonState::Pressed;
+        if (_trace && _greedFrames % 20 == 11)
+            std::fprintf(stderr, "greed press slash %d paused %d ui %d map %d message %d upgrades %d\n", int(World().Inputs().Slash), int(World().IsPaused()), int(World().IsShowingUI()), WorldManagerProbe{World()}.ShowingMap(), WorldManagerProbe{World()}.ShowingMessage(), World().IsShowingUpgrades());
+        if (_trace && _greedFrames % 20 == 0 && DialogManager::Existing())
+            std::fprintf(stderr, "greed talk frame %d line %d at %s touching %d\n", DialogManager::Existing()->CurrentFrame(),
+                         DialogManager::Existing()->Line(), At(Body()->Position()).c_str(), int(_greedTouched));
+        if (_greedFrames < GreedLimit) return;
+        Fail(Here(), std::string("the boss room's character holds the fight for good: ") +
+                         (_greedTouched ? "touched, its talk never ended" : "never touched; the player stands at ") +
+                         (_greedTouched ? "" : At(Body()->Position())));
+        World().ClearGreedBlocking();
+    }
+
+    // The player set down over a box, at `x`, in the lowest place over the box's bottom where its body fits.
+    bool DropOver(RectangleCollider box, float x) {
+        const RectangleCollider body = Body()->Model().Collider();
+        for (float feet = box.Bottom(); feet >= box.Y - 16; feet -= 2) {
+            const Vector2 p(x - body.X - body.Width / 2, feet - body.Y - body.Height);
+            if (!Fits(p)) continue;
+            Body()->InitRoom(p, *_room, DoorType::None);
+            _dropFrom = p;
+            return true;
+        }
+        _dropFrom = Vector2(-1, -1);
+        return false;
     }
 
     // The shots of the firing tiles: a bullet first seen at a firing tile's centre is that tile's shot.
@@ -442,14 +577,24 @@ private:
             WatchedFighter& w = *it;
             ++w.Seen;
             w.Moved = std::max(w.Moved, Vector2::Distance(e->Position(), w.Start));
-            const bool watched = w.Seen >= StillWatch && (!w.Mover || w.Moved >= MovedReach || w.Seen >= MoverWatch);
+            const bool watched = w.Seen >= StillWatch && (!w.Mover || w.Moved >= MovedReach || w.Seen >= w.Watch);
             if (!watched || holdForTiles) continue;
             if (w.Mover && w.KillFrames == 0 && w.Moved < MovedReach)
                 Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) + " and moved " +
                                              std::to_string(int(w.Moved)) + " px in " +
-                                             std::to_string(MoverWatch / Second) + " s");
+                                             std::to_string(w.Watch / Second) + " s");
             Kill(w);
         }
+    }
+
+    // A fighter of a designed wave an earlier entry of the room played already.
+    bool SeenBefore(const IEnemy& e) const {
+        const auto& spawns = _room->BaseWaveSpawnSequences();
+        const auto& enemies = _room->WaveSpawnEnemies();
+        for (size_t i = 0; i < spawns.size() && i < enemies.size(); ++i)
+            if (enemies[i].get() == &e)
+                return std::find(_playedBefore.begin(), _playedBefore.end(), spawns[i].Wave) != _playedBefore.end();
+        return false;
     }
 
     std::string SpawnLine(Vector2 spawn) const {
@@ -458,20 +603,28 @@ private:
 
     // A fighter comes into play: its body against the cells that stop it, as the game's own placing asks.
     void Appeared(IEnemy& e) {
+        if (_pass > 0 && SeenBefore(e)) {
+            _fighters.push_back({&e, e.Position(), 0, StillWatch, false, 0, {}, MoverWatch});  // only to be killed
+            return;
+        }
         auto describe = [](const IEnemy& any) {
             const auto* enemy = dynamic_cast<const Enemy*>(&any);
             return enemy ? Describe(*enemy) : std::string("the boss");
         };
         ++_tally.Fighters;
-        WatchedFighter w{&e, e.Position(), 0, 0, false, 0, {}};
+        WatchedFighter w{&e, e.Position(), 0, 0, false, 0, {}, MoverWatch};
         const auto* enemy = dynamic_cast<const Enemy*>(&e);
         if (enemy) {
             const EnemyRecord& r = enemy->Record();
             // The kinds that keep moving whatever the player does: along their wall, or bouncing about. The others
             // wait, idle or follow a player they may not see yet.
-            w.Mover = (r.MoveType == AIMoveType::StayingOnWall || r.MoveType == AIMoveType::FollowingAllWalls ||
-                       r.MoveType == AIMoveType::Bouncing) && r.MoveSpeed > 0;
+            w.Mover = r.MoveType == AIMoveType::Bouncing
+                          ? r.FloattingSpeed > 0
+                          : (r.MoveType == AIMoveType::StayingOnWall || r.MoveType == AIMoveType::FollowingAllWalls) &&
+                                r.MoveSpeed > 0;
             w.Kind = Describe(*enemy);
+            // A kind that wakes a while after it appears starts moving only then.
+            w.Watch = std::max(MoverWatch, int((r.MaxTimeBeforeActivation + 2) * Second));
             const ColliderGrid& cells = _room->Collisions();
             if (ColliderHelper::CollideRectangle(e.Position(), r.MoveCollider, cells, false)) {
                 int walls = 0, floors = 0, covered = 0;
@@ -522,14 +675,17 @@ private:
             if (d->State != DoorState::None && d->Position != Point::Zero() && (d->IsLocked() || d->State != DoorState::Opened))
                 locked += " " + std::to_string(int(d->Type));
         const bool boss = _room->Type() == RoomType::Boss;
-        if (locked.empty() || (boss && _room->PortalState() != BossPortalState::Hidden)) {
-            Next(Phase::Blocks);
-            return;
+        // The tutorial's doors open when its script has taught the room's lesson, which this run does not play.
+        if (_tileset == WorldManager::TutorialTileset) locked.clear();
+        if (!locked.empty() && !(boss && _room->PortalState() != BossPortalState::Hidden)) {
+            // The drone may have a word once the fight is over: the action button reads on.
+            if (_phaseFrames % 20 == 10) Devices().Mouse.LeftButton = ButtonState::Pressed;
+            if (_phaseFrames < DoorWait) return;
+            Fail(Here(), "the fight ended and the doors of sides" + locked + " stayed shut for " +
+                             std::to_string(DoorWait / Second) + " s");
         }
-        if (_phaseFrames < DoorWait) return;
-        Fail(Here(), "the fight ended and the doors of sides" + locked + " stayed shut for " +
-                         std::to_string(DoorWait / Second) + " s");
-        Next(Phase::Blocks);
+        if (_pass > 0) PassOver();
+        else Next(Phase::Blocks);
     }
 
     // ---- Blocks ----------------------------------------------------------------------------------------------
@@ -667,25 +823,13 @@ private:
     // to stand touching the box.
     void Touch() {
         if (_character >= int(_characters.size())) {
-            NextRoom();
+            PassOver();
             return;
         }
         const Character& c = _characters[size_t(_character)];
         const float middle = c.Box.X + c.Box.Width / 2;
         const float xs[] = {middle, middle - 8, middle + 8};
-        if (_phaseFrames == 1) {
-            const RectangleCollider body = Body()->Model().Collider();
-            bool placed = false;
-            // From the box's bottom upwards, the first place the body fits with its feet in the box.
-            for (float feet = c.Box.Bottom(); feet >= c.Box.Y - 16 && !placed; feet -= 2) {
-                const Vector2 p(xs[_drop] - body.X - body.Width / 2, feet - body.Y - body.Height);
-                if (!Fits(p)) continue;
-                Body()->InitRoom(p, *_room, DoorType::None);
-                _dropFrom = p;
-                placed = true;
-            }
-            if (!placed) _dropFrom = Vector2(-1, -1);
-        }
+        if (_phaseFrames == 1) DropOver(c.Box, xs[_drop]);
         if (_dropFrom.X >= 0 && _phaseFrames > 1 && c.Touched()) {
             ++_character;
             _drop = 0;
@@ -720,6 +864,11 @@ private:
     std::map<const Bullet*, TrackedShot> _shots;
     std::vector<Character> _characters;
     int _block = 0, _place = 0, _character = 0, _drop = 0;
+    int _greedFrames = 0;
+    bool _greedTouched = false;
+    int _pass = 0;              // entries of the room so far, the first with the level's own waves
+    std::vector<int> _played;   // the designed waves of the room played so far
+    std::vector<int> _playedBefore;  // and before this entry
     std::vector<Vector2> _places;  // beside the block being broken
     Vector2 _dropFrom;
 };
@@ -731,7 +880,7 @@ std::thread RunAndWait(std::function<void()> task) {
 }
 
 // A new run of `tileset`'s world, every room of it played in turn.
-int PlayWorld(int tileset, Tally& tally) {
+int PlayWorld(int tileset, Tally& tally, int64_t& frames) {
     test::PrepareNewRun();
     GameStates& states = GameStates::Instance();
     // A player the game has decided to help, as it decides: runs whose damage stopped growing.
@@ -753,11 +902,12 @@ int PlayWorld(int tileset, Tally& tally) {
     game.SetSavePoint([](bool, bool) {});
     game.SetLoadingRunner(RunAndWait);
     TitleScreenManager::Instance().SetLoadingRunner([](std::function<void()> task) { RunAndWait(std::move(task)); });
-    const size_t frames = 400ull * 60 * 60;
-    game.RunHeadless(std::vector<HeadlessFrame>(frames, HeadlessFrame{QuillvaneGame::TargetFrameTime}),
+    const size_t most = 400ull * 60 * 60;
+    game.RunHeadless(std::vector<HeadlessFrame>(most, HeadlessFrame{QuillvaneGame::TargetFrameTime}),
                      BackBufferWidth, BackBufferHeight);
     TextureManager::Instance().Unload(true);
     TextRenderer::Instance().Flush();
+    frames = game.Frames;
     return game.Visited;
 }
 
@@ -772,17 +922,22 @@ TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
     Tally tally;
     std::string visits;
     int catalogued = 0;
+    // QV_ALLROOMS_WORLD=<tileset> plays that world alone, for whoever follows one.
+    const char* only = std::getenv("QV_ALLROOMS_WORLD");
     for (int tileset = 0; tileset < TilesetCount; ++tileset) {
-        const int visited = PlayWorld(tileset, tally);
+        if (only && std::atoi(only) != tileset) continue;
+        int64_t frames = 0;
+        const int visited = PlayWorld(tileset, tally, frames);
         const int rooms = int(RoomCatalog::Instance().GetTilesetRooms(tileset).size());
         catalogued += rooms;
-        visits += std::string(" ") + Folders[tileset] + " " + std::to_string(visited) + "/" + std::to_string(rooms);
+        visits += std::string(" ") + Folders[tileset] + " " + std::to_string(visited) + "/" + std::to_string(rooms) +
+                  " (" + std::to_string(frames / Second) + " s)";
         EXPECT_EQ(visited, rooms) << Folders[tileset] << ": rooms played of the catalog's";
     }
     std::printf("played%s: %d rooms, %d fights, %d firing tiles, %d traps, %d fighters, %d blocks, %d characters\n",
                 visits.c_str(), tally.Rooms, tally.Fights, tally.FiringTiles, tally.Traps, tally.Fighters, tally.Blocks,
                 tally.Characters);
-    EXPECT_EQ(tally.Rooms, catalogued);
+    if (!only) EXPECT_EQ(tally.Rooms, catalogued);
     std::string report;
     for (const std::string& f : tally.Failures) report += "\n  " + f;
     EXPECT_TRUE(tally.Failures.empty()) << tally.Failures.size() << " faults in the shipped rooms:" << report;
