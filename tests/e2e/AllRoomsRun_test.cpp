@@ -213,11 +213,11 @@ protected:
         Step();
         if (_trace && Frames % 60 == 0)
             std::fprintf(stderr, "%lld step screen %d phase %d room %d init %d showing %d body %d device %d paused %d changing %d\n",
-                         (long long)Frames, int(CurrentScreen()), int(_phase), _roomId, World().IsInitialised(),
+                         (long long)Frames, int(CurrentScreen()), int(_phase), RoomId(), World().IsInitialised(),
                          TransitionManager::Instance().IsShowingScene(), Body() != nullptr,
                          InputManager::Instance().PlayerDevice() != nullptr, World().IsPaused(),
                          World().IsInitialised() && WorldManagerProbe{World()}.ChangingRoom());
-        if (_phase == Phase::Arriving && _roomId == 0 && Frames > ArrivalLimit) {
+        if (_phase == Phase::Arriving && _next == 0 && Frames > ArrivalLimit) {
             Fail(Folders[_tileset], "the world's level was never played in " + std::to_string(ArrivalLimit / Second) + " s");
             Exit();
         } else if (_phase == Phase::Entering && _phaseFrames > EntryLimit) {
@@ -234,8 +234,20 @@ protected:
 private:
     WorldManager& World() { return WorldManager::Instance(); }
     LevelPlayer* Body() { return dynamic_cast<LevelPlayer*>(World().Player()); }
-    const std::string& Here() const { return _sources[size_t(std::min<int>(_roomId, int(_sources.size()) - 1))].File; }
-    const RoomSource& Source() const { return _sources[size_t(_roomId)]; }
+    int RoomId() const { return _next < int(_order.size()) ? _order[size_t(_next)] : -1; }
+    const std::string& Here() const { return _sources[size_t(std::clamp(RoomId(), 0, int(_sources.size()) - 1))].File; }
+    const RoomSource& Source() const { return _sources[size_t(RoomId())]; }
+
+    // The rooms in id order, but the boss rooms last: the last world's final boss ends the run when it falls,
+    // and the greed encounter, whose fall does not, comes before it.
+    void Order() {
+        const auto rooms = RoomCatalog::Instance().GetTilesetRooms(_tileset);
+        std::vector<int> bosses;
+        for (int id = 0; id < int(rooms.size()); ++id)
+            (rooms[size_t(id)] && rooms[size_t(id)]->Type() == RoomType::Boss ? bosses : _order).push_back(id);
+        std::sort(bosses.rbegin(), bosses.rend());
+        _order.insert(_order.end(), bosses.begin(), bosses.end());
+    }
 
     void Fail(const std::string& where, const std::string& what) {
         const std::string line = where + ": " + what;
@@ -290,12 +302,13 @@ private:
     // ---- Entering ------------------------------------------------------------------------------------------
 
     void Enter() {
-        if (_roomId >= int(RoomCatalog::Instance().GetTilesetRooms(_tileset).size())) {
+        if (_order.empty() && _next == 0) Order();
+        if (_next >= int(_order.size())) {
             Next(Phase::Done);
             Exit();
             return;
         }
-        const Room* source = RoomCatalog::Instance().Get(_tileset, _roomId);
+        const Room* source = RoomCatalog::Instance().Get(_tileset, RoomId());
         Point cell;
         if (!source || !WorldManagerProbe{World()}.PutNextWithEveryDoor(*source, cell)) {
             Fail(Here(), "no cell of the level took the room");
@@ -310,7 +323,7 @@ private:
     }
 
     void NextRoom() {
-        ++_roomId;
+        ++_next;
         _pass = 0;
         Next(Phase::Arriving);
         _phaseFrames = Second / 2;  // the level is up: no wait before the next room
@@ -677,7 +690,9 @@ private:
         const bool boss = _room->Type() == RoomType::Boss;
         // The tutorial's doors open when its script has taught the room's lesson, which this run does not play.
         if (_tileset == WorldManager::TutorialTileset) locked.clear();
-        if (!locked.empty() && !(boss && _room->PortalState() != BossPortalState::Hidden)) {
+        // A boss room opens its portal instead, or in the last world asks whether to end the run.
+        const bool bossWayOn = boss && (_room->PortalState() != BossPortalState::Hidden || _room->HasAskedEnding());
+        if (!locked.empty() && !bossWayOn) {
             // The drone may have a word once the fight is over: the action button reads on.
             if (_phaseFrames % 20 == 10) Devices().Mouse.LeftButton = ButtonState::Pressed;
             if (_phaseFrames < DoorWait) return;
@@ -830,6 +845,7 @@ private:
         const float middle = c.Box.X + c.Box.Width / 2;
         const float xs[] = {middle, middle - 8, middle + 8};
         if (_phaseFrames == 1) DropOver(c.Box, xs[_drop]);
+        if (_trace && _phaseFrames < 40) std::fprintf(stderr, "touch %s frame %d player %s ground %d next %d upgrading %d\n", c.Name.c_str(), _phaseFrames, At(Body()->Position()).c_str(), Body()->IsOnGround(), World().ShouldGoToNextLevel(), Body()->IsUpgrading());
         if (_dropFrom.X >= 0 && _phaseFrames > 1 && c.Touched()) {
             ++_character;
             _drop = 0;
@@ -857,7 +873,8 @@ private:
     Tally& _tally;
     Phase _phase = Phase::Arriving;
     int _phaseFrames = 0;
-    int _roomId = 0;
+    std::vector<int> _order;  // the catalog's ids in the order they are played
+    int _next = 0;            // the room being played, in that order
     Room* _room = nullptr;
     std::vector<PlacedTile> _tiles, _traps, _blocks;
     std::vector<WatchedFighter> _fighters;
