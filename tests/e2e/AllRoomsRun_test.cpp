@@ -1,21 +1,27 @@
 // Every shipped room in the real game, headless on the recording back end: for each world a new run, and each of
 // its catalog rooms in turn put into that world's own level (so the level's wrapping is the world's) with a door
-// on every side, entered by the west door and played stepped, one fixed step per frame.
+// on every side, entered by the west door and played stepped, one fixed step per frame. The boss rooms come last:
+// the last world's final boss ends the run when it falls.
 //
 // In each room the player stands invulnerable while the room shows what its pieces are there for:
 //   - every tile that fires sends a shot at least a tile away from where the tile fires it;
 //   - every trap of a fight room arms while the fight runs (a trap in a room with no fight never does);
-//   - every fighter of every wave appears with its body clear of the cells that stop it, and one of a kind that
-//     moves moves; each is then killed through the game's own damage path, and once the last is down the fight
-//     ends and the doors open;
-//   - every breakable block breaks under the player's own slash, swung from beside it at it;
-//   - every fixed character or prop the player talks to or uses is touched by the player's own body, let fall
-//     onto whatever is under the character's place until it stands.
-// One run reports every failing room and check at once, with the room's file, the line it names and the numbers,
-// and the count of what it checked, so that a room it never reached shows too.
+//   - every fighter of every designed wave appears with its body clear of the cells that stop it (as the game's
+//     own placing tests a body), and one of a kind that keeps moving (along its wall, or bouncing) moves; each is
+//     then killed through the game's own damage path, and once the last is down the fight ends and the doors
+//     open. A level plays one band of a room's waves: the room is entered again with other waves until each
+//     designed wave has been played once;
+//   - every breakable block breaks under the player's own slash, swung at it from a place beside it;
+//   - every fixed character or prop the player talks to or uses (the help character, the merchant, the chest,
+//     the altar, the hub's keeper and skill stone, the greed encounter's character) is touched by the player's
+//     own body, let fall onto whatever is under the character's place until it stands.
+// One run reports every failing room and check at once, with the room's file, the lines it names and the numbers,
+// and the count of what it checked, so that a room it never reached shows too. QV_TRAIL prints a line a second
+// and the seconds spent in each phase; QV_ALLROOMS_WORLD=<tileset> plays one world alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +57,6 @@
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
-#include "story/DialogManager.h"
 #include "world/LevelPlayer.h"
 #include "world/RoomCatalog.h"
 #include "world/WorldManager.h"
@@ -146,6 +151,7 @@ std::vector<RoomSource> Sources(int tileset) {
 struct Tally {
     int Rooms = 0, Fights = 0, FiringTiles = 0, Traps = 0, Fighters = 0, Blocks = 0, Characters = 0;
     std::vector<std::string> Failures;
+    std::array<int64_t, 8> PhaseFrames{};  // steps spent in each phase of a room, for whoever weighs the run's cost
 };
 
 // One placed special-tile object: its first tile and its centre.
@@ -211,6 +217,7 @@ protected:
         Devices().Mouse.LeftButton = ButtonState::Released;
         if (!InputManager::Instance().PlayerDevice() && Frames % 2 == 0) Devices().Keyboard.SetKey(Keys::Enter, true);
         Step();
+        ++_tally.PhaseFrames[size_t(_phase)];
         if (_trace && Frames % 60 == 0)
             std::fprintf(stderr, "%lld step screen %d phase %d room %d init %d showing %d body %d device %d paused %d changing %d\n",
                          (long long)Frames, int(CurrentScreen()), int(_phase), RoomId(), World().IsInitialised(),
@@ -472,10 +479,6 @@ private:
                 }
         }
         if (_phaseFrames % 10 == 5) Devices().Mouse.LeftButton = ButtonState::Pressed;
-        if (_trace && _phaseFrames % 10 == 6)
-            std::fprintf(stderr, "chest player %s ground %d touching %d message %d slash %d chest %d\n", At(Body()->Position()).c_str(),
-                         Body()->IsOnGround(), World().Player()->OnScene()->IsTouchingChest(),
-                         WorldManagerProbe{World()}.ShowingMessage(), World().Inputs().Slash, _room->HasActivableChest());
     }
 
     // ---- The fight -------------------------------------------------------------------------------------------
@@ -525,11 +528,6 @@ private:
         }
         _greedTouched |= World().Player()->OnScene()->IsTouchingBossNPC();
         if (_greedFrames % 20 == 10) Devices().Mouse.LeftButton = ButtonState::Pressed;
-        if (_trace && _greedFrames % 20 == 11)
-            std::fprintf(stderr, "greed press slash %d paused %d ui %d map %d message %d upgrades %d\n", int(World().Inputs().Slash), int(World().IsPaused()), int(World().IsShowingUI()), WorldManagerProbe{World()}.ShowingMap(), WorldManagerProbe{World()}.ShowingMessage(), World().IsShowingUpgrades());
-        if (_trace && _greedFrames % 20 == 0 && DialogManager::Existing())
-            std::fprintf(stderr, "greed talk frame %d line %d at %s touching %d\n", DialogManager::Existing()->CurrentFrame(),
-                         DialogManager::Existing()->Line(), At(Body()->Position()).c_str(), int(_greedTouched));
         if (_greedFrames < GreedLimit) return;
         Fail(Here(), std::string("the boss room's character holds the fight for good: ") +
                          (_greedTouched ? "touched, its talk never ended" : "never touched; the player stands at ") +
@@ -682,10 +680,16 @@ private:
 
     // ---- The doors -------------------------------------------------------------------------------------------
 
+    // Every door unlocks (its opening may still be drawn) once the fight is over. Checked on the room's first
+    // entry; a later entry only plays more of its waves.
     void Open() {
+        if (_pass > 0) {
+            PassOver();
+            return;
+        }
         std::string locked;
         for (const Door* d : {&_room->WestDoor(), &_room->EastDoor(), &_room->NorthDoor(), &_room->SouthDoor()})
-            if (d->State != DoorState::None && d->Position != Point::Zero() && (d->IsLocked() || d->State != DoorState::Opened))
+            if (d->State != DoorState::None && d->Position != Point::Zero() && d->IsLocked())
                 locked += " " + std::to_string(int(d->Type));
         const bool boss = _room->Type() == RoomType::Boss;
         // The tutorial's doors open when its script has taught the room's lesson, which this run does not play.
@@ -845,7 +849,6 @@ private:
         const float middle = c.Box.X + c.Box.Width / 2;
         const float xs[] = {middle, middle - 8, middle + 8};
         if (_phaseFrames == 1) DropOver(c.Box, xs[_drop]);
-        if (_trace && _phaseFrames < 40) std::fprintf(stderr, "touch %s frame %d player %s ground %d next %d upgrading %d\n", c.Name.c_str(), _phaseFrames, At(Body()->Position()).c_str(), Body()->IsOnGround(), World().ShouldGoToNextLevel(), Body()->IsUpgrading());
         if (_dropFrom.X >= 0 && _phaseFrames > 1 && c.Touched()) {
             ++_character;
             _drop = 0;
@@ -955,6 +958,11 @@ TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
                 visits.c_str(), tally.Rooms, tally.Fights, tally.FiringTiles, tally.Traps, tally.Fighters, tally.Blocks,
                 tally.Characters);
     if (!only) EXPECT_EQ(tally.Rooms, catalogued);
+    if (std::getenv("QV_TRAIL")) {
+        std::printf("seconds by phase:");
+        for (int64_t f : tally.PhaseFrames) std::printf(" %lld", static_cast<long long>(f / Second));
+        std::printf("\n");
+    }
     std::string report;
     for (const std::string& f : tally.Failures) report += "\n  " + f;
     EXPECT_TRUE(tally.Failures.empty()) << tally.Failures.size() << " faults in the shipped rooms:" << report;
