@@ -171,7 +171,8 @@ struct WatchedFighter {
     Vector2 Start;
     float Moved = 0;
     int Seen = 0;        // frames in play
-    bool Mover = false;  // of a kind that moves
+    bool Mover = false;     // of a kind that moves
+    bool Wallless = false;  // a wall crawler with no wall within reach
     int KillFrames = 0;  // frames since the first blow that should have killed it
     std::string Kind;    // its size, id and move kind, as the room's spawn list names it
     int Watch = MoverWatch;  // frames it has to make its first move
@@ -590,7 +591,12 @@ private:
             w.Moved = std::max(w.Moved, Vector2::Distance(e->Position(), w.Start));
             const bool watched = w.Seen >= StillWatch && (!w.Mover || w.Moved >= MovedReach || w.Seen >= w.Watch);
             if (!watched || holdForTiles) continue;
-            if (w.Mover && w.KillFrames == 0 && w.Moved < MovedReach)
+            if (w.Wallless && w.KillFrames == 0)
+                Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) +
+                                             " with no wall, floor or ceiling within reach of its body, and moved " +
+                                             std::to_string(int(w.Moved)) + " px in " + std::to_string(w.Watch / Second) +
+                                             " s");
+            else if (w.Mover && w.KillFrames == 0 && w.Moved < MovedReach)
                 Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) + " and moved " +
                                              std::to_string(int(w.Moved)) + " px in " +
                                              std::to_string(w.Watch / Second) + " s");
@@ -615,7 +621,7 @@ private:
     // A fighter comes into play: its body against the cells that stop it, as the game's own placing asks.
     void Appeared(IEnemy& e) {
         if (_pass > 0 && SeenBefore(e)) {
-            _fighters.push_back({&e, e.Position(), 0, StillWatch, false, 0, {}, MoverWatch});  // only to be killed
+            _fighters.push_back({&e, e.Position(), 0, StillWatch, false, false, 0, {}, MoverWatch});  // only to be killed
             return;
         }
         auto describe = [](const IEnemy& any) {
@@ -623,16 +629,22 @@ private:
             return enemy ? Describe(*enemy) : std::string("the boss");
         };
         ++_tally.Fighters;
-        WatchedFighter w{&e, e.Position(), 0, 0, false, 0, {}, MoverWatch};
+        WatchedFighter w{&e, e.Position(), 0, 0, false, false, 0, {}, MoverWatch};
         const auto* enemy = dynamic_cast<const Enemy*>(&e);
         if (enemy) {
             const EnemyRecord& r = enemy->Record();
-            // The kinds that keep moving whatever the player does: along their wall, or bouncing about. The others
-            // wait, idle or follow a player they may not see yet.
-            w.Mover = r.MoveType == AIMoveType::Bouncing
-                          ? r.FloattingSpeed > 0
-                          : (r.MoveType == AIMoveType::StayingOnWall || r.MoveType == AIMoveType::FollowingAllWalls) &&
-                                r.MoveSpeed > 0;
+            // A bouncing kind keeps moving whatever the player does. A wall crawler moves along the wall, floor or
+            // ceiling it finds within reach of its body, as it looks for one when it comes into play; one that finds
+            // none hangs where it is (one that has its wall may still wait or stop to fire, so only the wall is
+            // asked of it, and how far it moved is told with a crawler that has none). The other kinds wait, idle
+            // or follow a player they may not see yet.
+            const bool crawler = (r.MoveType == AIMoveType::StayingOnWall || r.MoveType == AIMoveType::FollowingAllWalls) &&
+                                 r.MoveSpeed > 0;
+            w.Mover = r.MoveType == AIMoveType::Bouncing && r.FloattingSpeed > 0;
+            if (crawler && ColliderHelper::GetFollowedWall(e.Position(), r.MoveCollider, _room->Collisions(),
+                                                           r.FramesOf(EnemyAnimationState::WallIdle).empty()) ==
+                               FollowedWall::None)
+                w.Mover = w.Wallless = true;
             w.Kind = Describe(*enemy);
             // A kind that wakes a while after it appears starts moving only then.
             w.Watch = std::max(MoverWatch, int((r.MaxTimeBeforeActivation + 2) * Second));
