@@ -80,6 +80,7 @@ constexpr int SlashGap = 16;              // steps between two slashes
 constexpr int FallLimit = 2 * Second;     // a player let fall stands by then
 constexpr int ArrivalLimit = 60 * Second; // a new run's level is up well within this
 constexpr int EntryLimit = 10 * Second;   // the wipe into the next room and its waking take less
+constexpr int PortalLimit = 8 * Second;   // a beaten boss's portal has risen by then
 constexpr int GreedLimit = 30 * Second;   // the greed encounter's talk is read through by then
 constexpr int MaxPasses = 6;              // entries of one room for the waves its first fight left out
 constexpr const char* Sizes[] = {"Small", "Medium", "Large", "Boss"};
@@ -246,13 +247,17 @@ private:
     const std::string& Here() const { return _sources[size_t(std::clamp(RoomId(), 0, int(_sources.size()) - 1))].File; }
     const RoomSource& Source() const { return _sources[size_t(RoomId())]; }
 
-    // The rooms in id order, but the boss rooms last: the last world's final boss ends the run when it falls,
-    // and the greed encounter, whose fall does not, comes before it.
+    // The rooms in id order, but the rooms whose portal leaves the level last (the boss rooms, the main hub):
+    // the last world's final boss ends the run when it falls, and the greed encounter, whose fall does not,
+    // comes before it.
     void Order() {
         const auto rooms = RoomCatalog::Instance().GetTilesetRooms(_tileset);
         std::vector<int> bosses;
-        for (int id = 0; id < int(rooms.size()); ++id)
-            (rooms[size_t(id)] && rooms[size_t(id)]->Type() == RoomType::Boss ? bosses : _order).push_back(id);
+        for (int id = 0; id < int(rooms.size()); ++id) {
+            const Room* room = rooms[size_t(id)].get();
+            const bool last = room && (room->Type() == RoomType::Boss || (room->Type() == RoomType::Hub && id == 0));
+            (last ? bosses : _order).push_back(id);
+        }
         std::sort(bosses.rbegin(), bosses.rend());
         _order.insert(_order.end(), bosses.begin(), bosses.end());
     }
@@ -272,7 +277,7 @@ private:
         WorldManager& world = World();
         if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene() || !Body()) return false;
         if (!InputManager::Instance().PlayerDevice()) return false;
-        if (world.IsPaused()) {
+        if (world.IsPaused() || world.IsShowingUI()) {
             if (_phaseFrames % 30 == 0) Devices().Keyboard.SetKey(Keys::Escape, true);
             return false;
         }
@@ -324,6 +329,8 @@ private:
             return;
         }
         _room = World().Level()->At(cell.X, cell.Y).get();
+        // The hub's terminal stands where the level puts it, once the player has installed it.
+        if (_room->Type() == RoomType::Hub && RoomId() == 0) _room->FitComputer();
         if (_pass == 0) _played.clear();
         else DrawWaves();
         World().GoToNextRoom(DoorType::East, false);
@@ -392,7 +399,7 @@ private:
     }
 
     void Woke() {
-        _greedFrames = 0;
+        _greedFrames = _portalFrames = 0;
         _greedTouched = false;
         _playedBefore = _played;
         for (int w : Drawn())
@@ -819,6 +826,10 @@ private:
         if (type == RoomType::Shop)
             add("the merchant", {float(Room::ShopNPCX), float(room.ShopNPCY()), 32, 32},
                 [scene] { return scene->IsTouchingShopNPC(); });
+        // The run's player is one the game helps: a spawn room without its help character means the run set it up
+        // wrong, and would otherwise check nothing there.
+        if (type == RoomType::Spawn && !room.HasHelpNPC())
+            Fail(Here(), "the help character never appeared: the game did not decide to help the run's player");
         if (type == RoomType::Spawn && room.HasHelpNPC())
             add("the help character", {float(room.SpawnHelpNPCX()), float(room.SpawnHelpNPCY()), 32, 32},
                 [scene] { return scene->IsTouchingHelpNPC(); });
@@ -845,6 +856,19 @@ private:
             add("the altar", upgradeRoom ? RectangleCollider{166, 112, 12, 16} : RectangleCollider{86, 184, 12, 16},
                 [this] { return Body()->Model().IsUpgrading() || _room->UpgradeState() != UpgradeTowerState::Idle; });
         }
+        // The sink's two standing places, its rim and its floor, span the middle of the room.
+        if (type == RoomType::Sink)
+            add("the sink", {112, 148, 112, 72}, [scene] { return scene->IsTouchingSink(); });
+        // The portals last: the hub's leads out of the level (the roots' one opens the roots panel), as does a
+        // beaten boss's, which rises once the boss is down. Touched, they need not be stood on.
+        if (type == RoomType::Hub) {
+            const bool roots = room.Id() != 0;
+            add(roots ? "the roots' portal" : "the hub's portal", {160, float(room.HubPortalY()) - 7, 14, 14},
+                [this, roots] { return roots ? World().IsShowingUI() : World().ShouldGoToNextLevel(); });
+        }
+        if (type == RoomType::Boss && room.PortalState() != BossPortalState::Hidden)
+            add("the boss's portal", {161, float(room.BossPortalY()) + 64 - 7, 14, 14},
+                [this] { return World().ShouldGoToNextLevel(); });
         _tally.Characters += int(_characters.size());
         _drop = 0;
         Next(Phase::Characters);
@@ -858,10 +882,21 @@ private:
             return;
         }
         const Character& c = _characters[size_t(_character)];
+        if (c.Name == "the boss's portal" && _room->PortalState() != BossPortalState::Idle && _portalFrames++ < PortalLimit) {
+            _phaseFrames = 0;
+            return;
+        }
         const float middle = c.Box.X + c.Box.Width / 2;
         const float xs[] = {middle, middle - 8, middle + 8};
         if (_phaseFrames == 1) DropOver(c.Box, xs[_drop]);
         if (_dropFrom.X >= 0 && _phaseFrames > 1 && c.Touched()) {
+            if (_trace) std::fprintf(stderr, "%s: %s touched at %s\n", Here().c_str(), c.Name.c_str(), At(Body()->Position()).c_str());
+            // Through a portal the level ends: nothing more of it can be played.
+            if (World().ShouldGoToNextLevel()) {
+                Next(Phase::Done);
+                Exit();
+                return;
+            }
             ++_character;
             _drop = 0;
             _phaseFrames = 0;
@@ -896,7 +931,7 @@ private:
     std::map<const Bullet*, TrackedShot> _shots;
     std::vector<Character> _characters;
     int _block = 0, _place = 0, _character = 0, _drop = 0;
-    int _greedFrames = 0;
+    int _greedFrames = 0, _portalFrames = 0;
     bool _greedTouched = false;
     int _pass = 0;              // entries of the room so far, the first with the level's own waves
     std::vector<int> _played;   // the designed waves of the room played so far
@@ -913,8 +948,9 @@ std::thread RunAndWait(std::function<void()> task) {
 
 // A new run of `tileset`'s world, every room of it played in turn.
 int PlayWorld(int tileset, Tally& tally, int64_t& frames) {
-    test::PrepareNewRun();
     GameStates& states = GameStates::Instance();
+    states.SetIsPostGame(false);  // whatever the roots' portal of an earlier world's run chose
+    test::PrepareNewRun();
     // A player the game has decided to help, as it decides: runs whose damage stopped growing.
     states.SetHasFirstTalkedToMerchant();
     for (float damage : {0.0f, 800.0f, 800.0f}) {
@@ -923,9 +959,13 @@ int PlayWorld(int tileset, Tally& tally, int64_t& frames) {
         states.SetGameover();
     }
     states.Reset(true);
+    // Games over since, each as far as the last, so that the new game the title starts decides the same again.
+    states.DealDamage(800);
+    for (int game = 0; game < 4; ++game) states.SetGameover();
     UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
     UserPreferences::Instance().Save();
     states.SetHasEnteredAChallenge();  // the chest's first explanation is not what the run looks at
+    states.SetHasInstalledComputer();  // the hub's terminal stands
     GameStates::DebugStartingTileset = tileset;
     Randomizer::Instance().Reseed(test::StepRun::Seed);
     AllRoomsGame game(tileset, tally);
@@ -956,7 +996,9 @@ TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
     int catalogued = 0;
     // QV_ALLROOMS_WORLD=<tileset> plays that world alone, for whoever follows one.
     const char* only = std::getenv("QV_ALLROOMS_WORLD");
-    for (int tileset = 0; tileset < TilesetCount; ++tileset) {
+    // The hub last: a run that leaves it by its portal leaves the game's state as a hub visit does, and the next
+    // new game would not decide to help the player as it does after games over.
+    for (int tileset : {0, 2, 3, 4, 5, 6, 7, 1}) {
         if (only && std::atoi(only) != tileset) continue;
         int64_t frames = 0;
         const int visited = PlayWorld(tileset, tally, frames);
