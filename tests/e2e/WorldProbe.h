@@ -46,6 +46,7 @@ struct WorldManagerProbe {
         return false;
     }
     float BossUITime() const { return W._bossUITime; }  // the boss bar's clock
+    bool ShowingMessage() const { return W._showingMessage; }
     // Between two rooms: the wipe out of the last one or into the next, until the room wakes.
     bool ChangingRoom() const { return W._gameplayTransitionState != GameplayTransitionState::None; }
 

@@ -1,0 +1,1023 @@
+// Every shipped room in the real game, headless on the recording back end: for each world a new run, and each of
+// its catalog rooms in turn put into that world's own level (so the level's wrapping is the world's) with a door
+// on every side, entered by the west door and played stepped, one fixed step per frame. The boss rooms come last:
+// the last world's final boss ends the run when it falls.
+//
+// In each room the player stands invulnerable while the room shows what its pieces are there for:
+//   - every tile that fires sends a shot at least a tile away from where the tile fires it;
+//   - every trap of a fight room arms while the fight runs (a trap in a room with no fight never does);
+//   - every fighter of every designed wave appears with its body clear of the cells that stop it (as the game's
+//     own placing tests a body), and one of a kind that keeps moving (along its wall, or bouncing) moves; each is
+//     then killed through the game's own damage path, and once the last is down the fight ends and the doors
+//     open. A level plays one band of a room's waves: the room is entered again with other waves until each
+//     designed wave has been played once;
+//   - every breakable block breaks under the player's own slash, swung at it from a place beside it;
+//   - every fixed character or prop the player talks to or uses (the help character, the merchant, the chest,
+//     the altar, the hub's keeper and skill stone, the greed encounter's character) is touched by the player's
+//     own body, let fall onto whatever is under the character's place until it stands.
+// One run reports every failing room and check at once, with the room's file, the lines it names and the numbers,
+// and the count of what it checked, so that a room it never reached shows too. QV_TRAIL prints a line a second
+// and the seconds spent in each phase; QV_ALLROOMS_WORLD=<tileset> plays one world alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Rig.h"
+#include "WorldProbe.h"
+#include "app/QuillvaneGame.h"
+#include "app/Randomizer.h"
+#include "app/TransitionManager.h"
+#include "enemies/ActiveEnemyPool.h"
+#include "enemies/Enemy.h"
+#include "gfx/TextRenderer.h"
+#include "gfx/TextureManager.h"
+#include "input/InputManager.h"
+#include "platform/InputStates.h"
+#include "platform/RecordingBackend.h"
+#include "player/Player.h"
+#include "projectiles/Bullet.h"
+#include "projectiles/BulletManager.h"
+#include "rooms/ColliderGridMath.h"
+#include "rooms/ColliderHelper.h"
+#include "rooms/Room.h"
+#include "rooms/SpecialTileObject.h"
+#include "screens/TitleScreenManager.h"
+#include "state/GameStates.h"
+#include "state/UserPreferences.h"
+#include "world/LevelPlayer.h"
+#include "world/RoomCatalog.h"
+#include "world/WorldManager.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int BackBufferWidth = 1280, BackBufferHeight = 720;
+constexpr int Second = test::StepsPerSecond;
+constexpr float TileReach = 16;           // a shot that goes no farther than this never leaves its tile's cell
+constexpr float MovedReach = 4;           // a fighter that moves goes this far within its watch
+constexpr int MoverWatch = 3 * Second;    // the longest a fighter of a moving kind is watched for its first move
+constexpr int StillWatch = Second / 5;    // the shortest any fighter is watched before it is killed
+constexpr int TileWatch = 6 * Second;     // the fight is held at most this long for the tiles to fire (the
+                                          // slowest, a laser, fires first 2 s in, then every 4 s)
+constexpr int FightLimit = 120 * Second;  // a fight that has not ended by then never will
+constexpr int DoorWait = 6 * Second;      // the doors open one by one once the fight is over, after the
+                                          // drone's word on a beaten mini-boss
+constexpr int SlashGap = 16;              // steps between two slashes
+constexpr int FallLimit = 2 * Second;     // a player let fall stands by then
+constexpr int ArrivalLimit = 60 * Second; // a new run's level is up well within this
+constexpr int EntryLimit = 10 * Second;   // the wipe into the next room and its waking take less
+constexpr int PortalLimit = 8 * Second;   // a beaten boss's portal has risen by then
+constexpr int GreedLimit = 30 * Second;   // the greed encounter's talk is read through by then
+constexpr int MaxPasses = 6;              // entries of one room for the waves its first fight left out
+constexpr const char* Sizes[] = {"Small", "Medium", "Large", "Boss"};
+constexpr const char* MoveKinds[] = {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting",
+                                     "RandomlyMoving", "StayingOnWall", "Bouncing", "FollowingAllWalls"};
+
+constexpr const char* Folders[TilesetCount] = {"world1", "hub", "world2", "world3", "tutorial", "world4", "world5", "world6"};
+
+// The player's keyboard and mouse, written by the run before each step.
+class RunDevices final : public IInputDevices {
+public:
+    KeyboardState Keyboard;
+    MouseState Mouse;
+
+    KeyboardState GetKeyboardState() override { return Keyboard; }
+    MouseState GetMouseState() override { return Mouse; }
+    int MaximumGamePadCount() const override { return 1; }
+    GamePadState GetRawGamePadState(int) override { return {}; }
+    GamePadCapabilities GetCapabilities(int) override { return {}; }
+    bool SetVibration(int, float, float) override { return false; }
+};
+
+RunDevices& Devices() {
+    static RunDevices devices;  // made before the input manager that reads them, so they outlive it
+    return devices;
+}
+
+std::string At(Vector2 p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f)", p.X, p.Y);
+    return text;
+}
+
+// The source files of a tileset's rooms, in id order, and the lines of each.
+struct RoomSource {
+    std::string File;  // "world1/09-corner.room"
+    std::vector<std::string> Lines;
+
+    // The lines holding `text`, as "file:line" or "file:line,line" (spawns of several waves may share a place),
+    // or the file alone when none does.
+    std::string Where(const std::string& text) const {
+        std::string lines;
+        for (size_t i = 0; i < Lines.size(); ++i)
+            if (Lines[i].find(text) != std::string::npos) lines += (lines.empty() ? ":" : ",") + std::to_string(i + 1);
+        return File + lines;
+    }
+    std::string WhereCell(int column, int row) const {
+        return Where("[" + std::to_string(column) + ", " + std::to_string(row) + "]");
+    }
+};
+
+std::vector<RoomSource> Sources(int tileset) {
+    const std::filesystem::path folder = std::filesystem::path(QV_SOURCE_DIR) / "content" / "rooms" / Folders[tileset];
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".room") paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<RoomSource> sources;
+    for (const auto& path : paths) {
+        RoomSource source{std::string(Folders[tileset]) + "/" + path.filename().string(), {}};
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) source.Lines.push_back(line);
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
+// What the run checked, and what failed.
+struct Tally {
+    int Rooms = 0, Fights = 0, FiringTiles = 0, Traps = 0, Fighters = 0, Blocks = 0, Characters = 0;
+    std::vector<std::string> Failures;
+    std::array<int64_t, 8> PhaseFrames{};  // steps spent in each phase of a room, for whoever weighs the run's cost
+};
+
+// One placed special-tile object: its first tile and its centre.
+struct PlacedTile {
+    int Column = 0, Row = 0;
+    const SpecialTileProperties* Properties = nullptr;
+    Vector2 Centre;
+    Rectangle Box;  // pixels
+    // Firing tiles: the shots seen and the farthest one went from the centre.
+    int Shots = 0;
+    float Farthest = 0;
+    bool Armed = false;
+};
+
+struct WatchedFighter {
+    IEnemy* Enemy = nullptr;
+    Vector2 Start;
+    float Moved = 0;
+    int Seen = 0;        // frames in play
+    bool Mover = false;     // of a kind that moves
+    bool Wallless = false;  // a wall crawler with no wall within reach
+    int KillFrames = 0;  // frames since the first blow that should have killed it
+    std::string Kind;    // its size, id and move kind, as the room's spawn list names it
+    int Watch = MoverWatch;  // frames it has to make its first move
+};
+
+std::string Describe(const Enemy& e) {
+    const int size = int(e.Size()), move = int(e.Record().MoveType);
+    return std::string(size >= 0 && size < 4 ? Sizes[size] : "?") + " " + std::to_string(e.CatalogID()) + " (" +
+           (move >= 0 && move < 8 ? MoveKinds[move] : "?") + ")";
+}
+
+struct TrackedShot {
+    BulletLink Life;
+    int Tile = -1;  // the firing tile it left, -1 when none
+};
+
+// A fixed character or prop: its box, the question the game asks whether the player touches it.
+struct Character {
+    std::string Name;
+    RectangleCollider Box;
+    std::function<bool()> Touched;
+};
+
+enum class Phase { Arriving, Entering, Challenge, Fighting, Opening, Blocks, Characters, Done };
+
+class AllRoomsGame final : public QuillvaneGame {
+public:
+    AllRoomsGame(int tileset, Tally& tally) : _tileset(tileset), _sources(Sources(tileset)), _tally(tally) {
+        SetKeyboardSource(Devices());
+    }
+
+    int Visited = 0;
+    int64_t Frames = 0;
+
+protected:
+    void Update(const GameTime& time) override {
+        // A press engages the keyboard and the mouse as the player's device, as the title's first press does.
+        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
+        QuillvaneGame::Update(time);
+        ++Frames;
+        ++_phaseFrames;
+        Devices().Keyboard = {};
+        Devices().Mouse.LeftButton = ButtonState::Released;
+        if (!InputManager::Instance().PlayerDevice() && Frames % 2 == 0) Devices().Keyboard.SetKey(Keys::Enter, true);
+        Step();
+        ++_tally.PhaseFrames[size_t(_phase)];
+        if (_trace && Frames % 60 == 0)
+            std::fprintf(stderr, "%lld step screen %d phase %d room %d init %d showing %d body %d device %d paused %d changing %d\n",
+                         (long long)Frames, int(CurrentScreen()), int(_phase), RoomId(), World().IsInitialised(),
+                         TransitionManager::Instance().IsShowingScene(), Body() != nullptr,
+                         InputManager::Instance().PlayerDevice() != nullptr, World().IsPaused(),
+                         World().IsInitialised() && WorldManagerProbe{World()}.ChangingRoom());
+        if (_phase == Phase::Arriving && _next == 0 && Frames > ArrivalLimit) {
+            Fail(Folders[_tileset], "the world's level was never played in " + std::to_string(ArrivalLimit / Second) + " s");
+            Exit();
+        } else if (_phase == Phase::Entering && _phaseFrames > EntryLimit) {
+            Fail(Here(), "the room never woke in " + std::to_string(EntryLimit / Second) + " s after the player left by the east door of the room before");
+            NextRoom();
+        }
+    }
+
+    void Draw(const GameTime& time) override {
+        QuillvaneGame::Draw(time);
+        if (RecordingBackend* recorder = Recorder()) recorder->Reset();  // nobody reads them back
+    }
+
+private:
+    WorldManager& World() { return WorldManager::Instance(); }
+    LevelPlayer* Body() { return dynamic_cast<LevelPlayer*>(World().Player()); }
+    int RoomId() const { return _next < int(_order.size()) ? _order[size_t(_next)] : -1; }
+    const std::string& Here() const { return _sources[size_t(std::clamp(RoomId(), 0, int(_sources.size()) - 1))].File; }
+    const RoomSource& Source() const { return _sources[size_t(RoomId())]; }
+
+    // The rooms in id order, but the rooms whose portal leaves the level last (the boss rooms, the main hub):
+    // the last world's final boss ends the run when it falls, and the greed encounter, whose fall does not,
+    // comes before it.
+    void Order() {
+        const auto rooms = RoomCatalog::Instance().GetTilesetRooms(_tileset);
+        std::vector<int> bosses;
+        for (int id = 0; id < int(rooms.size()); ++id) {
+            const Room* room = rooms[size_t(id)].get();
+            const bool last = room && (room->Type() == RoomType::Boss || (room->Type() == RoomType::Hub && id == 0));
+            (last ? bosses : _order).push_back(id);
+        }
+        std::sort(bosses.rbegin(), bosses.rend());
+        _order.insert(_order.end(), bosses.begin(), bosses.end());
+    }
+
+    void Fail(const std::string& where, const std::string& what) {
+        const std::string line = where + ": " + what;
+        if (std::find(_tally.Failures.begin(), _tally.Failures.end(), line) == _tally.Failures.end())
+            _tally.Failures.push_back(line);
+    }
+
+    void Next(Phase phase) {
+        _phase = phase;
+        _phaseFrames = 0;
+    }
+
+    bool Playing() {
+        WorldManager& world = World();
+        if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene() || !Body()) return false;
+        if (!InputManager::Instance().PlayerDevice()) return false;
+        if (world.IsPaused() || world.IsShowingUI()) {
+            if (_phaseFrames % 30 == 0) Devices().Keyboard.SetKey(Keys::Escape, true);
+            return false;
+        }
+        return true;
+    }
+
+    void Step() {
+        // A message the game puts up (a challenge's first explanation, a word before a fight) is confirmed, as a
+        // player reads and confirms it.
+        if (World().IsInitialised() && WorldManagerProbe{World()}.ShowingMessage() && Frames % 20 == 0)
+            Devices().Keyboard.SetKey(Keys::Enter, true);
+        switch (_phase) {
+            case Phase::Arriving:
+                if (!Playing() || _phaseFrames < Second / 2) return;
+                Enter();
+                return;
+            case Phase::Entering:
+                if (WorldManagerProbe{World()}.ChangingRoom()) return;
+                if (World().Room() != _room) {
+                    // The way out is not open yet (the tutorial's arrival holds the player): again a second later.
+                    if (_phaseFrames % Second == 0) World().GoToNextRoom(DoorType::East, false);
+                    return;
+                }
+                Woke();
+                return;
+            case Phase::Challenge: Challenge(); return;
+            case Phase::Fighting: Fight(); return;
+            case Phase::Opening: Open(); return;
+            case Phase::Blocks: Break(); return;
+            case Phase::Characters: Touch(); return;
+            case Phase::Done: return;
+        }
+    }
+
+    // ---- Entering ------------------------------------------------------------------------------------------
+
+    void Enter() {
+        if (_order.empty() && _next == 0) Order();
+        if (_next >= int(_order.size())) {
+            Next(Phase::Done);
+            Exit();
+            return;
+        }
+        const Room* source = RoomCatalog::Instance().Get(_tileset, RoomId());
+        Point cell;
+        if (!source || !WorldManagerProbe{World()}.PutNextWithEveryDoor(*source, cell)) {
+            Fail(Here(), "no cell of the level took the room");
+            NextRoom();
+            return;
+        }
+        _room = World().Level()->At(cell.X, cell.Y).get();
+        // The hub's terminal stands where the level puts it, once the player has installed it.
+        if (_room->Type() == RoomType::Hub && RoomId() == 0) _room->FitComputer();
+        if (_pass == 0) _played.clear();
+        else DrawWaves();
+        World().GoToNextRoom(DoorType::East, false);
+        Next(Phase::Entering);
+    }
+
+    void NextRoom() {
+        ++_next;
+        _pass = 0;
+        Next(Phase::Arriving);
+        _phaseFrames = Second / 2;  // the level is up: no wait before the next room
+    }
+
+    // ---- The waves a level leaves out ------------------------------------------------------------------------
+    // A room's fight plays one band of its designed waves (normal, harder or easier), less one of a full band,
+    // as the level decides. The room is entered again, with the waves of another draw, until every designed wave
+    // has been played once: its fighters are built and brought in by the room as in any fight.
+
+    std::vector<int> Unplayed() const {
+        std::vector<int> left;
+        if (_room->Type() == RoomType::Challenge || _room->Type() == RoomType::Boss) return left;
+        for (const SpawnSequence& spawn : _room->BaseWaveSpawnSequences())
+            if (std::find(_played.begin(), _played.end(), spawn.Wave) == _played.end() &&
+                std::find(left.begin(), left.end(), spawn.Wave) == left.end())
+                left.push_back(spawn.Wave);
+        return left;
+    }
+
+    std::vector<int> Drawn() const {
+        std::vector<int> waves;
+        const auto& spawns = _room->BaseWaveSpawnSequences();
+        const auto& enemies = _room->WaveSpawnEnemies();
+        for (size_t i = 0; i < spawns.size() && i < enemies.size(); ++i)
+            if (enemies[i]) waves.push_back(spawns[i].Wave);
+        return waves;
+    }
+
+    // The fresh copy's waves: the band of the first wave not played yet (all the designed ones at once where that
+    // is the normal band, so that a first-world room's last normal wave, held back until the second boss, comes
+    // too), drawn again until a wave not played yet is among them.
+    void DrawWaves() {
+        const std::vector<int> left = Unplayed();
+        if (left.empty()) return;
+        const int first = *std::min_element(left.begin(), left.end());
+        const RoomDifficulty band = first < 6 ? RoomDifficulty::All : RoomDifficulty::Easier;
+        for (int draw = 0; draw < 16; ++draw) {
+            _room->InitEnemyDifficulty(band);
+            const std::vector<int> waves = Drawn();
+            if (std::any_of(waves.begin(), waves.end(), [&](int w) {
+                    return std::find(left.begin(), left.end(), w) != left.end();
+                }))
+                break;
+        }
+        _room->LoadAssets();
+    }
+
+    // After a room's pass: another for the waves still to play, else the next room.
+    void PassOver() {
+        if (!Unplayed().empty() && _pass < MaxPasses) {
+            ++_pass;
+            Next(Phase::Arriving);
+            _phaseFrames = Second / 2;
+            return;
+        }
+        NextRoom();
+    }
+
+    void Woke() {
+        _greedFrames = _portalFrames = 0;
+        _greedTouched = false;
+        _playedBefore = _played;
+        for (int w : Drawn())
+            if (std::find(_played.begin(), _played.end(), w) == _played.end()) _played.push_back(w);
+        if (_pass > 0) {
+            // Only the fight again: its tiles, blocks and characters were seen on the first pass.
+            _tiles.clear();
+            _traps.clear();
+            _fighters.clear();
+            _shots.clear();
+            if (_room->IsRoomCleared()) PassOver();
+            else Next(Phase::Fighting);
+            return;
+        }
+        ++Visited;
+        ++_tally.Rooms;
+        _tiles.clear();
+        _traps.clear();
+        _blocks.clear();
+        _fighters.clear();
+        _shots.clear();
+        const SpecialTileGrid& grid = *_room->SpecialTiles();
+        std::vector<const SpecialTileProperties*> seen;
+        for (int row = 0; row < Room::RoomTileHeight; ++row)
+            for (int column = 0; column < Room::RoomTileWidth; ++column) {
+                const SpecialTileObject* tile = grid[size_t(row * Room::RoomTileWidth + column)].get();
+                if (!tile || !tile->Properties()) continue;
+                const SpecialTileProperties* p = tile->Properties().get();
+                if (std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+                seen.push_back(p);
+                const Rectangle range = tile->Range();
+                PlacedTile placed{column + range.X, row + range.Y, p, SpecialTileObjectCenter(column, row, range),
+                                  Rectangle((column + range.X) * Room::TileSize, (row + range.Y) * Room::TileSize,
+                                            range.Width * Room::TileSize, range.Height * Room::TileSize)};
+                if (p->Weapon()) _tiles.push_back(placed);
+                else if (p->IsTrap()) _traps.push_back(placed);
+                if (p->IsDestructible()) _blocks.push_back(placed);
+            }
+        _tally.FiringTiles += int(_tiles.size());
+        _tally.Traps += int(_traps.size());
+        if (_room->Type() == RoomType::Challenge && _room->HasActivableChest()) {
+            // A challenge's fight starts at its chest: the player stands at it and presses the action button.
+            Next(Phase::Challenge);
+            return;
+        }
+        Judge();
+    }
+
+    void Judge() {
+        if (_room->IsRoomCleared()) {
+            // No fight: nothing can ever arm its traps or fire its turrets.
+            for (const PlacedTile& t : _tiles)
+                Fail(Source().WhereCell(t.Column, t.Row),
+                     "the firing tile at [" + std::to_string(t.Column) + "," + std::to_string(t.Row) +
+                         "] can never fire: the room has no fight");
+            for (const PlacedTile& t : _traps)
+                Fail(Source().WhereCell(t.Column, t.Row),
+                     "the trap at [" + std::to_string(t.Column) + "," + std::to_string(t.Row) +
+                         "] can never arm: the room has no fight");
+            Next(Phase::Blocks);
+            return;
+        }
+        ++_tally.Fights;
+        Next(Phase::Fighting);
+    }
+
+    void Challenge() {
+        if (!_room->HasActivableChest() || !_room->IsRoomCleared()) {
+            Judge();
+            return;
+        }
+        if (_phaseFrames > FallLimit) {
+            Fail(Here(), "the challenge's chest never started the fight: the player let fall over it stands at " +
+                             At(Body()->Position()));
+            Judge();
+            return;
+        }
+        const Vector2 chest(float(_room->ChestX() * 16 + 24), float(_room->ChestY() * 16));
+        if (_phaseFrames == 1) {
+            const RectangleCollider c = Body()->Model().Collider();
+            for (float feet = chest.Y + 32; feet >= chest.Y - 16; feet -= 2)
+                if (const Vector2 p(chest.X - c.X - c.Width / 2, feet - c.Y - c.Height); Fits(p)) {
+                    Body()->InitRoom(p, *_room, DoorType::None);
+                    break;
+                }
+        }
+        if (_phaseFrames % 10 == 5) Devices().Mouse.LeftButton = ButtonState::Pressed;
+    }
+
+    // ---- The fight -------------------------------------------------------------------------------------------
+
+    bool TilesDone() const {
+        for (const PlacedTile& t : _tiles)
+            if (t.Farthest < TileReach) return false;
+        for (const PlacedTile& t : _traps)
+            if (!t.Armed) return false;
+        return true;
+    }
+
+    void Fight() {
+        if (World().IsGreedBlocking()) {
+            TalkToGreed();
+            return;
+        }
+        for (PlacedTile& t : _traps) t.Armed |= t.Properties->IsTrapEnabled();
+        for (PlacedTile& t : _tiles) t.Armed |= t.Properties->IsTrapEnabled();
+        WatchShots();
+        WatchFighters();
+        const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+        if (_room->IsRoomCleared() && pool.Count() == 0 && pool.IsReallyCleared() && World().HasFinishedBattle()) {
+            FightOver();
+            Next(Phase::Opening);
+            return;
+        }
+        if (_phaseFrames < FightLimit) return;
+        std::string left;
+        for (int i = 0; i < pool.Count(); ++i)
+            if (const IEnemy* e = pool.Enemy(i); e && e->IsAlive())
+                left += " " + e->Name() + " at " + At(e->Position()) + " life " + std::to_string(int(e->Life() * 100)) + "%";
+        Fail(Here(), "the fight never ended in " + std::to_string(FightLimit / Second) + " s; in play:" +
+                         (left.empty() ? std::string(" none (spawners pending)") : left));
+        FightOver();
+        if (_pass > 0) PassOver();
+        else Next(Phase::Blocks);
+    }
+
+    // The last world's greed encounter holds its fight until its character has been spoken to: the player let
+    // fall over it talks with the action button and reads on with it.
+    void TalkToGreed() {
+        const RectangleCollider box{float(Room::BossNPCX), float(Room::BossNPCY()), 32, 32};
+        if (_greedFrames++ == 0) {
+            ++_tally.Characters;
+            if (!DropOver(box, box.X + box.Width / 2)) _greedFrames = GreedLimit;
+        }
+        _greedTouched |= World().Player()->OnScene()->IsTouchingBossNPC();
+        if (_greedFrames % 20 == 10) Devices().Mouse.LeftButton = ButtonState::Pressed;
+        if (_greedFrames < GreedLimit) return;
+        Fail(Here(), std::string("the boss room's character holds the fight for good: ") +
+                         (_greedTouched ? "touched, its talk never ended" : "never touched; the player stands at ") +
+                         (_greedTouched ? "" : At(Body()->Position())));
+        World().ClearGreedBlocking();
+    }
+
+    // The player set down over a box, at `x`, in the lowest place over the box's bottom where its body fits.
+    bool DropOver(RectangleCollider box, float x) {
+        const RectangleCollider body = Body()->Model().Collider();
+        for (float feet = box.Bottom(); feet >= box.Y - 16; feet -= 2) {
+            const Vector2 p(x - body.X - body.Width / 2, feet - body.Y - body.Height);
+            if (!Fits(p)) continue;
+            Body()->InitRoom(p, *_room, DoorType::None);
+            _dropFrom = p;
+            return true;
+        }
+        _dropFrom = Vector2(-1, -1);
+        return false;
+    }
+
+    // The shots of the firing tiles: a bullet first seen at a firing tile's centre is that tile's shot.
+    void WatchShots() {
+        const BulletPool& pool = BulletManager::Instance().EnemiesPool();
+        for (int32_t k = 0; k < pool.Count(); ++k) {
+            Bullet& b = pool.At(k);
+            auto it = _shots.find(&b);
+            if (it == _shots.end() || it->second.Life.Get() != &b) {
+                TrackedShot shot{BulletLink(&b), -1};
+                for (size_t t = 0; t < _tiles.size(); ++t)
+                    if (Vector2::Distance(b.Position, _tiles[t].Centre) <= 3 &&
+                        (b.Properties.LaserType == LaserType::None || b.LaserSegmentId() == 0)) {
+                        shot.Tile = int(t);
+                        ++_tiles[t].Shots;
+                        break;
+                    }
+                it = _shots.insert_or_assign(&b, shot).first;
+            }
+            if (it->second.Tile < 0) continue;
+            PlacedTile& tile = _tiles[size_t(it->second.Tile)];
+            const float travelled = b.Properties.LaserType != LaserType::None ? b.LaserLenght
+                                                                              : Vector2::Distance(b.Position, tile.Centre);
+            tile.Farthest = std::max(tile.Farthest, travelled);
+        }
+    }
+
+    void WatchFighters() {
+        const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
+        const bool holdForTiles = !TilesDone() && _phaseFrames < TileWatch;
+        for (int i = 0; i < pool.Count(); ++i) {
+            IEnemy* e = pool.Enemy(i);
+            if (!e || !e->IsAlive()) continue;
+            auto it = std::find_if(_fighters.begin(), _fighters.end(), [&](const WatchedFighter& w) { return w.Enemy == e; });
+            if (it == _fighters.end()) {
+                Appeared(*e);
+                continue;
+            }
+            WatchedFighter& w = *it;
+            ++w.Seen;
+            w.Moved = std::max(w.Moved, Vector2::Distance(e->Position(), w.Start));
+            const bool watched = w.Seen >= StillWatch && (!w.Mover || w.Moved >= MovedReach || w.Seen >= w.Watch);
+            if (!watched || holdForTiles) continue;
+            if (w.Wallless && w.KillFrames == 0)
+                Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) +
+                                             " with no wall, floor or ceiling within reach of its body, and moved " +
+                                             std::to_string(int(w.Moved)) + " px in " + std::to_string(w.Watch / Second) +
+                                             " s");
+            else if (w.Mover && w.KillFrames == 0 && w.Moved < MovedReach)
+                Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) + " and moved " +
+                                             std::to_string(int(w.Moved)) + " px in " +
+                                             std::to_string(w.Watch / Second) + " s");
+            Kill(w);
+        }
+    }
+
+    // A fighter of a designed wave an earlier entry of the room played already.
+    bool SeenBefore(const IEnemy& e) const {
+        const auto& spawns = _room->BaseWaveSpawnSequences();
+        const auto& enemies = _room->WaveSpawnEnemies();
+        for (size_t i = 0; i < spawns.size() && i < enemies.size(); ++i)
+            if (enemies[i].get() == &e)
+                return std::find(_playedBefore.begin(), _playedBefore.end(), spawns[i].Wave) != _playedBefore.end();
+        return false;
+    }
+
+    std::string SpawnLine(Vector2 spawn) const {
+        return Source().Where("[" + std::to_string(int(spawn.X)) + ", " + std::to_string(int(spawn.Y)) + "]");
+    }
+
+    // A fighter comes into play: its body against the cells that stop it, as the game's own placing asks.
+    void Appeared(IEnemy& e) {
+        if (_pass > 0 && SeenBefore(e)) {
+            _fighters.push_back({&e, e.Position(), 0, StillWatch, false, false, 0, {}, MoverWatch});  // only to be killed
+            return;
+        }
+        auto describe = [](const IEnemy& any) {
+            const auto* enemy = dynamic_cast<const Enemy*>(&any);
+            return enemy ? Describe(*enemy) : std::string("the boss");
+        };
+        ++_tally.Fighters;
+        WatchedFighter w{&e, e.Position(), 0, 0, false, false, 0, {}, MoverWatch};
+        const auto* enemy = dynamic_cast<const Enemy*>(&e);
+        if (enemy) {
+            const EnemyRecord& r = enemy->Record();
+            // A bouncing kind keeps moving whatever the player does. A wall crawler moves along the wall, floor or
+            // ceiling it finds within reach of its body, as it looks for one when it comes into play; one that finds
+            // none hangs where it is (one that has its wall may still wait or stop to fire, so only the wall is
+            // asked of it, and how far it moved is told with a crawler that has none). The other kinds wait, idle
+            // or follow a player they may not see yet.
+            const bool crawler = (r.MoveType == AIMoveType::StayingOnWall || r.MoveType == AIMoveType::FollowingAllWalls) &&
+                                 r.MoveSpeed > 0;
+            w.Mover = r.MoveType == AIMoveType::Bouncing && r.FloattingSpeed > 0;
+            if (crawler && ColliderHelper::GetFollowedWall(e.Position(), r.MoveCollider, _room->Collisions(),
+                                                           r.FramesOf(EnemyAnimationState::WallIdle).empty()) ==
+                               FollowedWall::None)
+                w.Mover = w.Wallless = true;
+            w.Kind = Describe(*enemy);
+            // A kind that wakes a while after it appears starts moving only then.
+            w.Watch = std::max(MoverWatch, int((r.MaxTimeBeforeActivation + 2) * Second));
+            const ColliderGrid& cells = _room->Collisions();
+            if (ColliderHelper::CollideRectangle(e.Position(), r.MoveCollider, cells, false)) {
+                int walls = 0, floors = 0, covered = 0;
+                const float left = e.Position().X + r.MoveCollider.X, top = e.Position().Y + r.MoveCollider.Y;
+                for (int row = int(std::floor(top / 8)); row < int(std::ceil((top + r.MoveCollider.Height) / 8)); ++row)
+                    for (int col = int(std::floor(left / 8)); col < int(std::ceil((left + r.MoveCollider.Width) / 8)); ++col) {
+                        ++covered;
+                        const ColliderType c = grid::OrWall(cells, col, row);
+                        walls += grid::IsWall(c);
+                        floors += grid::IsFloor(c);
+                    }
+                const Vector2 spawn = e.Position();
+ Fail(SpawnLine(spawn), describe(e) + " appears at " + At(spawn) + " with its body in " + std::to_string(walls) +
+                         " wall and " + std::to_string(floors) + " platform cells of " + std::to_string(covered));
+            }
+        }
+        _fighters.push_back(w);
+    }
+
+    // Through the game's own damage path: a blow that takes all its life. A fighter that outlives it for two
+    // seconds (a boss's phases) is destroyed outright.
+    void Kill(WatchedFighter& w) {
+        if (auto* enemy = dynamic_cast<Enemy*>(w.Enemy)) {
+            if (w.KillFrames == 0 || w.KillFrames % 30 == 0)
+                enemy->TakeDamage(std::max(enemy->HP(), 1.0f) + 1, Vector2(1, 0), PlayerAttackType::Slash);
+        }
+        if (++w.KillFrames > 2 * Second && w.Enemy->IsAlive()) w.Enemy->ForceDestroy();
+    }
+
+    void FightOver() {
+        for (const PlacedTile& t : _tiles)
+            if (t.Farthest < TileReach)
+                Fail(Source().WhereCell(t.Column, t.Row),
+                     "the firing tile at [" + std::to_string(t.Column) + "," + std::to_string(t.Row) + "] fired " +
+                         std::to_string(t.Shots) + " shots in the fight, the farthest " +
+                         std::to_string(int(t.Farthest)) + " px from its centre " + At(t.Centre) + (t.Armed ? "" : " (never armed)"));
+        for (const PlacedTile& t : _traps)
+            if (!t.Armed)
+                Fail(Source().WhereCell(t.Column, t.Row),
+                     "the trap at [" + std::to_string(t.Column) + "," + std::to_string(t.Row) + "] never armed in the fight");
+    }
+
+    // ---- The doors -------------------------------------------------------------------------------------------
+
+    // Every door unlocks (its opening may still be drawn) once the fight is over. Checked on the room's first
+    // entry; a later entry only plays more of its waves.
+    void Open() {
+        if (_pass > 0) {
+            PassOver();
+            return;
+        }
+        std::string locked;
+        for (const Door* d : {&_room->WestDoor(), &_room->EastDoor(), &_room->NorthDoor(), &_room->SouthDoor()})
+            if (d->State != DoorState::None && d->Position != Point::Zero() && d->IsLocked())
+                locked += " " + std::to_string(int(d->Type));
+        const bool boss = _room->Type() == RoomType::Boss;
+        // The tutorial's doors open when its script has taught the room's lesson, which this run does not play.
+        if (_tileset == WorldManager::TutorialTileset) locked.clear();
+        // A boss room opens its portal instead, or in the last world asks whether to end the run.
+        const bool bossWayOn = boss && (_room->PortalState() != BossPortalState::Hidden || _room->HasAskedEnding());
+        if (!locked.empty() && !bossWayOn) {
+            // The drone may have a word once the fight is over: the action button reads on.
+            if (_phaseFrames % 20 == 10) Devices().Mouse.LeftButton = ButtonState::Pressed;
+            if (_phaseFrames < DoorWait) return;
+            Fail(Here(), "the fight ended and the doors of sides" + locked + " stayed shut for " +
+                             std::to_string(DoorWait / Second) + " s");
+        }
+        if (_pass > 0) PassOver();
+        else Next(Phase::Blocks);
+    }
+
+    // ---- Blocks ----------------------------------------------------------------------------------------------
+
+    bool Fits(Vector2 p) {
+        const RectangleCollider c = Body()->Model().Collider();
+        return !ColliderHelper::CollideRectangle(p, c, _room->Collisions(), false) && p.X > 8 && p.X < 328 &&
+               p.Y > 8 && p.Y < 232;
+    }
+
+    // The places beside the block (left, right, above, below; close, a step off, a jump off) where the
+    // player's body fits: a block the player can only reach from above is swung at from the air over it.
+    std::vector<Vector2> Beside(const PlacedTile& block) {
+        const RectangleCollider c = Body()->Model().Collider();
+        const float cx = float(block.Box.X) + float(block.Box.Width) / 2, cy = float(block.Box.Y) + float(block.Box.Height) / 2;
+        std::vector<Vector2> places;
+        for (float gap : {2.0f, 10.0f, 20.0f}) {
+            const Vector2 candidates[] = {
+                {float(block.Box.X) - c.X - c.Width - gap, cy - c.Y - c.Height / 2},
+                {float(block.Box.Right()) - c.X + gap, cy - c.Y - c.Height / 2},
+                {cx - c.X - c.Width / 2, float(block.Box.Y) - c.Y - c.Height - gap},
+                {cx - c.X - c.Width / 2, float(block.Box.Bottom()) - c.Y + gap},
+            };
+            for (Vector2 p : candidates)
+                if (Fits(p)) places.push_back(p);
+        }
+        return places;
+    }
+
+    void Aim(Vector2 target) {
+        const Rectangle& v = QuillvaneGame::Viewport;
+        if (v.Width <= 0 || v.Height <= 0) return;
+        Devices().Mouse.X = v.X + int((float(QuillvaneGame::SceneX) + target.X) * float(v.Width) /
+                                      float(QuillvaneGame::VirtualResolutionWidth));
+        Devices().Mouse.Y = v.Y + int((float(QuillvaneGame::SceneY) + target.Y) * float(v.Height) /
+                                      float(QuillvaneGame::VirtualResolutionHeight));
+    }
+
+    void Break() {
+        if (_block >= int(_blocks.size())) {
+            _block = 0;
+            StartCharacters();
+            return;
+        }
+        const PlacedTile& block = _blocks[size_t(_block)];
+        const std::string where = Source().WhereCell(block.Column, block.Row);
+        const std::string name = "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "]";
+        if (_phaseFrames == 1 && _place == 0) {
+            ++_tally.Blocks;
+            _places = Beside(block);
+            if (_places.empty()) {
+                Fail(where, name + " has no open place beside it for the player to slash from");
+                NextBlock();
+                return;
+            }
+        }
+        if (block.Properties->IsDestroyed()) {
+            NextBlock();
+            return;
+        }
+        // Twice the blows its hit points take from each place, for the swings that land while the sword is busy.
+        const int slashes = 2 * int(std::ceil(float(block.Properties->Record().BaseHP) / 3)) + 4;
+        if (_phaseFrames > slashes * SlashGap) {
+            if (++_place < int(_places.size())) {
+                _phaseFrames = 0;
+                return;
+            }
+            std::string from;
+            for (Vector2 p : _places) from += " " + At(p);
+            Fail(where, name + " holds " + std::to_string(int(block.Properties->HP())) + " of " +
+                            std::to_string(int(block.Properties->Record().BaseHP)) + " HP after " +
+                            std::to_string(slashes) + " slashes from each of" + from);
+            NextBlock();
+            return;
+        }
+        // Set down at the place again before each swing (it falls between them), the pointer on the block's centre.
+        const Vector2 at = _places[size_t(_place)];
+        if (_phaseFrames % SlashGap == 1) Body()->InitRoom(at, *_room, DoorType::None);
+        Aim(block.Centre);
+        if (_phaseFrames % SlashGap == 2) Devices().Mouse.LeftButton = ButtonState::Pressed;
+    }
+
+    void NextBlock() {
+        ++_block;
+        _place = 0;
+        _phaseFrames = 0;
+    }
+
+    // ---- Characters ------------------------------------------------------------------------------------------
+
+    void StartCharacters() {
+        _characters.clear();
+        _character = 0;
+        const Room& room = *_room;
+        const ScenePlayerSeam* scene = World().Player()->OnScene();
+        auto add = [&](const std::string& name, RectangleCollider box, std::function<bool()> touched) {
+            _characters.push_back({name, box, std::move(touched)});
+        };
+        const RoomType type = room.Type();
+        if (type == RoomType::Shop)
+            add("the merchant", {float(Room::ShopNPCX), float(room.ShopNPCY()), 32, 32},
+                [scene] { return scene->IsTouchingShopNPC(); });
+        // The run's player is one the game helps: a spawn room without its help character means the run set it up
+        // wrong, and would otherwise check nothing there.
+        if (type == RoomType::Spawn && !room.HasHelpNPC())
+            Fail(Here(), "the help character never appeared: the game did not decide to help the run's player");
+        if (type == RoomType::Spawn && room.HasHelpNPC())
+            add("the help character", {float(room.SpawnHelpNPCX()), float(room.SpawnHelpNPCY()), 32, 32},
+                [scene] { return scene->IsTouchingHelpNPC(); });
+        if (type == RoomType::Boss && World().IsGreedBlocking())
+            add("the boss room's character", {float(Room::BossNPCX), float(Room::BossNPCY()), 32, 32},
+                [scene] { return scene->IsTouchingBossNPC(); });
+        if (type == RoomType::Hub && room.Id() == 0) {
+            add("the hub's keeper", {float(Room::HubNPCX), float(Room::HubNPCY), 32, 32},
+                [scene] { return scene->IsTouchingHubNPC(); });
+            add("the skill stone", {float(Room::HubSkillStoneX), float(Room::HubSkillStoneY), 32, 32},
+                [scene] { return scene->IsTouchingSkillStone(); });
+        }
+        if (room.HasActivableChest())
+            add("the chest", {float(room.ChestX() * 16), float(room.ChestY() * 16), 48, 32},
+                [scene] { return scene->IsTouchingChest(); });
+        if (room.HasComputer())
+            add("the terminal", {float(room.ComputerX() * 8), float(room.ComputerY() * 8), 48, 32},
+                [scene] { return scene->IsTouchingLogComputer(); });
+        if (room.HasStela())
+            add("the stela", {float(room.StelaX() * 8), float(room.StelaY() * 8), 48, 48},
+                [scene] { return scene->IsTouchingStela(); });
+        if (room.UpgradeState() == UpgradeTowerState::Idle) {
+            const bool upgradeRoom = type == RoomType::Upgrade;
+            add("the altar", upgradeRoom ? RectangleCollider{166, 112, 12, 16} : RectangleCollider{86, 184, 12, 16},
+                [this] { return Body()->Model().IsUpgrading() || _room->UpgradeState() != UpgradeTowerState::Idle; });
+        }
+        // The sink's two standing places, its rim and its floor, span the middle of the room.
+        if (type == RoomType::Sink)
+            add("the sink", {112, 148, 112, 72}, [scene] { return scene->IsTouchingSink(); });
+        // The portals last: the hub's leads out of the level (the roots' one opens the roots panel), as does a
+        // beaten boss's, which rises once the boss is down. Touched, they need not be stood on.
+        if (type == RoomType::Hub) {
+            const bool roots = room.Id() != 0;
+            add(roots ? "the roots' portal" : "the hub's portal", {160, float(room.HubPortalY()) - 7, 14, 14},
+                [this, roots] { return roots ? World().IsShowingUI() : World().ShouldGoToNextLevel(); });
+        }
+        if (type == RoomType::Boss && room.PortalState() != BossPortalState::Hidden)
+            add("the boss's portal", {161, float(room.BossPortalY()) + 64 - 7, 14, 14},
+                [this] { return World().ShouldGoToNextLevel(); });
+        _tally.Characters += int(_characters.size());
+        _drop = 0;
+        Next(Phase::Characters);
+    }
+
+    // The player let fall from over the character's box, at its middle and a step to either side: it must come
+    // to stand touching the box.
+    void Touch() {
+        if (_character >= int(_characters.size())) {
+            PassOver();
+            return;
+        }
+        const Character& c = _characters[size_t(_character)];
+        if (c.Name == "the boss's portal" && _room->PortalState() != BossPortalState::Idle && _portalFrames++ < PortalLimit) {
+            _phaseFrames = 0;
+            return;
+        }
+        const float middle = c.Box.X + c.Box.Width / 2;
+        const float xs[] = {middle, middle - 8, middle + 8};
+        if (_phaseFrames == 1) DropOver(c.Box, xs[_drop]);
+        if (_dropFrom.X >= 0 && _phaseFrames > 1 && c.Touched()) {
+            if (_trace) std::fprintf(stderr, "%s: %s touched at %s\n", Here().c_str(), c.Name.c_str(), At(Body()->Position()).c_str());
+            // Through a portal the level ends: nothing more of it can be played.
+            if (World().ShouldGoToNextLevel()) {
+                Next(Phase::Done);
+                Exit();
+                return;
+            }
+            ++_character;
+            _drop = 0;
+            _phaseFrames = 0;
+            return;
+        }
+        if (_dropFrom.X >= 0 && _phaseFrames < FallLimit) return;
+        if (++_drop < 3) {
+            _phaseFrames = 0;
+            return;
+        }
+        const Vector2 landed = Body()->Position();
+        Fail(Here(), c.Name + " (box " + At({c.Box.X, c.Box.Y}) + " " + std::to_string(int(c.Box.Width)) + "x" +
+                         std::to_string(int(c.Box.Height)) + ") is never touched: a player let fall over it from " +
+                         (_dropFrom.X >= 0 ? At(_dropFrom) : std::string("nowhere it fits")) + " comes to " +
+                         At(landed) + (Body()->IsOnGround() ? " on the ground" : " in the air"));
+        ++_character;
+        _drop = 0;
+        _phaseFrames = 0;
+    }
+
+    const bool _trace = std::getenv("QV_TRAIL") != nullptr;
+    const int _tileset;
+    const std::vector<RoomSource> _sources;
+    Tally& _tally;
+    Phase _phase = Phase::Arriving;
+    int _phaseFrames = 0;
+    std::vector<int> _order;  // the catalog's ids in the order they are played
+    int _next = 0;            // the room being played, in that order
+    Room* _room = nullptr;
+    std::vector<PlacedTile> _tiles, _traps, _blocks;
+    std::vector<WatchedFighter> _fighters;
+    std::map<const Bullet*, TrackedShot> _shots;
+    std::vector<Character> _characters;
+    int _block = 0, _place = 0, _character = 0, _drop = 0;
+    int _greedFrames = 0, _portalFrames = 0;
+    bool _greedTouched = false;
+    int _pass = 0;              // entries of the room so far, the first with the level's own waves
+    std::vector<int> _played;   // the designed waves of the room played so far
+    std::vector<int> _playedBefore;  // and before this entry
+    std::vector<Vector2> _places;  // beside the block being broken
+    Vector2 _dropFrom;
+};
+
+std::thread RunAndWait(std::function<void()> task) {
+    std::thread worker(std::move(task));
+    worker.join();
+    return {};
+}
+
+// A new run of `tileset`'s world, every room of it played in turn.
+int PlayWorld(int tileset, Tally& tally, int64_t& frames) {
+    GameStates& states = GameStates::Instance();
+    states.SetIsPostGame(false);  // whatever the roots' portal of an earlier world's run chose
+    test::PrepareNewRun();
+    // A player the game has decided to help, as it decides: runs whose damage stopped growing.
+    states.SetHasFirstTalkedToMerchant();
+    for (float damage : {0.0f, 800.0f, 800.0f}) {
+        states.Reset(true);
+        states.DealDamage(damage);
+        states.SetGameover();
+    }
+    states.Reset(true);
+    // Games over since, each as far as the last, so that the new game the title starts decides the same again.
+    states.DealDamage(800);
+    for (int game = 0; game < 4; ++game) states.SetGameover();
+    UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
+    UserPreferences::Instance().Save();
+    states.SetHasEnteredAChallenge();  // the chest's first explanation is not what the run looks at
+    states.SetHasInstalledComputer();  // the hub's terminal stands
+    GameStates::DebugStartingTileset = tileset;
+    Randomizer::Instance().Reseed(test::StepRun::Seed);
+    AllRoomsGame game(tileset, tally);
+    test::NewGameTitle title;
+    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
+    game.SetSavePoint([](bool, bool) {});
+    game.SetLoadingRunner(RunAndWait);
+    TitleScreenManager::Instance().SetLoadingRunner([](std::function<void()> task) { RunAndWait(std::move(task)); });
+    const size_t most = 400ull * 60 * 60;
+    game.RunHeadless(std::vector<HeadlessFrame>(most, HeadlessFrame{QuillvaneGame::TargetFrameTime}),
+                     BackBufferWidth, BackBufferHeight);
+    TextureManager::Instance().Unload(true);
+    TextRenderer::Instance().Flush();
+    frames = game.Frames;
+    return game.Visited;
+}
+
+}  // namespace
+}  // namespace qv
+
+using namespace qv;
+
+TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
+    InputManager::UseDevicesForInstance(Devices());
+    GraphicsAdapter::SetDefaultAdapter(GraphicsAdapter({{BackBufferWidth, BackBufferHeight}}, {BackBufferWidth, BackBufferHeight}));
+    Tally tally;
+    std::string visits;
+    int catalogued = 0;
+    // QV_ALLROOMS_WORLD=<tileset> plays that world alone, for whoever follows one.
+    const char* only = std::getenv("QV_ALLROOMS_WORLD");
+    // The hub last: a run that leaves it by its portal leaves the game's state as a hub visit does, and the next
+    // new game would not decide to help the player as it does after games over.
+    for (int tileset : {0, 2, 3, 4, 5, 6, 7, 1}) {
+        if (only && std::atoi(only) != tileset) continue;
+        int64_t frames = 0;
+        const int visited = PlayWorld(tileset, tally, frames);
+        const int rooms = int(RoomCatalog::Instance().GetTilesetRooms(tileset).size());
+        catalogued += rooms;
+        visits += std::string(" ") + Folders[tileset] + " " + std::to_string(visited) + "/" + std::to_string(rooms) +
+                  " (" + std::to_string(frames / Second) + " s)";
+        EXPECT_EQ(visited, rooms) << Folders[tileset] << ": rooms played of the catalog's";
+    }
+    std::printf("played%s: %d rooms, %d fights, %d firing tiles, %d traps, %d fighters, %d blocks, %d characters\n",
+                visits.c_str(), tally.Rooms, tally.Fights, tally.FiringTiles, tally.Traps, tally.Fighters, tally.Blocks,
+                tally.Characters);
+    if (!only) EXPECT_EQ(tally.Rooms, catalogued);
+    if (std::getenv("QV_TRAIL")) {
+        std::printf("seconds by phase:");
+        for (int64_t f : tally.PhaseFrames) std::printf(" %lld", static_cast<long long>(f / Second));
+        std::printf("\n");
+    }
+    std::string report;
+    for (const std::string& f : tally.Failures) report += "\n  " + f;
+    EXPECT_TRUE(tally.Failures.empty()) << tally.Failures.size() << " faults in the shipped rooms:" << report;
+}
