@@ -53,6 +53,7 @@ fuzz: configure
 	@scripts/run-fuzzers $(BUILD) $(FUZZ_SECONDS) $(BUILD)/Content
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
 
 # Seeded runs of the whole game by a random player, SOAK_SECONDS long (the test run spends three minutes).
