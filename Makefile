@@ -27,22 +27,25 @@ game: configure
 run: game
 	cd $(BUILD) && ./quillvane
 
-test: test-unit test-asan
-
 # Each test program runs whole, in one process (label "whole"), as a developer runs it: a process per case (label
-# "unit", `ctest -L unit`) started the game's libraries 1800 times over. Then the soak. The display runs play the
-# real game stepped (one fixed step per frame, a script for the player's input), so a loaded machine plays them as a
-# quiet one does: one try each, and a failure is a fault to find. The software GL driver draws on the calling thread
-# (LP_NUM_THREADS=0): its own threads only fight the other runs for the cores.
-test-unit: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L "whole|soak"
-	cd $(BUILD) && LP_NUM_THREADS=0 $(XVFB) ctest --output-on-failure -j $(JOBS) -L gl
+# "unit", `ctest -L unit`) started the game's libraries 1800 times over. Then the soak (label "soak"), the display
+# runs (label "gl") and the sanitizer pass: every test program linked against the checked game (ASan+UBSan,
+# assertions on, built in the same folder), each run whole (label "checked"; the display tests stay out: the GL
+# driver is not ours to check). The display runs play the real game stepped (one fixed step per frame, a script for
+# the player's input), so a loaded machine plays them as a quiet one does: one try each, and a failure is a fault to
+# find. All of them are one ctest run, so that the long ones (the content builds of the tools' tests, the soak)
+# start first and the short ones fill the other cores beside them; each test carries its own environment (the
+# sanitizers' options, the software GL driver's one thread). The two builds are one too: the checked game's
+# sources fill the cores while the content is built.
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target all checked
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L "whole|soak|gl|checked"
 
-# The sanitizer pass: every test program linked against the checked game (ASan+UBSan, assertions on, built in the
-# same folder), each run whole (label "checked"; the display tests stay out: the GL driver is not ours to check).
+test-unit: build
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L "whole|soak|gl"
+
 test-asan: checked
-	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L checked
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L checked
 
 checked: build
 	@cmake --build $(BUILD) -j $(JOBS) --target checked
@@ -50,9 +53,10 @@ checked: build
 # The fuzz targets link the checked game; the catalog targets are seeded from the content the game ships.
 fuzz: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target content fuzzers
-	@scripts/run-fuzzers $(BUILD) $(FUZZ_SECONDS) $(BUILD)/Content
+	@scripts/run-fuzzers $(BUILD) $(FUZZ_SECONDS) $(BUILD)/Content $(JOBS)
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
 
 # Seeded runs of the whole game by a random player, SOAK_SECONDS long (the test run spends three minutes).

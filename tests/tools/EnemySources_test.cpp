@@ -64,8 +64,25 @@ std::map<std::string, WorldFile> ReadWorldFiles() {
 }
 
 struct ShippedEnemies : ::testing::Test {
-    std::vector<EnemySource> sources = LoadEnemySources(Content);
-    std::map<std::string, WorldFile> files = ReadWorldFiles();
+    // The cases only read the sources and the rooms: they share one reading of each.
+    static const std::vector<EnemySource>& Sources() {
+        static const std::vector<EnemySource> read = LoadEnemySources(Content);
+        return read;
+    }
+    static const std::map<std::string, WorldFile>& Files() {
+        static const std::map<std::string, WorldFile> read = ReadWorldFiles();
+        return read;
+    }
+    static const RoomCatalogRecords& Rooms() {
+        static const RoomCatalogRecords read = [] {
+            std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
+            const auto kinds = ReadSpecialTileSamples(bytes, SpecialTileSamplesFile, {INT32_MAX, INT32_MAX});
+            return LoadRoomSources(Content / "rooms", kinds);
+        }();
+        return read;
+    }
+    const std::vector<EnemySource>& sources = Sources();
+    const std::map<std::string, WorldFile>& files = Files();
 
     const EnemySource& Source(Key key) const {
         for (const EnemySource& s : sources)
@@ -112,9 +129,7 @@ TEST_F(ShippedEnemies, EveryWorldHasItsOwnMixedFightersOnATextureOfItsOwn) {
 
 // A room of a world spawns only that world's fighters: another world's would load another texture into the level.
 TEST_F(ShippedEnemies, EachWorldsRoomsNameOnlyItsOwnFighters) {
-    std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
-    const auto kinds = ReadSpecialTileSamples(bytes, SpecialTileSamplesFile, {INT32_MAX, INT32_MAX});
-    const RoomCatalogRecords rooms = LoadRoomSources(Content / "rooms", kinds);
+    const RoomCatalogRecords& rooms = Rooms();
     for (const World& w : Worlds) {
         ASSERT_TRUE(files.contains(w.Folder));
         const std::vector<Key>& own = files.at(w.Folder).Enemies;
@@ -137,9 +152,7 @@ TEST_F(ShippedEnemies, EachWorldsRoomsNameOnlyItsOwnFighters) {
 // The pool holds 30 fighters; one a room's spawns cannot place waits for a slot, and the room's doors stay shut
 // until it has fought. Counted generously: the largest wave with every timed spawn and reinforcement beside it.
 TEST_F(ShippedEnemies, NoRoomNeedsMoreFightersAtOnceThanThePoolHolds) {
-    std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_CONTENT_DIR) / SpecialTileSamplesFile);
-    const auto kinds = ReadSpecialTileSamples(bytes, SpecialTileSamplesFile, {INT32_MAX, INT32_MAX});
-    const RoomCatalogRecords rooms = LoadRoomSources(Content / "rooms", kinds);
+    const RoomCatalogRecords& rooms = Rooms();
     for (const World& w : Worlds)
         for (size_t id = 0; id < rooms[size_t(w.Tileset)].size(); ++id) {
             const RoomRecord& room = rooms[size_t(w.Tileset)][id];

@@ -37,8 +37,18 @@ std::vector<SpecialTileSample> CompiledKinds() {
 }
 
 struct SampleRooms : ::testing::Test {
-    std::vector<SpecialTileSample> kinds = CompiledKinds();
-    RoomCatalogRecords groups = LoadRoomSources(fs::path(QV_SOURCE_DIR) / "content" / "rooms", kinds);
+    // The cases only read the rooms: they share one reading of the sources, which took most of each case's time
+    // (five seconds under the sanitizers).
+    static const std::vector<SpecialTileSample>& Kinds() {
+        static const std::vector<SpecialTileSample> compiled = CompiledKinds();
+        return compiled;
+    }
+    static const RoomCatalogRecords& Groups() {
+        static const RoomCatalogRecords read = LoadRoomSources(fs::path(QV_SOURCE_DIR) / "content" / "rooms", Kinds());
+        return read;
+    }
+    const std::vector<SpecialTileSample>& kinds = Kinds();
+    const RoomCatalogRecords& groups = Groups();
 
     int KindId(const std::string& name) const {
         for (const SpecialTileSample& k : kinds)
