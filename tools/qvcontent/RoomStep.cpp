@@ -858,7 +858,7 @@ bool FightsAtTheDoor(const RoomRecord& r) {
 }
 
 // No door may put the player down on a tile that hurts, nor beside one they walk onto coming in, nor in a laser's
-// beam: they would be hurt, again and again, before they had seen the room.
+// beam or a turret bullet's path: they would be hurt, again and again, before they had seen the room.
 void CheckWaysIn(const Source& src, const json& header, const RoomRecord& r, const BulletEmitterCatalog* weapons) {
     const std::pair<const char*, DoorType> sides[] = {
         {"North", DoorType::North}, {"South", DoorType::South}, {"East", DoorType::East}, {"West", DoorType::West}};
