@@ -552,6 +552,14 @@ TEST_F(RoomFolders, RulesAcrossRoomsNameTheFile) {
         {"world 6 with one boss",
          {{"world6/00-n.room", RoomText(EveryDoor)}, {"world6/01-b.room", RoomText(R"({ "Type": "Boss" })")}},
          "two Boss rooms"},
+        // The line of the collider row under the help character's place, counted from the collisions marker.
+        {"a way in with no floor under the help character",
+         {{"world4/00-a.room", RoomText(R"({ "Type": "Spawn" })")}, {"world4/01-n.room", RoomText(EveryDoor)}},
+         "world4/00-a.room:17: the help character (112, 80, 32 x 32)"},
+        {"the same below a longer header",
+         {{"world4/00-a.room", RoomText("{\n  \"Note\": \"a way in\",\n  \"Type\": \"Spawn\"\n}")},
+          {"world4/01-n.room", RoomText(EveryDoor)}},
+         "world4/00-a.room:20: the help character"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir);
