@@ -20,6 +20,8 @@
 // and the seconds spent in each phase; QV_ALLROOMS_WORLD=<tileset> plays one world alone.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -171,18 +173,38 @@ struct WatchedFighter {
     IEnemy* Enemy = nullptr;
     Vector2 Start;
     float Moved = 0;
-    int Seen = 0;        // frames in play
-    bool Mover = false;     // of a kind that moves
-    bool Wallless = false;  // a wall crawler with no wall within reach
-    int KillFrames = 0;  // frames since the first blow that should have killed it
-    std::string Kind;    // its size, id and move kind, as the room's spawn list names it
+    int Seen = 0;            // frames in play
+    bool Mover = false;      // of a kind that moves
+    bool Wallless = false;   // a wall crawler with no wall within reach
+    int KillFrames = 0;      // frames since the first blow that should have killed it
+    std::string Kind;        // its name, size, id and move kind, as the sources name them
     int Watch = MoverWatch;  // frames it has to make its first move
 };
 
+// The enemies' names by group and id, from their sources.
+const std::map<std::pair<std::string, int>, std::string>& EnemyNames() {
+    static const std::map<std::pair<std::string, int>, std::string> names = [] {
+        std::map<std::pair<std::string, int>, std::string> read;
+        for (int world = 1; world <= 6; ++world) {
+            std::ifstream in(std::filesystem::path(QV_SOURCE_DIR) / "content" / "enemies" /
+                             ("world" + std::to_string(world) + ".json"));
+            const nlohmann::json source = nlohmann::json::parse(in, nullptr, false);
+            if (!source.is_object() || !source.contains("Enemies")) continue;
+            for (const auto& enemy : source["Enemies"])
+                if (enemy.contains("Group") && enemy.contains("Id") && enemy.contains("Name"))
+                    read[{enemy["Group"].get<std::string>(), enemy["Id"].get<int>()}] = enemy["Name"].get<std::string>();
+        }
+        return read;
+    }();
+    return names;
+}
+
 std::string Describe(const Enemy& e) {
     const int size = int(e.Size()), move = int(e.Record().MoveType);
-    return std::string(size >= 0 && size < 4 ? Sizes[size] : "?") + " " + std::to_string(e.CatalogID()) + " (" +
-           (move >= 0 && move < 8 ? MoveKinds[move] : "?") + ")";
+    const std::string group = size >= 0 && size < 4 ? Sizes[size] : "?";
+    const auto name = EnemyNames().find({group, e.CatalogID()});
+    return (name != EnemyNames().end() ? name->second + " " : std::string()) + "(" + group + " " +
+           std::to_string(e.CatalogID()) + ", " + (move >= 0 && move < 8 ? MoveKinds[move] : "?") + ")";
 }
 
 struct TrackedShot {
@@ -599,12 +621,12 @@ private:
             const bool watched = w.Seen >= StillWatch && (!w.Mover || w.Moved >= MovedReach || w.Seen >= w.Watch);
             if (!watched || holdForTiles) continue;
             if (w.Wallless && w.KillFrames == 0)
-                Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) +
+                Fail(SpawnLine(w.Start, *e), w.Kind + " appeared at " + At(w.Start) +
                                              " with no wall, floor or ceiling within reach of its body, and moved " +
                                              std::to_string(int(w.Moved)) + " px in " + std::to_string(w.Watch / Second) +
                                              " s");
             else if (w.Mover && w.KillFrames == 0 && w.Moved < MovedReach)
-                Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) + " and moved " +
+                Fail(SpawnLine(w.Start, *e), w.Kind + " appeared at " + At(w.Start) + " and moved " +
                                              std::to_string(int(w.Moved)) + " px in " +
                                              std::to_string(w.Watch / Second) + " s");
             Kill(w);
@@ -621,8 +643,12 @@ private:
         return false;
     }
 
-    std::string SpawnLine(Vector2 spawn) const {
-        return Source().Where("[" + std::to_string(int(spawn.X)) + ", " + std::to_string(int(spawn.Y)) + "]");
+    // The spawn lines of the fighter's group and id at its place (several waves may place it there alike).
+    std::string SpawnLine(Vector2 spawn, const IEnemy& e) const {
+        const int size = int(e.Size());
+        return Source().Where("\"Enemy\": \"" + std::string(size >= 0 && size < 4 ? Sizes[size] : "?") +
+                              "\", \"Id\": " + std::to_string(e.CatalogID()) + ", \"At\": [" +
+                              std::to_string(int(spawn.X)) + ", " + std::to_string(int(spawn.Y)) + "]");
     }
 
     // A fighter comes into play: its body against the cells that stop it, as the game's own placing asks.
@@ -667,7 +693,7 @@ private:
                         floors += grid::IsFloor(c);
                     }
                 const Vector2 spawn = e.Position();
- Fail(SpawnLine(spawn), describe(e) + " appears at " + At(spawn) + " with its body in " + std::to_string(walls) +
+ Fail(SpawnLine(spawn, e), describe(e) + " appears at " + At(spawn) + " with its body in " + std::to_string(walls) +
                          " wall and " + std::to_string(floors) + " platform cells of " + std::to_string(covered));
             }
         }
