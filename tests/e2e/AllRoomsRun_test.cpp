@@ -779,6 +779,19 @@ private:
         return places;
     }
 
+    // A place where the player's body overlaps the block's picture and fits, as the game tests a body against the
+    // cells: none where every cell of the block is solid.
+    bool Inside(const PlacedTile& block, Vector2& at) {
+        const RectangleCollider c = Body()->Model().Collider();
+        for (float y = float(block.Box.Y) - c.Y - c.Height + 4; y <= float(block.Box.Bottom()) - c.Y - 4; y += 2)
+            for (float x = float(block.Box.X) - c.X - c.Width + 4; x <= float(block.Box.Right()) - c.X - 4; x += 2)
+                if (Fits({x, y})) {
+                    at = {x, y};
+                    return true;
+                }
+        return false;
+    }
+
     void Aim(Vector2 target) {
         const Rectangle& v = QuillvaneGame::Viewport;
         if (v.Width <= 0 || v.Height <= 0) return;
@@ -799,6 +812,9 @@ private:
         const std::string name = "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "]";
         if (_phaseFrames == 1 && _place == 0) {
             ++_tally.Blocks;
+            if (Vector2 inside; Inside(block, inside))
+                Fail(where, name + " has room for the player's body in its picture, at " + At(inside) +
+                                ": the player walks through it");
             _places = Beside(block);
             if (_places.empty()) {
                 Fail(where, name + " has no open place beside it for the player to slash from");
