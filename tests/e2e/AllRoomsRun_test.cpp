@@ -154,6 +154,7 @@ std::vector<RoomSource> Sources(int tileset) {
 struct Tally {
     int Rooms = 0, Fights = 0, FiringTiles = 0, Traps = 0, Fighters = 0, Blocks = 0, Characters = 0;
     std::vector<std::string> Failures;
+    std::string Unplayed;  // rooms whose designed waves were not all played, and how many were left
     std::array<int64_t, 8> PhaseFrames{};  // steps spent in each phase of a room, for whoever weighs the run's cost
 };
 
@@ -373,6 +374,8 @@ private:
 
     std::vector<int> Unplayed() const {
         std::vector<int> left;
+        // A challenge draws two of each band's three waves into slots of its own, started at its chest once: it is
+        // played as drawn. A boss room plays its phases.
         if (_room->Type() == RoomType::Challenge || _room->Type() == RoomType::Boss) return left;
         for (const SpawnSequence& spawn : _room->BaseWaveSpawnSequences())
             if (std::find(_played.begin(), _played.end(), spawn.Wave) == _played.end() &&
@@ -411,12 +414,15 @@ private:
 
     // After a room's pass: another for the waves still to play, else the next room.
     void PassOver() {
-        if (!Unplayed().empty() && _pass < MaxPasses) {
+        const std::vector<int> left = Unplayed();
+        if (!left.empty() && _pass < MaxPasses) {
             ++_pass;
             Next(Phase::Arriving);
             _phaseFrames = Second / 2;
             return;
         }
+        // What no entry played is told with the count of what was checked.
+        if (!left.empty()) _tally.Unplayed += " " + Here() + " (" + std::to_string(left.size()) + ")";
         NextRoom();
     }
 
@@ -1054,6 +1060,7 @@ TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
                 visits.c_str(), tally.Rooms, tally.Fights, tally.FiringTiles, tally.Traps, tally.Fighters, tally.Blocks,
                 tally.Characters);
     if (!only) EXPECT_EQ(tally.Rooms, catalogued);
+    if (!tally.Unplayed.empty()) std::printf("designed waves no entry played:%s\n", tally.Unplayed.c_str());
     if (std::getenv("QV_TRAIL")) {
         std::printf("seconds by phase:");
         for (int64_t f : tally.PhaseFrames) std::printf(" %lld", static_cast<long long>(f / Second));
