@@ -20,6 +20,8 @@
 // and the seconds spent in each phase; QV_ALLROOMS_WORLD=<tileset> plays one world alone.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -152,6 +154,7 @@ std::vector<RoomSource> Sources(int tileset) {
 struct Tally {
     int Rooms = 0, Fights = 0, FiringTiles = 0, Traps = 0, Fighters = 0, Blocks = 0, Characters = 0;
     std::vector<std::string> Failures;
+    std::string Unplayed;  // rooms whose designed waves were not all played, and how many were left
     std::array<int64_t, 8> PhaseFrames{};  // steps spent in each phase of a room, for whoever weighs the run's cost
 };
 
@@ -171,18 +174,38 @@ struct WatchedFighter {
     IEnemy* Enemy = nullptr;
     Vector2 Start;
     float Moved = 0;
-    int Seen = 0;        // frames in play
-    bool Mover = false;     // of a kind that moves
-    bool Wallless = false;  // a wall crawler with no wall within reach
-    int KillFrames = 0;  // frames since the first blow that should have killed it
-    std::string Kind;    // its size, id and move kind, as the room's spawn list names it
+    int Seen = 0;            // frames in play
+    bool Mover = false;      // of a kind that moves
+    bool Wallless = false;   // a wall crawler with no wall within reach
+    int KillFrames = 0;      // frames since the first blow that should have killed it
+    std::string Kind;        // its name, size, id and move kind, as the sources name them
     int Watch = MoverWatch;  // frames it has to make its first move
 };
 
+// The enemies' names by group and id, from their sources.
+const std::map<std::pair<std::string, int>, std::string>& EnemyNames() {
+    static const std::map<std::pair<std::string, int>, std::string> names = [] {
+        std::map<std::pair<std::string, int>, std::string> read;
+        for (int world = 1; world <= 6; ++world) {
+            std::ifstream in(std::filesystem::path(QV_SOURCE_DIR) / "content" / "enemies" /
+                             ("world" + std::to_string(world) + ".json"));
+            const nlohmann::json source = nlohmann::json::parse(in, nullptr, false);
+            if (!source.is_object() || !source.contains("Enemies")) continue;
+            for (const auto& enemy : source["Enemies"])
+                if (enemy.contains("Group") && enemy.contains("Id") && enemy.contains("Name"))
+                    read[{enemy["Group"].get<std::string>(), enemy["Id"].get<int>()}] = enemy["Name"].get<std::string>();
+        }
+        return read;
+    }();
+    return names;
+}
+
 std::string Describe(const Enemy& e) {
     const int size = int(e.Size()), move = int(e.Record().MoveType);
-    return std::string(size >= 0 && size < 4 ? Sizes[size] : "?") + " " + std::to_string(e.CatalogID()) + " (" +
-           (move >= 0 && move < 8 ? MoveKinds[move] : "?") + ")";
+    const std::string group = size >= 0 && size < 4 ? Sizes[size] : "?";
+    const auto name = EnemyNames().find({group, e.CatalogID()});
+    return (name != EnemyNames().end() ? name->second + " " : std::string()) + "(" + group + " " +
+           std::to_string(e.CatalogID()) + ", " + (move >= 0 && move < 8 ? MoveKinds[move] : "?") + ")";
 }
 
 struct TrackedShot {
@@ -351,6 +374,8 @@ private:
 
     std::vector<int> Unplayed() const {
         std::vector<int> left;
+        // A challenge draws two of each band's three waves into slots of its own, started at its chest once: it is
+        // played as drawn. A boss room plays its phases.
         if (_room->Type() == RoomType::Challenge || _room->Type() == RoomType::Boss) return left;
         for (const SpawnSequence& spawn : _room->BaseWaveSpawnSequences())
             if (std::find(_played.begin(), _played.end(), spawn.Wave) == _played.end() &&
@@ -389,12 +414,15 @@ private:
 
     // After a room's pass: another for the waves still to play, else the next room.
     void PassOver() {
-        if (!Unplayed().empty() && _pass < MaxPasses) {
+        const std::vector<int> left = Unplayed();
+        if (!left.empty() && _pass < MaxPasses) {
             ++_pass;
             Next(Phase::Arriving);
             _phaseFrames = Second / 2;
             return;
         }
+        // What no entry played is told with the count of what was checked.
+        if (!left.empty()) _tally.Unplayed += " " + Here() + " (" + std::to_string(left.size()) + ")";
         NextRoom();
     }
 
@@ -599,12 +627,12 @@ private:
             const bool watched = w.Seen >= StillWatch && (!w.Mover || w.Moved >= MovedReach || w.Seen >= w.Watch);
             if (!watched || holdForTiles) continue;
             if (w.Wallless && w.KillFrames == 0)
-                Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) +
+                Fail(SpawnLine(w.Start, *e), w.Kind + " appeared at " + At(w.Start) +
                                              " with no wall, floor or ceiling within reach of its body, and moved " +
                                              std::to_string(int(w.Moved)) + " px in " + std::to_string(w.Watch / Second) +
                                              " s");
             else if (w.Mover && w.KillFrames == 0 && w.Moved < MovedReach)
-                Fail(SpawnLine(w.Start), w.Kind + " appeared at " + At(w.Start) + " and moved " +
+                Fail(SpawnLine(w.Start, *e), w.Kind + " appeared at " + At(w.Start) + " and moved " +
                                              std::to_string(int(w.Moved)) + " px in " +
                                              std::to_string(w.Watch / Second) + " s");
             Kill(w);
@@ -621,8 +649,12 @@ private:
         return false;
     }
 
-    std::string SpawnLine(Vector2 spawn) const {
-        return Source().Where("[" + std::to_string(int(spawn.X)) + ", " + std::to_string(int(spawn.Y)) + "]");
+    // The spawn lines of the fighter's group and id at its place (several waves may place it there alike).
+    std::string SpawnLine(Vector2 spawn, const IEnemy& e) const {
+        const int size = int(e.Size());
+        return Source().Where("\"Enemy\": \"" + std::string(size >= 0 && size < 4 ? Sizes[size] : "?") +
+                              "\", \"Id\": " + std::to_string(e.CatalogID()) + ", \"At\": [" +
+                              std::to_string(int(spawn.X)) + ", " + std::to_string(int(spawn.Y)) + "]");
     }
 
     // A fighter comes into play: its body against the cells that stop it, as the game's own placing asks.
@@ -667,7 +699,7 @@ private:
                         floors += grid::IsFloor(c);
                     }
                 const Vector2 spawn = e.Position();
- Fail(SpawnLine(spawn), describe(e) + " appears at " + At(spawn) + " with its body in " + std::to_string(walls) +
+ Fail(SpawnLine(spawn, e), describe(e) + " appears at " + At(spawn) + " with its body in " + std::to_string(walls) +
                          " wall and " + std::to_string(floors) + " platform cells of " + std::to_string(covered));
             }
         }
@@ -753,6 +785,19 @@ private:
         return places;
     }
 
+    // A place where the player's body overlaps the block's picture and fits, as the game tests a body against the
+    // cells: none where every cell of the block is solid.
+    bool Inside(const PlacedTile& block, Vector2& at) {
+        const RectangleCollider c = Body()->Model().Collider();
+        for (float y = float(block.Box.Y) - c.Y - c.Height + 4; y <= float(block.Box.Bottom()) - c.Y - 4; y += 2)
+            for (float x = float(block.Box.X) - c.X - c.Width + 4; x <= float(block.Box.Right()) - c.X - 4; x += 2)
+                if (Fits({x, y})) {
+                    at = {x, y};
+                    return true;
+                }
+        return false;
+    }
+
     void Aim(Vector2 target) {
         const Rectangle& v = QuillvaneGame::Viewport;
         if (v.Width <= 0 || v.Height <= 0) return;
@@ -773,6 +818,9 @@ private:
         const std::string name = "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "]";
         if (_phaseFrames == 1 && _place == 0) {
             ++_tally.Blocks;
+            if (Vector2 inside; Inside(block, inside))
+                Fail(where, name + " has room for the player's body in its picture, at " + At(inside) +
+                                ": the player walks through it");
             _places = Beside(block);
             if (_places.empty()) {
                 Fail(where, name + " has no open place beside it for the player to slash from");
@@ -1012,6 +1060,7 @@ TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
                 visits.c_str(), tally.Rooms, tally.Fights, tally.FiringTiles, tally.Traps, tally.Fighters, tally.Blocks,
                 tally.Characters);
     if (!only) EXPECT_EQ(tally.Rooms, catalogued);
+    if (!tally.Unplayed.empty()) std::printf("designed waves no entry played:%s\n", tally.Unplayed.c_str());
     if (std::getenv("QV_TRAIL")) {
         std::printf("seconds by phase:");
         for (int64_t f : tally.PhaseFrames) std::printf(" %lld", static_cast<long long>(f / Second));
