@@ -374,9 +374,7 @@ private:
 
     std::vector<int> Unplayed() const {
         std::vector<int> left;
-        // A challenge draws two of each band's three waves into slots of its own, started at its chest once: it is
-        // played as drawn. A boss room plays its phases.
-        if (_room->Type() == RoomType::Challenge || _room->Type() == RoomType::Boss) return left;
+        if (_room->Type() == RoomType::Boss) return left;  // it plays its phases
         for (const SpawnSequence& spawn : _room->BaseWaveSpawnSequences())
             if (std::find(_played.begin(), _played.end(), spawn.Wave) == _played.end() &&
                 std::find(left.begin(), left.end(), spawn.Wave) == left.end())
@@ -384,16 +382,30 @@ private:
         return left;
     }
 
-    std::vector<int> Drawn() const {
+    // The designed waves the fighter of a played slot stands for. A challenge renumbers the waves it draws into
+    // slots of its own: there a slot stands for every designed wave that puts the same kind at the same place.
+    std::vector<int> DesignedWaves(size_t slot) const {
+        const auto& base = _room->BaseWaveSpawnSequences();
+        if (_room->Type() != RoomType::Challenge) return slot < base.size() ? std::vector<int>{base[slot].Wave} : std::vector<int>{};
         std::vector<int> waves;
-        const auto& spawns = _room->BaseWaveSpawnSequences();
-        const auto& enemies = _room->WaveSpawnEnemies();
-        for (size_t i = 0; i < spawns.size() && i < enemies.size(); ++i)
-            if (enemies[i]) waves.push_back(spawns[i].Wave);
+        const auto& current = _room->CurrentWaveSpawnSequences();
+        if (slot >= current.size()) return waves;
+        for (const SpawnSequence& spawn : base)
+            if (spawn.Size == current[slot].Size && spawn.Id == current[slot].Id && spawn.Position == current[slot].Position)
+                waves.push_back(spawn.Wave);
         return waves;
     }
 
-    // The fresh copy's waves: the band of the first wave not played yet (all the designed ones at once where that
+    std::vector<int> Drawn() const {
+        std::vector<int> waves;
+        const auto& enemies = _room->WaveSpawnEnemies();
+        for (size_t i = 0; i < enemies.size(); ++i)
+            if (enemies[i])
+                for (int w : DesignedWaves(i)) waves.push_back(w);
+        return waves;
+    }
+
+    // The fresh copy's waves (a challenge draws its own whatever the band): the band of the first wave not played yet (all the designed ones at once where that
     // is the normal band, so that a first-world room's last normal wave, held back until the second boss, comes
     // too), drawn again until a wave not played yet is among them.
     void DrawWaves() {
@@ -438,7 +450,8 @@ private:
             _traps.clear();
             _fighters.clear();
             _shots.clear();
-            if (_room->IsRoomCleared()) PassOver();
+            if (_room->Type() == RoomType::Challenge && _room->HasActivableChest()) Next(Phase::Challenge);
+            else if (_room->IsRoomCleared()) PassOver();
             else Next(Phase::Fighting);
             return;
         }
@@ -477,6 +490,10 @@ private:
     }
 
     void Judge() {
+        if (_pass > 0 && _room->IsRoomCleared()) {
+            PassOver();
+            return;
+        }
         if (_room->IsRoomCleared()) {
             // No fight: nothing can ever arm its traps or fire its turrets.
             for (const PlacedTile& t : _tiles)
@@ -641,11 +658,14 @@ private:
 
     // A fighter of a designed wave an earlier entry of the room played already.
     bool SeenBefore(const IEnemy& e) const {
-        const auto& spawns = _room->BaseWaveSpawnSequences();
         const auto& enemies = _room->WaveSpawnEnemies();
-        for (size_t i = 0; i < spawns.size() && i < enemies.size(); ++i)
-            if (enemies[i].get() == &e)
-                return std::find(_playedBefore.begin(), _playedBefore.end(), spawns[i].Wave) != _playedBefore.end();
+        for (size_t i = 0; i < enemies.size(); ++i)
+            if (enemies[i].get() == &e) {
+                const std::vector<int> waves = DesignedWaves(i);
+                return !waves.empty() && std::all_of(waves.begin(), waves.end(), [&](int w) {
+                    return std::find(_playedBefore.begin(), _playedBefore.end(), w) != _playedBefore.end();
+                });
+            }
         return false;
     }
 
