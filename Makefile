@@ -35,8 +35,8 @@ run: game
 # the player's input), so a loaded machine plays them as a quiet one does: one try each, and a failure is a fault to
 # find. All of them are one ctest run, so that the long ones (the content builds of the tools' tests, the soak)
 # start first and the short ones fill the other cores beside them; each test carries its own environment (the
-# sanitizers' options, the software GL driver's one thread). The two builds are one too: the checked game's
-# sources fill the cores while the content is built.
+# sanitizers' options, the software GL driver's one thread). The game and the checked game are built in one run of
+# the build.
 test: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target all checked
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L "whole|soak|gl|checked"
