@@ -838,6 +838,13 @@ private:
         const std::string name = "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "]";
         if (_phaseFrames == 1 && _place == 0) {
             ++_tally.Blocks;
+            // Its cells go with it, so a broken block would read as a picture the player walks through.
+            if (block.Properties->IsDestroyed()) {
+                Fail(where, name + " was broken in the fight before the player could strike it: shots fired in the "
+                                   "room wore it down");
+                NextBlock();
+                return;
+            }
             if (Vector2 inside; Inside(block, inside))
                 Fail(where, name + " has room for the player's body in its picture, at " + At(inside) +
                                 ": the player walks through it");

@@ -306,7 +306,14 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
          R"("DualWeaponBehavior": "CornerAndCenter", "AltEmitterModelId": 6, "MoveType": "Teleporting")", 24, 4, '#',
          "is set down at (40, 200), a corner it lands in, where its body would stand in the room's walls"},
         {"a platform across a corner it starts in",
-         R"("DualWeaponBehavior": "CornerAndCenter", "AltEmitterModelId": 6)", 4, 4, '=', nullptr},
+         R"("DualWeaponBehavior": "CornerAndCenter", "AltEmitterModelId": 6)", 4, 4, '=',
+         "is set down at (40, 40), a corner it starts in, where its body would lie across a one-way floor at cell "
+         "(4, 4), which pins it there as a wall does"},
+        {"a soft platform across the centre it starts at", R"("DualWeaponBehavior": "CornerAndCenter")", 14, 21, '-',
+         "is set down at (168, 120), the centre it starts at, where its body would lie across a one-way floor at "
+         "cell (21, 14), which pins it there as a wall does"},
+        {"a platform just under the centre it starts at", R"("DualWeaponBehavior": "CornerAndCenter")", 17, 20, '=',
+         nullptr},
         {"a wall at the second kind's centre", R"("DualWeaponBehavior": "CornerAndCenterBis", "DualWeaponDefault": "Base",
          "AltEmitterModelId": 6)", 16, 20, '#',
          "is set down at (168, 136), the centre it starts at, where its body would stand in the room's walls"},
@@ -400,6 +407,12 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
         {"a crawler with no pose for side walls against the west wall", "FollowingAllWalls", false, 24, 100, -1, -1,
          "crawls along walls, yet no floor or ceiling touches its body there: it would hang in the air and never "
          "move"},
+        {"a bouncer in the open air", "Bouncing", false, 100, 100},
+        {"a bouncer against the ceiling", "Bouncing", false, 100, 24},
+        {"a bouncer held between the ceiling and a one-way floor under it", "Bouncing", false, 100, 24, 4, 12,
+         "bounces, yet its body is held between the ceiling it sets off from and cell (12, 4) on its other side: it "
+         "turns back where it stands and never moves"},
+        {"a bouncer against the west wall with the room's floor a cell away", "Bouncing", true, 24, 212},
     };
     std::string enemies = "{\"Texture\": 4, \"Enemies\": [";
     for (size_t i = 0; i < std::size(cases); ++i)

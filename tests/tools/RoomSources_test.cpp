@@ -238,6 +238,40 @@ TEST(RoomSources, ABlockThatBreaksStandsOnWallCellsOnly) {
     }
 }
 
+// A breakable block must be one the player can break: a place for the player's body within a slash of it, and no
+// tile of the room firing onto it, whose shots would wear it away first. The block's cells, (4, 4) to (7, 7) under
+// tile (2, 2), are rock, and so are `rock` cells round it (up to the room's own walls at the top and left).
+TEST(RoomSources, ABlockThatBreaksIsLeftForThePlayersBlow) {
+    struct Case {
+        const char* name;
+        int rock;          // cells of rock round the block
+        int dropperColumn; // the tile column of a turret firing straight down from row 1, or -1 for none
+        const char* error; // the message from the tile's "At", or "" when the room compiles
+    } cases[] = {
+        {"a block standing free", 0, -1, ""},
+        {"a block three cells deep in rock", 3, -1, ""},
+        {"a block four cells deep, beyond a slash", 4, -1,
+         "room.room:2: the block at [2, 2] breaks, yet no open place within a slash of it holds the player"},
+        {"a turret firing down onto the block", 0, 3,
+         "room.room:3: the dropper at [3, 1] fires onto the block at [2, 2]"},
+        {"a turret firing down past the block", 0, 5, ""},
+    };
+    for (const Case& c : cases) {
+        std::string grid = Grid();
+        for (int row = std::max(2, 4 - c.rock); row < 8 + c.rock; ++row)
+            for (int column = std::max(2, 4 - c.rock); column < 8 + c.rock; ++column)
+                grid[size_t(row * 43 + column)] = '#';
+        std::string header =
+            "{ \"Type\": \"Normal\", \"SpecialTiles\": [\n { \"Kind\": \"block\", \"At\": [2, 2], \"StartTile\": 0 }";
+        if (c.dropperColumn >= 0)
+            header += ",\n { \"Kind\": \"dropper\", \"At\": [" + std::to_string(c.dropperColumn) +
+                      ", 1], \"StartTile\": 0 }";
+        const std::string error = ErrorOf(RoomText(header + " ] }", "== collisions\n" + grid));
+        if (*c.error == 0) EXPECT_EQ(error, "") << c.name;
+        else EXPECT_TRUE(error.starts_with(c.error)) << c.name << ": " << error;
+    }
+}
+
 TEST(RoomSources, EachBrokenRuleNamesTheFileAndLine) {
     struct Case {
         const char* name;

@@ -357,15 +357,6 @@ std::vector<Spot> SpotsOf(const FixedSpots& f) {
     return spots;
 }
 
-// Whether any cell under the body at `at` is a wall. Platforms it may overlap: a fighter moves off them.
-bool InWalls(const ColliderGrid& cells, Vector2 at, const RectangleCollider& body) {
-    const grid::CellSpan span = grid::Clamped(grid::Cells(grid::Placed(body, at)));
-    for (int r = span.T; r <= span.B; ++r)
-        for (int c = span.L; c <= span.R; ++c)
-            if (grid::IsWall(grid::At(cells, c, r))) return true;
-    return false;
-}
-
 // The first cell under the body at `at` that stops it: walls, and one-way floors too, which hold an enemy back
 // from every side. One that never moves off its spawn, a turret or a crawler that steps back from every blocked
 // step, would stay stuck in it for good.
@@ -385,6 +376,31 @@ const char* WallName(FollowedWall wall) {
     }
 }
 
+// A bouncing fighter that comes into play against a wall, floor or ceiling sets off straight away from it, and
+// turns back at the next cell that stops it: with one against the other side of its body too it turns back and
+// forth where it stands and never moves.
+void CheckRoomToBounce(Report& report, const Source& s, const std::string& pointer, const std::string& what,
+                       const ColliderGrid& cells, Vector2 at, const Fighter& f) {
+    const FollowedWall wall = ColliderHelper::GetFollowedWall(at, f.Body, cells, !f.WallPose);
+    if (wall == FollowedWall::None) return;  // it sets off slantwise, and finds its way out
+    const grid::CellSpan span = grid::Cells(grid::Placed(f.Body, at));
+    const bool across = wall == FollowedWall::North || wall == FollowedWall::South;
+    const int line = wall == FollowedWall::North ? span.B + 1
+                     : wall == FollowedWall::South ? span.T - 1
+                     : wall == FollowedWall::West  ? span.R + 1
+                                                   : span.L - 1;
+    const int from = across ? span.L : span.T, to = across ? span.R : span.B;
+    for (int k = from; k <= to; ++k) {
+        const int column = across ? k : line, row = across ? line : k;
+        if (grid::OrWall(cells, column, row) == ColliderType::Empty) continue;
+        report.At(s, pointer, what + " bounces, yet its body is held between the " + WallName(wall) +
+                                  " it sets off from and cell (" + std::to_string(column) + ", " +
+                                  std::to_string(row) + ") on its other side: it turns back where it stands and "
+                                  "never moves");
+        return;
+    }
+}
+
 void CheckWhereItStands(Report& report, const Source& s, const std::string& pointer, const std::string& name,
                         const ColliderGrid& cells, const json& entry, const Fighter& f) {
     const json& given = entry["At"];
@@ -397,6 +413,10 @@ void CheckWhereItStands(Report& report, const Source& s, const std::string& poin
         report.At(s, pointer, name + " at " + place + " starts with its body in " +
                                   (grid::IsWall(type) ? "a wall" + at : "a one-way floor" + at + ", which stops an enemy as a wall does") +
                                   ": set it clear of every cell that stops it");
+        return;
+    }
+    if (f.Move == AIMoveType::Bouncing) {
+        CheckRoomToBounce(report, s, pointer, name + " at " + place, cells, at, f);
         return;
     }
     if (!f.Crawls()) return;
@@ -465,11 +485,17 @@ void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, 
             }
             if (!room.Cells) continue;
             // The spot the room gives it is not where it stands: each of the game's own must be open.
+            // A one-way floor across its body holds it back from every sideways step: it can only drift straight up
+            // or down until it is clear of it, pinned where the room would have it roam.
             for (const Spot& spot : SpotsOf(placed->second))
-                if (InWalls(*room.Cells, spot.At, placed->second.Body)) {
+                if (const auto cell = CellInTheWay(*room.Cells, spot.At, placed->second.Body)) {
+                    const bool wall = grid::IsWall(grid::At(*room.Cells, cell->first, cell->second));
                     report.At(s, at, name + " is set down at (" + std::to_string(int(spot.At.X)) + ", " +
-                                         std::to_string(int(spot.At.Y)) + "), " + spot.Why +
-                                         ", where its body would stand in the room's walls");
+                                         std::to_string(int(spot.At.Y)) + "), " + spot.Why + ", where its body would " +
+                                         (wall ? "stand in the room's walls"
+                                               : "lie across a one-way floor at cell (" + std::to_string(cell->first) +
+                                                     ", " + std::to_string(cell->second) +
+                                                     "), which pins it there as a wall does"));
                     break;
                 }
         }

@@ -903,6 +903,30 @@ void CheckWaysIn(const Source& src, const json& header, const RoomRecord& r, con
     }
 }
 
+// Any shot that strikes a breakable block wears it down: a tile firing on one, cycle after cycle, breaks it in the
+// fight's first seconds, before the player comes to strike it.
+void CheckShotSparesBlocks(const Source& src, const json& header, const RoomRecord& r, const std::string& here,
+                           const std::string& tile, const Flight& flight) {
+    if (!flight.Foretold || flight.Path.Segments.empty()) return;
+    const Vector2 end = flight.Path.Segments.back().To;
+    const float reach = flight.Path.Radius + 1;
+    for (size_t i = 0; i < r.SpecialTiles.size(); ++i) {
+        const SpecialTileGroup& group = r.SpecialTiles[i];
+        if (group.Properties.BaseHP <= 0) continue;
+        for (const SpecialTilePlacement& t : group.Tiles) {
+            const float left = float(t.Column * Room::TileSize), top = float(t.Row * Room::TileSize);
+            const float x = std::clamp(end.X, left, left + float(Room::TileSize));
+            const float y = std::clamp(end.Y, top, top + float(Room::TileSize));
+            if (Vector2::Distance(end, {x, y}) > reach) continue;
+            src.Fail(here, tile + " fires onto the " + header["SpecialTiles"][i]["Kind"].get<std::string>() +
+                               " at [" + std::to_string(group.Tiles.front().Column) + ", " +
+                               std::to_string(group.Tiles.front().Row) +
+                               "]: its shots break it in the fight, before the player can strike it");
+            return;
+        }
+    }
+}
+
 // A laser's ray tests the cell it leaves from first: a lens set inside a wall, a one-way floor or a shut door
 // sparks and lays no beam, however it is aimed. A bullet is tested against the cells only once it has moved:
 // its first step ends it where its circle, a step on, still touches a cell that stops it, and the shot never
@@ -951,6 +975,8 @@ void CheckShotsLeaveTheMuzzle(const Source& src, const json& header, const RoomR
                                        std::to_string(int(start.From.Y)) +
                                        ") against a cell that stops its shots: each dies on its first step, at the "
                                        "muzzle; set it in the open cell at the wall's face");
+                else if (start.Direction != Vector2::Zero())
+                    CheckShotSparesBlocks(src, header, r, here, tile, BulletFlight(r, start, wrapping).Trace());
             }
         }
     }
@@ -987,6 +1013,47 @@ void CheckBlocksStandInWalls(const Source& src, const json& header, const RoomRe
                      std::to_string(open) + " of its " + std::to_string(4 * group.Tiles.size()) +
                      " cells are no wall: a blow passes through them and the player walks through its picture; "
                      "set it on wall cells");
+    }
+}
+
+// The player breaks a block with the sword: somewhere beside it, within a slash's reach of its edge, the player's
+// body must fit in open cells, or no blow ever reaches it.
+bool HasPlaceToSlashFrom(const RoomRecord& r, const SpecialTileGroup& group) {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const SpecialTilePlacement& t : group.Tiles) {
+        left = std::min(left, float(t.Column * Room::TileSize));
+        top = std::min(top, float(t.Row * Room::TileSize));
+        right = std::max(right, float((t.Column + 1) * Room::TileSize));
+        bottom = std::max(bottom, float((t.Row + 1) * Room::TileSize));
+    }
+    const RectangleCollider body = Player::_bodyCollider;
+    const float reach = Player::_slashColliderDistance + Player::_slashColliderRadius;
+    const float width = float(Room::RoomTileWidth * Room::TileSize);
+    const float height = float(Room::RoomTileHeight * Room::TileSize);
+    auto fits = [&](float x, float y) {
+        const RectangleCollider placed{x + body.X, y + body.Y, body.Width, body.Height};
+        return placed.Left() >= 0 && placed.Top() >= 0 && placed.Right() <= width && placed.Bottom() <= height &&
+               !ColliderHelper::CollideRectangle({x, y}, body, r.Collisions, false);
+    };
+    for (float gap = 1; gap < reach; gap += 2) {
+        for (float y = top - body.Y - body.Height + 1; y <= bottom - body.Y - 1; y += 2)
+            if (fits(left - body.X - body.Width - gap, y) || fits(right - body.X + gap, y)) return true;
+        for (float x = left - body.X - body.Width + 1; x <= right - body.X - 1; x += 2)
+            if (fits(x, top - body.Y - body.Height - gap) || fits(x, bottom - body.Y + gap)) return true;
+    }
+    return false;
+}
+
+void CheckBlocksCanBeStruck(const Source& src, const json& header, const RoomRecord& r) {
+    for (size_t i = 0; i < r.SpecialTiles.size(); ++i) {
+        const SpecialTileGroup& group = r.SpecialTiles[i];
+        if (group.Properties.BaseHP <= 0 || group.Tiles.empty() || HasPlaceToSlashFrom(r, group)) continue;
+        const SpecialTilePlacement& first = group.Tiles.front();
+        src.Fail("/SpecialTiles/" + std::to_string(i) + "/At",
+                 "the " + header["SpecialTiles"][i]["Kind"].get<std::string>() + " at [" +
+                     std::to_string(first.Column) + ", " + std::to_string(first.Row) +
+                     "] breaks, yet no open place within a slash of it holds the player: no blow ever reaches "
+                     "it; set it where a face of it is open");
     }
 }
 
@@ -1202,6 +1269,7 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
     if (!sections.contains("collisions")) src.FailAtLine(int(lines.size()), "no \"== collisions\" section");
     ReadCollisions(src, sections["collisions"], r);
     CheckBlocksStandInWalls(src, parsed, r);
+    CheckBlocksCanBeStruck(src, parsed, r);
     if (weapons) CheckShotsLeaveTheMuzzle(src, parsed, r, *weapons);
     if (parsed.contains("Doors")) {
         CheckDoorways(src, parsed, sections["collisions"], r);
