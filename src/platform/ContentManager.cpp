@@ -78,21 +78,28 @@ void ContentManager::SetGraphicsDevice(GraphicsDevice* device) {
 
 namespace {
 
-// The content build writes the fast format; PNG stays readable for pictures added by hand.
+// The content build writes the fast format; PNG stays readable for pictures added by hand. The PNG is looked
+// for only when nothing at all stands at the fast format's name: whatever stands there in the way (a folder, a
+// link to nowhere) is the file the player must be told of, not a PNG nobody made.
 std::shared_ptr<Texture2D> DecodeTexture(const std::filesystem::path& base, const std::string& assetName) {
     std::filesystem::path path = base;
     path += TextureFileExtension;
-    std::optional<std::vector<uint8_t>> bytes = TryReadAllBytes(path);
-    const bool png = !bytes;
+    DataFile file = ReadDataFile(path, MaxTextureFileBytes);
+    const bool png = file.State == DataFileState::Missing;
     if (png) {
-        path = base;
-        path += ".png";
-        bytes = TryReadAllBytes(path);
+        std::filesystem::path other = base;
+        other += ".png";
+        file = ReadDataFile(other, MaxTextureFileBytes);
+        if (file.State != DataFileState::Missing) path = other;
     }
-    if (!bytes) throw ContentLoadException("Content asset '" + assetName + "' not found (" + path.string() + ")");
+    if (file.State == DataFileState::Missing)
+        throw ContentLoadException("Content asset '" + assetName + "' not found (" + path.string() + ")");
+    if (file.State == DataFileState::Unreadable)
+        throw ContentLoadException("Content asset '" + assetName + "' cannot be read (" + path.string() + ": " +
+                                   file.Problem + ")");
     try {
-        if (png) return Texture2D::FromPngBytes(*bytes, assetName);
-        TexturePixels decoded = ReadTextureFile(*bytes, assetName);
+        if (png) return Texture2D::FromPngBytes(file.Bytes, assetName);
+        TexturePixels decoded = ReadTextureFile(file.Bytes, assetName);
         return std::make_shared<Texture2D>(decoded.Width, decoded.Height, std::move(decoded.Pixels), assetName);
     } catch (const std::exception& e) {
         throw ContentLoadException("Content asset '" + assetName + "' is not a readable image: " + e.what());

@@ -30,6 +30,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A picture file larger than this is no picture of ours: the largest the texture format allows fits with room
+// to spare.
+constexpr size_t MaxTextureFileBytes = size_t(2048) << 20;
+
 class ContentManager {
 public:
     explicit ContentManager(std::filesystem::path rootDirectory = "Content");

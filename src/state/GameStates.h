@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/Achievement.h"
@@ -392,7 +393,8 @@ public:
     // Once "0.sav" holds the current format the save is no longer outdated.
     bool SaveStates(bool saveRunState, bool backup);
     // Reads "0.sav" when it exists, then re-derives the achievements. A damaged file changes nothing: it is
-    // moved aside as "0.sav.damaged", the reason goes to stderr, and the state stays as it was (wiped).
+    // moved aside as "0.sav.damaged", the reason goes to stderr, and the state stays as it was (wiped). A newer
+    // version's file is read as far as this one knows it, and copied as "0.sav.newer" before the first save.
     void LoadStates();
 
     // ---- Run snapshot ----
@@ -410,6 +412,7 @@ private:
     // The save file, split at its steps.
     SaveImage CaptureSave() const;
     void ApplySave(const SaveImage& image);
+    void HoldFile(const std::vector<uint8_t>& bytes, std::string_view suffix);
     void ApplySkillsAndEarlyFlags(const SaveImage& image);
     void ApplyStatistics(const SaveImage& image);
     void ApplyBestiary(const SaveImage& image);
@@ -580,9 +583,11 @@ private:
     // The bytes of an outdated file as it was read: the backup taken before starting afresh keeps them, so that
     // a fault of the migration cannot lose the original.
     std::vector<uint8_t> _outdatedOriginal;
-    // The file as read when it held a run that cannot be resumed and the copy of it could not be written yet:
-    // "0.sav" is not replaced (the run would be gone) until the copy is in place.
-    std::vector<uint8_t> _unresumedRunFile;
+    // The file as read when it had to be copied aside (it held a run that cannot be resumed, or a newer
+    // version wrote it) and the copy could not be written yet: "0.sav" is not replaced (what only the file
+    // holds would be gone) until the copy is in place, under a name ending in `_heldFileSuffix`.
+    std::vector<uint8_t> _heldFile;
+    std::string_view _heldFileSuffix;
     bool _hasPizzaCode = false; // T
     int32_t _pizzaCodeState = 0; // T
 };

@@ -287,6 +287,7 @@ SaveImage ReadSaveImage(std::span<const uint8_t> bytes, const std::string& sourc
     SaveImage image;
     const int stored = reader.ReadByte();
     const bool newer = stored > SaveFormatVersion;
+    image.StoredVersion = stored;
     // A newer game's file starts with our items up to 28; what it appended after them is unknown to us, so the
     // blessing's high word is only taken where it stands and makes sense.
     image.Version = newer ? BlessingHighBitsVersion - 1 : stored;

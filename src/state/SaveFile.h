@@ -23,6 +23,7 @@ constexpr size_t MaxSaveFileBytes = size_t(64) << 20;
 // ones whose older value is derived (enabled skills, help start, sink, arrays), which the game state sets.
 struct SaveImage {
     int Version = SaveFormatVersion;  // as read; a newer file reads as 29, or as 28 without a usable blessing word
+    int StoredVersion = SaveFormatVersion;  // the file's version byte as it stands, newer or not
     int32_t UnlockedSkillBranches = 0, PlayerSkillPoints = 0;
     uint32_t Skills = 0;
     bool HasReachedTheHub = false, HasAcquiredCucumber = false;

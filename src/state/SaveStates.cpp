@@ -42,11 +42,13 @@ void KeepDamagedFile(const fs::path& file, const std::string& reason) {
                                        .InsteadText = "The game starts afresh."});
 }
 
+constexpr std::string_view DamagedRunSuffix = ".damaged";
+
 // The progress of the save stands; only the run it holds cannot be resumed. The file as read is copied aside
 // (the next save writes it without the run), and the player learns why Continue starts a new run. False when the
 // copy could not be written.
 bool KeepDamagedRun(const fs::path& file, const std::vector<uint8_t>& bytes, const std::string& reason) {
-    fs::path aside = FreeAsideName(file);
+    fs::path aside = FreeAsideName(file, DamagedRunSuffix);
     std::error_code ec;
     WriteFileAtomic(aside, bytes, ec);
     std::string message = "The run you left cannot be resumed: " + reason + ". Your progress is kept";
@@ -62,6 +64,24 @@ bool KeepDamagedRun(const fs::path& file, const std::vector<uint8_t>& bytes, con
     }
     MessageBox::Show(CrashReport::BoxTitle, message, MessageBoxKind::Warning);
     return !ec;
+}
+
+// What a newer version appended is unknown here, and this version's next save would drop it. The file is kept
+// as it is until then and copied aside before that save, so the player can take that copy back to the newer
+// version; nothing is copied while the game only reads.
+constexpr std::string_view NewerSaveSuffix = ".newer";
+
+void SayNewerFileIsKept(const fs::path& file, int version) {
+    const fs::path aside = FreeAsideName(file, NewerSaveSuffix);
+    std::fprintf(stderr, "Save file %s was written by a newer version (format %d); read as far as this version knows, "
+                 "it is copied as %s before it is first saved over\n",
+                 file.string().c_str(), version, aside.string().c_str());
+    MessageBox::Show(CrashReport::BoxTitle,
+                     "Your save file " + file.string() + " was written by a newer version of the game (format " +
+                         std::to_string(version) + "). This version reads what it knows of it and would lose the " +
+                         "rest when it saves, so the file as it is now is copied as " + aside.string() +
+                         " first. Take that copy back to the newer version to go on there.",
+                     MessageBoxKind::Warning);
 }
 
 // Value i of a list goes to element i when the array has one; the rest of the array keeps its values.
@@ -173,13 +193,13 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
     // next save point tries again.
     std::error_code error;
     CreateFolder(folder, error);
-    if (!error && !backup && !_unresumedRunFile.empty()) {
-        const fs::path aside = FreeAsideName(folder / _statesFile);
-        if (WriteFileAtomic(aside, _unresumedRunFile, error)) {
-            std::fprintf(stderr, "The run that could not be resumed is now kept as %s\n", aside.string().c_str());
-            _unresumedRunFile.clear();
+    if (!error && !backup && !_heldFile.empty()) {
+        const fs::path aside = FreeAsideName(folder / _statesFile, _heldFileSuffix);
+        if (WriteFileAtomic(aside, _heldFile, error)) {
+            std::fprintf(stderr, "The save file as it was read is now kept as %s\n", aside.string().c_str());
+            _heldFile.clear();
         } else {
-            path = aside;  // the failure to report; the save with the run stays as it is
+            path = aside;  // the failure to report; the file to keep stays as it is
         }
     }
     if (!error) WriteFileAtomic(path, bytes, error);
@@ -196,10 +216,15 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
 
 // ---- Reading ----
 
+void GameStates::HoldFile(const std::vector<uint8_t>& bytes, std::string_view suffix) {
+    _heldFile = bytes;
+    _heldFileSuffix = suffix;
+}
+
 void GameStates::LoadStates() {
     fs::path path = SaveFolderOf(_links) / _statesFile;
     _outdatedOriginal.clear();
-    _unresumedRunFile.clear();
+    _heldFile.clear();
     DataFile file = ReadDataFile(path, MaxSaveFileBytes);
     if (file.State == DataFileState::Unreadable) KeepDamagedFile(path, file.Problem);
     if (file.State == DataFileState::Read) {
@@ -209,8 +234,13 @@ void GameStates::LoadStates() {
                 return catalogs->HasRoom(tileset, id);
             });
             ApplySave(image);
-            if (image.HasRunState && !image.RunProblem.empty() && !KeepDamagedRun(path, file.Bytes, image.RunProblem))
-                _unresumedRunFile = file.Bytes;
+            if (image.HasRunState && !image.RunProblem.empty()) {
+                // The copy made here keeps a newer version's items too.
+                if (!KeepDamagedRun(path, file.Bytes, image.RunProblem)) HoldFile(file.Bytes, DamagedRunSuffix);
+            } else if (image.StoredVersion > _fileFormatVersion) {
+                SayNewerFileIsKept(path, image.StoredVersion);
+                HoldFile(file.Bytes, NewerSaveSuffix);
+            }
             if (_isOutdated) _outdatedOriginal = std::move(file.Bytes);
         } catch (const FormatError& e) {
             KeepDamagedFile(path, e.what());

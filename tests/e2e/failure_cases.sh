@@ -2,7 +2,7 @@
 # The real program under the test's X server, with a fresh home folder, meeting the failures a player can meet:
 #   failure_cases.sh <case> <game> <close_window>
 # Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings,
-# settings-not-a-file, tuning-file-not-a-file, home-is-a-file, save-folder-is-a-file.
+# settings-not-a-file, tuning-file-not-a-file, picture-not-a-file, home-is-a-file, save-folder-is-a-file.
 # A message box of the game is found by its title "Error" and closed as a window manager would.
 set -euo pipefail
 case_name=$1; game=$2; closer=$3
@@ -274,6 +274,23 @@ tuning-file-not-a-file)
   grep -qF "Quillvane stopped: qv::TuningFileError: \"$tuning\": it is a folder, not a file" "$log" ||
     fail "stderr does not name the tuning file and why"
   [ -d "$tuning" ] || fail "the folder in the tuning file's place was moved"
+  ;;
+
+picture-not-a-file)
+  # A folder where a picture of the content build would be: the damaged installation's box names that folder
+  # and why, not a PNG that was never made, and the folder is left where it is.
+  install_copy
+  picture=$work/install/Content/common_0.qvtex
+  rm "$picture"
+  mkdir "$picture"
+  start "$work/install/quillvane"
+  close_box
+  wait_exit
+  [ "$status" -eq 1 ] || fail "exit status $status"
+  grep -qxF "  caused by qv::ContentLoadException: Content asset 'common_0' cannot be read ($picture: it is a folder, not a file)" "$log" ||
+    fail "stderr does not name the folder in the picture's place and why"
+  ! grep -q 'common_0\.png' "$log" || fail "a PNG that was never made is named"
+  [ -d "$picture" ] || fail "the folder in the picture's place was moved"
   ;;
 
 home-is-a-file | save-folder-is-a-file)

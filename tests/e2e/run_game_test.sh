@@ -2,12 +2,14 @@
 # The real program under the test's X server, with a fresh home folder: the press-a-key screen shows its
 # blinking text, a key brings the main menu whose labels are drawn in their colour, the preferences are
 # written, and the game exits with status 0 when its window is closed.
-#   run_game_test.sh <game> <close_window> [damaged-save | dangling-save | looped-save | fifo-key-map]
+#   run_game_test.sh <game> <close_window> [damaged-save | dangling-save | looped-save | fifo-key-map | newer-save]
 # With damaged-save the home folder starts with an unreadable "0.sav": the first key reads it, a box titled
 # "Error" says where it was kept ("0.sav.damaged"), and once that box is closed the menu comes. The other modes
 # start with a "0.sav" that links to a file that is gone or round in a loop, or a "keyboard.map" that is a FIFO:
 # the first key reads them without waiting, the box and stderr say why, the link or FIFO is kept aside as it was,
-# and the menu comes.
+# and the menu comes. With newer-save the "0.sav" is one a newer version wrote: the first key reads it, the box
+# and stderr say where it is copied before it is saved over, and the menu comes; whatever the game writes, the
+# file as it was is kept.
 set -euo pipefail
 game=$1; closer=$2; mode=${3:-}
 work=$(mktemp -d); pid=""
@@ -24,6 +26,11 @@ case $mode in
   looped-save)
     ln -s 0.sav.a "$saves/0.sav"; ln -s 0.sav.b "$saves/0.sav.a"; ln -s 0.sav.a "$saves/0.sav.b"
     said="Save file $saves/0.sav is damaged (it is a link that leads round in a loop); kept as $saves/0.sav.damaged, starting afresh" ;;
+  newer-save)
+    # Version 30, then the items of 28 with every list empty, then what only that version knows of.
+    { printf '\036'; head -c 242 /dev/zero; printf 'held by a newer version'; } > "$saves/0.sav"
+    cp "$saves/0.sav" "$work/newer.sav"
+    said="Save file $saves/0.sav was written by a newer version (format 30); read as far as this version knows, it is copied as $saves/0.sav.newer before it is first saved over" ;;
   fifo-key-map)
     mkfifo "$saves/keyboard.map"
     said="Key map $saves/keyboard.map is damaged (it is a named pipe, not a file); kept as $saves/keyboard.map.damaged, using the default keys" ;;
@@ -118,12 +125,14 @@ case $mode in
   damaged-save)
     [ -f "$saves/0.sav.damaged" ] || fail "the damaged save was not kept aside"
     grep -q "0.sav" "$work/out.log" || fail "the damaged save was not reported" ;;
-  dangling-save | looped-save | fifo-key-map)
+  dangling-save | looped-save | fifo-key-map | newer-save)
     grep -qF "$said" "$work/out.log" || fail "stderr does not say: $said" ;;
 esac
 # The link or the FIFO as it was, whatever the game wrote since: no save replaced it, nothing was made where it led.
+# The newer version's file is still in its place, or copied aside whole before a save replaced it.
 kept_as_made() {
   case $mode in
+    newer-save) cmp -s "$saves/0.sav" "$work/newer.sav" || cmp -s "$saves/0.sav.newer" "$work/newer.sav" ;;
     dangling-save) [ "$(readlink "$saves/0.sav.damaged")" = "$work/unplugged/0.sav" ] && [ ! -e "$work/unplugged" ] ;;
     looped-save) [ "$(readlink "$saves/0.sav.damaged")" = 0.sav.a ] && [ "$(readlink "$saves/0.sav.a")" = 0.sav.b ] ;;
     fifo-key-map) [ -p "$saves/keyboard.map.damaged" ] ;;

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PngFixture.h"
 #include "platform/RecordingBackend.h"
+#include "support/OddFiles.h"
 
 using namespace qv;
 namespace fs = std::filesystem;
@@ -96,6 +97,31 @@ TEST_F(ContentManagerTest, FailuresNameTheAsset) {
     EXPECT_NE(MessageOf([&] { content.LoadTexture("broken"); }).find("'broken'"), std::string::npos);
     EXPECT_NE(MessageOf([&] { content.ReadFile("MapCatalog"); }).find("'MapCatalog'"), std::string::npos);
     EXPECT_FALSE(content.IsLoaded("broken"));
+}
+
+// Whatever stands in a picture's place is named with what is wrong with it: never a PNG that nobody made (the
+// content build writes none), never a wait on a FIFO. It is left as it is: it belongs to the installation.
+TEST_F(ContentManagerTest, WhatStandsInAPicturesPlaceIsNamed) {
+    for (const char* extension : {".qvtex", ".png"}) {
+        for (const qv::testing::OddFile& odd : qv::testing::OddFiles) {
+            SCOPED_TRACE(std::string(odd.Name) + " as " + extension);
+            const fs::path path = root / (std::string("common_0") + extension);
+            qv::testing::MakeOddFile(odd, path, MaxTextureFileBytes);
+            ContentManager content;
+            std::string said;
+            EXPECT_TRUE(qv::testing::RunsWithoutBlocking(
+                path, [&] { said = MessageOf([&] { content.LoadTexture("common_0"); }); }));
+            EXPECT_EQ(said, "Content asset 'common_0' cannot be read (" + path.string() + ": " +
+                                qv::testing::OddReason(odd, path, MaxTextureFileBytes) + ")");
+            EXPECT_FALSE(content.IsLoaded("common_0"));
+            EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, path, path));
+            fs::remove_all(path);
+        }
+    }
+    // With nothing there at all, the name missed is the one the content build writes.
+    ContentManager content;
+    EXPECT_EQ(MessageOf([&] { content.LoadTexture("common_0"); }),
+              "Content asset 'common_0' not found (" + (root / "common_0.qvtex").string() + ")");
 }
 
 TEST_F(ContentManagerTest, FilesAreReadWhole) {

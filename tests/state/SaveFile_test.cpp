@@ -118,6 +118,48 @@ TEST(SaveFile, NeighbourVersionsReadTheSameItems) {
     EXPECT_EQ(WriteSaveImage(read30, 29), file);
 }
 
+// A newer game's file is read as far as this version knows it, and stays as it is until this version first
+// saves over it: just before, it is copied aside whole, so what only the newer version held is not lost. The
+// player is told once, when it is read.
+TEST(SaveFile, ANewerVersionsFileIsKeptAsideBeforeTheFirstSaveOverIt) {
+    for (int version : {30, 31, 99, 255}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        std::vector<uint8_t> file = WriteSaveImage(MakeFullImage(), SaveFormatVersion);
+        file[0] = uint8_t(version);
+        file.insert(file.end(), {'n', 'e', 'w', 'e', 'r'});
+        SaveRig rig;
+        const fs::path aside = rig.Folder.File("0.sav.newer");
+        qv::testing::ScopedBoxes boxes;
+        ::testing::internal::CaptureStderr();
+        rig.Folder.Write(file);
+        rig->WipeSave();
+        rig->LoadStates();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Save file " + rig.Folder.File().string() + " was written by a newer version (format " +
+                      std::to_string(version) + "); read as far as this version knows, it is copied as " +
+                      aside.string() + " before it is first saved over\n");
+        EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+        EXPECT_EQ(rig->GetRunState().Seed, 987654);
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        const std::string& said = boxes.Shown[0].Message;
+        EXPECT_NE(said.find("written by a newer version of the game (format " + std::to_string(version) + ")"),
+                  std::string::npos) << said;
+        EXPECT_NE(said.find("copied as " + aside.string()), std::string::npos) << said;
+        EXPECT_EQ(boxes.Shown[0].Kind, MessageBoxKind::Warning);
+        EXPECT_EQ(rig.Folder.Read(), file) << "nothing is written while the game only reads";
+        EXPECT_FALSE(fs::exists(aside));
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(rig->SaveStates(true, false));
+        EXPECT_TRUE(rig->SaveStates(true, false));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rig.Folder.Read(aside.filename().string()), file);
+        EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.newer.1"))) << "one copy, before the first save only";
+        EXPECT_EQ(rig.Folder.Read()[0], SaveFormatVersion);
+        EXPECT_EQ(boxes.Shown.size(), 1u);
+    }
+}
+
 // ---- Older versions ----
 
 TEST(SaveFile, Version0RefundsTheOldSkillTree) {
@@ -690,39 +732,55 @@ TEST(SaveFileWrite, TheStorageBoxNamesTheFailure) {
     StorageWarning::Instance().ResetForTests();
 }
 
-// While the run that cannot be resumed has no copy aside, the save holding it is not replaced: the copy is tried
-// again at each save, and only once it is written does the save go on without the run.
-TEST(SaveFileWrite, AnUnresumableRunIsNeverLostToAFailedCopy) {
-    SaveImage image = MakeFullImage();
-    image.Run.PlayerWeapon = DropWeaponType(999);
-    const std::vector<uint8_t> file = WriteSaveImage(image, SaveFormatVersion);
-    SaveRig rig;
-    rig.Folder.Write(file);
-    // The copy's temporary file cannot be made where a folder of that name stands; the save's own can.
-    const fs::path blocker = rig.Folder.File("0.sav.damaged.tmp");
-    fs::create_directory(blocker);
-    StorageWarning::Instance().ResetForTests();
-    qv::testing::ScopedBoxes boxes;
-    ::testing::internal::CaptureStderr();
-    rig->WipeSave();
-    rig->LoadStates();
-    EXPECT_EQ(rig->PlayerSkillPoints(), 42);
-    EXPECT_FALSE(rig->SaveStates(false, false));
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rig.Folder.Read(), file) << "the save with the run stays";
-    EXPECT_FALSE(fs::exists(rig.Folder.File("0.sav.damaged")));
-    ASSERT_EQ(boxes.Shown.size(), 2u);
-    EXPECT_NE(boxes.Shown[0].Message.find("could not be copied aside"), std::string::npos) << boxes.Shown[0].Message;
-    EXPECT_NE(boxes.Shown[1].Message.find("Not written: " + rig.Folder.File("0.sav.damaged").string()),
-              std::string::npos)
-        << boxes.Shown[1].Message;
+// While the file that must be copied aside (it holds a run that cannot be resumed, or a newer version wrote it)
+// has no copy, it is not replaced: the copy is tried again at each save, and only once it is written does the
+// save go on.
+TEST(SaveFileWrite, AFileToKeepIsNeverLostToAFailedCopy) {
+    struct Case {
+        const char* What;
+        std::vector<uint8_t> File;
+        const char* Aside;
+        const char* SaidAtLoad;
+    };
+    SaveImage unresumable = MakeFullImage();
+    unresumable.Run.PlayerWeapon = DropWeaponType(999);
+    std::vector<uint8_t> newer = WriteSaveImage(MakeFullImage(), SaveFormatVersion);
+    newer[0] = 30;
+    const Case cases[] = {
+        {"a run that cannot be resumed", WriteSaveImage(unresumable, SaveFormatVersion), "0.sav.damaged",
+         "could not be copied aside"},
+        {"a newer version's file", newer, "0.sav.newer", "written by a newer version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        SaveRig rig;
+        rig.Folder.Write(c.File);
+        // The copy's temporary file cannot be made where a folder of that name stands; the save's own can.
+        const fs::path blocker = rig.Folder.File(std::string(c.Aside) + ".tmp");
+        fs::create_directory(blocker);
+        StorageWarning::Instance().ResetForTests();
+        qv::testing::ScopedBoxes boxes;
+        ::testing::internal::CaptureStderr();
+        rig->WipeSave();
+        rig->LoadStates();
+        EXPECT_EQ(rig->PlayerSkillPoints(), 42);
+        EXPECT_FALSE(rig->SaveStates(false, false));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rig.Folder.Read(), c.File) << "the file to keep stays";
+        EXPECT_FALSE(fs::exists(rig.Folder.File(c.Aside)));
+        ASSERT_EQ(boxes.Shown.size(), 2u);
+        EXPECT_NE(boxes.Shown[0].Message.find(c.SaidAtLoad), std::string::npos) << boxes.Shown[0].Message;
+        EXPECT_NE(boxes.Shown[1].Message.find("Not written: " + rig.Folder.File(c.Aside).string()),
+                  std::string::npos)
+            << boxes.Shown[1].Message;
 
-    fs::remove(blocker);
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(rig->SaveStates(false, false));
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), file);
-    EXPECT_NE(rig.Folder.Read(), file) << "then the progress is saved without the run";
+        fs::remove(blocker);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(rig->SaveStates(false, false));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rig.Folder.Read(c.Aside), c.File);
+        EXPECT_NE(rig.Folder.Read(), c.File) << "then the progress is saved in this version";
+    }
     StorageWarning::Instance().ResetForTests();
 }
 
