@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 1800
 XVFB      = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
-.PHONY: all deps configure build game run test test-unit test-asan checked fuzz bench soak clean
+.PHONY: all deps configure build game run test test-unit test-asan checked fuzz bench benches soak clean
 
 all: build
 
@@ -55,8 +55,11 @@ fuzz: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target content fuzzers
 	@scripts/run-fuzzers $(BUILD) $(FUZZ_SECONDS) $(BUILD)/Content $(JOBS)
 
-bench: build
+# Built without being run, as CI does, so that a benchmark that no longer compiles is found at once.
+benches: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benches
+
+bench: build benches
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
 
 # Seeded runs of the whole game by a random player, SOAK_SECONDS long (the test run spends three minutes).
