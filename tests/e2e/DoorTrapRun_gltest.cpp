@@ -41,30 +41,24 @@ bool OnHarmfulTile(const Room& room, Vector2 at) {
     return tile && tile->Properties() && tile->Properties()->IsHarmful();
 }
 
-class DoorTrapGame : public QuillvaneGame {
+class DoorTrapGame : public test::PhasedRunGame<Phase> {
 public:
-    Phase Now = Phase::Arriving;
-    int PhaseFrames = 0, ShownFrames = 0;
+    DoorTrapGame() : PhasedRunGame(90) {}
     bool Placed = false, Woke = false, Stood = false;
     int TileHits = 0, FramesOnHarmfulTile = 0;
     Vector2 Standing;
     test::Picture Window;
-    test::Trail Trail;
 
 protected:
     void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
+        PhasedRunGame::Update(time);
         if (Now == Phase::Walking || Now == Phase::Standing) Count();
     }
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
-        if (!test::LevelBody() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
-        ++ShownFrames;
-        ++PhaseFrames;
+        if (!CountShown()) return;
         switch (Now) {
         case Phase::Arriving:
             if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
@@ -97,12 +91,6 @@ protected:
     }
 
 private:
-    void Next(Phase p) {
-        Now = p;
-        PhaseFrames = 0;
-        Trail.Mark(test::StepRun::Frame(), "phase " + std::to_string(int(p)));
-    }
-
     // Every step: a hit taken from a tile, and a step spent on a tile that hurts.
     void Count() {
         const LevelPlayer* level = test::LevelBody();

@@ -90,14 +90,11 @@ private:
 
 enum class Phase { Arriving, Climbing, Talking, Done };
 
-class HelpGame : public test::WorldRunGame {
+class HelpGame : public test::PhasedRunGame<Phase> {
 public:
-    explicit HelpGame(int tileset) : WorldRunGame(SecondsPerRun), _tileset(tileset) {}
-    Phase Now = Phase::Arriving;
-    int PhaseFrames = 0, ShownFrames = 0;
+    explicit HelpGame(int tileset) : PhasedRunGame(SecondsPerRun), _tileset(tileset) {}
     bool InWayIn = false, HelpShown = false, Touched = false, Talked = false;
     Picture AtHelp, Talking;
-    test::Trail Trail;
 
 protected:
     void Draw(const GameTime& time) override {
@@ -159,12 +156,6 @@ protected:
     }
 
 private:
-    void Next(Phase p) {
-        Now = p;
-        PhaseFrames = 0;
-        Trail.Mark(test::StepRun::Frame(), "phase " + std::to_string(int(p)));
-    }
-
     int _tileset;
     Climber _climber;
 };

@@ -49,32 +49,20 @@ bool FindLaser(const Room& room, Vector2& at) {
     return false;
 }
 
-class LaserGame : public QuillvaneGame {
+class LaserGame : public test::PhasedRunGame<Phase> {
 public:
-    Phase Now = Phase::Arriving;
-    int PhaseFrames = 0, ShownFrames = 0;
+    LaserGame() : PhasedRunGame(90, Phase::Watching) {}
     bool Placed = false, FoundLaser = false, Fired = false;
     Vector2 Lens, From, To;  // the lens, and the longest first segment seen
     float Longest = -1;
     int OutFrames = 0;                 // steps with the laser out
     test::Picture Before, Scene;       // the hall before the laser fires, and with its beam out
-    test::Trail Trail;
 
 protected:
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
-        GameStates& states = GameStates::Instance();
-        if (Now >= Phase::Watching && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
-        if (!test::LevelBody() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
-        ++ShownFrames;
-        ++PhaseFrames;
+        if (!CountShown()) return;
         switch (Now) {
         case Phase::Arriving:
             if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
@@ -97,12 +85,6 @@ protected:
     }
 
 private:
-    void Next(Phase p) {
-        Now = p;
-        PhaseFrames = 0;
-        Trail.Mark(test::StepRun::Frame(), "phase " + std::to_string(int(p)));
-    }
-
     // The laser's first segment, the one that leaves the lens: its length as the game lays it this step. The
     // scene is drawn once the beam has been out a while (it fades in as it comes on).
     void Watch() {

@@ -73,32 +73,20 @@ struct Shot {
     Vector2 Direction, Player;
 };
 
-class TurretGame : public QuillvaneGame {
+class TurretGame : public test::PhasedRunGame<Phase> {
 public:
-    Phase Now = Phase::Arriving;
-    int PhaseFrames = 0, ShownFrames = 0;
+    TurretGame() : PhasedRunGame(120, Phase::Placing) {}
     bool FoundTurretRoom = false, UnderTurret = false;
     Vector2 Turret;
     std::vector<Shot> Shots;  // the turret's bullets as they leave it, with where the player stood then
     Picture Struck;           // the scene while a bullet lies over the player, for whoever wants to look
-    test::Trail Trail;
 
 protected:
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 120 * test::StepsPerSecond) Exit();
-        GameStates& states = GameStates::Instance();
-        if (Now >= Phase::Placing && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
-        auto* level = test::LevelBody();
-        if (!level || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
-        ++ShownFrames;
-        ++PhaseFrames;
+        LevelPlayer* level = CountShown();
+        if (!level) return;
         switch (Now) {
         case Phase::Arriving:
             if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
@@ -114,12 +102,6 @@ protected:
     }
 
 private:
-    void Next(Phase p) {
-        Now = p;
-        PhaseFrames = 0;
-        Trail.Mark(test::StepRun::Frame(), "phase " + std::to_string(int(p)));
-    }
-
     // The level's first room with a turret, entered through one of its doors as after a walk in.
     void Jump(WorldManager& world) {
         Next(Phase::Jumping);
@@ -217,31 +199,19 @@ struct ShotRoom {
 };
 void PrintTo(const ShotRoom& r, std::ostream* out) { *out << r.Name; }
 
-class TurretShotGame : public QuillvaneGame {
+class TurretShotGame : public test::PhasedRunGame<Phase> {
 public:
-    explicit TurretShotGame(ShotRoom room) : _room(room) {}
-    Phase Now = Phase::Arriving;
-    int PhaseFrames = 0, ShownFrames = 0, Fired = 0;
+    explicit TurretShotGame(ShotRoom room) : PhasedRunGame(90, Phase::Watching), _room(room) {}
+    int Fired = 0;
     bool Placed = false;
     std::vector<Vector2> Turrets;
     float Farthest = -1;  // the longest way any turret's bullet got from its muzzle
-    test::Trail Trail;
 
 protected:
-    void Update(const GameTime& time) override {
-        QuillvaneGame::Update(time);
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        if (test::StepRun::Frame() > 90 * test::StepsPerSecond) Exit();
-        GameStates& states = GameStates::Instance();
-        if (Now >= Phase::Watching && states.PlayerHP() < states.PlayerMaxHP()) states.SetPlayerHP(states.PlayerMaxHP());
-    }
-
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
         WorldManager& world = WorldManager::Instance();
-        if (!test::LevelBody() || !world.IsInitialised() || !TransitionManager::Instance().IsShowingScene()) return;
-        ++ShownFrames;
-        ++PhaseFrames;
+        if (!CountShown()) return;
         switch (Now) {
         case Phase::Arriving:
             if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
@@ -269,12 +239,6 @@ private:
         uint32_t Life;
         Vector2 Muzzle;
     };
-
-    void Next(Phase p) {
-        Now = p;
-        PhaseFrames = 0;
-        Trail.Mark(test::StepRun::Frame(), "phase " + std::to_string(int(p)));
-    }
 
     void Enter(WorldManager& world) {
         Next(Phase::Jumping);
