@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 #include "platform/FileSystem.h"
@@ -25,6 +29,41 @@ std::string Joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& l : lines) all += l + "\n";
     return all;
+}
+
+// The collisions of an open room: a wall two cells thick all round, and one cell, if any, made `cell`.
+std::string OpenRoomGrid(int changedRow = -1, int changedColumn = -1, char cell = '.') {
+    std::string grid;
+    for (int row = 0; row < 30; ++row) {
+        for (int column = 0; column < 42; ++column)
+            grid += row == changedRow && column == changedColumn             ? cell
+                    : row < 2 || row >= 28 || column < 2 || column >= 40 ? '#'
+                                                                           : '.';
+        grid += '\n';
+    }
+    return grid;
+}
+
+// Each case's room refused with just the error `expected` gives it, or held when the case expects none, and no
+// other room refused.
+template <typename Case, size_t N>
+void ExpectEachRoomsError(const std::vector<std::string>& broken, const std::vector<std::string>& rooms,
+                          const Case (&cases)[N], const std::function<std::string(size_t)>& expected) {
+    for (size_t i = 0; i < N; ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const std::string prefix = "content/" + rooms[i] + ":";
+        const auto found = std::find_if(broken.begin(), broken.end(),
+                                        [&](const std::string& e) { return e.starts_with(prefix); });
+        if (!cases[i].Expected) {
+            EXPECT_EQ(found, broken.end()) << *found;
+            continue;
+        }
+        ASSERT_NE(found, broken.end()) << Joined(broken);
+        EXPECT_EQ(*found, prefix + expected(i));
+    }
+    EXPECT_EQ(broken.size(), size_t(std::count_if(std::begin(cases), std::end(cases),
+                                                  [](const Case& c) { return c.Expected != nullptr; })))
+        << Joined(broken);
 }
 
 TEST(ContentReferences, TodaysContentHoldsTogether) {
@@ -332,14 +371,7 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
     ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-placed.json", enemies + "]}"));
     std::vector<std::string> rooms;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        std::string grid;
-        for (int row = 0; row < 30; ++row) {
-            for (int column = 0; column < 42; ++column)
-                grid += row == cases[i].Row && column == cases[i].Column                    ? cases[i].Cell
-                        : row < 2 || row >= 28 || column < 2 || column >= 40 ? '#'
-                                                                               : '.';
-            grid += '\n';
-        }
+        const std::string grid = OpenRoomGrid(cases[i].Row, cases[i].Column, cases[i].Cell);
         const std::string file = "rooms/world3/9" + std::to_string(i) + "-spots.room";
         rooms.push_back(file);
         ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"Waves\": [\n"
@@ -348,23 +380,10 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
                                                       std::to_string(90 + i) +
                                                       ", \"At\": [100, 100]}\n]}}\n== collisions\n" + grid));
     }
-    const std::vector<std::string> broken = FindBrokenReferences(_root);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].Name);
-        const std::string prefix = "content/" + rooms[i] + ":";
-        const auto found = std::find_if(broken.begin(), broken.end(),
-                                        [&](const std::string& e) { return e.starts_with(prefix); });
-        if (!cases[i].Expected) {
-            EXPECT_EQ(found, broken.end()) << *found;
-            continue;
-        }
-        ASSERT_NE(found, broken.end()) << Joined(broken);
-        // The spawn's own line: the third of the file.
-        EXPECT_EQ(*found, prefix + "3: enemy Large " + std::to_string(90 + i) + " " + cases[i].Expected);
-    }
-    EXPECT_EQ(broken.size(), size_t(std::count_if(std::begin(cases), std::end(cases),
-                                                  [](const Case& c) { return c.Expected != nullptr; })))
-        << Joined(broken);
+    // The spawn's own line: the third of the file.
+    ExpectEachRoomsError(FindBrokenReferences(_root), rooms, cases, [&](size_t i) {
+        return "3: enemy Large " + std::to_string(90 + i) + " " + cases[i].Expected;
+    });
 }
 
 // Where a room spawns a fighter its whole body must be clear of the cells that stop it, one-way floors included:
@@ -422,14 +441,7 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
     ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-standing.json", enemies + "]}"));
     std::vector<std::string> rooms;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        std::string grid;
-        for (int row = 0; row < 30; ++row) {
-            for (int column = 0; column < 42; ++column)
-                grid += row == cases[i].Row && column == cases[i].Column          ? '='
-                        : row < 2 || row >= 28 || column < 2 || column >= 40 ? '#'
-                                                                               : '.';
-            grid += '\n';
-        }
+        const std::string grid = OpenRoomGrid(cases[i].Row, cases[i].Column, '=');
         const std::string file = "rooms/world3/9" + std::to_string(i) + "-standing.room";
         rooms.push_back(file);
         ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"Waves\": [\n"
@@ -438,24 +450,11 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
                                                       std::to_string(cases[i].X) + ", " + std::to_string(cases[i].Y) +
                                                       "]}\n]}}\n== collisions\n" + grid));
     }
-    const std::vector<std::string> broken = FindBrokenReferences(_root);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].Name);
-        const std::string prefix = "content/" + rooms[i] + ":";
-        const auto found = std::find_if(broken.begin(), broken.end(),
-                                        [&](const std::string& e) { return e.starts_with(prefix); });
-        if (!cases[i].Expected) {
-            EXPECT_EQ(found, broken.end()) << *found;
-            continue;
-        }
-        ASSERT_NE(found, broken.end()) << Joined(broken);
-        // The spawn's own line: the second of the file.
-        EXPECT_EQ(*found, prefix + "2: enemy Small " + std::to_string(90 + i) + " at (" + std::to_string(cases[i].X) +
-                              ", " + std::to_string(cases[i].Y) + ") " + cases[i].Expected);
-    }
-    EXPECT_EQ(broken.size(), size_t(std::count_if(std::begin(cases), std::end(cases),
-                                                  [](const Case& c) { return c.Expected != nullptr; })))
-        << Joined(broken);
+    // The spawn's own line: the second of the file.
+    ExpectEachRoomsError(FindBrokenReferences(_root), rooms, cases, [&](size_t i) {
+        return "2: enemy Small " + std::to_string(90 + i) + " at (" + std::to_string(cases[i].X) + ", " +
+               std::to_string(cases[i].Y) + ") " + cases[i].Expected;
+    });
 }
 
 // A trap is armed only while the room's fight runs: in a room whose spawns never start one it would never hurt or
@@ -477,9 +476,7 @@ TEST_F(BrokenReferences, ATrapStandsOnlyWhereAFightCanArmIt) {
         {"spikes in a room with a timed spawn", "trap",
          R"({"Timed": [{"Time": 2, "Enemy": "Small", "Id": 8, "At": [100, 100]}]})", false},
     };
-    std::string grid;
-    for (int row = 0; row < 30; ++row)
-        grid += (row < 2 || row >= 28 ? std::string(42, '#') : "##" + std::string(38, '.') + "##") + "\n";
+    const std::string grid = OpenRoomGrid();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].Name);
         const std::string file = "rooms/world3/9" + std::to_string(i) + "-armed.room";
