@@ -19,7 +19,24 @@ protected:
     std::vector<SpriteRecord> WhiteBars(const std::vector<SpriteRecord>& sprites) const {
         return With(sprites, Common(GameoverManager::TextureId), TextureManager::ButtonWhitePixel());
     }
+    // Into a world's run as a player reaches it (the hub leads to the starting tileset); the tileset reached.
+    int EnterWorld(int tileset) {
+        GameStates::DebugStartingTileset = tileset;
+        _services.Run.ToNextLevel(true);
+        _services.Run.ToNextLevel(false);
+        return _services.Run.Tileset();
+    }
 };
+
+// The box of the pixels a sprite lays on the canvas with any coverage.
+Rectangle Ink(const SpriteRecord& s) {
+    int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+    test::PaintedCanvas::Texels(s, [&](int x, int y, Color t) {
+        if (t.A == 0) return;
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    });
+    return right > left ? Rectangle(left, top, right - left, bottom - top) : Rectangle();
+}
 
 TEST_F(GameoverDrawing, WithoutAKillerThereIsNoFramePictureOrHeaderButTheRowsBelowKeepTheirPlaces) {
     Load(HitSourceType::None, -1);
@@ -227,34 +244,23 @@ TEST_F(GameoverDrawing, TheHeadersRulesEndShortOfTheKillersFrameInEveryWorld) {
     std::vector<Rectangle> ruleSources{TextureManager::ButtonWhitePixel()};
     for (const auto* side : {&GameoverManager::_leftDeco, &GameoverManager::_rightDeco})
         for (const auto& pieces : *side) ruleSources.insert(ruleSources.end(), pieces.begin(), pieces.end());
-    auto ink = [](const SpriteRecord& s) {
-        int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
-        test::PaintedCanvas::Texels(s, [&](int x, int y, Color t) {
-            if (t.A == 0) return;
-            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-        });
-        return right > left ? Rectangle(left, top, right - left, bottom - top) : Rectangle();
-    };
     const int startingTileset = GameStates::DebugStartingTileset;
     for (int world : {0, 2, 3, 5, 6, 7}) {
         SCOPED_TRACE("tileset " + std::to_string(world));
-        GameStates::DebugStartingTileset = world;
-        _services.Run.ToNextLevel(true);
-        _services.Run.ToNextLevel(false);
-        ASSERT_EQ(_services.Run.Tileset(), world);
+        ASSERT_EQ(EnterWorld(world), world);
         Load(HitSourceType::MediumEnemy, 4);
         const Texture2D* menus = Common(GameoverManager::TextureId);
         const auto sprites = DrawScreen();
         const auto frames = With(sprites, menus, TextureManager::Instance().TilesetBackgrounds()[size_t(world)]);
         ASSERT_EQ(frames.size(), 1u);
-        const Rectangle outline = ink(frames[0]);
+        const Rectangle outline = Ink(frames[0]);
         ASSERT_GT(outline.Width, 0);
         const Rectangle withClearPixel(outline.X - 1, outline.Y - 1, outline.Width + 2, outline.Height + 2);
         int rules = 0;
         for (const SpriteRecord& s : sprites) {
             if (s.Texture != menus || std::find(ruleSources.begin(), ruleSources.end(), s.Source) == ruleSources.end())
                 continue;
-            const Rectangle r = ink(s);
+            const Rectangle r = Ink(s);
             if (r.Width == 0) continue;
             ++rules;
             EXPECT_FALSE(r.Intersects(withClearPixel))
@@ -316,23 +322,10 @@ TEST_F(GameoverDrawing, EveryKillersPictureStaysInsideItsFrameThroughItsWholeAni
     }
     ASSERT_GT(killers.size(), 20u);
 
-    // The box of the pixels a sprite lays on the canvas with any coverage.
-    auto ink = [](const SpriteRecord& s) {
-        int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
-        test::PaintedCanvas::Texels(s, [&](int x, int y, Color t) {
-            if (t.A == 0) return;
-            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-        });
-        return right > left ? Rectangle(left, top, right - left, bottom - top) : Rectangle();
-    };
     const int startingTileset = GameStates::DebugStartingTileset;
     for (const Killer& k : killers) {
         SCOPED_TRACE(k.Who + " in tileset " + std::to_string(k.Tileset));
-        // Into the killer's world: the hub leads to the starting tileset.
-        GameStates::DebugStartingTileset = k.Tileset;
-        _services.Run.ToNextLevel(true);
-        _services.Run.ToNextLevel(false);
-        ASSERT_EQ(_services.Run.Tileset(), k.Tileset);
+        ASSERT_EQ(EnterWorld(k.Tileset), k.Tileset);
         if (!textures.Get(k.Tileset, TextureType::Background)) textures.LoadTexture(k.Tileset, TextureType::Background);
         Load(k.Hit.Type, k.Hit.ID);
         const Texture2D* pictures[] = {Common(TextureManager::BestiaryTextureId),
@@ -341,12 +334,12 @@ TEST_F(GameoverDrawing, EveryKillersPictureStaysInsideItsFrameThroughItsWholeAni
             const auto sprites = DrawScreen();
             const auto frames = With(sprites, Common(GameoverManager::TextureId), textures.TilesetBackgrounds()[size_t(k.Tileset)]);
             ASSERT_EQ(frames.size(), 1u);
-            const Rectangle window = ink(frames[0]);
+            const Rectangle window = Ink(frames[0]);
             ASSERT_GT(window.Width, 0) << "a frame with nothing painted";
             int drawn = 0;
             for (const SpriteRecord& s : sprites) {
                 if (s.Texture != pictures[0] && s.Texture != pictures[1]) continue;
-                const Rectangle r = ink(s);
+                const Rectangle r = Ink(s);
                 if (r.Width == 0) continue;
                 ++drawn;
                 EXPECT_TRUE(r.X >= window.X && r.Y >= window.Y && r.Right() <= window.Right() &&
