@@ -56,6 +56,7 @@
 #include "rooms/ColliderHelper.h"
 #include "rooms/Room.h"
 #include "rooms/SpecialTileObject.h"
+#include "support/WrittenDevices.h"
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
@@ -92,21 +93,8 @@ constexpr const char* MoveKinds[] = {"FollowingPlayer", "FollowingEnemy", "NotMo
 constexpr const char* Folders[TilesetCount] = {"world1", "hub", "world2", "world3", "tutorial", "world4", "world5", "world6"};
 
 // The player's keyboard and mouse, written by the run before each step.
-class RunDevices final : public IInputDevices {
-public:
-    KeyboardState Keyboard;
-    MouseState Mouse;
-
-    KeyboardState GetKeyboardState() override { return Keyboard; }
-    MouseState GetMouseState() override { return Mouse; }
-    int MaximumGamePadCount() const override { return 1; }
-    GamePadState GetRawGamePadState(int) override { return {}; }
-    GamePadCapabilities GetCapabilities(int) override { return {}; }
-    bool SetVibration(int, float, float) override { return false; }
-};
-
-RunDevices& Devices() {
-    static RunDevices devices;  // made before the input manager that reads them, so they outlive it
+test::WrittenDevices& Devices() {
+    static test::WrittenDevices devices;  // made before the input manager that reads them, so they outlive it
     return devices;
 }
 

@@ -10,21 +10,11 @@
 #include <random>
 
 #include "platform/InputStates.h"
+#include "support/WrittenDevices.h"
 
 namespace qv {
 
-class SoakDevices final : public IInputDevices {
-public:
-    KeyboardState Keyboard;
-    MouseState Mouse;
-
-    KeyboardState GetKeyboardState() override { return Keyboard; }
-    MouseState GetMouseState() override { return Mouse; }
-    int MaximumGamePadCount() const override { return 1; }
-    GamePadState GetRawGamePadState(int) override { return {}; }
-    GamePadCapabilities GetCapabilities(int) override { return {}; }
-    bool SetVibration(int, float, float) override { return false; }
-};
+using SoakDevices = test::WrittenDevices;  // what the policy writes its presses into
 
 // What the policy reads of the game before each step.
 struct SoakView {
