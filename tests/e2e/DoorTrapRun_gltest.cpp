@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "PhasedRun.h"
 #include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
@@ -41,9 +42,9 @@ bool OnHarmfulTile(const Room& room, Vector2 at) {
     return tile && tile->Properties() && tile->Properties()->IsHarmful();
 }
 
-class DoorTrapGame : public test::PhasedRunGame<Phase> {
+class DoorTrapGame : public test::RoomRunGame<Phase> {
 public:
-    DoorTrapGame() : PhasedRunGame(90) {}
+    DoorTrapGame() : RoomRunGame(90) {}
     bool Placed = false, Woke = false, Stood = false;
     int TileHits = 0, FramesOnHarmfulTile = 0;
     Vector2 Standing;
@@ -51,19 +52,12 @@ public:
 
 protected:
     void Update(const GameTime& time) override {
-        PhasedRunGame::Update(time);
+        RoomRunGame::Update(time);
         if (Now == Phase::Walking || Now == Phase::Standing) Count();
     }
 
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        WorldManager& world = WorldManager::Instance();
-        if (!CountShown()) return;
+    void Step(WorldManager& world, LevelPlayer&) override {
         switch (Now) {
-        case Phase::Arriving:
-            if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
-            Enter(world);
-            return;
         case Phase::Entering:
             // Play resumes once the wipe has shown the room and the room has woken.
             if (WorldManagerProbe{world}.ChangingRoom()) return;
@@ -86,7 +80,7 @@ protected:
             Next(Phase::Done);
             Exit();
             return;
-        case Phase::Done: return;
+        default: return;
         }
     }
 
@@ -109,7 +103,7 @@ private:
 
     // The galleries, with all four doors, in a cell of the level other than the player's, entered from the west
     // with the walk key held as through the room before it.
-    void Enter(WorldManager& world) {
+    void Arrive(WorldManager& world) override {
         Next(Phase::Entering);
         const Room* galleries = RoomCatalog::Instance().Get(World1Tileset, GalleriesId);
         Point cell;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "PhasedRun.h"
 #include "Rig.h"
 #include "RoadDrivers.h"
 #include "app/QuillvaneGame.h"

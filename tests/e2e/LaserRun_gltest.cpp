@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "PhasedRun.h"
 #include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
@@ -49,9 +50,9 @@ bool FindLaser(const Room& room, Vector2& at) {
     return false;
 }
 
-class LaserGame : public test::PhasedRunGame<Phase> {
+class LaserGame : public test::RoomRunGame<Phase> {
 public:
-    LaserGame() : PhasedRunGame(90, Phase::Watching) {}
+    LaserGame() : RoomRunGame(90, Phase::Watching) {}
     bool Placed = false, FoundLaser = false, Fired = false;
     Vector2 Lens, From, To;  // the lens, and the longest first segment seen
     float Longest = -1;
@@ -59,15 +60,8 @@ public:
     test::Picture Before, Scene;       // the hall before the laser fires, and with its beam out
 
 protected:
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        WorldManager& world = WorldManager::Instance();
-        if (!CountShown()) return;
+    void Step(WorldManager& world, LevelPlayer&) override {
         switch (Now) {
-        case Phase::Arriving:
-            if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
-            Enter(world);
-            return;
         case Phase::Entering:
             if (WorldManagerProbe{world}.ChangingRoom() || !world.Room()) return;
             FoundLaser = FindLaser(*world.Room(), Lens);
@@ -80,7 +74,7 @@ protected:
             Next(Phase::Done);
             Exit();
             return;
-        case Phase::Done: return;
+        default: return;
         }
     }
 
@@ -110,7 +104,7 @@ private:
     }
 
     // The hall, with all four doors, in a cell of the level other than the player's, entered from the west.
-    void Enter(WorldManager& world) {
+    void Arrive(WorldManager& world) override {
         Next(Phase::Entering);
         const Room* hall = RoomCatalog::Instance().Get(World1Tileset, HallId);
         Point cell;

@@ -12,7 +12,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@
 #include "app/Screens.h"
 #include "platform/InputScript.h"
 #include "platform/MathTypes.h"
-#include "state/GameStates.h"
 
 namespace qv {
 class GraphicsDevice;
@@ -168,43 +166,6 @@ protected:
 private:
     int64_t _lastFrame;
     bool _engage;
-};
-
-// A stepped run of a few phases in one room: the steps shown in all and in the phase at hand, and a trail that
-// marks each change of phase. From `wholeFrom` on, the player's life is kept topped up: the run checks the room,
-// not the player's luck.
-template <typename PhaseT>
-class PhasedRunGame : public WorldRunGame {
-public:
-    explicit PhasedRunGame(int seconds, std::optional<PhaseT> wholeFrom = {})
-        : WorldRunGame(seconds), _wholeFrom(wholeFrom) {}
-    PhaseT Now{};
-    int PhaseFrames = 0, ShownFrames = 0;
-    test::Trail Trail;
-
-protected:
-    void Update(const GameTime& time) override {
-        WorldRunGame::Update(time);
-        GameStates& states = GameStates::Instance();
-        if (_wholeFrom && Now >= *_wholeFrom && states.PlayerHP() < states.PlayerMaxHP())
-            states.SetPlayerHP(states.PlayerMaxHP());
-    }
-    // The level's player on a step that shows it, counted in the run's steps and the phase's; null before.
-    LevelPlayer* CountShown() {
-        LevelPlayer* level = ShownLevel();
-        if (!level) return nullptr;
-        ++ShownFrames;
-        ++PhaseFrames;
-        return level;
-    }
-    void Next(PhaseT p) {
-        Now = p;
-        PhaseFrames = 0;
-        Trail.Mark(StepRun::Frame(), "phase " + std::to_string(int(p)));
-    }
-
-private:
-    std::optional<PhaseT> _wholeFrom;
 };
 
 // A new player's home folder (no save, no settings), made HOME for the rest of the process; empty when it cannot

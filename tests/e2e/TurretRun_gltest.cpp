@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PhasedRun.h"
 #include "Rig.h"
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
@@ -73,37 +74,29 @@ struct Shot {
     Vector2 Direction, Player;
 };
 
-class TurretGame : public test::PhasedRunGame<Phase> {
+class TurretGame : public test::RoomRunGame<Phase> {
 public:
-    TurretGame() : PhasedRunGame(120, Phase::Placing) {}
+    TurretGame() : RoomRunGame(120, Phase::Placing) {}
     bool FoundTurretRoom = false, UnderTurret = false;
     Vector2 Turret;
     std::vector<Shot> Shots;  // the turret's bullets as they leave it, with where the player stood then
     Picture Struck;           // the scene while a bullet lies over the player, for whoever wants to look
 
 protected:
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        WorldManager& world = WorldManager::Instance();
-        LevelPlayer* level = CountShown();
-        if (!level) return;
+    void Step(WorldManager& world, LevelPlayer& level) override {
         switch (Now) {
-        case Phase::Arriving:
-            if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
-            Jump(world);
-            return;
         case Phase::Jumping:
             if (world.Room() && !WorldManagerProbe{world}.ChangingRoom() && PhaseFrames > 30) Next(Phase::Placing);
             return;
-        case Phase::Placing: Place(*level, *world.Room()); return;
-        case Phase::Watching: Watch(*level); return;
-        case Phase::Done: return;
+        case Phase::Placing: Place(level, *world.Room()); return;
+        case Phase::Watching: Watch(level); return;
+        default: return;
         }
     }
 
 private:
     // The level's first room with a turret, entered through one of its doors as after a walk in.
-    void Jump(WorldManager& world) {
+    void Arrive(WorldManager& world) override {
         Next(Phase::Jumping);
         const auto* grid = world.Level();
         if (!grid) return;
@@ -199,24 +192,17 @@ struct ShotRoom {
 };
 void PrintTo(const ShotRoom& r, std::ostream* out) { *out << r.Name; }
 
-class TurretShotGame : public test::PhasedRunGame<Phase> {
+class TurretShotGame : public test::RoomRunGame<Phase> {
 public:
-    explicit TurretShotGame(ShotRoom room) : PhasedRunGame(90, Phase::Watching), _room(room) {}
+    explicit TurretShotGame(ShotRoom room) : RoomRunGame(90, Phase::Watching), _room(room) {}
     int Fired = 0;
     bool Placed = false;
     std::vector<Vector2> Turrets;
     float Farthest = -1;  // the longest way any turret's bullet got from its muzzle
 
 protected:
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        WorldManager& world = WorldManager::Instance();
-        if (!CountShown()) return;
+    void Step(WorldManager& world, LevelPlayer&) override {
         switch (Now) {
-        case Phase::Arriving:
-            if (!test::ReadyToPlay(*this, world, PhaseFrames) || ShownFrames < 30) return;
-            Enter(world);
-            return;
         case Phase::Jumping:
             if (WorldManagerProbe{world}.ChangingRoom() || !world.Room()) return;
             FindTurrets(*world.Room());
@@ -240,7 +226,7 @@ private:
         Vector2 Muzzle;
     };
 
-    void Enter(WorldManager& world) {
+    void Arrive(WorldManager& world) override {
         Next(Phase::Jumping);
         const Room* source = RoomCatalog::Instance().Get(_room.Tileset, _room.Id);
         Point cell;
