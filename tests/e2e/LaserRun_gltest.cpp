@@ -14,8 +14,6 @@
 #include "RoadDrivers.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
-#include "app/TransitionManager.h"
-#include "input/InputManager.h"
 #include "projectiles/Bullet.h"
 #include "projectiles/BulletManager.h"
 #include "rooms/Room.h"

@@ -18,8 +18,6 @@
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
 #include "app/SystemHelper.h"
-#include "app/TransitionManager.h"
-#include "input/InputManager.h"
 #include "projectiles/Bullet.h"
 #include "projectiles/BulletManager.h"
 #include "rooms/Room.h"
