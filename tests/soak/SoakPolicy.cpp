@@ -173,9 +173,11 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
             if (std::fabs(dx) + std::fabs(dy) < 48) _slash = true;
         }
         // Well below, standing on a floor of platforms: drop through it now and then, or a fighter under a lattice
-        // of them is only ever shot at from above; at once when held still over it, where a jump only rises.
-        if (view.Fighting && dy > 40 && view.OnGround && _dropSteps == 0 && (_stuckSteps > 20 || Chance(0.02)))
-            _dropSteps = 1;
+        // of them is only ever shot at from above; at once when held still over it, where a jump only rises. A
+        // door low beside a wall is the same, once per hold: a drop from a solid floor goes nowhere, and the
+        // jump over the wall comes next.
+        const bool dropNow = view.Fighting ? _stuckSteps > 20 || Chance(0.02) : _stuckSteps > 20 && !_dropTried;
+        if (dy > 40 && view.OnGround && _dropSteps == 0 && dropNow) _dropSteps = 1, _dropTried = true;
         if (view.Fighting) {
             // The pointer on the enemy: the input layer aims from the player towards it.
             const Rectangle& v = view.Viewport;
@@ -200,6 +202,7 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
     // Held against a wall or a ledge: jump over it.
     const float moved = std::fabs(view.Player.X - _lastPlayer.X) + std::fabs(view.Player.Y - _lastPlayer.Y);
     _stuckSteps = moved < 0.1f ? _stuckSteps + 1 : 0;
+    if (_stuckSteps == 0) _dropTried = false;
     _lastPlayer = view.Player;
     if (_stuckSteps > 20) wantsJump = true;
     if (_dropSteps > 0) {

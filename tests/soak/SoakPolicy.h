@@ -1,8 +1,9 @@
 // A seeded player for the soak runs: it writes the keyboard and mouse the game reads, one step at a time.
 // On the title it presses Return until a run starts; in play it holds random key sets weighted toward moving,
 // jumping and attacking, heads for the nearest enemy while a fight runs (dropping through the floor to one
-// below), and for an open door once the room is cleared; held against a wall it jumps over it, or goes round it
-// where a jump would leave by another door, and it turns back before walking out by a door it is not heading for.
+// below), and for an open door once the room is cleared (through the floor too, held still above the door);
+// held against a wall it jumps over it, or goes round it where a jump would leave by another door, and it turns
+// back before walking out by a door it is not heading for.
 // The same seed gives the same presses for the same game states.
 #pragma once
 
@@ -74,6 +75,7 @@ private:
     int _stuckSteps = 0;
     int _dropSteps = 0;          // steps into a drop through the floor (0: none under way)
     bool _dropLeftFloor = false;  // the drop's feet have left the floor
+    bool _dropTried = false;      // a drop started since the player last moved
     // Heading for a target: the closest the player came, the steps since it came closer, and the steps left of a
     // wander that looks for another way round (a ledge to drop from, a platform to climb).
     float _bestDistance = 1e30f;

@@ -171,6 +171,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoakPolicyOverAFighterBelow,
                                            FightCase{"BesideItWithBullets", true, 236}),
                          [](const ::testing::TestParamInfo<FightCase>& info) { return info.param.Name; });
 
+// A cleared room whose picked door lies low beyond a wall, the player on the bar above the floor it opens from
+// and held against the wall on its way there: down through the bar to the floor, and each drop goes through.
+// Jumping at the wall only, it would wander off and in the end leave by another door.
+struct LowDoorCase {
+    std::string Name;
+    Vector2 Door;
+    float StartX;
+};
+
+void PrintTo(const LowDoorCase& c, std::ostream* out) { *out << c.Name; }
+
+class SoakPolicyOverALowDoor : public ::testing::TestWithParam<LowDoorCase> {};
+
+TEST_P(SoakPolicyOverALowDoor, DropsThroughTheFloorOnItsWay) {
+    const LowDoorCase& c = GetParam();
+    for (uint32_t seed : {1u, 9100333u, 9100947u, 9500786u, 9900026u}) {
+        SoakPolicy policy(seed);
+        SoakDevices devices;
+        SoakView view;
+        view.Where = SoakView::Screen::Play;
+        view.HasPlayer = view.HasDoor = true;
+        view.Door = c.Door;
+        view.RoomKey = 7;
+        Lattice body;
+        body.At.X = c.StartX;
+        for (int step = 0; step < 60 * 60 && !body.OnFloor; ++step) {
+            view.Player = body.At;
+            view.OnGround = body.OnGround;
+            policy.Step(view, devices);
+            body.Step(devices);
+        }
+        EXPECT_TRUE(body.OnFloor) << "seed " << seed << ": still on the bar after a minute";
+        EXPECT_EQ(body.Undone, 0) << "seed " << seed << ": " << body.Undone << " drops ended on the bar again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoakPolicyOverALowDoor,
+                         ::testing::Values(LowDoorCase{"EastDoorBeyondTheWall", {352, 200}, 208},
+                                           LowDoorCase{"WestDoorBeyondTheWall", {-16, 200}, 208}),
+                         [](const ::testing::TestParamInfo<LowDoorCase>& info) { return info.param.Name; });
+
 // Held against a wall far from the fighter for five seconds, the player wanders off to look for another way; set
 // down beside the fighter (the soak's guide does that to a room left uncleared), it closes in on it from there.
 TEST(SoakPolicySetDownBesideAFighter, ClosesInOnItAtOnce) {
