@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -134,6 +135,26 @@ SoakView FightView(Vector2 enemy, bool hasAmmo) {
     return view;
 }
 
+// The player on the lattice's bar at `startX`, for a minute of each seed: it must reach the floor, and no drop it
+// starts may end on the bar again.
+void ExpectEachDropToReachTheFloor(SoakView view, float startX, std::initializer_list<uint32_t> seeds,
+                                   const char* stuck) {
+    for (uint32_t seed : seeds) {
+        SoakPolicy policy(seed);
+        SoakDevices devices;
+        Lattice body;
+        body.At.X = startX;
+        for (int step = 0; step < 60 * 60 && !body.OnFloor; ++step) {
+            view.Player = body.At;
+            view.OnGround = body.OnGround;
+            policy.Step(view, devices);
+            body.Step(devices);
+        }
+        EXPECT_TRUE(body.OnFloor) << "seed " << seed << ": " << stuck;
+        EXPECT_EQ(body.Undone, 0) << "seed " << seed << ": " << body.Undone << " drops ended on the bar again";
+    }
+}
+
 struct FightCase {
     std::string Name;
     bool HasAmmo;
@@ -148,21 +169,8 @@ class SoakPolicyOverAFighterBelow : public ::testing::TestWithParam<FightCase> {
 // and each drop it starts goes through.
 TEST_P(SoakPolicyOverAFighterBelow, DropsThroughTheFloorToIt) {
     const FightCase& c = GetParam();
-    for (uint32_t seed : {1u, 9100333u, 9100947u, 9500786u}) {
-        SoakPolicy policy(seed);
-        SoakDevices devices;
-        SoakView view = FightView({208, 208}, c.HasAmmo);
-        Lattice body;
-        body.At.X = c.StartX;
-        for (int step = 0; step < 60 * 60 && !body.OnFloor; ++step) {
-            view.Player = body.At;
-            view.OnGround = body.OnGround;
-            policy.Step(view, devices);
-            body.Step(devices);
-        }
-        EXPECT_TRUE(body.OnFloor) << "seed " << seed << ": still above the fighter after a minute";
-        EXPECT_EQ(body.Undone, 0) << "seed " << seed << ": " << body.Undone << " drops ended on the bar again";
-    }
+    ExpectEachDropToReachTheFloor(FightView({208, 208}, c.HasAmmo), c.StartX, {1u, 9100333u, 9100947u, 9500786u},
+                                  "still above the fighter after a minute");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoakPolicyOverAFighterBelow,
@@ -186,25 +194,13 @@ class SoakPolicyOverALowDoor : public ::testing::TestWithParam<LowDoorCase> {};
 
 TEST_P(SoakPolicyOverALowDoor, DropsThroughTheFloorOnItsWay) {
     const LowDoorCase& c = GetParam();
-    for (uint32_t seed : {1u, 9100333u, 9100947u, 9500786u, 9900026u}) {
-        SoakPolicy policy(seed);
-        SoakDevices devices;
-        SoakView view;
-        view.Where = SoakView::Screen::Play;
-        view.HasPlayer = view.HasDoor = true;
-        view.Door = c.Door;
-        view.RoomKey = 7;
-        Lattice body;
-        body.At.X = c.StartX;
-        for (int step = 0; step < 60 * 60 && !body.OnFloor; ++step) {
-            view.Player = body.At;
-            view.OnGround = body.OnGround;
-            policy.Step(view, devices);
-            body.Step(devices);
-        }
-        EXPECT_TRUE(body.OnFloor) << "seed " << seed << ": still on the bar after a minute";
-        EXPECT_EQ(body.Undone, 0) << "seed " << seed << ": " << body.Undone << " drops ended on the bar again";
-    }
+    SoakView view;
+    view.Where = SoakView::Screen::Play;
+    view.HasPlayer = view.HasDoor = true;
+    view.Door = c.Door;
+    view.RoomKey = 7;
+    ExpectEachDropToReachTheFloor(view, c.StartX, {1u, 9100333u, 9100947u, 9500786u, 9900026u},
+                                  "still on the bar after a minute");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoakPolicyOverALowDoor,
