@@ -21,6 +21,7 @@
 #include "platform/MathTypes.h"
 #include "rooms/Collision.h"
 #include "rooms/Door.h"
+#include "rooms/FixedPlaces.h"
 #include "rooms/IDoorRoom.h"
 #include "rooms/RoomDropSeams.h"
 #include "rooms/RoomEnemySeams.h"
@@ -76,9 +77,13 @@ public:
     // The keeper's picture (48 pixels tall, soles on its bottom row) stands on the step the hub's tiles lay on
     // its floor line (the step's top is 8 pixels above the floor at y 208).
     static constexpr int HubNPCPictureX = 250, HubNPCPictureY = 152, NPCPictureHeight = 48;
-    static constexpr int HubNPCX = 256, HubNPCY = 176, HubNPCSize = 32, HubNPCXPrompt = 24, HubNPCYPrompt = -16;
-    static constexpr int ShopNPCX = 240, ShopNPCSize = 32, ShopNPCXPrompt = 8, ShopNPCYPrompt = -24;
-    static constexpr int BossNPCX = 152, BossNPCSize = 32, BossNPCXPrompt = 16, BossNPCYPrompt = -16;
+    // The touch boxes are the fixed places' own: drawing and touching cannot drift apart.
+    static constexpr int HubNPCX = int(FixedPlaces::HubNPCBox.X), HubNPCY = int(FixedPlaces::HubNPCBox.Y),
+                         HubNPCSize = int(FixedPlaces::NPCSize), HubNPCXPrompt = 24, HubNPCYPrompt = -16;
+    static constexpr int ShopNPCX = int(FixedPlaces::ShopNPCX), ShopNPCSize = int(FixedPlaces::NPCSize),
+                         ShopNPCXPrompt = 8, ShopNPCYPrompt = -24;
+    static constexpr int BossNPCX = int(FixedPlaces::BossNPCX), BossNPCSize = int(FixedPlaces::NPCSize),
+                         BossNPCXPrompt = 16, BossNPCYPrompt = -16;
     static constexpr int SpawnHelpNPCSize = 32, SpawnHelpNPCXPrompt = 16, SpawnHelpNPCYPrompt = -4;
     static constexpr int ComputerWidth = 6, ComputerHeight = 4;  // collider cells
     static constexpr float _computerFrameTime = 0.05f;
@@ -151,7 +156,7 @@ public:
     int ShopNPCY() const;
     int SpawnHelpNPCX() const;
     int SpawnHelpNPCY() const;
-    static constexpr int BossNPCY() { return 144; }
+    static constexpr int BossNPCY() { return int(FixedPlaces::BossNPCY); }
 
     // The designed spawns name an enemy that cannot be used: an id outside its group, or a template hidden from
     // the bestiary. Boss-size spawns and the boss-phase list are not examined.
