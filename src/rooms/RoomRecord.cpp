@@ -57,9 +57,11 @@ private:
         if (!std::isfinite(v)) _r.Fail(NotFinite(what));
         return v;
     }
-    // Out of line: inlined into every read, GCC 12 takes the concatenation for an overflow (-Warray-bounds).
-    [[gnu::noinline]] static std::string NotFinite(const char* what) {
-        return std::string(what) + " is not a finite number";
+    // Appended rather than concatenated: GCC 12 takes the inlined concatenation for an overflow (-Warray-bounds).
+    static std::string NotFinite(const char* what) {
+        std::string text = what;
+        text.append(" is not a finite number");
+        return text;
     }
 
     BinaryReader& _r;

@@ -151,7 +151,7 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsPlate) {
                 const std::string where = std::string(LanguageCodes[l]) + " " + fontName + ", " + plate.Name + ": " +
                                           std::string(keys[k]) + " \"" + text + "\"";
                 EXPECT_LE(size.X, float(plate.Width)) << where;
-                if (plate.Lines > 0) EXPECT_LE(lines, plate.Lines) << where << " takes " << lines << " lines";
+                if (plate.Lines > 0) { EXPECT_LE(lines, plate.Lines) << where << " takes " << lines << " lines"; }
                 // The wrap breaks a word wider than the plate between two letters, and the text still measures
                 // within the plate: each word on its own must fit. Chinese, Japanese and Korean lines break
                 // between characters by their own rules.

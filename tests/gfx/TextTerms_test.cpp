@@ -43,7 +43,7 @@ TEST(TextTerms, TheOptionsNameEachMoveAsTheSkillTreeDoes) {
 // The map button's second way works as a switch; a word for a press would say it must be held down for a moment.
 TEST(TextTerms, TheMapButtonsToggleSaysToggle) {
     const struct {
-        Language Language;
+        qv::Language Language;  // qualified: GCC refuses a member that changes what the name means
         const char* Press;
     } cases[] = {
         {Language::EN, "Press"},   {Language::FR, "Appuyer"},    {Language::DE, "Drücken"},  {Language::SP, "Pulsar"},

@@ -162,7 +162,7 @@ TEST(BossDoorAccess, EachOpenLockRingsTheGateInTheSameStep) {
         for (; room.Touches == 0 && steps < 200; ++steps) door.Update(Step, grid, c.MiniBosses, room);
         EXPECT_EQ(room.Touches, c.Touches) << c.MiniBosses << " locks";
         for (int k = 0; k < 3; ++k)
-            if (door.Boss().LockState(k) != NoLock) EXPECT_EQ(door.Boss().LockState(k), Opening) << k;
+            if (door.Boss().LockState(k) != NoLock) { EXPECT_EQ(door.Boss().LockState(k), Opening) << k; }
         for (; door.Boss().LeafState() != Open && steps < 400; ++steps) door.Update(Step, grid, c.MiniBosses, room);
         EXPECT_EQ(door.Boss().LeafState(), Open);
         EXPECT_EQ(room.Touches, c.Touches) << c.MiniBosses << " locks: once only";

@@ -249,8 +249,9 @@ TEST_F(Credits, TheRollsHeadingsAndRolesAreWrittenInThePlayersLanguage) {
                     if (key == CreditsElement::Untranslated) continue;
                     EXPECT_NE(text, Localization::_notLoadedString) << where << GameplayStringNames[size_t(key)];
                     EXPECT_FALSE(text.empty()) << where << GameplayStringNames[size_t(key)];
-                    if (Language(l) != Language::EN && keyed < english.size())
+                    if (Language(l) != Language::EN && keyed < english.size()) {
                         EXPECT_NE(text, english[keyed]) << where << "still in English";
+                    }
                     ++keyed;
                 }
                 const float width = Font().MeasureString(left, {0, 0}, 0, 0, false, 1).X;
@@ -287,7 +288,7 @@ TEST_F(Credits, EveryLineFromTheTitleReadsOverAnyPicture) {
     while (!_credits.HasFinished() && frames < 400) {
         SCOPED_TRACE("at " + std::to_string(_credits.Scrolling()));
         const auto sprites = Drawn([&](SpriteBatch& b) { _credits.Draw(b); });
-        if (frames == 0) ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0);
+        if (frames == 0) { ASSERT_GT(TextRenderer::Instance().QueuedCount(), 0); }
         for (Color backdrop : {Color::Black(), TextureManager::BackgroundColor()})
             EXPECT_EQ(test::UnreadableGlyphs(sprites, backdrop), std::vector<std::string>{});
         _credits.Update(2.0f);

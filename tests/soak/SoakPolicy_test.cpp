@@ -56,7 +56,7 @@ TEST_P(SoakPolicyAtAWall, GetsOverOrRoundWithoutLeavingByTheWrongDoor) {
             nevers += c.Never != Keys::None && keys.IsKeyDown(c.Never);
         }
         EXPECT_EQ(upwardJumps > 0, c.ExpectUpwardJump) << "seed " << seed << ": " << upwardJumps << " upward jumps";
-        if (c.ExpectTurn != Keys::None) EXPECT_GT(turns, 0) << "seed " << seed << ": never went round the wall";
+        if (c.ExpectTurn != Keys::None) { EXPECT_GT(turns, 0) << "seed " << seed << ": never went round the wall"; }
         EXPECT_EQ(nevers, 0) << "seed " << seed << ": walked on into the door beside it";
     }
 }

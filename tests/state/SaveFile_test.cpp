@@ -553,7 +553,7 @@ TEST(SaveFileDamage, FlippedBitsNeverCrash) {
             bool aside = fs::exists(rig.Folder.File("0.sav.damaged"));
             bool kept = fs::exists(rig.Folder.File());
             EXPECT_TRUE(aside || kept) << "byte " << at;
-            if (aside) EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), flipped) << "byte " << at;
+            if (aside) { EXPECT_EQ(rig.Folder.Read("0.sav.damaged"), flipped) << "byte " << at; }
             if (aside && kept) EXPECT_FALSE(rig->HasRunStateWithoutOption()) << "byte " << at;
             else if (aside) ExpectUntouched(*rig, "byte " + std::to_string(at));
             fs::remove(rig.Folder.File("0.sav.damaged"));

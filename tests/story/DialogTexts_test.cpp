@@ -66,7 +66,7 @@ TEST(DialogTexts, TheKeeperIsAManInEveryLanguage) {
 // Continue gives a skill point. Its text says so, in the words the skill tree uses, and asks for no choice.
 TEST(DialogTexts, TheTutorialAltarSaysWhatItGives) {
     const struct {
-        Language Language;
+        qv::Language Language;  // qualified: GCC refuses a member that changes what the name means
         const char* SkillPoint;
         const char* Choose;  // the request to pick one
     } cases[] = {

@@ -272,9 +272,11 @@ TEST(InterfaceArt, CurrencyIconsAreEachTheirOwnPicture) {
     for (const Icon& icon : shown) {
         const Rectangle& r = icons[icon.entry];
         EXPECT_GE(LookAt(hud, r).Opaque, r.Width * r.Height / 3) << icon.name << " is no whole picture";
-        for (const Icon& other : shown)
-            if (other.entry > icon.entry)
+        for (const Icon& other : shown) {
+            if (other.entry > icon.entry) {
                 EXPECT_FALSE(SamePixels(hud, r, icons[other.entry])) << icon.name << " looks like " << other.name;
+            }
+        }
     }
 }
 

@@ -149,7 +149,9 @@ TEST(ShippedLabels, EveryLanguageAsksToContinueInItsOwnWordsAndTheyFitTheBanner)
         const auto& table = strings.Tables[l][size_t(StringType::STATIC)];
         ASSERT_TRUE(table && key < table->size() && (*table)[key]) << LanguageCodes[l];
         const std::string& text = *(*table)[key];
-        if (l != size_t(Language::EN)) EXPECT_NE(text, *(*english)[key]) << LanguageCodes[l] << " still asks in English";
+        if (l != size_t(Language::EN)) {
+            EXPECT_NE(text, *(*english)[key]) << LanguageCodes[l] << " still asks in English";
+        }
         const char* font = UsesCjkFont(Language(l)) ? "highdef_cjk" : "highdef";
         EXPECT_GT(FittingPixelSize(GameoverManager::Continue(int(l)), text, GameFont(font)), 0) << LanguageCodes[l];
     }

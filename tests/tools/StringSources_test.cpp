@@ -168,7 +168,7 @@ TEST_F(StringSourcesTest, TheSwitchLetsTablesThatAreStillBeingTranslatedThrough)
         if (c.Checks) Switch(c.Checks);
         const std::string refusal = Refusal();
         EXPECT_EQ(!refusal.empty(), c.Refused) << (c.Checks ? c.Checks : "no checks.json") << ": " << refusal;
-        if (c.Refused) EXPECT_NE(refusal.find("KR table lacks 3 keys"), std::string::npos) << refusal;
+        if (c.Refused) { EXPECT_NE(refusal.find("KR table lacks 3 keys"), std::string::npos) << refusal; }
     }
 }
 

@@ -113,7 +113,7 @@ TEST_F(HudTextTest, TheBossLettersAndNameReadOverAnyPicture) {
             for (float time : times) {
                 const auto sprites =
                     rig.Record([&](SpriteBatch& sb) { rig.Hud->DrawBossUI(sb, scene, time, boss, alt, 0.6f, false); });
-                if (time < 4.0f && !alt) ASSERT_TRUE(std::any_of(sprites.begin(), sprites.end(), IsBossLetter));
+                if (time < 4.0f && !alt) { ASSERT_TRUE(std::any_of(sprites.begin(), sprites.end(), IsBossLetter)); }
                 for (Color picture : {Color::Black(), Color::White()}) {
                     SCOPED_TRACE("over " + Describe(picture) + " at " + std::to_string(time));
                     EXPECT_EQ(UnreadableArtText(sprites, PaintedCanvas(picture), IsBossLetter), std::vector<std::string>{});

@@ -426,7 +426,7 @@ TEST(MessagePopup, EachKindOfMessagePutsItsAnswersWhereTheyBelong) {
             const Rectangle bar(lefts[i].X, lefts[i].Y, rights[i].Right() - lefts[i].X, lefts[i].Height);
             bars.push_back(bar);
             EXPECT_EQ(bar.Y, c.Answers[i].Y) << "answer " << i;
-            if (c.Answers[i].EndX != Centred) EXPECT_EQ(bar.Right(), c.Answers[i].EndX) << "answer " << i;
+            if (c.Answers[i].EndX != Centred) { EXPECT_EQ(bar.Right(), c.Answers[i].EndX) << "answer " << i; }
             for (const Rectangle& p : picture)
                 EXPECT_FALSE(overlaps(bar, p)) << "an answer from " << bar.X << " to " << bar.Right() << ", y "
                                                << bar.Y << " over the coded picture at " << p.X << "," << p.Y;

@@ -512,7 +512,7 @@ TEST(SkillTreeDraw, TheClosingCursorMasksEachPriceDigit) {
     const Point p13 = A::_skillPositions[13];
     ASSERT_EQ(Find(sprites, A::_skillNumberMask, {p13.X + 13, p13.Y + 24}), 1);
     for (const SpriteRecord& s : sprites)
-        if (s.Source == A::_skillNumberMask) EXPECT_EQ(*s.Destination, Rectangle(p13.X + 13, p13.Y + 24, 6, 8));
+        if (s.Source == A::_skillNumberMask) { EXPECT_EQ(*s.Destination, Rectangle(p13.X + 13, p13.Y + 24, 6, 8)); }
 }
 
 TEST(SkillTreeDraw, LitLinesRunFromTheTrunkToTheLastOwnedNodeAndTheCrownStemFollowsTheSeventhBranch) {
