@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 1800
 XVFB      = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
-.PHONY: all deps configure build game run test test-unit test-asan checked fuzz bench benches soak clean
+.PHONY: all deps configure build game run test test-unit test-asan checked fuzz bench benches soak gcc-check clean
 
 all: build
 
@@ -62,9 +62,13 @@ benches: configure
 bench: build benches
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
 
+# GCC, Debian's default compiler, reads every source with warnings as errors: a plain `cmake -B build` builds with it.
+gcc-check: deps
+	@scripts/gcc-check build-gcc $(JOBS)
+
 # Seeded runs of the whole game by a random player, SOAK_SECONDS long (the test run spends three minutes).
 soak: build
 	$(BUILD)/soak --seconds $(SOAK_SECONDS) --jobs $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-asan build-fuzz
+	rm -rf $(BUILD) build-sanitize build-asan build-fuzz build-gcc
