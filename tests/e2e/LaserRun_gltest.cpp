@@ -3,7 +3,7 @@
 // door and stands on the floor while the room's fight runs; the laser charges and fires along its heading.
 // Its beam must cross the hall, from the lens at the wall's face to the east wall: a lens that fires from inside
 // a wall sparks there and lays a beam no longer than nothing. The scene is drawn while the beam is at its
-// longest. A second run wins the hall's fight while the beam is out and watches the cleared hall for longer than a
+// longest, and once a pulse is let go no laser is out until the next. A second run wins the hall's fight while the beam is out and watches the cleared hall for longer than a
 // cycle of the laser: the beam let go thins out, and neither it nor its reflection off the east wall shines on.
 // The player's life is kept topped up. A stepped run: needs a display (Xvfb).
 #include <gtest/gtest.h>
@@ -37,6 +37,9 @@ constexpr int32_t LaserTileId = 6;
 constexpr float EastWallFace = 320;  // the hall's east wall, at the lens's height
 constexpr int WatchFrames = 10 * test::StepsPerSecond;  // the laser's first charge and fire come well within it
 constexpr int SeenAfter = test::StepsPerSecond / 2;     // how long the beam is out when the scene is drawn
+constexpr int FadeFrames = test::StepsPerSecond;         // a beam let go thins out within its 0.5 s
+constexpr int AfterClearFrames = 6 * test::StepsPerSecond;  // longer than a whole cycle of the laser (5.5 s)
+constexpr int KillWindow = test::StepsPerSecond / 3;         // early in the beam's 1.5 s
 
 enum class Phase { Arriving, Entering, Watching, Done };
 
@@ -65,6 +68,16 @@ const Bullet* BeamFrom(Vector2 lens) {
     return nullptr;
 }
 
+// Any laser of the enemies' pool: the lens's own beam or a reflection of it.
+const Bullet* AnyLaser() {
+    BulletPool& pool = BulletManager::Instance().EnemiesPool();
+    for (int32_t k = 0; k < pool.Count(); ++k)
+        if (pool.At(k).Properties.LaserType != LaserType::None) return &pool.At(k);
+    return nullptr;
+}
+
+bool Sustained(const Bullet* laser) { return laser && laser->Properties.LaserType == LaserType::Sustainable; }
+
 class LaserGame : public test::RoomRunGame<Phase> {
 public:
     LaserGame() : RoomRunGame(90, Phase::Watching) {}
@@ -72,6 +85,7 @@ public:
     Vector2 Lens, From, To;  // the lens, and the longest first segment seen
     float Longest = -1;
     int OutFrames = 0;                 // steps with the laser out
+    int LetGo = 0, Between = 0, LitBetween = 0;  // pulses ended; steps between pulses, and those with a laser
     test::Picture Before, Scene;       // the hall before the laser fires, and with its beam out
 
 protected:
@@ -96,9 +110,22 @@ protected:
 private:
     // The laser's first segment, the one that leaves the lens: its length as the game lays it this step. The
     // scene is drawn once the beam has been out a while (it fades in as it comes on).
+    // Between two pulses, once the one let go has thinned out, no laser at all is out.
     void Watch() {
         if (!FoundLaser) return;
         if (PhaseFrames == 1) Before = test::DrawWorldScene(*Device());
+        const bool sustained = Sustained(BeamFrom(Lens));
+        if (_sustained && !sustained) {
+            ++LetGo;
+            _letGoAt = PhaseFrames;
+        }
+        _sustained = sustained;
+        if (!sustained && _letGoAt >= 0 && PhaseFrames > _letGoAt + FadeFrames) {
+            ++Between;
+            if (const Bullet* lit = AnyLaser(); lit && ++LitBetween == 1)
+                Trail.Mark(test::StepRun::Frame(), "between pulses: segment " + std::to_string(lit->LaserSegmentId()) +
+                                                       " from " + test::At(lit->Position));
+        }
         if (const Bullet* beam = BeamFrom(Lens)) {
             const Bullet& b = *beam;
             if (!Fired) Trail.Mark(test::StepRun::Frame(), "laser out at " + test::At(b.Position));
@@ -113,6 +140,9 @@ private:
         }
     }
 
+    bool _sustained = false;
+    int _letGoAt = -1;
+
     // The hall, with all four doors, in a cell of the level other than the player's, entered from the west.
     void Arrive(WorldManager& world) override {
         Next(Phase::Entering);
@@ -125,9 +155,6 @@ private:
     }
 };
 
-constexpr int AfterClearFrames = 6 * test::StepsPerSecond;  // longer than a whole cycle of the laser (5.5 s)
-constexpr int FadeFrames = test::StepsPerSecond;            // a beam let go thins out within its 0.5 s
-constexpr int KillWindow = test::StepsPerSecond / 3;
 
 enum class ClearPhase { Arriving, Entering, Fighting, Cleared, Done };
 
@@ -166,7 +193,7 @@ private:
         // The step that ends the fight lets the beam go at once: whether it was out is the step before's.
         const bool wasOut = _out;
         const Bullet* beam = BeamFrom(Lens);
-        const bool out = _out = beam && beam->Properties.LaserType == LaserType::Sustainable;
+        const bool out = _out = Sustained(beam);
         if (out && Fight.Width == 0 && beam->LaserAppearTime >= 0.5f) Fight = test::DrawWorldScene(*Device());
         if (room.IsRoomCleared() && ActiveEnemyPool::Instance().IsReallyCleared()) {
             OutAtClear = wasOut;
@@ -175,7 +202,7 @@ private:
             Next(ClearPhase::Cleared);
             return;
         }
-        // Early in the beam's 1.5 s, so that the fight's end, a few steps behind the last fall, finds it out.
+        // Early in the beam's pulse, so that the fight's end, a few steps behind the last fall, finds it out.
         _outFrames = out ? _outFrames + 1 : 0;
         if (_outFrames == 0 || _outFrames > KillWindow) return;
         ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
@@ -184,24 +211,16 @@ private:
                 enemy->TakeDamage(std::max(enemy->HP(), 1.0f) + 1, Vector2(1, 0), PlayerAttackType::Slash);
     }
 
-    // Any laser of the enemies' pool, the lens's own or a reflection of it, once a let-go beam has thinned out.
+    // Any laser of the enemies' pool, once the beam let go as the fight ended has thinned out.
     void AfterClear() {
         ++WatchedAfterClear;
-        BulletPool& pool = BulletManager::Instance().EnemiesPool();
-        bool seen = false;
-        for (int32_t k = 0; k < pool.Count() && PhaseFrames > FadeFrames; ++k) {
-            const Bullet& b = pool.At(k);
-            if (b.Properties.LaserType == LaserType::None) continue;
-            if (!seen && BeamFramesAfterFade % 60 == 0)
-                Trail.Add(test::StepRun::Frame(), "segment " + std::to_string(b.LaserSegmentId()) + " from " +
-                                                      test::At(b.Position) + ", " + std::to_string(b.LaserLenght) +
-                                                      " px, " +
-                                                      (b.Properties.LaserType == LaserType::Sustainable ? "sustained"
-                                                                                                        : "let go"));
-            seen = true;
-            LongestAfterFade = std::max(LongestAfterFade, b.LaserLenght);
+        if (const Bullet* b = AnyLaser(); b && PhaseFrames > FadeFrames) {
+            if (BeamFramesAfterFade++ % 60 == 0)
+                Trail.Add(test::StepRun::Frame(), "segment " + std::to_string(b->LaserSegmentId()) + " from " +
+                                                      test::At(b->Position) + ", " + std::to_string(b->LaserLenght) +
+                                                      " px, " + (Sustained(b) ? "sustained" : "let go"));
+            LongestAfterFade = std::max(LongestAfterFade, b->LaserLenght);
         }
-        BeamFramesAfterFade += seen;
         if (PhaseFrames < AfterClearFrames) return;
         Late = test::DrawWorldScene(*Device());
         Next(ClearPhase::Done);
@@ -257,6 +276,12 @@ TEST(LaserRun, TheHallsWallLaserLaysABeamAcrossTheUpperHall) {
                                     << game.Trail.Text();
     EXPECT_NEAR(game.To.X, EastWallFace, 2.0f) << "the beam ends at " << test::At(game.To);
     EXPECT_NEAR(game.To.Y, game.From.Y, 0.5f) << "the beam is not level";
+    // The beam pulses: after a pulse is let go the hall is dark until the lens fires again.
+    ASSERT_GE(game.LetGo, 1) << "the beam was never let go\n" << game.Trail.Text();
+    ASSERT_GT(game.Between, 0);
+    EXPECT_EQ(game.LitBetween, 0) << "a laser is out on " << game.LitBetween << " of " << game.Between
+                                  << " steps between the beam's pulses\n"
+                                  << game.Trail.Text();
     // The scene was drawn: neither blank nor one colour, and the beam is seen all along its line, where the
     // hall showed before it came on.
     ASSERT_GT(game.Scene.Width, 0) << "no scene was drawn while the beam was out";
