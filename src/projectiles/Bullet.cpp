@@ -520,6 +520,10 @@ void Bullet::UpdateNextSegment(Vector2 laserEndPosition, BulletPoolType bulletTy
     }
     // The chain never grows past its last segment, whatever the model's rebounds say.
     if (_laserSegmentId + 1 >= _maxLaserSegments) return;
+    // A sustained laser let go still hurts for a moment, and is measured again on a step that a hit-stop holds at
+    // no time; a segment it fired then would be a sustained one that no one lets go, a beam that never ends.
+    if (_model->Properties.LaserType == LaserType::Sustainable && Properties.LaserType != LaserType::Sustainable)
+        return;
     Bullet* added = _manager->Pool(bulletType).Add(*_model, start, direction, _emitter, HasBeenSmashed, FireID, 0,
                                                    BulletAutoSmashType::None, false);
     if (added) {

@@ -2,6 +2,9 @@
 // worlds, timed actions and their loops, laser segments, and what each kind of ending does.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "BulletFixtures.h"
 
 namespace qv {
@@ -178,6 +181,37 @@ TEST(BulletStep, AnInstantLaserIsContinuedByReflectedSegmentsUpToThree) {
             EXPECT_LT(laser->NextLaserSegment()->Direction.X, 0);
             EXPECT_EQ(laser->NextLaserSegment()->LaserSegmentId(), 1);
         }
+    }
+}
+
+// A sustained laser let go (its shooter stops firing) fades with its reflection, in either pool, also when the step
+// that follows the let-go is held at no time by a hit-stop: none of its chain is fired anew.
+TEST(BulletStep, ASustainedLaserLetGoFadesWithItsWholeChain) {
+    BulletModel m = Plain(0, 0.5f);
+    m.Properties.LaserType = LaserType::Sustainable;
+    m.Properties.Rebounds = 1;
+    for (auto [enemies, heldSteps] : {std::pair{true, 0}, {false, 0}, {true, 3}, {false, 3}}) {
+        BulletRig rig({m});
+        BulletPool& pool = enemies ? rig.EnemiesPool() : rig.PlayerPool();
+        const std::string row = std::string(enemies ? "enemies'" : "player's") + " pool, " +
+                                std::to_string(heldSteps) + " held steps: ";
+        rig.WallAtX(200);
+        rig.WallAtX(40);
+        rig.Player.At = rig.Player.Before = {100, 200};  // out of the beam's way
+        Bullet* laser = rig.Fire(pool, 0, {100, 100});
+        ASSERT_NE(laser, nullptr);
+        for (int k = 0; k < 30; ++k) rig.Step(pool);
+        ASSERT_EQ(pool.Count(), 2) << row << "the beam and its reflection";
+        laser->CancelLaser();
+        for (int k = 0; k < heldSteps; ++k) rig.Step(pool, 0);
+        int sustained = 0;
+        for (int k = 0; k < 60; ++k) {
+            rig.Step(pool);
+            for (int32_t b = 0; b < pool.Count(); ++b)
+                sustained += pool.At(b).Properties.LaserType == LaserType::Sustainable;
+        }
+        EXPECT_EQ(sustained, 0) << row << "sustained segment-steps after the let-go";
+        EXPECT_EQ(pool.Count(), 0) << row << "segments left a second after the let-go";
     }
 }
 
