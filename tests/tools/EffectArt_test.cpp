@@ -3,6 +3,8 @@
 // stop the build naming what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -15,6 +17,7 @@
 #include "qvcontent/ArtBook.h"
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/EffectPaint.h"
+#include "qvcontent/ParticleStep.h"
 
 namespace qv::tools {
 namespace {
@@ -138,7 +141,7 @@ TEST(EffectArt, TheHitBurstIsSmallAndMostlyClear) {
 TEST(EffectArt, EveryLookPaintsEachFrameInsideItsRectangle) {
     const char* looks[] = {"spark", "bolt",  "cone",  "twinkle", "flame", "arc",   "splatter", "charge",
                            "square", "beam", "fan",   "ring",    "flash", "trail", "smoke",    "puff",
-                           "drop",  "explosion", "shard", "debris", "bubble", "streak"};
+                           "drop",  "explosion", "shard", "debris", "bubble", "streak", "seep"};
     const Rectangle cells[] = {{4, 4, 16, 16}, {4, 4, 32, 12}, {4, 4, 12, 32}, {4, 4, 8, 8}};
     for (const char* look : looks) {
         ASSERT_TRUE(effect_paint::IsLook(look)) << look;
@@ -276,6 +279,100 @@ TEST(EffectArt, SwordArcsStandOutFromLightAndDarkWalls) {
         }
     }
     EXPECT_GE(arcs, int(SwordArcs().size()));
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// The smoke a sealed door breathes is its only hint, seen at 1:1 over the wall it seeps from. It must read as dust
+// from a crack, never as a grey stone set in the wall: every pixel lets the wall show through, its edge fades out
+// with no rim, it is torn into wisps rather than one round lump, it spreads and thins as it lives, and over every
+// world's stone it is a light haze that a player can still see.
+TEST(EffectArt, TheSealsSmokeIsASoftTornHazeThatThinsOut) {
+    const std::vector<ParticleSource> particles = LoadParticleSources(Content);
+    const auto smoke = std::find_if(particles.begin(), particles.end(),
+                                    [](const ParticleSource& p) { return p.Name == "RobbleSmoke"; });
+    ASSERT_NE(smoke, particles.end());
+    std::vector<AtlasSheet> sheets(1);
+    sheets[0].Assets = {"common_" + std::to_string(ParticleArtTexture)};
+    AddParticleArt(sheets, {*smoke});
+    const std::vector<AtlasPicture>& pictures = sheets[0].Pictures;
+    ASSERT_EQ(pictures.size(), smoke->Model.Frames.at(0).size());
+    ASSERT_GE(pictures.size(), 3u);
+
+    const nlohmann::json palettes = nlohmann::json::parse(std::ifstream(Content / "art" / "places" / "palettes.json"));
+    std::vector<Color> stones;
+    for (const auto& t : palettes.at("Tilesets"))
+        for (const char* part : {"Stone", "Dark"})
+            stones.emplace_back(t.at(part)[0].get<int>(), t.at(part)[1].get<int>(), t.at(part)[2].get<int>());
+    ASSERT_GE(stones.size(), 12u);
+
+    double firstMean = 0, lastMean = 2;
+    int firstInk = 0, lastInk = 0, judged = 0;
+    for (size_t f = 0; f < pictures.size(); ++f) {
+        const Rectangle cell = pictures[f].Bounds;
+        Image image(cell.Width + 2, cell.Height + 2);
+        pictures[f].Paint(image, {1, 1, cell.Width, cell.Height});
+        const std::string at = "frame " + std::to_string(f);
+        int ink = 0, solid = 0, hardEdge = 0, rimDarker = 0, spots = 0;
+        double alphaSum = 0;
+        auto alpha = [&](int x, int y) { return int(image.At(x, y).A); };
+        int densest = 0;
+        for (int y = 1; y <= cell.Height; ++y)
+            for (int x = 1; x <= cell.Width; ++x) densest = std::max(densest, alpha(x, y));
+        for (int y = 1; y <= cell.Height; ++y)
+            for (int x = 1; x <= cell.Width; ++x) {
+                const int a = alpha(x, y);
+                if (a == 0) continue;
+                ++ink;
+                alphaSum += a;
+                solid += a > 204;
+                const bool edge = !alpha(x - 1, y) || !alpha(x + 1, y) || !alpha(x, y - 1) || !alpha(x, y + 1);
+                if (edge && a > 64) ++hardEdge;
+                if (edge && RelativeLuminance(image.At(x, y)) < RelativeLuminance(smoke->Tint) * 0.8) ++rimDarker;
+                bool peak = 3 * a >= densest;
+                for (int dy = -1; dy <= 1 && peak; ++dy)
+                    for (int dx = -1; dx <= 1 && peak; ++dx)
+                        if ((dx || dy) && alpha(x + dx, y + dy) >= a) peak = false;
+                spots += peak;
+            }
+        ASSERT_GT(ink, 0) << at << " is blank";
+        const double mean = alphaSum / ink / 255;
+        EXPECT_EQ(solid, 0) << at << ": " << solid << " pixels hide the wall behind them";
+        EXPECT_EQ(hardEdge, 0) << at << ": " << hardEdge << " edge pixels end the ink sharply";
+        EXPECT_EQ(rimDarker, 0) << at << ": " << rimDarker << " edge pixels draw a dark rim";
+        EXPECT_GE(spots, 3) << at << " is one lump, not torn into wisps (" << spots << " dense spots)";
+        EXPECT_LT(mean, lastMean) << at << " is no thinner than the frame before";
+        lastMean = mean;
+        if (f == 0) firstMean = mean, firstInk = ink;
+        lastInk = ink;
+
+        // Over each world's stone: lighter than the wall where it is seen, and in its first half clearly there.
+        for (const Color& wall : stones) {
+            int seen = 0, darker = 0;
+            for (int y = 1; y <= cell.Height; ++y)
+                for (int x = 1; x <= cell.Width; ++x) {
+                    const Color c = image.At(x, y);
+                    if (c.A == 0) continue;
+                    const float a = c.A / 255.0f;
+                    auto over = [&](uint8_t p, uint8_t b) { return int(std::lround(p * a + b * (1 - a))); };
+                    const Color shown(over(c.R, wall.R), over(c.G, wall.G), over(c.B, wall.B));
+                    darker += RelativeLuminance(shown) < RelativeLuminance(wall);
+                    seen += ContrastRatio(shown, wall) >= 1.5;
+                }
+            EXPECT_EQ(darker, 0) << at << " darkens the wall " << int(wall.R) << "," << int(wall.G) << "," << int(wall.B);
+            if (2 * f + 1 < pictures.size()) {
+                EXPECT_GE(seen * 5, ink) << at << " fades into the wall " << int(wall.R) << "," << int(wall.G) << ","
+                                         << int(wall.B) << ": " << seen << " of " << ink << " pixels show";
+            }
+        }
+        ++judged;
+    }
+    EXPECT_GT(lastInk, firstInk) << "the smoke does not spread as it lives";
+    EXPECT_LE(lastMean * 2, firstMean) << "the smoke does not thin out";
+    std::printf("seal smoke: judged %d of %zu frames\n", judged, pictures.size());
+    EXPECT_EQ(size_t(judged), pictures.size());
 }
 
 }  // namespace qv::tools

@@ -268,6 +268,54 @@ void Smoke(const Frame& f) {
             WithAlpha(Lighter(f.C, 0.35f), fade));
 }
 
+// Noise smoothed between whole steps of `cell` pixels, in [0, 1): wisps rather than speckle.
+float Soft(uint32_t seed, float x, float y, float cell) {
+    const float u = x / cell, v = y / cell;
+    const int i = int(std::floor(u)), j = int(std::floor(v));
+    auto ease = [](float t) { return t * t * (3 - 2 * t); };
+    const float a = ease(u - float(i)), b = ease(v - float(j));
+    const float top = Noise(seed, i, j) + (Noise(seed, i + 1, j) - Noise(seed, i, j)) * a;
+    const float low = Noise(seed, i, j + 1) + (Noise(seed, i + 1, j + 1) - Noise(seed, i, j + 1)) * a;
+    return top + (low - top) * b;
+}
+
+void Seep(const Frame& f) {
+    // Dust breathed out of a crack: a few soft lumps, torn by wisps that rise through it, spreading and thinning
+    // until only the wisps are left. No pixel is solid and nothing has a rim, so the wall shows through it.
+    const float reach = f.Half() * (0.68f + 0.28f * f.T);
+    const float cx = f.Cx(), cy = f.Cy() + f.Half() * (0.1f - 0.2f * f.T);
+    const float peak = 0.78f - 0.55f * f.T * f.T;  // it holds a moment, then thins fast
+    constexpr int Lumps = 4;
+    std::array<float, Lumps * 3> lumps{};
+    for (int k = 0; k < Lumps; ++k) {
+        const float a = Tau * (float(k) / Lumps + 0.3f * Noise(f.Seed, k, 21));
+        const float d = k == 0 ? 0.0f : reach * (0.36f + 0.08f * Noise(f.Seed, k, 22));
+        lumps[size_t(3 * k)] = cx + std::cos(a) * d;
+        lumps[size_t(3 * k + 1)] = cy + std::sin(a) * d * 0.75f;
+        lumps[size_t(3 * k + 2)] = reach * (k == 0 ? 0.8f : 0.54f + 0.08f * Noise(f.Seed, k, 23));
+    }
+    const float rise = f.Half() * 0.5f * f.T;  // the wisps drift up as the dust does
+    const Color thin = Lighter(f.C, 0.2f), dense = Lighter(f.C, 0.6f);  // lit dust: light where it is thick
+    for (int y = f.R.Y; y < f.R.Bottom(); ++y)
+        for (int x = f.R.X; x < f.R.Right(); ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float body = 0;
+            for (int k = 0; k < Lumps; ++k) {
+                const float dx = (px - lumps[size_t(3 * k)]) / lumps[size_t(3 * k + 2)];
+                const float dy = (py - lumps[size_t(3 * k + 1)]) / lumps[size_t(3 * k + 2)];
+                const float q = std::max(0.0f, 1 - (dx * dx + dy * dy));
+                body = std::max(body, q);
+            }
+            const float u = px - float(f.R.X), v = py - float(f.R.Y) + rise;
+            const float wisp = 0.6f * Soft(f.Seed, u, v, 4.0f) + 0.4f * Soft(f.Seed + 7u, u, v, 2.0f);
+            // Thin parts tear first, and more of it tears as the dust spreads.
+            const float torn = body * (0.3f + 1.0f * wisp) - (0.15f + 0.1f * f.T);
+            if (torn <= 0) continue;
+            const float k = std::min(1.0f, torn / 0.8f), dens = k * (0.5f + 0.5f * k);  // eased in, no step at the edge
+            f.Dot(px, py, WithAlpha(Mix(thin, dense, dens), peak * dens));
+        }
+}
+
 void Puff(const Frame& f) {
     // Dust: clouds rolling outward along the ground, hollowing as they thin.
     const float fade = 1 - 0.65f * f.T;
@@ -374,12 +422,12 @@ struct NamedLook {
     std::string_view Name;
     LookPainter Paint;
 };
-constexpr std::array<NamedLook, 22> Looks{{
+constexpr std::array<NamedLook, 23> Looks{{
     {"bubble", &Bubble},   {"streak", &Streak},
     {"spark", &Spark},     {"bolt", &Bolt},         {"cone", &Cone},   {"twinkle", &Twinkle}, {"flame", &Flame},
     {"arc", &Arc},         {"splatter", &Splatter}, {"charge", &Charge}, {"square", &Square}, {"beam", &Beam},
     {"fan", &Fan},         {"ring", &Ring},         {"flash", &Flash}, {"trail", &Trail},     {"smoke", &Smoke},
-    {"puff", &Puff},       {"drop", &Drop},         {"explosion", &Explosion}, {"shard", &Shard}, {"debris", &Debris},
+    {"puff", &Puff},       {"seep", &Seep},         {"drop", &Drop},         {"explosion", &Explosion}, {"shard", &Shard}, {"debris", &Debris},
 }};
 
 const NamedLook* FindLook(std::string_view look) {

@@ -41,6 +41,7 @@ void OutlineShape(Image& image, const Rectangle& clip, Color rim = Ink, int soli
 //   drop       a falling drop with its tail             explosion a hot core in a ball of fire opening out
 //   shard      angular shards bursting apart            debris   hard chunks flung apart, tumbling
 //   bubble     a bubble rising, popping at the end      streak   speed lines drawing in to the right
+//   seep       dust seeping from a crack: soft, torn, see-through, spreading and thinning
 bool IsLook(std::string_view look);
 // Frame `frame` of `frames` of the look in `color`, inside `r`; `seed` varies the details. Throws
 // std::invalid_argument for a look not in the list.
