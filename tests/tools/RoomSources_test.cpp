@@ -562,7 +562,8 @@ TEST(RoomSources, EachPlacementCanDoItsWork) {
     // The hub: open from side to side, its floor at row 26, the skill stone's pedestal on it or not.
     const std::string hubBare = Paint(Paint(Grid(), 0, 41, 2, 25, '.'), 0, 41, 26, 29, '#');
     const std::string hub = Paint(hubBare, 9, 12, 23, 25, '#');
-    constexpr int Hub = 1;
+    const std::string ledge = Paint(Grid(), 19, 22, 22, 22, '=');  // under the boss room's character
+    constexpr int Hub = 1, LastWorld = 7, GreedRoom = 29;
     struct Case {
         const char* name;
         std::string text;
@@ -608,6 +609,10 @@ TEST(RoomSources, EachPlacementCanDoItsWork) {
         {"the altar on its block", kind("Upgrade", altarBlock), ""},
         {"the altar without its block", kind("Upgrade", Grid()),
          "room.room:19: the altar's top (166, 112, 12 x 16) stands on nothing"},
+        {"the last world's boss character on a ledge", kind("Boss", ledge), "", LastWorld, GreedRoom},
+        {"the last world's boss character in the air", kind("Boss", Grid()),
+         "room.room:25: the boss room's character (144, 128, 48 x 48) stands on nothing", LastWorld, GreedRoom},
+        {"another boss room, where no character stands", kind("Boss", Grid()), "", LastWorld, GreedRoom - 1},
         {"the hub with the skill stone's pedestal", RoomText("{ \"Type\": \"Hub\" }", "== collisions\n" + hub), "",
          Hub},
         {"the hub without it", RoomText("{ \"Type\": \"Hub\" }", "== collisions\n" + hubBare),
