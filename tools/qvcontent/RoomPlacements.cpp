@@ -21,7 +21,7 @@ namespace {
 using P = FixedPlaces;
 constexpr int Cell = ColliderCellSize;
 constexpr int Tile = 2 * Cell;
-constexpr int World1Tileset = 0, LastWorldTileset = 7;
+constexpr int World1Tileset = 0, HubTileset = 1, FirstWrappingTileset = 6, LastWorldTileset = 7;
 
 std::string Number(float v) { return std::to_string(int(std::lround(v))); }
 
@@ -65,11 +65,25 @@ SourceParts PartsOf(const std::string& source) {
     return parts;
 }
 
-// Every place of the body the player reaches, from any way in: by its top-left collider cell.
-std::vector<bool> ReachedPlaces(const RoomRecord& room, int tileset, const ReachMoves& moves) {
-    std::vector<bool> reached(size_t(ColliderGridWidth * ColliderGridHeight), false);
+// Every place of the body the player reaches, from any way in, by its top-left collider cell; a place by a side
+// that wraps lies across it.
+struct Reached {
+    std::vector<bool> Places;
+    bool WrapsX = false, WrapsY = false;
+
+    bool At(int c, int r) const {
+        if (WrapsX) c = (c % ColliderGridWidth + ColliderGridWidth) % ColliderGridWidth;
+        if (WrapsY) r = (r % ColliderGridHeight + ColliderGridHeight) % ColliderGridHeight;
+        return c >= 0 && c < ColliderGridWidth && r >= 0 && r < ColliderGridHeight &&
+               Places[size_t(r * ColliderGridWidth + c)];
+    }
+};
+
+Reached ReachedPlaces(const RoomRecord& room, int tileset, const ReachMoves& moves) {
+    Reached reached{std::vector<bool>(size_t(ColliderGridWidth * ColliderGridHeight), false),
+                    tileset == HubTileset || tileset >= FirstWrappingTileset, tileset >= FirstWrappingTileset};
     auto add = [&](const std::vector<BodyPlace>& places) {
-        for (const BodyPlace& p : places) reached[size_t(p.Row * ColliderGridWidth + p.Column)] = true;
+        for (const BodyPlace& p : places) reached.Places[size_t(p.Row * ColliderGridWidth + p.Column)] = true;
     };
     bool anyDoor = false;
     for (auto [side, tile] : {std::pair{DoorType::North, room.NorthDoor}, {DoorType::South, room.SouthDoor},
@@ -82,26 +96,25 @@ std::vector<bool> ReachedPlaces(const RoomRecord& room, int tileset, const Reach
     return reached;
 }
 
-template <class Test>
-bool AnyPlace(const std::vector<bool>& reached, Test test) {
-    for (int r = 0; r < ColliderGridHeight; ++r)
-        for (int c = 0; c < ColliderGridWidth; ++c)
-            if (reached[size_t(r * ColliderGridWidth + c)] && test(c, r)) return true;
-    return false;
-}
-
 // The game finds what the player touches by the tile under its position: at a place, the body moves a few
-// pixels inside its two by two cells, and its position with it.
-bool PositionCanBeIn(const std::vector<bool>& reached, const SpecialTileGroup& group) {
+// pixels inside its two by two cells, and its position with it. Past a side that wraps, the position is the
+// other side's.
+bool PositionCanBeIn(const Reached& reached, const SpecialTileGroup& group) {
     const RectangleCollider body = Player::_bodyCollider;
-    return AnyPlace(reached, [&](int c, int r) {
-        const float left = float(c * Cell) - body.X, right = float((c + 2) * Cell) - (body.X + body.Width);
-        const float top = float(r * Cell) - body.Y, bottom = float((r + 2) * Cell) - (body.Y + body.Height);
-        return std::any_of(group.Tiles.begin(), group.Tiles.end(), [&](const SpecialTilePlacement& t) {
-            const float x = float(t.Column * Tile), y = float(t.Row * Tile);
-            return left < x + Tile && right >= x && top < y + Tile && bottom >= y;
-        });
-    });
+    const float width = float(ColliderGridWidth * Cell), height = float(ColliderGridHeight * Cell);
+    for (int r = 0; r < ColliderGridHeight; ++r)
+        for (int c = 0; c < ColliderGridWidth; ++c) {
+            if (!reached.At(c, r)) continue;
+            const float left = float(c * Cell) - body.X, right = float((c + 2) * Cell) - (body.X + body.Width);
+            const float top = float(r * Cell) - body.Y, bottom = float((r + 2) * Cell) - (body.Y + body.Height);
+            for (const SpecialTilePlacement& t : group.Tiles)
+                for (const float dx : {0.0f, reached.WrapsX ? width : 0.0f})
+                    for (const float dy : {0.0f, reached.WrapsY ? height : 0.0f}) {
+                        const float x = float(t.Column * Tile) + dx, y = float(t.Row * Tile) + dy;
+                        if (left < x + Tile && right >= x && top < y + Tile && bottom >= y) return true;
+                    }
+        }
+    return false;
 }
 
 float DistanceSquaredToBox(Vector2 p, const RectangleCollider& box) {
@@ -111,7 +124,7 @@ float DistanceSquaredToBox(Vector2 p, const RectangleCollider& box) {
 
 // Whether a shot, as wide as its radius, meets the body anywhere in the cells of a place it reaches: followed a
 // pixel at a time, against the places round each point.
-bool PathMeetsPlayer(const std::vector<bool>& reached, const ShotPath& path) {
+bool PathMeetsPlayer(const Reached& reached, const ShotPath& path) {
     const float radius = path.Radius;
     for (const auto& [from, to] : path.Runs) {
         const int steps = std::max(1, int(std::ceil(Vector2::Distance(from, to))));
@@ -121,9 +134,9 @@ bool PathMeetsPlayer(const std::vector<bool>& reached, const ShotPath& path) {
             const int lastColumn = int(std::floor((at.X + radius) / Cell));
             const int firstRow = int(std::floor((at.Y - radius) / Cell)) - 1;
             const int lastRow = int(std::floor((at.Y + radius) / Cell));
-            for (int r = std::max(0, firstRow); r <= std::min(lastRow, ColliderGridHeight - 1); ++r)
-                for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, ColliderGridWidth - 1); ++c) {
-                    if (!reached[size_t(r * ColliderGridWidth + c)]) continue;
+            for (int r = firstRow; r <= lastRow; ++r)
+                for (int c = firstColumn; c <= lastColumn; ++c) {
+                    if (!reached.At(c, r)) continue;
                     const RectangleCollider box{float(c * Cell), float(r * Cell), float(2 * Cell), float(2 * Cell)};
                     if (DistanceSquaredToBox(at, box) <= radius * radius) return true;
                 }
@@ -140,7 +153,7 @@ float PathLength(const ShotPath& path) {
 
 bool HurtsOnContact(const SpecialTileRecord& p) { return p.DamageEnd >= std::max(0, p.DamageStart); }
 
-void SpecialTileErrors(const RoomRecord& room, const std::vector<bool>& reached, const SourceParts& parts,
+void SpecialTileErrors(const RoomRecord& room, const Reached& reached, const SourceParts& parts,
                        const std::string& file, const BulletEmitterCatalog* weapons,
                        std::vector<std::string>& errors) {
     const nlohmann::json* entries = parts.Header.contains("SpecialTiles") ? &parts.Header["SpecialTiles"] : nullptr;
