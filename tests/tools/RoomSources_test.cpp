@@ -572,8 +572,8 @@ TEST(RoomSources, EachPlacementCanDoItsWork) {
     } cases[] = {
         {"spikes on the floor's top", tile("spikes", {5, 13}), ""},
         {"spikes sunk in the floor", tile("spikes", {5, 14}),
-         "room.room:3: the spikes at [5, 14] can never hurt: no place the player reaches puts its position in the "
-         "trap's tiles"},
+         "room.room:3: the spikes at [5, 14] can never hurt: no place the player reaches puts the player's "
+         "position"},
         {"spikes in the air a jump passes through", tile("spikes", {5, 4}), ""},
         {"spikes on top of a post", tile("spikes", {3, 11}, post), ""},
         {"spikes inside a post", tile("spikes", {3, 12}, post), "room.room:3: the spikes at [3, 12] can never hurt"},

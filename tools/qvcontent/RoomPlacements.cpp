@@ -171,8 +171,8 @@ void SpecialTileErrors(const RoomRecord& room, const Reached& reached, const Sou
                                  " at [" + std::to_string(first.Column) + ", " + std::to_string(first.Row) + "]";
         if (HurtsOnContact(p)) {
             if (!PositionCanBeIn(reached, group))
-                errors.push_back(here + " can never hurt: no place the player reaches puts its position in the "
-                                        "trap's tiles, where the game looks for what the player stands on; set it "
+                errors.push_back(here + " can never hurt: no place the player reaches puts the player's position, "
+                                        "by which the game finds the tile it touches, in the trap's tiles; set it "
                                         "on a floor's top, where the player walks");
         } else if (p.ReactToTouch && !p.HasWeapon()) {
             if (!PositionCanBeIn(reached, group))
