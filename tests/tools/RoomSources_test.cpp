@@ -537,9 +537,9 @@ std::string PlacementErrorOf(const std::string& text, int tileset = 0, int id = 
 TEST(RoomSources, EachPlacementCanDoItsWork) {
     // A special tile in a room the player comes into by a west door high on its wall; its entry's "At" on line 3.
     auto tile = [](const std::string& kind, Point at, const std::string& grid = Grid()) {
-        return RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"West\": [0, 6] },\n \"SpecialTiles\": [\n { \"Kind\": \"" +
-                            kind + "\", \"At\": [" + std::to_string(at.X) + ", " + std::to_string(at.Y) +
-                            "], \"StartTile\": 0 } ] }",
+        return RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"West\": [0, 6] },\n \"SpecialTiles\": [\n "
+                        "{ \"Kind\": \"" + kind + "\", \"At\": [" + std::to_string(at.X) + ", " +
+                            std::to_string(at.Y) + "], \"StartTile\": 0 } ] }",
                         "== collisions\n" + grid);
     };
     // A room of `type` by the same door: a collider row r is on line 3 + r, a "Chest" on line 2.

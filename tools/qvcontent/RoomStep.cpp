@@ -1337,10 +1337,11 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
 bool ShotPathsOf(const RoomRecord& room, const SpecialTileGroup& group, const SpecialTilePlacement& t,
                  const BulletEmitterCatalog& weapons, std::vector<ShotPath>& paths) {
     const bool wrapping = room.TextureId == WarpTileset || room.TextureId == WarpTilesetBis;
-    const Vector2 center = SpecialTileObjectCenter(
-        t.Column, t.Row, Rectangle(-t.ObjectX, -t.ObjectY, group.Properties.ObjectWidth, group.Properties.ObjectHeight));
+    const SpecialTileRecord& p = group.Properties;
+    const Vector2 center =
+        SpecialTileObjectCenter(t.Column, t.Row, Rectangle(-t.ObjectX, -t.ObjectY, p.ObjectWidth, p.ObjectHeight));
     std::vector<TurretShot> shots;
-    if (!TurretShots(room, center, group.Properties, weapons, wrapping, shots)) return false;
+    if (!TurretShots(room, center, p, weapons, wrapping, shots)) return false;
     for (const TurretShot& shot : shots) {
         ShotPath path;
         path.Radius = shot.Path.Radius;
