@@ -27,6 +27,13 @@ struct FixedPlaces {
     static constexpr float NPCSize = 32;
     static constexpr float ShopNPCX = 240;
     static constexpr float BossNPCX = 152, BossNPCY = 144;
+    // Where a character's 48 x 48 picture is drawn from its touch box's top-left, its soles on the picture's
+    // bottom row: the merchant stands on the counter his box reaches into, 16 pixels over the box's bottom.
+    struct PictureOffset {
+        int X, Y;
+    };
+    static constexpr float NPCPictureSize = 48;
+    static constexpr PictureOffset HelpPicture{-8, -16}, ShopPicture{-12, -32}, BossNPCPicture{-8, -16};
     static constexpr RectangleCollider HubNPCBox{256, 176, NPCSize, NPCSize};
     static constexpr RectangleCollider SkillStoneBox{72, 152, 32, 32};
     // The hub's terminal stands at a fixed cell; the worlds' find a floor of their own.

@@ -163,17 +163,22 @@ void Room::DrawNPC(SpriteBatch& spriteBatch, Point scene) const {
         case RoomType::Hub: place = {{HubNPCPictureX, HubNPCPictureY}, {0, 0}, {280, 160}, state.CanHubNPCTalk(), true}; break;
         case RoomType::Spawn: {
             const int x = SpawnHelpNPCX(), y = SpawnHelpNPCY();
-            place = {{x - 8, y - 16}, {0, 0}, {x + 16, y - 4}, state.CanHelpNPCTalk(), true};
+            place = {{x + FixedPlaces::HelpPicture.X, y + FixedPlaces::HelpPicture.Y}, {0, 0}, {x + 16, y - 4},
+                     state.CanHelpNPCTalk(), true};
             break;
         }
-        case RoomType::Boss: place = {{144, BossNPCY() - 16}, {0, 0}, {168, BossNPCY() - 16}, true, false}; break;
+        case RoomType::Boss:
+            place = {{BossNPCX + FixedPlaces::BossNPCPicture.X, BossNPCY() + FixedPlaces::BossNPCPicture.Y}, {0, 0},
+                     {168, BossNPCY() - 16}, true, false};
+            break;
         default: {
             // A normal shop whose merchant stood aside still asks the first merchant's question.
             const bool mayTalk = _shopType == ShopType::Weapon   ? state.CanMerchant2NPCTalk()
                                  : _shopType == ShopType::Cursed ? state.CanMerchant3NPCTalk()
                                                                  : state.CanMerchantNPCTalk();
             const int y = ShopNPCY();
-            place = {{228, y - 32}, {256, y - 40}, {248, y - 24}, mayTalk, true};
+            place = {{ShopNPCX + FixedPlaces::ShopPicture.X, y + FixedPlaces::ShopPicture.Y}, {256, y - 40},
+                     {248, y - 24}, mayTalk, true};
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "projectiles/BulletCatalog.h"
 #include "projectiles/BulletEmitterCatalog.h"
+#include "qvcontent/RoomPlacements.h"
 #include "qvcontent/RoomStep.h"
 
 using namespace qv;
@@ -42,6 +43,7 @@ std::vector<SpecialTileSample> Kinds() {
     bell.ObjectWidth = 1;
     bell.ObjectHeight = 2;
     bell.TilesPerRow = 32;
+    bell.ReactToTouch = true;
     bell.DestroyParticle = bell.IdleParticle = bell.ChargeParticle = bell.TouchParticle = -1;
     bell.DamageStart = bell.DamageEnd = bell.WeaponId = -1;
     SpecialTileRecord block = bell;
@@ -512,6 +514,115 @@ TEST(RoomSources, NoDoorSetsThePlayerDownOnATileThatHurts) {
     EXPECT_NE(error.find("the beam of the laser at [1, 8] crosses the way in of the North door at [9, 0]"),
               std::string::npos)
         << error;
+}
+
+// Cells [left, right] x [top, bottom] of `grid` made `cell`.
+std::string Paint(std::string grid, int left, int right, int top, int bottom, char cell) {
+    for (int row = top; row <= bottom; ++row)
+        grid.replace(size_t(row * 43 + left), size_t(right - left + 1), std::string(size_t(right - left + 1), cell));
+    return grid;
+}
+
+// The first of the room's placements that cannot do its work, or "" when every one can.
+std::string PlacementErrorOf(const std::string& text, int tileset = 0, int id = 0) {
+    static const Weapons weapons;
+    const RoomRecord room = ParseRoomSource(text, "room.room", tileset, Kinds(), &weapons.Patterns);
+    const std::vector<std::string> errors =
+        RoomPlacementErrors(room, tileset, id, "room.room", text, &weapons.Patterns);
+    return errors.empty() ? "" : errors.front();
+}
+
+// What a room sets in place must be able to do its work wherever the player can be: a hazard reach the player's
+// body, a trap hurt, a bell ring, a fixed character or prop stand on its floor rather than in it.
+TEST(RoomSources, EachPlacementCanDoItsWork) {
+    // A special tile in a room the player comes into by a west door high on its wall; its entry's "At" on line 3.
+    auto tile = [](const std::string& kind, Point at, const std::string& grid = Grid()) {
+        return RoomText("{ \"Type\": \"Normal\", \"Doors\": { \"West\": [0, 6] },\n \"SpecialTiles\": [\n "
+                        "{ \"Kind\": \"" + kind + "\", \"At\": [" + std::to_string(at.X) + ", " +
+                            std::to_string(at.Y) + "], \"StartTile\": 0 } ] }",
+                        "== collisions\n" + grid);
+    };
+    // A room of `type` by the same door: a collider row r is on line 3 + r, a "Chest" on line 2.
+    auto kind = [](const std::string& type, const std::string& grid, const std::string& more = "") {
+        return RoomText("{ \"Type\": \"" + type + "\", \"Doors\": { \"West\": [0, 6] }" +
+                            (more.empty() ? "" : ",\n " + more) + " }",
+                        "== collisions\n" + grid);
+    };
+    const std::string post = Paint(Grid(), 6, 7, 24, 27, '#');  // tile (3, 12) and the one under it
+    // A sealed pocket in a block of rock: open cells 28 to 35 of rows 6 to 9, tiles (14, 3) to (17, 4).
+    const std::string pocket = Paint(Paint(Grid(), 24, 39, 4, 13, '#'), 28, 35, 6, 9, '.');
+    // A slab across the room but for a shaft of cells 2 to 5 by the west wall, which joins the hall above it to the
+    // hall below.
+    const std::string slab = Paint(Grid(), 6, 39, 14, 15, '#');
+    const std::string pit = Paint(Grid(), 20, 21, 28, 29, '.');  // under the middle of the chest at tile (9, 12)
+    const std::string counter = Paint(Grid(), 28, 35, 26, 27, '#');  // the first world's merchant stands on it
+    const std::string step = Paint(Grid(), 30, 33, 26, 27, '#');     // inside the first world's help character
+    const std::string altarPit = Paint(Grid(), 10, 12, 28, 29, '.');  // under the small altar's block
+    const std::string altarBlock = Paint(Grid(), 18, 24, 16, 23, '#');
+    // The hub: open from side to side, its floor at row 26, the skill stone's pedestal on it or not.
+    const std::string hubBare = Paint(Paint(Grid(), 0, 41, 2, 25, '.'), 0, 41, 26, 29, '#');
+    const std::string hub = Paint(hubBare, 9, 12, 23, 25, '#');
+    const std::string ledge = Paint(Grid(), 19, 22, 22, 22, '=');  // under the boss room's character
+    constexpr int Hub = 1, LastWorld = 7, GreedRoom = 29;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  // the start of the first message, or "" when every placement can do its work
+        int tileset = 0, id = 0;
+    } cases[] = {
+        {"spikes on the floor's top", tile("spikes", {5, 13}), ""},
+        {"spikes sunk in the floor", tile("spikes", {5, 14}),
+         "room.room:3: the spikes at [5, 14] can never hurt: no place the player reaches puts the player's "
+         "position"},
+        {"spikes in the air a jump passes through", tile("spikes", {5, 4}), ""},
+        {"spikes on top of a post", tile("spikes", {3, 11}, post), ""},
+        {"spikes inside a post", tile("spikes", {3, 12}, post), "room.room:3: the spikes at [3, 12] can never hurt"},
+        {"a bell in the open", tile("bell", {5, 3}), ""},
+        {"a bell inside the west wall", tile("bell", {0, 3}),
+         "room.room:3: the bell at [0, 3] can never be rung: no place the player reaches passes through its tiles"},
+        {"a bell half in the ceiling, its lower tile in the open", tile("bell", {5, 0}), ""},
+        {"a bell in a sealed pocket", tile("bell", {15, 3}, pocket), "room.room:3: the bell at [15, 3] can never"},
+        {"a laser across the hall", tile("laser", {1, 5}), ""},
+        {"a laser in a sealed pocket", tile("laser", {14, 3}, pocket),
+         "room.room:3: the laser at [14, 3] lays a beam that runs 117 pixels and crosses no place the player's body "
+         "can be"},
+        {"a laser's short beam across a shaft the player climbs", tile("laser", {1, 7}, slab), ""},
+        {"a turret firing along the hall", tile("turret", {2, 8}), ""},
+        {"a turret firing in a sealed pocket", tile("turret", {14, 4}, pocket),
+         "room.room:3: the turret at [14, 4] fires shots that run"},
+        {"a chest on the floor", kind("Challenge", Grid(), "\"Chest\": [9, 12]"), ""},
+        {"a chest half sunk in the floor", kind("Challenge", Grid(), "\"Chest\": [9, 13]"),
+         "room.room:2: the chest (144, 208, 48 x 32) stands in the floor: 12 of the 24 cells it is drawn over are "
+         "wall"},
+        {"a chest over a pit", kind("Challenge", pit, "\"Chest\": [9, 12]"),
+         "room.room:2: the chest (144, 192, 48 x 32) stands on nothing: 2 of the 6 cells under its feet are open"},
+        {"a chest in the air", kind("Challenge", Grid(), "\"Chest\": [9, 4]"),
+         "room.room:2: the chest (144, 64, 48 x 32) stands on nothing: 6 of the 6"},
+        {"the merchant on his counter", kind("Shop", counter), ""},
+        {"the merchant over the floor, his counter missing", kind("Shop", Grid()),
+         "room.room:29: the merchant (228, 160, 48 x 48) stands on nothing: 4 of the 4 cells under its feet"},
+        {"the help character on the floor", kind("Spawn", Grid()), ""},
+        {"the help character with a step inside it", kind("Spawn", step),
+         "room.room:31: the help character (216, 176, 48 x 48) stands in the floor: 6 of the 36 cells"},
+        {"the small altar over a pit", kind("Spawn", altarPit),
+         "room.room:31: the small altar of a lasting blessing (80, 200, 24 x 24) stands on nothing: 3 of the 3"},
+        {"the altar on its block", kind("Upgrade", altarBlock), ""},
+        {"the altar without its block", kind("Upgrade", Grid()),
+         "room.room:19: the altar's top (166, 112, 12 x 16) stands on nothing"},
+        {"the last world's boss character on a ledge", kind("Boss", ledge), "", LastWorld, GreedRoom},
+        {"the last world's boss character in the air", kind("Boss", Grid()),
+         "room.room:25: the boss room's character (144, 128, 48 x 48) stands on nothing", LastWorld, GreedRoom},
+        {"another boss room, where no character stands", kind("Boss", Grid()), "", LastWorld, GreedRoom - 1},
+        {"the hub with the skill stone's pedestal", RoomText("{ \"Type\": \"Hub\" }", "== collisions\n" + hub), "",
+         Hub},
+        {"the hub without it", RoomText("{ \"Type\": \"Hub\" }", "== collisions\n" + hubBare),
+         "room.room:26: the skill stone (72, 152, 32 x 32) stands on nothing", Hub},
+    };
+    for (const Case& c : cases) {
+        const std::string error = PlacementErrorOf(c.text, c.tileset, c.id);
+        if (*c.error == 0) EXPECT_EQ(error, "") << c.name;
+        else EXPECT_TRUE(error.starts_with(c.error)) << c.name << ": " << error;
+    }
 }
 
 class RoomFolders : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "projectiles/Bullet.h"
 #include "projectiles/BulletCatalog.h"
 #include "qvcontent/ContentStep.h"
+#include "qvcontent/RoomPlacements.h"
 #include "qvcontent/RoomReach.h"
 #include "qvcontent/RoomTouch.h"
 #include "qvcontent/SourceLines.h"
@@ -1291,6 +1292,7 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
     RoomCatalogRecords groups;
     std::vector<std::vector<std::string>> files(TilesetCount);
     std::vector<std::vector<int>> collisionLines(TilesetCount);
+    std::vector<std::vector<std::string>> texts(TilesetCount);
     for (int t = 0; t < TilesetCount; ++t) {
         for (const fs::path& path : ListSourceFiles(folder / TilesetFolders[size_t(t)], "")) {
             std::string file = path.string();
@@ -1311,12 +1313,13 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
             groups[size_t(t)].push_back(ParseRoomSource(text, file, t, kinds, weapons));
             files[size_t(t)].push_back(file);
             collisionLines[size_t(t)].push_back(CollisionsLine(text));
+            texts[size_t(t)].push_back(text);
         }
     }
     CheckFixedRooms(folder, groups, files);
     CheckGeneratedGroups(folder, groups);
-    // Every room must be playable from each of its doors with the player's own moves, and what it holds for the
-    // player within its touch.
+    // Every room must be playable from each of its doors with the player's own moves, what it holds for the
+    // player within its touch, and what it sets in place able to do its work.
     const ReachMoves moves = ReachMoves::OfPlayer();
     for (int t = 0; t < TilesetCount; ++t)
         for (size_t id = 0; id < groups[size_t(t)].size(); ++id) {
@@ -1325,8 +1328,28 @@ RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::spa
             if (auto error = RoomReachError(room, t, file, moves)) throw std::runtime_error(*error);
             const auto errors = RoomTouchErrors(room, t, int(id), file, collisionLines[size_t(t)][id], moves);
             if (!errors.empty()) throw std::runtime_error(errors.front());
+            const auto placed = RoomPlacementErrors(room, t, int(id), file, texts[size_t(t)][id], weapons, moves);
+            if (!placed.empty()) throw std::runtime_error(placed.front());
         }
     return groups;
+}
+
+bool ShotPathsOf(const RoomRecord& room, const SpecialTileGroup& group, const SpecialTilePlacement& t,
+                 const BulletEmitterCatalog& weapons, std::vector<ShotPath>& paths) {
+    const bool wrapping = room.TextureId == WarpTileset || room.TextureId == WarpTilesetBis;
+    const SpecialTileRecord& p = group.Properties;
+    const Vector2 center =
+        SpecialTileObjectCenter(t.Column, t.Row, Rectangle(-t.ObjectX, -t.ObjectY, p.ObjectWidth, p.ObjectHeight));
+    std::vector<TurretShot> shots;
+    if (!TurretShots(room, center, p, weapons, wrapping, shots)) return false;
+    for (const TurretShot& shot : shots) {
+        ShotPath path;
+        path.Radius = shot.Path.Radius;
+        path.Laser = shot.Laser;
+        for (const BeamSegment& s : shot.Path.Segments) path.Runs.emplace_back(s.From, s.To);
+        paths.push_back(std::move(path));
+    }
+    return true;
 }
 
 }  // namespace qv::tools

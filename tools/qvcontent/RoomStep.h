@@ -30,12 +30,15 @@
 // A world folder needs, for every set of sides, a Normal room with at least those doors; world6 two Boss rooms.
 // Every rule broken names the file and the line. Once every room is read, each must also pass the reach check
 // (RoomReach.h): doors and fights within the player's moves, no enemy in a wall or at a door's entrance.
-// Then the touch check (RoomTouch.h): every fixed character and prop of the room's kind within a player's touch.
+// Then the touch check (RoomTouch.h): every fixed character and prop of the room's kind within a player's touch,
+// and the placement check (RoomPlacements.h): what the room sets in place able to do what it is there for.
 #pragma once
 
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "projectiles/BulletEmitterCatalog.h"
 #include "rooms/SpecialTileRecord.h"
@@ -50,5 +53,15 @@ RoomRecord ParseRoomSource(const std::string& text, const std::string& file, int
 // Every tileset folder under `folder` (content/rooms), with the rules across rooms (ids, hub and tutorial).
 RoomCatalogRecords LoadRoomSources(const std::filesystem::path& folder, std::span<const SpecialTileSample> kinds,
                                    const BulletEmitterCatalog* weapons = nullptr);
+
+// Where the shots of a special tile's weapon go, from tile `t` of `group`, as the way-in check traces them: straight
+// runs, each as wide either side as `Radius`. False when one can point anywhere or chance steers it on its way.
+struct ShotPath {
+    std::vector<std::pair<Vector2, Vector2>> Runs;
+    float Radius = 0;
+    bool Laser = false;
+};
+bool ShotPathsOf(const RoomRecord& room, const SpecialTileGroup& group, const SpecialTilePlacement& t,
+                 const BulletEmitterCatalog& weapons, std::vector<ShotPath>& paths);
 
 }  // namespace qv::tools
