@@ -324,7 +324,8 @@ TEST_F(BrokenReferences, AHiddenEnemyDropsOnlyARoomTheGeneratorWouldUse) {
 }
 
 // A fighter of the corner-and-centre kind is set down by the game at the room's centre or corners, whatever spot
-// the room gives it: each room it is spawned in must leave those spots out of its walls.
+// the room gives it, and a wanderer that glides to the centre with its second weapon stands there when it arrives:
+// each room it is spawned in must leave those spots out of its walls.
 TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
     struct Case {
         const char* Name;
@@ -362,6 +363,22 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
         {"without a second weapon it keeps to the centre",
          R"("DualWeaponBehavior": "CornerAndCenter")", 4, 4, '#', nullptr},
         {"a fighter that keeps where it spawns", R"("DualWeaponBehavior": "FreeMoving", "AltEmitterModelId": 6)", 16,
+         20, '#', nullptr},
+        {"a wall at the centre a wanderer glides to with its second weapon",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 13, 22,
+         '#', "glides to the room's centre (168, 120) when it takes up its second weapon, where its body would stand "
+              "in a wall at cell (22, 13): clear the centre of every cell that stops it"},
+        {"a one-way floor across that centre",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": 4)", 16, 19, '-',
+         "glides to the room's centre (168, 120) when it takes up its second weapon, where its body would lie across "
+         "a one-way floor at cell (19, 16): clear the centre of every cell that stops it"},
+        {"a wall touching the corner of a glider's body at the centre",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 17, 23,
+         '#', nullptr},
+        {"a glider without a second weapon stays off the centre",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "MoveType": "RandomlyMoving")", 16, 20, '#', nullptr},
+        {"a second weapon's glide is a wanderer's alone",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "FollowingPlayer")", 16,
          20, '#', nullptr},
     };
     std::string enemies = "{\"Texture\": 4, \"Enemies\": [";

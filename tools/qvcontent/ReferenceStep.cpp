@@ -20,6 +20,7 @@
 #include "qvcontent/SourceLines.h"
 #include "rooms/ColliderGridMath.h"
 #include "rooms/ColliderHelper.h"
+#include "rooms/Room.h"
 #include "tuning/GameSettings.h"
 
 namespace qv::tools {
@@ -125,6 +126,7 @@ struct Catalogs {
     std::set<std::pair<int, int64_t>> Enemies;  // (group, id)
     std::map<std::pair<int, int64_t>, Fighter> Fighters;  // those whose body is known
     std::map<std::pair<int, int64_t>, FixedSpots> Placed;  // the enemies among them set down at fixed spots
+    std::map<std::pair<int, int64_t>, RectangleCollider> Gliders;  // and those that glide to the centre: their bodies
     std::set<std::pair<int, int64_t>> HiddenEnemies;
     std::map<int64_t, bool> Emitters;  // id -> fires something (a pattern with an origin and a fire)
     std::set<int64_t> Bosses;
@@ -188,6 +190,20 @@ std::optional<FixedSpots> FixedSpotsOf(const json& enemy) {
     return f;
 }
 
+// The move collider of a wanderer that, whenever it takes up its second weapon, glides to the room's centre eased
+// straight through whatever lies between, with no wall test on the way or at the end; nothing for any other.
+std::optional<RectangleCollider> GliderBodyOf(const json& enemy) {
+    const json values = enemy.value("Values", json::object());
+    const auto behavior = MemberAt(values, "DualWeaponBehavior",
+                                   {"None", "CornerAndCenter", "CornerAndCenterBis", "FreeMovingAndCenter", "FreeMoving"});
+    const auto move = MemberAt(values, "MoveType", {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting",
+                                                    "RandomlyMoving", "StayingOnWall", "Bouncing", "FollowingAllWalls"});
+    if (behavior != int(MiniBossBehavior::FreeMovingAndCenter) || move != int(AIMoveType::RandomlyMoving) ||
+        WholeAt(values, "AltEmitterModelId").value_or(-1) < 0)
+        return std::nullopt;
+    return BodyOf(enemy);
+}
+
 std::optional<Fighter> FighterOf(const json& enemy) {
     const auto body = BodyOf(enemy);
     if (!body) return std::nullopt;
@@ -216,6 +232,7 @@ Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const
             if (values.is_object() && values.value("HideFromBestiary", false) == true) c.HiddenEnemies.insert({group, *id});
             if (const auto spots = FixedSpotsOf(e)) c.Placed[{group, *id}] = *spots;
             if (const auto fighter = FighterOf(e)) c.Fighters[{group, *id}] = *fighter;
+            if (const auto body = GliderBodyOf(e)) c.Gliders[{group, *id}] = *body;
         }
     for (const Source& s : emitters)
         for (const json& p : ListAt(s.Value, "Patterns"))
@@ -434,6 +451,20 @@ void CheckWhereItStands(Report& report, const Source& s, const std::string& poin
                                   "step and never moves");
 }
 
+// A glider stands wherever its glide leaves it, at the room's centre, until it walks off again: its body there must
+// be clear on whole cells of everything that stops it, one-way floors too, which would pin it as a wall does.
+void CheckGlideTarget(Report& report, const Source& s, const std::string& pointer, const std::string& name,
+                      const ColliderGrid& cells, const RectangleCollider& body) {
+    const auto cell = CellInTheWay(cells, Room::Center, body);
+    if (!cell) return;
+    const bool wall = grid::IsWall(grid::At(cells, cell->first, cell->second));
+    report.At(s, pointer, name + " glides to the room's centre (" + std::to_string(int(Room::Center.X)) + ", " +
+                              std::to_string(int(Room::Center.Y)) + ") when it takes up its second weapon, where its " +
+                              "body would " + (wall ? "stand in a wall" : "lie across a one-way floor") + " at cell (" +
+                              std::to_string(cell->first) + ", " + std::to_string(cell->second) +
+                              "): clear the centre of every cell that stops it");
+}
+
 void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, int tileset) {
     const Source& s = room.Header;
     const json spawns = s.Value.value("Spawns", json::object());
@@ -476,6 +507,8 @@ void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, 
                 report.At(s, Key(at, "Id"),
                           name + " is hidden from the bestiary, which leaves the room out of every level "
                                  "(mark the room \"DontExport\" if that is meant)");
+            if (const auto glider = c.Gliders.find({group, *id}); glider != c.Gliders.end() && room.Cells)
+                CheckGlideTarget(report, s, at, name, *room.Cells, glider->second);
             const auto placed = c.Placed.find({group, *id});
             if (placed == c.Placed.end()) {
                 const auto fighter = c.Fighters.find({group, *id});
