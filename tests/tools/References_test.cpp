@@ -474,6 +474,64 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
     });
 }
 
+// A wrapping room sets a fighter that steps out over one edge back in at the other, with no wall test there: where
+// its body fits through one edge, it must come back in clear of the other's cells. Each fixture is an open room,
+// with a tunnel through both side walls at rows 14 to 17 or a hole through floor and ceiling at columns 20 to 23,
+// and one cell changed; a 32-pixel fighter, whose body is 16 x 16 about its spot, wanders in it.
+TEST_F(BrokenReferences, AFighterWrappedAcrossAnEdgeComesBackInClear) {
+    struct Case {
+        const char* Name;
+        const char* World;
+        bool Tunnel, Hole;
+        int Row = -1, Column = -1;
+        char Cell = '.';
+        const char* Expected = nullptr;  // the error's end, or null when the room holds it
+    } cases[] = {
+        {"a tunnel open at both side walls", "world5", true, false},
+        {"a wall just inside the west wall's mouth", "world5", true, false, 15, 1, '#',
+         "fits through the room's east edge at rows 14 to 15, and the room wraps it back in at the west edge, where "
+         "its body would stand in a wall at cell (1, 15): open the same rows at both edges"},
+        {"a one-way floor in the east wall's mouth", "world6", true, false, 14, 40, '=',
+         "fits through the room's west edge at rows 14 to 15, and the room wraps it back in at the east edge, where "
+         "its body would lie across a one-way floor at cell (40, 14): open the same rows at both edges"},
+        {"a wall two cells in from the west edge, beyond where a body comes back in", "world5", true, false, 15, 2, '#'},
+        {"a hole open through floor and ceiling", "world5", false, true},
+        {"a wall in the ceiling's hole", "world6", false, true, 1, 21, '#',
+         "fits through the room's south edge at columns 20 to 21, and the room wraps it back in at the north edge, "
+         "where its body would stand in a wall at cell (21, 1): open the same columns at both edges"},
+        {"a wall two cells under the ceiling's hole", "world5", false, true, 2, 21, '#'},
+        {"a wall in the floor's hole, where what leaves by the ceiling comes back in", "world5", false, true, 29, 20,
+         '#', "fits through the room's north edge at columns 20 to 21, and the room wraps it back in at the south "
+              "edge, where its body would stand in a wall at cell (20, 29): open the same columns at both edges"},
+        {"the same wall in a room that does not wrap", "world3", true, false, 15, 1, '#'},
+    };
+    std::string enemies = "{\"Texture\": 4, \"Enemies\": [";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        enemies += std::string(i ? ",\n" : "\n") + "{\"Group\": \"Small\", \"Id\": " + std::to_string(90 + i) +
+                   ", \"Size\": 32, \"Values\": {\"MoveType\": \"RandomlyMoving\"}}";
+    ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-wrapping.json", enemies + "]}"));
+    std::vector<std::string> rooms;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string grid = OpenRoomGrid();
+        const auto cell = [&](int row, int column) -> char& { return grid[size_t(row * 43 + column)]; };
+        for (int k = 0; k < 4; ++k)
+            for (int edge : {0, 1}) {
+                if (cases[i].Tunnel) cell(14 + k, edge ? 40 : 0) = cell(14 + k, edge ? 41 : 1) = '.';
+                if (cases[i].Hole) cell(edge ? 28 : 0, 20 + k) = cell(edge ? 29 : 1, 20 + k) = '.';
+            }
+        if (cases[i].Row >= 0) cell(cases[i].Row, cases[i].Column) = cases[i].Cell;
+        const std::string file = std::string("rooms/") + cases[i].World + "/9" + std::to_string(i) + "-wrap.room";
+        rooms.push_back(file);
+        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"Waves\": [\n"
+                                                  "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": " +
+                                                      std::to_string(90 + i) + ", \"At\": [100, 100]}\n]}}\n== collisions\n" +
+                                                      grid));
+    }
+    // The spawn's own line: the second of the file.
+    ExpectEachRoomsError(FindBrokenReferences(_root), rooms, cases,
+                         [&](size_t i) { return "2: enemy Small " + std::to_string(90 + i) + " " + cases[i].Expected; });
+}
+
 // A trap is armed only while the room's fight runs: in a room whose spawns never start one it would never hurt or
 // fire. Reinforcements alone start nothing: only a fighter already there calls them in.
 TEST_F(BrokenReferences, ATrapStandsOnlyWhereAFightCanArmIt) {
