@@ -366,14 +366,18 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
          20, '#', nullptr},
         {"a wall at the centre a wanderer glides to with its second weapon",
          R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 13, 22,
-         '#', "glides to the room's centre (168, 120) when it takes up its second weapon, where its body would stand "
-              "in a wall at cell (22, 13): clear the centre of every cell that stops it"},
+         '#', "glides to the room's centre (168, 120) when it takes up its second weapon, where its body, within a "
+              "pixel, would stand in a wall at cell (22, 13): clear the centre of every cell that stops it"},
         {"a one-way floor across that centre",
          R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": 4)", 16, 19, '-',
-         "glides to the room's centre (168, 120) when it takes up its second weapon, where its body would lie across "
-         "a one-way floor at cell (19, 16): clear the centre of every cell that stops it"},
-        {"a wall touching the corner of a glider's body at the centre",
-         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 17, 23,
+         "glides to the room's centre (168, 120) when it takes up its second weapon, where its body, within a pixel, "
+         "would lie across a one-way floor at cell (19, 16): clear the centre of every cell that stops it"},
+        {"a wall the glider's body at the centre touches at a corner, which a glide a hair short enters",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 12, 18,
+         '#', "glides to the room's centre (168, 120) when it takes up its second weapon, where its body, within a "
+              "pixel, would stand in a wall at cell (18, 12): clear the centre of every cell that stops it"},
+        {"a wall a cell beyond what the glider's body at the centre touches",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 18, 20,
          '#', nullptr},
         {"a glider without a second weapon stays off the centre",
          R"("DualWeaponBehavior": "FreeMovingAndCenter", "MoveType": "RandomlyMoving")", 16, 20, '#', nullptr},

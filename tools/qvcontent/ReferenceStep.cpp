@@ -452,23 +452,28 @@ void CheckWhereItStands(Report& report, const Source& s, const std::string& poin
 }
 
 // A glider stands wherever its glide leaves it, at the room's centre, until it walks off again: its body there must
-// be clear on whole cells of everything that stops it, one-way floors too, which would pin it as a wall does.
+// be clear on whole cells of everything that stops it, one-way floors too, which would pin it as a wall does. The
+// glide's last step may leave it short of the centre, by less than a pixel (the easing's last fraction of its
+// step), on the side it came from: a cell that the body at the centre only touches counts.
 void CheckGlideTarget(Report& report, const Source& s, const std::string& pointer, const std::string& name,
                       const ColliderGrid& cells, const RectangleCollider& body) {
-    const auto cell = CellInTheWay(cells, Room::Center, body);
+    constexpr float Short = 1;
+    const RectangleCollider reach(body.X - Short, body.Y - Short, body.Width + 2 * Short, body.Height + 2 * Short);
+    const auto cell = CellInTheWay(cells, Room::Center, reach);
     if (!cell) return;
     const bool wall = grid::IsWall(grid::At(cells, cell->first, cell->second));
     report.At(s, pointer, name + " glides to the room's centre (" + std::to_string(int(Room::Center.X)) + ", " +
                               std::to_string(int(Room::Center.Y)) + ") when it takes up its second weapon, where its " +
-                              "body would " + (wall ? "stand in a wall" : "lie across a one-way floor") + " at cell (" +
-                              std::to_string(cell->first) + ", " + std::to_string(cell->second) +
+                              "body, within a pixel, would " + (wall ? "stand in a wall" : "lie across a one-way floor") +
+                              " at cell (" + std::to_string(cell->first) + ", " + std::to_string(cell->second) +
                               "): clear the centre of every cell that stops it");
 }
 
 // A wrapping room's edges. A fighter whose middle steps out over one is moved a room's width or height back in at
 // the other, with no wall test there. The move that takes it out is tested against the edge's own cells (the grid
 // reads its last column or row beyond it), so it crosses wherever its body fits through the edge; it then stands
-// with its body just inside the other edge, carried in by as much as its step took it out, a cell at most.
+// with its body just inside the other edge, carried in by as much as its step took it out: a cell at most, far
+// more than a fighter's own step at its speed. A smash can fling one farther in a step, which only a run sees.
 struct Crossing {
     const char* Out;   // the edge it leaves by
     const char* In;    // and the one it comes back in at
