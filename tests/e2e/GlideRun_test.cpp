@@ -1,10 +1,12 @@
 // A mini-boss that glides to the room's centre with its second weapon, in the real game, headless on the recording
-// back end: a new run of world 5, and its seam (a tunnel through both walls round a glass pillar) put into the
-// level with a door on every side and entered by the west door. Once the room wakes, the world's Colossus is brought
-// in where the seam's own wave sets it down and takes up its second weapon; it glides to the centre, eased straight
-// through whatever lies between, with no wall test on the way or at its end. From its arrival until it has used that
-// weapon and walked off, its body must stand clear of every cell that stops it, as the game's own placing tests a
-// body. The player stands invulnerable on a ledge of the tunnel, in the Colossus's sight. Stepped, one fixed step per frame.
+// back end: a new run of world 5, and its seam (a tunnel through both walls, between the two halves of a glass
+// pillar) put into the level with a door on every side and entered by the west door. Once the room wakes, the
+// world's Colossus is brought in where the seam's own wave sets it down, and takes up its second weapon; it glides
+// to the centre, eased straight through whatever lies between, with no wall test on the way or at its end. On every
+// step from its arrival, through its use of that weapon, until it walks off or twelve seconds have passed, its body
+// must stand clear of every cell that stops it, as the game's own placing tests a body. The player stands
+// invulnerable on a ledge of the tunnel, in the Colossus's sight (it fires only at a player it sees). Stepped, one
+// fixed step per frame.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,7 +48,7 @@ constexpr int World5Tileset = 6, SeamId = 1, ColossusId = 5;
 constexpr Vector2 SeamColossusSpawn{100, 200};  // where the seam's wave sets its Colossus down
 constexpr Vector2 PlayerSpot{40, 144};          // the feet's middle, on the west ledge under the tunnel
 constexpr int GlideLimit = 12 * Second;         // it takes up the weapon, waits and glides well within this
-constexpr int FireLimit = 12 * Second;          // and fires it, then walks off, well within this after its arrival
+constexpr int StandLimit = 12 * Second;         // watched this long after its arrival: it fires well within it
 constexpr int ArrivalLimit = 60 * Second;
 // The glide's last step may leave it a float's rounding short of the centre: a body closer to a cell than this
 // is not in it.
@@ -194,7 +196,7 @@ private:
     // Every step from its arrival until it has fired the weapon and set off again.
     void Stand() {
         const std::shared_ptr<Enemy> c = _colossus.lock();
-        if (!c || !c->IsAlive() || _phaseFrames > FireLimit) return Stop();
+        if (!c || !c->IsAlive() || _phaseFrames > StandLimit) return Stop();
         ++JudgedSteps;
         if (_phaseFrames % Second == 1) {
             char line[128];
