@@ -407,8 +407,9 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
     });
 }
 
-// Where a room spawns a fighter its whole body must be clear of the cells that stop it, one-way floors included:
-// they stop an enemy from every side, and one that never moves off its spawn would stay stuck in them. A fighter
+// Where a room spawns a fighter (in a wave, as a timed arrival, or as a reinforcement another calls in, each set
+// down at its own spot with no wall test) its whole body must be clear of the cells that stop it, one-way floors
+// included: they stop an enemy from every side, and one that never moves off its spawn would stay stuck in them. A fighter
 // that crawls along walls finds its wall once, just beyond its body's edges (side walls only with a pose for them),
 // and without one hangs in the air; one that keeps to its wall never moves from a spawn overhanging the wall's
 // end. Each fixture is an open room with the floor's top at y = 224.
@@ -420,6 +421,7 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
         int X, Y;
         int Row = -1, Column = -1;  // one cell made a one-way floor, if any
         const char* Expected = nullptr;  // the error's end, or null when the room holds it
+        const char* List = "Waves";      // the spawn list it comes from: each sets it down at its own spot
     } cases[] = {
         {"a walker standing on the floor", "FollowingPlayer", false, 100, 216},
         {"a walker sunk into the floor", "FollowingPlayer", false, 100, 220, -1, -1,
@@ -453,6 +455,12 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
          "bounces, yet its body is held between the ceiling it sets off from and cell (12, 4) on its other side: it "
          "turns back where it stands and never moves"},
         {"a bouncer against the west wall with the room's floor a cell away", "Bouncing", true, 24, 212},
+        {"a reinforcement called in inside the west wall", "RandomlyMoving", false, 20, 100, -1, -1,
+         "starts with its body in a wall at cell (1, 11): set it clear of every cell that stops it", "Reinforcements"},
+        {"a reinforcement called in just clear of it", "RandomlyMoving", false, 24, 100, -1, -1, nullptr,
+         "Reinforcements"},
+        {"a timed arrival sunk into the floor", "FollowingPlayer", false, 100, 220, -1, -1,
+         "starts with its body in a wall at cell (11, 28): set it clear of every cell that stops it", "Timed"},
     };
     std::string enemies = "{\"Texture\": 4, \"Enemies\": [";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -465,8 +473,9 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
         const std::string grid = OpenRoomGrid(cases[i].Row, cases[i].Column, '=');
         const std::string file = "rooms/world3/9" + std::to_string(i) + "-standing.room";
         rooms.push_back(file);
-        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"Waves\": [\n"
-                                                  "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": " +
+        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"" + std::string(cases[i].List) +
+                                                      "\": [\n"
+                                                      "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": " +
                                                       std::to_string(90 + i) + ", \"At\": [" +
                                                       std::to_string(cases[i].X) + ", " + std::to_string(cases[i].Y) +
                                                       "]}\n]}}\n== collisions\n" + grid));
