@@ -324,7 +324,8 @@ TEST_F(BrokenReferences, AHiddenEnemyDropsOnlyARoomTheGeneratorWouldUse) {
 }
 
 // A fighter of the corner-and-centre kind is set down by the game at the room's centre or corners, whatever spot
-// the room gives it: each room it is spawned in must leave those spots out of its walls.
+// the room gives it, and a wanderer that glides to the centre with its second weapon stands there when it arrives:
+// each room it is spawned in must leave those spots out of its walls.
 TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
     struct Case {
         const char* Name;
@@ -363,6 +364,26 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
          R"("DualWeaponBehavior": "CornerAndCenter")", 4, 4, '#', nullptr},
         {"a fighter that keeps where it spawns", R"("DualWeaponBehavior": "FreeMoving", "AltEmitterModelId": 6)", 16,
          20, '#', nullptr},
+        {"a wall at the centre a wanderer glides to with its second weapon",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 13, 22,
+         '#', "glides to the room's centre (168, 120) when it takes up its second weapon, where its body, within a "
+              "pixel, would stand in a wall at cell (22, 13): clear the centre of every cell that stops it"},
+        {"a one-way floor across that centre",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": 4)", 16, 19, '-',
+         "glides to the room's centre (168, 120) when it takes up its second weapon, where its body, within a pixel, "
+         "would lie across a one-way floor at cell (19, 16): clear the centre of every cell that stops it"},
+        {"a wall the glider's body at the centre touches at a corner, which a glide a hair short enters",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 12, 18,
+         '#', "glides to the room's centre (168, 120) when it takes up its second weapon, where its body, within a "
+              "pixel, would stand in a wall at cell (18, 12): clear the centre of every cell that stops it"},
+        {"a wall a cell beyond what the glider's body at the centre touches",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "RandomlyMoving")", 18, 20,
+         '#', nullptr},
+        {"a glider without a second weapon stays off the centre",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "MoveType": "RandomlyMoving")", 16, 20, '#', nullptr},
+        {"a second weapon's glide is a wanderer's alone",
+         R"("DualWeaponBehavior": "FreeMovingAndCenter", "AltEmitterModelId": 6, "MoveType": "FollowingPlayer")", 16,
+         20, '#', nullptr},
     };
     std::string enemies = "{\"Texture\": 4, \"Enemies\": [";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -386,8 +407,9 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
     });
 }
 
-// Where a room spawns a fighter its whole body must be clear of the cells that stop it, one-way floors included:
-// they stop an enemy from every side, and one that never moves off its spawn would stay stuck in them. A fighter
+// Where a room spawns a fighter (in a wave, as a timed arrival, or as a reinforcement another calls in, each set
+// down at its own spot with no wall test) its whole body must be clear of the cells that stop it, one-way floors
+// included: they stop an enemy from every side, and one that never moves off its spawn would stay stuck in them. A fighter
 // that crawls along walls finds its wall once, just beyond its body's edges (side walls only with a pose for them),
 // and without one hangs in the air; one that keeps to its wall never moves from a spawn overhanging the wall's
 // end. Each fixture is an open room with the floor's top at y = 224.
@@ -399,6 +421,7 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
         int X, Y;
         int Row = -1, Column = -1;  // one cell made a one-way floor, if any
         const char* Expected = nullptr;  // the error's end, or null when the room holds it
+        const char* List = "Waves";      // the spawn list it comes from: each sets it down at its own spot
     } cases[] = {
         {"a walker standing on the floor", "FollowingPlayer", false, 100, 216},
         {"a walker sunk into the floor", "FollowingPlayer", false, 100, 220, -1, -1,
@@ -432,6 +455,12 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
          "bounces, yet its body is held between the ceiling it sets off from and cell (12, 4) on its other side: it "
          "turns back where it stands and never moves"},
         {"a bouncer against the west wall with the room's floor a cell away", "Bouncing", true, 24, 212},
+        {"a reinforcement called in inside the west wall", "RandomlyMoving", false, 20, 100, -1, -1,
+         "starts with its body in a wall at cell (1, 11): set it clear of every cell that stops it", "Reinforcements"},
+        {"a reinforcement called in just clear of it", "RandomlyMoving", false, 24, 100, -1, -1, nullptr,
+         "Reinforcements"},
+        {"a timed arrival sunk into the floor", "FollowingPlayer", false, 100, 220, -1, -1,
+         "starts with its body in a wall at cell (11, 28): set it clear of every cell that stops it", "Timed"},
     };
     std::string enemies = "{\"Texture\": 4, \"Enemies\": [";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -444,8 +473,9 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
         const std::string grid = OpenRoomGrid(cases[i].Row, cases[i].Column, '=');
         const std::string file = "rooms/world3/9" + std::to_string(i) + "-standing.room";
         rooms.push_back(file);
-        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"Waves\": [\n"
-                                                  "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": " +
+        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"" + std::string(cases[i].List) +
+                                                      "\": [\n"
+                                                      "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": " +
                                                       std::to_string(90 + i) + ", \"At\": [" +
                                                       std::to_string(cases[i].X) + ", " + std::to_string(cases[i].Y) +
                                                       "]}\n]}}\n== collisions\n" + grid));
@@ -455,6 +485,64 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
         return "2: enemy Small " + std::to_string(90 + i) + " at (" + std::to_string(cases[i].X) + ", " +
                std::to_string(cases[i].Y) + ") " + cases[i].Expected;
     });
+}
+
+// A wrapping room sets a fighter that steps out over one edge back in at the other, with no wall test there: where
+// its body fits through one edge, it must come back in clear of the other's cells. Each fixture is an open room,
+// with a tunnel through both side walls at rows 14 to 17 or a hole through floor and ceiling at columns 20 to 23,
+// and one cell changed; a 32-pixel fighter, whose body is 16 x 16 about its spot, wanders in it.
+TEST_F(BrokenReferences, AFighterWrappedAcrossAnEdgeComesBackInClear) {
+    struct Case {
+        const char* Name;
+        const char* World;
+        bool Tunnel, Hole;
+        int Row = -1, Column = -1;
+        char Cell = '.';
+        const char* Expected = nullptr;  // the error's end, or null when the room holds it
+    } cases[] = {
+        {"a tunnel open at both side walls", "world5", true, false},
+        {"a wall just inside the west wall's mouth", "world5", true, false, 15, 1, '#',
+         "fits through the room's east edge at rows 14 to 15, and the room wraps it back in at the west edge, where "
+         "its body would stand in a wall at cell (1, 15): open the same rows at both edges"},
+        {"a one-way floor in the east wall's mouth", "world6", true, false, 14, 40, '=',
+         "fits through the room's west edge at rows 14 to 15, and the room wraps it back in at the east edge, where "
+         "its body would lie across a one-way floor at cell (40, 14): open the same rows at both edges"},
+        {"a wall two cells in from the west edge, beyond where a body comes back in", "world5", true, false, 15, 2, '#'},
+        {"a hole open through floor and ceiling", "world5", false, true},
+        {"a wall in the ceiling's hole", "world6", false, true, 1, 21, '#',
+         "fits through the room's south edge at columns 20 to 21, and the room wraps it back in at the north edge, "
+         "where its body would stand in a wall at cell (21, 1): open the same columns at both edges"},
+        {"a wall two cells under the ceiling's hole", "world5", false, true, 2, 21, '#'},
+        {"a wall in the floor's hole, where what leaves by the ceiling comes back in", "world5", false, true, 29, 20,
+         '#', "fits through the room's north edge at columns 20 to 21, and the room wraps it back in at the south "
+              "edge, where its body would stand in a wall at cell (20, 29): open the same columns at both edges"},
+        {"the same wall in a room that does not wrap", "world3", true, false, 15, 1, '#'},
+    };
+    std::string enemies = "{\"Texture\": 4, \"Enemies\": [";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        enemies += std::string(i ? ",\n" : "\n") + "{\"Group\": \"Small\", \"Id\": " + std::to_string(90 + i) +
+                   ", \"Size\": 32, \"Values\": {\"MoveType\": \"RandomlyMoving\"}}";
+    ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-wrapping.json", enemies + "]}"));
+    std::vector<std::string> rooms;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string grid = OpenRoomGrid();
+        const auto cell = [&](int row, int column) -> char& { return grid[size_t(row * 43 + column)]; };
+        for (int k = 0; k < 4; ++k)
+            for (int edge : {0, 1}) {
+                if (cases[i].Tunnel) cell(14 + k, edge ? 40 : 0) = cell(14 + k, edge ? 41 : 1) = '.';
+                if (cases[i].Hole) cell(edge ? 28 : 0, 20 + k) = cell(edge ? 29 : 1, 20 + k) = '.';
+            }
+        if (cases[i].Row >= 0) cell(cases[i].Row, cases[i].Column) = cases[i].Cell;
+        const std::string file = std::string("rooms/") + cases[i].World + "/9" + std::to_string(i) + "-wrap.room";
+        rooms.push_back(file);
+        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {\"Waves\": [\n"
+                                                  "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": " +
+                                                      std::to_string(90 + i) + ", \"At\": [100, 100]}\n]}}\n== collisions\n" +
+                                                      grid));
+    }
+    // The spawn's own line: the second of the file.
+    ExpectEachRoomsError(FindBrokenReferences(_root), rooms, cases,
+                         [&](size_t i) { return "2: enemy Small " + std::to_string(90 + i) + " " + cases[i].Expected; });
 }
 
 // A trap is armed only while the room's fight runs: in a room whose spawns never start one it would never hurt or

@@ -20,6 +20,7 @@
 #include "qvcontent/SourceLines.h"
 #include "rooms/ColliderGridMath.h"
 #include "rooms/ColliderHelper.h"
+#include "rooms/Room.h"
 #include "tuning/GameSettings.h"
 
 namespace qv::tools {
@@ -125,6 +126,7 @@ struct Catalogs {
     std::set<std::pair<int, int64_t>> Enemies;  // (group, id)
     std::map<std::pair<int, int64_t>, Fighter> Fighters;  // those whose body is known
     std::map<std::pair<int, int64_t>, FixedSpots> Placed;  // the enemies among them set down at fixed spots
+    std::map<std::pair<int, int64_t>, RectangleCollider> Gliders;  // and those that glide to the centre: their bodies
     std::set<std::pair<int, int64_t>> HiddenEnemies;
     std::map<int64_t, bool> Emitters;  // id -> fires something (a pattern with an origin and a fire)
     std::set<int64_t> Bosses;
@@ -188,6 +190,20 @@ std::optional<FixedSpots> FixedSpotsOf(const json& enemy) {
     return f;
 }
 
+// The move collider of a wanderer that, whenever it takes up its second weapon, glides to the room's centre eased
+// straight through whatever lies between, with no wall test on the way or at the end; nothing for any other.
+std::optional<RectangleCollider> GliderBodyOf(const json& enemy) {
+    const json values = enemy.value("Values", json::object());
+    const auto behavior = MemberAt(values, "DualWeaponBehavior",
+                                   {"None", "CornerAndCenter", "CornerAndCenterBis", "FreeMovingAndCenter", "FreeMoving"});
+    const auto move = MemberAt(values, "MoveType", {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting",
+                                                    "RandomlyMoving", "StayingOnWall", "Bouncing", "FollowingAllWalls"});
+    if (behavior != int(MiniBossBehavior::FreeMovingAndCenter) || move != int(AIMoveType::RandomlyMoving) ||
+        WholeAt(values, "AltEmitterModelId").value_or(-1) < 0)
+        return std::nullopt;
+    return BodyOf(enemy);
+}
+
 std::optional<Fighter> FighterOf(const json& enemy) {
     const auto body = BodyOf(enemy);
     if (!body) return std::nullopt;
@@ -216,6 +232,7 @@ Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const
             if (values.is_object() && values.value("HideFromBestiary", false) == true) c.HiddenEnemies.insert({group, *id});
             if (const auto spots = FixedSpotsOf(e)) c.Placed[{group, *id}] = *spots;
             if (const auto fighter = FighterOf(e)) c.Fighters[{group, *id}] = *fighter;
+            if (const auto body = GliderBodyOf(e)) c.Gliders[{group, *id}] = *body;
         }
     for (const Source& s : emitters)
         for (const json& p : ListAt(s.Value, "Patterns"))
@@ -434,10 +451,102 @@ void CheckWhereItStands(Report& report, const Source& s, const std::string& poin
                                   "step and never moves");
 }
 
+// A glider stands wherever its glide leaves it, at the room's centre, until it walks off again: its body there must
+// be clear on whole cells of everything that stops it, one-way floors too, which would pin it as a wall does. The
+// glide's last step may leave it short of the centre, by less than a pixel (the easing's last fraction of its
+// step), on the side it came from: a cell that the body at the centre only touches counts.
+void CheckGlideTarget(Report& report, const Source& s, const std::string& pointer, const std::string& name,
+                      const ColliderGrid& cells, const RectangleCollider& body) {
+    constexpr float Short = 1;
+    const RectangleCollider reach(body.X - Short, body.Y - Short, body.Width + 2 * Short, body.Height + 2 * Short);
+    const auto cell = CellInTheWay(cells, Room::Center, reach);
+    if (!cell) return;
+    const bool wall = grid::IsWall(grid::At(cells, cell->first, cell->second));
+    report.At(s, pointer, name + " glides to the room's centre (" + std::to_string(int(Room::Center.X)) + ", " +
+                              std::to_string(int(Room::Center.Y)) + ") when it takes up its second weapon, where its " +
+                              "body, within a pixel, would " + (wall ? "stand in a wall" : "lie across a one-way floor") +
+                              " at cell (" + std::to_string(cell->first) + ", " + std::to_string(cell->second) +
+                              "): clear the centre of every cell that stops it");
+}
+
+// A wrapping room's edges. A fighter whose middle steps out over one is moved a room's width or height back in at
+// the other, with no wall test there. The move that takes it out is tested against the edge's own cells (the grid
+// reads its last column or row beyond it), so it crosses wherever its body fits through the edge; it then stands
+// with its body just inside the other edge, carried in by as much as its step took it out: a cell at most, far
+// more than a fighter's own step at its speed. A smash can fling one farther in a step, which only a run sees.
+struct Crossing {
+    const char* Out;   // the edge it leaves by
+    const char* In;    // and the one it comes back in at
+    bool Across;       // through a side wall (its rows matter) rather than the ceiling or floor (its columns)
+    float Limit;       // the room's width or height
+    bool Forward;      // out over the far edge (east or south)
+};
+constexpr Crossing Crossings[] = {{"east", "west", true, 336, true}, {"west", "east", true, 336, false},
+                                  {"south", "north", false, 240, true}, {"north", "south", false, 240, false}};
+constexpr float WrapStep = 8;
+
+// The cells a span of pixels covers along one axis, kept to the grid as the collision routines read it.
+std::pair<int, int> CellsAlong(float from, float to, int count) {
+    return {std::clamp(grid::FloorCell(from), 0, count - 1), std::clamp(grid::CeilCell(to) - 1, 0, count - 1)};
+}
+
+struct WrapFault {
+    const Crossing* Way;
+    std::pair<int, int> Band;  // the rows or columns it crosses in
+    std::pair<int, int> Cell;  // the first that stops it where it comes back in
+};
+
+std::optional<WrapFault> WrapLandingInTheWay(const ColliderGrid& cells, const RectangleCollider& body) {
+    for (const Crossing& way : Crossings) {
+        const float offset = way.Across ? body.X : body.Y, size = way.Across ? body.Width : body.Height;
+        const float sideOffset = way.Across ? body.Y : body.X, side = way.Across ? body.Height : body.Width;
+        const int count = way.Across ? ColliderGridWidth : ColliderGridHeight;
+        const int sideCount = way.Across ? ColliderGridHeight : ColliderGridWidth;
+        const float sideLimit = way.Across ? 240 : 336;
+        // Just over the edge it leaves by, and just inside the one it comes back in at.
+        const auto out = way.Forward ? CellsAlong(way.Limit + offset, way.Limit + offset + size + WrapStep, count)
+                                     : CellsAlong(offset - WrapStep, offset + size, count);
+        const auto in = way.Forward ? CellsAlong(offset, offset + size + WrapStep, count)
+                                    : CellsAlong(way.Limit + offset - WrapStep, way.Limit + offset + size, count);
+        auto at = [&](int along, int across) {
+            return way.Across ? grid::At(cells, along, across) : grid::At(cells, across, along);
+        };
+        for (float middle = 0; middle < sideLimit; middle += 0.5f) {
+            const auto band = CellsAlong(middle + sideOffset, middle + sideOffset + side, sideCount);
+            auto open = [&](std::pair<int, int> span) -> std::optional<std::pair<int, int>> {
+                for (int b = band.first; b <= band.second; ++b)
+                    for (int a = span.first; a <= span.second; ++a)
+                        if (at(a, b) != ColliderType::Empty)
+                            return way.Across ? std::pair{a, b} : std::pair{b, a};
+                return std::nullopt;
+            };
+            if (open(out)) continue;  // it cannot pass there
+            if (const auto cell = open(in)) return WrapFault{&way, band, *cell};
+        }
+    }
+    return std::nullopt;
+}
+
+void CheckWrapLanding(Report& report, const Source& s, const std::string& pointer, const std::string& name,
+                      const ColliderGrid& cells, const RectangleCollider& body) {
+    const auto fault = WrapLandingInTheWay(cells, body);
+    if (!fault) return;
+    const bool wall = grid::IsWall(grid::At(cells, fault->Cell.first, fault->Cell.second));
+    const std::string band = std::string(fault->Way->Across ? "rows " : "columns ") + std::to_string(fault->Band.first) +
+                             " to " + std::to_string(fault->Band.second);
+    report.At(s, pointer, name + " fits through the room's " + fault->Way->Out + " edge at " + band +
+                              ", and the room wraps it back in at the " + fault->Way->In + " edge, where its body " +
+                              "would " + (wall ? "stand in a wall" : "lie across a one-way floor") + " at cell (" +
+                              std::to_string(fault->Cell.first) + ", " + std::to_string(fault->Cell.second) +
+                              "): open the same " + (fault->Way->Across ? "rows" : "columns") + " at both edges");
+}
+
 void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, int tileset) {
     const Source& s = room.Header;
     const json spawns = s.Value.value("Spawns", json::object());
     if (!spawns.is_object()) return;
+    const bool wrapping = tileset == GameSettings::WarpTileset || tileset == GameSettings::WarpTilesetBis;
+    std::set<std::pair<int, int64_t>> wrapped;  // the kinds whose way through the edges is judged, once a room
     for (const char* list : {"Waves", "Timed", "Reinforcements", "Boss"}) {
         const json& entries = ListAt(spawns, list);
         const bool bossList = std::string(list) == "Boss";
@@ -476,6 +585,11 @@ void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, 
                 report.At(s, Key(at, "Id"),
                           name + " is hidden from the bestiary, which leaves the room out of every level "
                                  "(mark the room \"DontExport\" if that is meant)");
+            if (const auto glider = c.Gliders.find({group, *id}); glider != c.Gliders.end() && room.Cells)
+                CheckGlideTarget(report, s, at, name, *room.Cells, glider->second);
+            if (const auto fighter = c.Fighters.find({group, *id});
+                wrapping && fighter != c.Fighters.end() && room.Cells && wrapped.insert({group, *id}).second)
+                CheckWrapLanding(report, s, at, name, *room.Cells, fighter->second.Body);
             const auto placed = c.Placed.find({group, *id});
             if (placed == c.Placed.end()) {
                 const auto fighter = c.Fighters.find({group, *id});
