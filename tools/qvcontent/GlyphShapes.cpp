@@ -232,4 +232,18 @@ std::string ZeroFault(const GlyphInk& zero, const GlyphInk& letter, const std::s
     return {};
 }
 
+std::string ZeFault(const GlyphInk& ze, const GlyphInk& three) {
+    if (!HasInk(ze)) return "a \u0417: it has no ink";
+    if (ze.Width == three.Width && ze.Height == three.Height && ze.Ink == three.Ink)
+        return "a \u0417: its ink is the figure 3's";
+    // The ink's box: a flat end fills the box's corner at the left, a curl leaves it blank.
+    int left = ze.Width, top = ze.Height, bottom = -1;
+    for (int y = 0; y < ze.Height; ++y)
+        for (int x = 0; x < ze.Width; ++x)
+            if (ze.At(x, y)) left = std::min(left, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    if (!ze.At(left, top) && !ze.At(left, bottom))
+        return "a \u0417: its top and its foot both curl in at the left, as the round figure 3 does";
+    return {};
+}
+
 }  // namespace qv::tools

@@ -52,4 +52,10 @@ inline constexpr std::u32string_view LettersO{U"O\u039F\u041E"};
 // in one cell: "a zero: ..."; empty when it does not.
 std::string ZeroFault(const GlyphInk& zero, const GlyphInk& letter, const std::string& letterName);
 
+// The Cyrillic capital З must not pass for the figure 3 either: "1 ОЗ" reads "1 03" when it does. The figure's round
+// form curls in at the left at both ends, top and foot; the letter's ends are flat strokes that run out to its left
+// edge at one end at least, as a printed З's serifs do. Why the З reads as the figure (both glyphs laid in one cell):
+// "a З: ..."; empty when it does not.
+std::string ZeFault(const GlyphInk& ze, const GlyphInk& three);
+
 }  // namespace qv::tools
