@@ -247,3 +247,36 @@ std::string ZeFault(const GlyphInk& ze, const GlyphInk& three) {
 }
 
 }  // namespace qv::tools
+
+namespace qv::tools {
+
+std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale) {
+    const std::vector<Mark> strokes = Marks(large), pieces = Marks(painted);
+    if (strokes.empty() || pieces.empty()) return {};
+    // Each painted pixel belongs to the large glyph's piece nearest to its centre.
+    std::vector<int> strokeOf(painted.Ink.size(), -1);
+    for (int y = 0; y < painted.Height; ++y)
+        for (int x = 0; x < painted.Width; ++x) {
+            if (!painted.At(x, y)) continue;
+            const double lx = (painted.Left + x + 0.5) * scale - large.Left;
+            const double ly = large.Baseline - (painted.Baseline - y - 0.5) * scale;
+            double nearest = 1e300;
+            for (size_t s = 0; s < strokes.size(); ++s)
+                for (const Pixel p : strokes[s].Pixels) {
+                    const double dx = p.X + 0.5 - lx, dy = p.Y + 0.5 - ly, d = dx * dx + dy * dy;
+                    if (d < nearest) nearest = d, strokeOf[size_t(y) * size_t(painted.Width) + size_t(x)] = int(s);
+                }
+        }
+    int apart = 0;
+    for (size_t s = 0; s < strokes.size(); ++s) {
+        GlyphInk own = painted;
+        for (size_t i = 0; i < own.Ink.size(); ++i) own.Ink[i] = own.Ink[i] && strokeOf[i] == int(s);
+        if (Marks(own).size() > 1) ++apart;
+    }
+    if (apart == 0) return {};
+    return "it falls into " + std::to_string(pieces.size()) + " piece" + (pieces.size() == 1 ? "" : "s") +
+           " where, drawn large, it holds " + std::to_string(strokes.size()) + ": " +
+           (apart == 1 ? "a stroke of it comes apart" : std::to_string(apart) + " of its strokes come apart");
+}
+
+}  // namespace qv::tools
