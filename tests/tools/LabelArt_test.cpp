@@ -365,7 +365,7 @@ TEST_F(LabelArtTest, ALabelWhoseStrokesComeApartStopsTheBuildAtItsLine) {
         const std::string message = e.what();
         EXPECT_NE(message.find(".json, line "), std::string::npos) << message;
         EXPECT_NE(message.find(" STATIC."), std::string::npos) << message;
-        EXPECT_NE(message.find(" pixels high: it falls into "), std::string::npos) << message;
+        EXPECT_NE(message.find(" pixels high: a stroke comes apart: "), std::string::npos) << message;
         EXPECT_NE(message.find("comes apart"), std::string::npos) << message;
     }
 }

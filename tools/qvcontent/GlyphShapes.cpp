@@ -274,9 +274,9 @@ std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double s
         if (Marks(own).size() > 1) ++apart;
     }
     if (apart == 0) return {};
-    return "it falls into " + std::to_string(pieces.size()) + " piece" + (pieces.size() == 1 ? "" : "s") +
-           " where, drawn large, it holds " + std::to_string(strokes.size()) + ": " +
-           (apart == 1 ? "a stroke of it comes apart" : std::to_string(apart) + " of its strokes come apart");
+    return "a stroke comes apart: " + std::to_string(apart) + " of the " + std::to_string(strokes.size()) +
+           " pieces of its ink drawn large " + (apart == 1 ? "falls" : "fall") + " into loose pixels (" +
+           std::to_string(pieces.size()) + " piece" + (pieces.size() == 1 ? "" : "s") + " in all here)";
 }
 
 }  // namespace qv::tools

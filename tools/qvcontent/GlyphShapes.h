@@ -67,8 +67,9 @@ namespace qv::tools {
 // leaves a stroke in loose pixels, where the radical 纟 reads as grit. Each piece of the glyph drawn large (its ink
 // joined at an edge or a corner), painted at the small size, must be one piece: the painted pixels nearest to it,
 // with the glyphs laid on one pen and `scale` times the painted size's units, joined. Pieces that meet when painted
-// small are fine: a pixel font joins strokes that the outlines keep a hair apart. Why a stroke comes apart ("it falls
-// into 5 pieces where, drawn large, it holds 3: a stroke of it comes apart in 2"); empty when none does.
+// small are fine: a pixel font joins strokes that the outlines keep a hair apart. Why a stroke comes apart ("a stroke
+// comes apart: 1 of the 4 pieces of its ink drawn large falls into loose pixels (3 pieces in all here)"); empty when
+// none does.
 std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale);
 
 }  // namespace qv::tools

@@ -40,7 +40,7 @@ int LabelLine(size_t language, StaticTextType label);
 int LabelRoom(StaticTextType label);
 
 // Why `text` painted one bit a pixel at `pixelSize` loses a stroke: its first glyph one of whose pieces, drawn large
-// (PiecesFault), comes apart, with the reason ("继 painted 15 pixels high: it falls into ..."); empty when every
+// (PiecesFault), comes apart, with the reason ("繼 painted 15 pixels high: a stroke comes apart: ..."); empty when every
 // stroke holds.
 std::string BrokenStroke(const std::string& text, const std::string& fontFile, int pixelSize);
 
