@@ -132,20 +132,16 @@ public:
         for (char16_t c : text) width += int((Load(c)->advance.x + 32) >> 6);
         return width;
     }
-    // The column of the text's first ink, from where its pen starts (a letter's left bearing).
-    int InkLeft(const std::u16string& text) {
-        int pen = 0, left = 0;
-        bool inked = false;
-        for (char16_t c : text) {
-            const FT_GlyphSlot g = Load(c);
-            if (g->bitmap.width > 0 && (!inked || pen + g->bitmap_left < left)) {
-                left = pen + g->bitmap_left;
-                inked = true;
-            }
-            pen += int((g->advance.x + 32) >> 6);
-        }
-        return left;
+    // The columns from the text's first ink to its last.
+    int InkSpan(const std::u16string& text) {
+        const auto [left, right] = InkColumns(text);
+        return right - left;
     }
+    // The width a line takes in a picture: a strike's ink (its cells keep their blank columns beside the ink, which
+    // may stand outside the picture), the whole line of outlines.
+    int LineWidth(const std::u16string& text) { return PaintsOutlines() ? Width(text) : InkSpan(text); }
+    // The column of the text's first ink, from where its pen starts (a letter's left bearing).
+    int InkLeft(const std::u16string& text) { return InkColumns(text).first; }
     // The rows the text's ink takes, from the baseline: highest above it, lowest below it (a J's tail, a
     // comma's stroke).
     std::pair<int, int> InkRows(const std::u16string& text) {
@@ -160,6 +156,29 @@ public:
     }
 
 private:
+    // The text's first inked column and the one after its last, from where its pen starts: a bitmap face's glyph
+    // box may hold blank columns at its sides.
+    std::pair<int, int> InkColumns(const std::u16string& text) {
+        int pen = 0, left = 0, right = 0;
+        bool inked = false;
+        for (char16_t c : text) {
+            const FT_GlyphSlot g = Load(c);
+            const FT_Bitmap& b = g->bitmap;
+            for (int col = 0; col < int(b.width); ++col)
+                for (int row = 0; row < int(b.rows); ++row) {
+                    const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
+                    const bool ink = b.pixel_mode == FT_PIXEL_MODE_MONO ? (line[col / 8] >> (7 - col % 8)) & 1 : line[col] != 0;
+                    if (!ink) continue;
+                    const int x = pen + g->bitmap_left + col;
+                    left = inked ? std::min(left, x) : x;
+                    right = inked ? std::max(right, x + 1) : x + 1;
+                    inked = true;
+                    break;
+                }
+            pen += int((g->advance.x + 32) >> 6);
+        }
+        return {left, right};
+    }
     void Close() {
         for (FT_Face face : _faces) FT_Done_Face(face);
         _faces.clear();
@@ -177,7 +196,7 @@ bool Fits(Face& face, const Rectangle& bounds, const std::u16string& text) {
     // Capitals and most scripts' letters stand clear of the descent: a line a little taller still fits.
     if (!face.Holds(text)) return false;
     const auto [above, below] = face.InkRows(text);
-    return face.Width(text) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3 &&
+    return face.LineWidth(text) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3 &&
            above + below <= bounds.Height;
 }
 
@@ -310,7 +329,7 @@ void PaintFontText(Image& image, const Rectangle& bounds, const std::string& tex
     const std::u16string units = BMFont::ToUtf16(text);
     face.SetSize(size, units);
     const int band = face.Ascender() - face.Descender();
-    const int x = bounds.X + (bounds.Width - face.Width(units)) / 2;
+    const int x = bounds.X + (bounds.Width - face.LineWidth(units)) / 2 - (face.PaintsOutlines() ? 0 : face.InkLeft(units));
     // Centred on the line's band, then moved up or down as far as keeps every stroke inside the picture: a
     // letter whose tail were cut off would read as another.
     const auto [above, below] = face.InkRows(units);
