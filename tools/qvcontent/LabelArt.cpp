@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -191,6 +193,15 @@ private:
     FT_Face _face = nullptr;
 };
 
+// The label font of `files`, opened once a thread: a bitmap face's strikes are megabytes to parse, and every label
+// asks for its font several times. Each use sets its size first.
+Face& OpenFace(const std::string& files) {
+    thread_local std::map<std::string, std::unique_ptr<Face>> opened;
+    std::unique_ptr<Face>& face = opened[files];
+    if (!face) face = std::make_unique<Face>(files);
+    return *face;
+}
+
 // Whether `text`, at the face's size, fits `bounds`: its line within their width, its ink within their height.
 bool Fits(Face& face, const Rectangle& bounds, const std::u16string& text) {
     // Capitals and most scripts' letters stand clear of the descent: a line a little taller still fits.
@@ -226,7 +237,7 @@ struct MenuLine {
 // The largest size at which every label fits its picture with one rise above their rows for all, that rise
 // placing the line as the lowest picture would centre it; none when no size of 6 pixels or more does.
 std::optional<MenuLine> FitMenu(const std::vector<AtlasText*>& labels, const std::vector<int>& rows) {
-    Face face(labels.front()->FontFile);
+    Face& face = OpenFace(labels.front()->FontFile);
     int tallest = 0;
     size_t lowest = 0;
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -311,7 +322,7 @@ int LabelLine(size_t language, StaticTextType label) {
 }
 
 int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile) {
-    Face face(fontFile);
+    Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
     // A strike a little taller than the picture fits where its ink does (Fits); outlines are taken at its height.
     for (int size = bounds.Height + 3; size >= SmallestPixelSize; --size)
@@ -325,7 +336,7 @@ void PaintFontText(Image& image, const Rectangle& bounds, const std::string& tex
     if (size == 0)
         throw std::runtime_error(fontFile + ": \"" + text + "\" does not fit " + std::to_string(bounds.Width) + "x" +
                                  std::to_string(bounds.Height) + " pixels");
-    Face face(fontFile);
+    Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
     face.SetSize(size, units);
     const int band = face.Ascender() - face.Descender();
@@ -340,7 +351,7 @@ void PaintFontText(Image& image, const Rectangle& bounds, const std::string& tex
 
 void PaintMenuLabel(Image& image, const Rectangle& bounds, const std::string& text, const std::string& fontFile,
                     int pixelSize, int baseline) {
-    Face face(fontFile);
+    Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
     face.SetSize(pixelSize, units);
     PaintLine(image, face, bounds, units, bounds.X - face.InkLeft(units), baseline);
@@ -349,7 +360,7 @@ void PaintMenuLabel(Image& image, const Rectangle& bounds, const std::string& te
 std::string BrokenStroke(const std::string& text, const std::string& fontFile, int pixelSize) {
     // A strike's pixels are drawn for its size and are taken as drawn; outlines are drawn large at this size.
     constexpr int Large = 64;
-    Face face(fontFile);
+    Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
     if (pixelSize >= Large || !face.SetSize(pixelSize, units) || !face.PaintsOutlines()) return {};
     for (char16_t c : units) {
