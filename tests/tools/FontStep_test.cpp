@@ -185,6 +185,40 @@ TEST(ZeroShapes, AZeroReadsAsAFigureOnlyWithAMarkInItsCounterThatTheOLacks) {
     }
 }
 
+// Nor may the Cyrillic З pass for the figure 3: the 6x10 font's З is the round 3 that readers know, so "1 ОЗ" reads
+// "1 03". Each pair is a З beside the font's 3, in one cell.
+TEST(ZeShapes, AZeReadsAsALetterOnlyWithAFlatEndAtItsLeft) {
+    struct Case {
+        const char* Name;
+        Cell Ze, Three;
+        const char* Fault;
+    };
+    const Cell three6x10 = Capital({"#####.", "....#.", "...#..", "..##..", "....#.", "#...#.", ".###.."});
+    const Cell round = Capital({".###..", "#...#.", "....#.", "..##..", "....#.", "#...#.", ".###.."});
+    const Cell serifs = Capital({"####..", "#...#.", "....#.", ".###..", "....#.", "#...#.", "####.."});
+    const Cell flatTop = Capital({"####..", "#...#.", "....#.", ".###..", "....#.", "#...#.", ".###.."});
+    const Cell flatFoot = Capital({".###..", "#...#.", "....#.", ".###..", "....#.", "#...#.", "####.."});
+    const Case cases[] = {
+        {"6x10 Ze beside the 6x10 three", round, three6x10,
+         "a \u0417: its top and its foot both curl in at the left, as the round figure 3 does"},
+        {"a Ze drawn as the three", three6x10, three6x10, "a \u0417: its ink is the figure 3's"},
+        {"a Ze with serifs beside a three drawn as it", serifs, serifs, "a \u0417: its ink is the figure 3's"},
+        {"a round Ze beside a round three", round, round, "a \u0417: its ink is the figure 3's"},
+        {"blank", Rows({}), three6x10, "a \u0417: it has no ink"},
+        {"Ze with serifs at both ends", serifs, three6x10, nullptr},
+        {"Ze with a flat top", flatTop, three6x10, nullptr},
+        {"Ze with a flat foot", flatFoot, three6x10, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = ZeFault(InkOfCell(c.Ze), InkOfCell(c.Three));
+        if (!c.Fault) {
+            EXPECT_EQ(fault, "") << c.Name;
+            continue;
+        }
+        EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
+    }
+}
+
 // A content folder of its own: fonts.json as the test writes it, and string tables.
 class FontStepTest : public testing::Test {
 protected:
@@ -403,6 +437,48 @@ TEST_F(FontStepTest, AZeroThatReadsAsACapitalOIsRefusedNamingTheLetterAndItsLine
         const std::string text = fonts.dump(2);
         const size_t drawing = c.Drawing ? text.find("\"" + std::string(c.Drawing) + "\": [") : 0;
         const int line = c.Drawing ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
+        const std::string refusal = BuildFonts();
+        if (!c.Refusal) {
+            EXPECT_EQ(refusal, "") << c.Name;
+            continue;
+        }
+        EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << c.Name << ": " << refusal;
+        EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
+            << c.Name << ": " << refusal;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel font's З beside its figure 3: refused where the З is drawn, the font file's line or the drawing's own.
+TEST_F(FontStepTest, AZeThatReadsAsTheFigureThreeIsRefusedAtItsLine) {
+    const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
+    ASSERT_TRUE(shipped["pixelated"]["Drawn"].contains("\u0417"));
+    const Cell three6x10 = Capital({"#####.", "....#.", "...#..", "..##..", "....#.", "#...#.", ".###.."});
+    struct Case {
+        const char* Name;
+        std::function<void(nlohmann::json& drawn)> Change;
+        bool Drawn;           // the refusal names the drawing's line, not the font's entry
+        const char* Refusal;  // nullptr when the font step builds
+    };
+    const Case cases[] = {
+        {"as the game draws it", [](nlohmann::json&) {}, false, nullptr},
+        {"the font file's own Ze", [](nlohmann::json& d) { d.erase("\u0417"); }, false,
+         "(/usr/share/fonts/X11/misc/6x10.pcf.gz) draws U+0417 \"\u0417\" so that it does not read as a \u0417: its "
+         "top and its foot both curl in at the left, as the round figure 3 does"},
+        {"a Ze drawn as the three", [&](nlohmann::json& d) { d["\u0417"] = three6x10; }, true,
+         "draws U+0417 \"\u0417\" so that it does not read as a \u0417: its ink is the figure 3's"},
+    };
+    WriteTables({{"BACK", "Back"}});
+    for (const Case& c : cases) {
+        nlohmann::json fonts = shipped;
+        c.Change(fonts["pixelated"]["Drawn"]);
+        const int entry = WriteFonts(fonts);
+        const std::string text = fonts.dump(2);
+        const size_t drawing = text.find("\"\u0417\": [");
+        const int line = c.Drawn ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
         const std::string refusal = BuildFonts();
         if (!c.Refusal) {
             EXPECT_EQ(refusal, "") << c.Name;

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -30,6 +31,15 @@ namespace {
 const fs::path GameContent = fs::path(QV_SOURCE_DIR) / "content";
 
 std::string GameFont(const char* name) { return LoadJson(GameContent / "fonts" / "fonts.json")[name]["File"]; }
+
+// The files a font's labels are painted from, one a line, as the content build takes them.
+std::string LabelFont(const char* name) {
+    const nlohmann::json font = LoadJson(GameContent / "fonts" / "fonts.json")[name];
+    if (!font.contains("Labels")) return font["File"];
+    std::string files;
+    for (const auto& file : font["Labels"]) files += (files.empty() ? "" : "\n") + file.get<std::string>();
+    return files;
+}
 
 Rectangle Place(Language language, StaticTextType label) {
     static const InterfaceAtlas atlas;
@@ -111,7 +121,7 @@ TEST_F(LabelArtTest, EachLanguagesLabelsHoldItsOwnWordsInTheFontThatDrawsTheLang
         const AtlasText* text = TextAt(sheets, c.Place);
         ASSERT_NE(text, nullptr) << c.Text;
         EXPECT_EQ(text->Text, c.Text);
-        EXPECT_EQ(text->FontFile, GameFont(c.Font)) << c.Text;
+        EXPECT_EQ(text->FontFile, LabelFont(c.Font)) << c.Text;
     }
 }
 
@@ -136,7 +146,7 @@ TEST_F(LabelArtTest, TheEndOfRunQuestionIsPaintedInEachLanguagesOwnWords) {
         const AtlasText* text = TextAt(sheets, GameoverManager::Continue(int(c.Lang)));
         ASSERT_NE(text, nullptr) << c.Text;
         EXPECT_EQ(text->Text, c.Text) << LanguageCodes[size_t(c.Lang)];
-        EXPECT_EQ(text->FontFile, GameFont(c.Font)) << c.Text;
+        EXPECT_EQ(text->FontFile, LabelFont(c.Font)) << c.Text;
     }
 }
 
@@ -153,7 +163,7 @@ TEST(ShippedLabels, EveryLanguageAsksToContinueInItsOwnWordsAndTheyFitTheBanner)
             EXPECT_NE(text, *(*english)[key]) << LanguageCodes[l] << " still asks in English";
         }
         const char* font = UsesCjkFont(Language(l)) ? "highdef_cjk" : "highdef";
-        EXPECT_GT(FittingPixelSize(GameoverManager::Continue(int(l)), text, GameFont(font)), 0) << LanguageCodes[l];
+        EXPECT_GT(FittingPixelSize(GameoverManager::Continue(int(l)), text, LabelFont(font)), 0) << LanguageCodes[l];
     }
 }
 
@@ -170,7 +180,7 @@ TEST(ShippedLabels, EveryMenuLabelIsPaintedLargeEnoughToRead) {
             ASSERT_TRUE(key < table->size() && (*table)[key]) << LanguageCodes[l] << " " << k;
             AtlasText label{*(*table)[key], Place(Language(l), StaticTextType(k))};
             label.Room = LabelRoom(StaticTextType(k));
-            const int size = FittingPixelSize(label.PaintedBounds(), label.Text, GameFont(cjk ? "highdef_cjk" : "highdef"));
+            const int size = FittingPixelSize(label.PaintedBounds(), label.Text, LabelFont(cjk ? "highdef_cjk" : "highdef"));
             EXPECT_GE(size, cjk ? LeastCjk : LeastLetters)
                 << LanguageCodes[l] << " STATIC." << StringKeyName(StringType::STATIC, key) << " \"" << label.Text
                 << "\" in its " << label.PaintedBounds().Width << "-pixel picture";
@@ -296,6 +306,88 @@ TEST(LabelPainting, NoStrokeOfALetterIsCutOffByItsPicture) {
         EXPECT_EQ(painted, GlyphInk(c.Text, GameFont(c.Font), FittingPixelSize(c.Place, c.Text, GameFont(c.Font))))
             << c.Text;
     }
+}
+
+// Outlines painted one bit a pixel at a label's size leave the radical 纟 (糸) in loose pixels; the bitmap strikes
+// the labels are painted from keep each stroke. Refused: the glyphs the menus showed broken, in the outlines, at the
+// sizes they were painted at. Accepted: the same glyphs from the shipped label font, and the outlines where they are
+// large enough.
+TEST(LabelStrokes, AGlyphWhoseStrokeComesApartWhenPaintedSmallIsRefused) {
+    struct Case {
+        const char* Text;
+        const char* Font;  // "outlines": the CJK font's own file; "labels": the files its labels are painted from
+        int Size;
+        const char* Broken;  // the glyph named, nullptr when every stroke holds
+    };
+    const Case cases[] = {
+        {"繼續", "outlines", 15, "繼 painted 15 pixels high"},  // the Traditional Chinese pause menu's Resume
+        {"繼續遊戲", "outlines", 15, "繼 painted 15 pixels high"},
+        {"繼續？", "outlines", 12, "繼 painted 12 pixels high"},
+        {"儲存並退出繼續", "outlines", 16, "續 painted 16 pixels high"},
+        {"계속할까요?", "outlines", 14, "요 painted 14 pixels high"},  // the Korean end-of-run question
+        {"继续", "labels", 16, nullptr},
+        {"繼續", "labels", 15, nullptr},
+        {"儲存並退出", "labels", 15, nullptr},
+        {"続きから", "labels", 13, nullptr},
+        {"계속할까요?", "labels", 16, nullptr},
+        {"设置", "outlines", 40, nullptr},
+        {"继续", "outlines", 48, nullptr},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        const std::string font = c.Font == std::string("labels") ? LabelFont("highdef_cjk") : GameFont("highdef_cjk");
+        const std::string fault = BrokenStroke(c.Text, font, c.Size);
+        if (!c.Broken) {
+            judged += fault.empty();
+            EXPECT_EQ(fault, "") << c.Text << " " << c.Font << " at " << c.Size;
+            continue;
+        }
+        judged += fault.find(c.Broken) == 0 && fault.find("comes apart") != std::string::npos;
+        EXPECT_EQ(fault.find(c.Broken), 0u) << c.Text << ": " << fault;
+        EXPECT_NE(fault.find("comes apart"), std::string::npos) << c.Text << ": " << fault;
+    }
+    std::printf("%d of %zu glyph rows judged as they read\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
+}
+
+// The content build stops at a label painted from outlines whose strokes come apart, naming its text's line, and
+// paints the shipped labels, every CJK one from its strikes, whole.
+TEST_F(LabelArtTest, ALabelWhoseStrokesComeApartStopsTheBuildAtItsLine) {
+    fs::remove_all(_root / "strings");
+    fs::copy(GameContent / "strings", _root / "strings");
+    nlohmann::json fonts = LoadJson(_root / "fonts" / "fonts.json");
+    fonts["highdef_cjk"].erase("Labels");  // the outlines alone, as the labels were painted before
+    ASSERT_TRUE(WriteFileAtomic(_root / "fonts" / "fonts.json", fonts.dump(2)));
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    AddGameoverArt(sheets, LoadEnemySources(GameContent), LoadBossSources(GameContent));
+    try {
+        LocalizeLabels(sheets, _root);
+        ADD_FAILURE() << "the outlines' broken strokes accepted";
+    } catch (const std::exception& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(".json, line "), std::string::npos) << message;
+        EXPECT_NE(message.find(" STATIC."), std::string::npos) << message;
+        EXPECT_NE(message.find(" pixels high: a stroke comes apart: "), std::string::npos) << message;
+        EXPECT_NE(message.find("comes apart"), std::string::npos) << message;
+    }
+}
+
+TEST(ShippedLabels, EveryCjkLabelIsPaintedWithItsStrokesWhole) {
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    ASSERT_NO_THROW(LocalizeLabels(sheets, GameContent));
+    int labels = 0, whole = 0;
+    for (const AtlasSheet& sheet : sheets)
+        for (const AtlasText& t : sheet.Texts) {
+            if (t.FontFile != LabelFont("highdef_cjk")) continue;
+            ++labels;
+            const int size = t.PixelSize > 0 ? t.PixelSize : FittingPixelSize(t.PaintedBounds(), t.Text, t.FontFile);
+            const std::string fault = BrokenStroke(t.Text, t.FontFile, size);
+            whole += fault.empty();
+            EXPECT_EQ(fault, "") << t.Text;
+        }
+    std::printf("%d of %d CJK labels painted whole\n", whole, labels);
+    EXPECT_GE(labels, 4 * 20);  // four languages, each with its menus, title cards and end-of-run question
+    EXPECT_EQ(whole, labels);
 }
 
 }  // namespace

@@ -324,4 +324,14 @@ TEST(ShippedStrings, TheSlipsPlayersReadStayMended) {
     }
 }
 
+// The pause menu's note that leaving an uncleared room costs health stands alone beside its label, after a figure:
+// there "1 ОЗ" reads "1 03" in the pixel font, whose О and З are the shapes of 0 and 3 to a glance. It says "health"
+// in full.
+TEST(ShippedStrings, TheRussianExitNoteSaysHealthInFull) {
+    const auto& gameplay = *Shipped().Tables[size_t(Language::RU)][size_t(StringType::GAMEPLAY)];
+    const std::string note = gameplay[size_t(GameplayString::Exit_HP)].value_or("");
+    EXPECT_EQ(note.find("\u041E\u0417"), std::string::npos) << note;
+    EXPECT_NE(note.find("\u0437\u0434\u043E\u0440\u043E\u0432"), std::string::npos) << note;  // "здоров"
+}
+
 }  // namespace

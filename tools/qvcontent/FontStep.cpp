@@ -6,7 +6,7 @@
 // blank glyphs for characters it does not draw). A font may draw characters of its own ("Drawn": rows of "." and
 // "#", one a row of the font's line band), which replace the font file's; a monochrome font's full stop, comma,
 // colon and semicolon must keep the shapes that read as themselves when the game enlarges its pixels, and its zero
-// must not read as the capital O of any script it holds.
+// must not read as the capital O of any script it holds, nor its Cyrillic З as the figure 3.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -413,6 +413,20 @@ void CheckZero(const std::vector<FontSpec>& specs) {
     }
 }
 
+// A monochrome font's Cyrillic З, enlarged, is told from its figure 3.
+void CheckZe(const std::vector<FontSpec>& specs) {
+    for (const FontSpec& spec : specs) {
+        if (!spec.Monochrome) continue;
+        FontGlyphs font(spec);
+        if (!font.Draws(U'\u0417') || !font.Draws(U'3')) continue;
+        const std::vector<GlyphInk> cells = InOneCell({font.Glyph(U'\u0417'), font.Glyph(U'3')}, font.Baseline());
+        const std::string fault = ZeFault(cells[0], cells[1]);
+        if (!fault.empty())
+            throw std::runtime_error(font.Origin(U'\u0417') + CharacterName(U'\u0417') + " so that it does not read as " +
+                                     fault);
+    }
+}
+
 // Every character of every language's texts is in each font that draws the language: both main fonts for the
 // languages in Latin, Greek or Cyrillic letters, the high-definition font or its supplement for the others.
 void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& strings) {
@@ -467,6 +481,7 @@ void Build(const ContentStepContext& ctx) {
     CheckCoverage(specs, strings);
     CheckPunctuation(specs);
     CheckZero(specs);
+    CheckZe(specs);
     std::set<char32_t> latin = TableCharacters(languages, false);
     std::set<char32_t> cjk = TableCharacters(languages, true);
     for (FontSpec& spec : specs)

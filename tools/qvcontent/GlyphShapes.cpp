@@ -232,4 +232,51 @@ std::string ZeroFault(const GlyphInk& zero, const GlyphInk& letter, const std::s
     return {};
 }
 
+std::string ZeFault(const GlyphInk& ze, const GlyphInk& three) {
+    if (!HasInk(ze)) return "a \u0417: it has no ink";
+    if (ze.Width == three.Width && ze.Height == three.Height && ze.Ink == three.Ink)
+        return "a \u0417: its ink is the figure 3's";
+    // The ink's box: a flat end fills the box's corner at the left, a curl leaves it blank.
+    int left = ze.Width, top = ze.Height, bottom = -1;
+    for (int y = 0; y < ze.Height; ++y)
+        for (int x = 0; x < ze.Width; ++x)
+            if (ze.At(x, y)) left = std::min(left, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    if (!ze.At(left, top) && !ze.At(left, bottom))
+        return "a \u0417: its top and its foot both curl in at the left, as the round figure 3 does";
+    return {};
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale) {
+    const std::vector<Mark> strokes = Marks(large), pieces = Marks(painted);
+    if (strokes.empty() || pieces.empty()) return {};
+    // Each painted pixel belongs to the large glyph's piece nearest to its centre.
+    std::vector<int> strokeOf(painted.Ink.size(), -1);
+    for (int y = 0; y < painted.Height; ++y)
+        for (int x = 0; x < painted.Width; ++x) {
+            if (!painted.At(x, y)) continue;
+            const double lx = (painted.Left + x + 0.5) * scale - large.Left;
+            const double ly = large.Baseline - (painted.Baseline - y - 0.5) * scale;
+            double nearest = 1e300;
+            for (size_t s = 0; s < strokes.size(); ++s)
+                for (const Pixel p : strokes[s].Pixels) {
+                    const double dx = p.X + 0.5 - lx, dy = p.Y + 0.5 - ly, d = dx * dx + dy * dy;
+                    if (d < nearest) nearest = d, strokeOf[size_t(y) * size_t(painted.Width) + size_t(x)] = int(s);
+                }
+        }
+    int apart = 0;
+    for (size_t s = 0; s < strokes.size(); ++s) {
+        GlyphInk own = painted;
+        for (size_t i = 0; i < own.Ink.size(); ++i) own.Ink[i] = own.Ink[i] && strokeOf[i] == int(s);
+        if (Marks(own).size() > 1) ++apart;
+    }
+    if (apart == 0) return {};
+    return "a stroke comes apart: " + std::to_string(apart) + " of the " + std::to_string(strokes.size()) +
+           " pieces of its ink drawn large " + (apart == 1 ? "falls" : "fall") + " into loose pixels (" +
+           std::to_string(pieces.size()) + " piece" + (pieces.size() == 1 ? "" : "s") + " in all here)";
+}
+
 }  // namespace qv::tools

@@ -16,6 +16,7 @@ namespace qv::tools {
 struct GlyphInk {
     int Width = 0, Height = 0;
     int Baseline = 0;        // rows above the baseline: row Baseline is the first one below it
+    int Left = 0;            // the column of its first pixel from the pen
     std::vector<bool> Ink;   // Width × Height, rows top first
 
     bool At(int x, int y) const {
@@ -51,5 +52,24 @@ inline constexpr std::u32string_view LettersO{U"O\u039F\u041E"};
 // dot or a slash, which no O has. Why the zero reads as the letter `letter` (named `letterName`), both glyphs laid
 // in one cell: "a zero: ..."; empty when it does not.
 std::string ZeroFault(const GlyphInk& zero, const GlyphInk& letter, const std::string& letterName);
+
+// The Cyrillic capital З must not pass for the figure 3 either: "1 ОЗ" reads "1 03" when it does. The figure's round
+// form curls in at the left at both ends, top and foot; the letter's ends are flat strokes that run out to its left
+// edge at one end at least, as a printed З's serifs do. Why the З reads as the figure (both glyphs laid in one cell):
+// "a З: ..."; empty when it does not.
+std::string ZeFault(const GlyphInk& ze, const GlyphInk& three);
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+// A glyph painted one bit a pixel at a small size must keep its strokes: a size too small for the font's outlines
+// leaves a stroke in loose pixels, where the radical 纟 reads as grit. Each piece of the glyph drawn large (its ink
+// joined at an edge or a corner), painted at the small size, must be one piece: the painted pixels nearest to it,
+// with the glyphs laid on one pen and `scale` times the painted size's units, joined. Pieces that meet when painted
+// small are fine: a pixel font joins strokes that the outlines keep a hair apart. Why a stroke comes apart ("a stroke
+// comes apart: 1 of the 4 pieces of its ink drawn large falls into loose pixels (3 pieces in all here)"); empty when
+// none does.
+std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale);
 
 }  // namespace qv::tools

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "gfx/BMFont.h"
 #include "gfx/InterfaceAtlas.h"
+#include "qvcontent/GlyphShapes.h"
 #include "qvcontent/Json.h"
 #include "qvcontent/StringTableStep.h"
 #include "screens/GameoverManager.h"
@@ -22,57 +25,128 @@ namespace {
 
 constexpr int SmallestPixelSize = 6;
 
+std::string Utf8(char16_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// A label font: one scalable font file, or the files of one bitmap face's strikes, one a line (LabelArt.h).
 class Face {
 public:
-    explicit Face(const std::string& file) : _file(file) {
+    explicit Face(const std::string& files) : _name(files) {
         if (FT_Init_FreeType(&_library)) throw std::runtime_error("FreeType does not start");
-        if (FT_New_Face(_library, file.c_str(), 0, &_face)) {
-            FT_Done_FreeType(_library);
-            throw std::runtime_error(file + " cannot be opened as a font");
+        size_t from = 0;
+        while (from <= files.size()) {
+            const size_t to = std::min(files.find('\n', from), files.size());
+            const std::string file = files.substr(from, to - from);
+            from = to + 1;
+            if (file.empty()) continue;
+            FT_Face face = nullptr;
+            if (FT_New_Face(_library, file.c_str(), 0, &face)) {
+                Close();
+                throw std::runtime_error(file + " cannot be opened as a font");
+            }
+            _faces.push_back(face);
         }
+        if (_faces.empty()) {
+            Close();
+            throw std::runtime_error("a label font names no file");
+        }
+        _face = _faces.front();
     }
-    ~Face() {
-        FT_Done_Face(_face);
-        FT_Done_FreeType(_library);
-    }
+    ~Face() { Close(); }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
 
-    void SetSize(int pixels) {
-        if (FT_Set_Pixel_Sizes(_face, 0, FT_UInt(pixels))) throw std::runtime_error(_file + " refuses its pixel size");
+    // Whether the font draws `text` at `pixels`: a strike of that size that holds it; else the outlines, where the
+    // font has them, below every strike that holds it (a strike's pixels keep strokes whole where outlines painted
+    // one bit a pixel may not); any size for a font of outlines alone.
+    bool SetSize(int pixels, const std::u16string& text) {
+        FT_Face outlines = nullptr;
+        bool belowStrikes = true;
+        for (FT_Face face : _faces) {
+            if (FT_IS_SCALABLE(face)) {
+                outlines = outlines ? outlines : face;
+                continue;
+            }
+            for (int i = 0; i < face->num_fixed_sizes; ++i) {
+                const int size = int((face->available_sizes[i].y_ppem + 32) >> 6);
+                if (FT_Select_Size(face, i)) continue;
+                _face = face;
+                if (!Holds(text)) continue;
+                if (size == pixels) return true;
+                if (size < pixels) belowStrikes = false;
+            }
+        }
+        if (!outlines || !belowStrikes) return false;
+        if (FT_Set_Pixel_Sizes(outlines, 0, FT_UInt(pixels))) throw std::runtime_error(_name + " refuses its pixel size");
+        _face = outlines;
+        return true;
+    }
+    bool PaintsOutlines() const { return FT_IS_SCALABLE(_face); }
+    // Sets the outlines it paints with, whatever strikes there are, to `pixels`.
+    void SetOutlineSize(int pixels) {
+        if (FT_Set_Pixel_Sizes(_face, 0, FT_UInt(pixels))) throw std::runtime_error(_name + " refuses its pixel size");
+    }
+    // Whether the face at its size has a glyph for every character of `text` but its spaces.
+    bool Holds(const std::u16string& text) const {
+        for (char16_t c : text)
+            if (c != u' ' && FT_Get_Char_Index(_face, FT_ULong(c)) == 0) return false;
+        return true;
     }
     int Ascender() const { return int(_face->size->metrics.ascender >> 6); }
     int Descender() const { return int(_face->size->metrics.descender >> 6); }
     // Renders c; the glyph's bitmap stays valid until the next call.
-    FT_GlyphSlot Load(char16_t c) {
+    FT_GlyphSlot Load(char16_t c, bool monochrome = true) {
         // One bit a pixel: the labels are scaled up by whole pixels with the rest of the canvas, where soft edges
         // would show as grey fringes.
-        if (FT_Load_Char(_face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
-            throw std::runtime_error(_file + " cannot render a glyph");
+        const FT_Int32 flags = FT_LOAD_RENDER | (monochrome ? FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME : 0);
+        if (FT_Load_Char(_face, FT_ULong(c), flags)) throw std::runtime_error(_name + " cannot render a glyph");
         return _face->glyph;
+    }
+    // c's ink at the face's size, placed on its pen: one bit a pixel, or its outlines' coverage of a half or more.
+    GlyphInk Ink(char16_t c, bool monochrome) {
+        const FT_GlyphSlot g = Load(c, monochrome);
+        const FT_Bitmap& b = g->bitmap;
+        std::vector<uint8_t> coverage(size_t(b.width) * size_t(b.rows));
+        for (int row = 0; row < int(b.rows); ++row)
+            for (int col = 0; col < int(b.width); ++col) {
+                const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
+                coverage[size_t(row) * b.width + size_t(col)] =
+                    b.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0) : line[col];
+            }
+        GlyphInk ink = InkOf(int(b.width), int(b.rows), g->bitmap_top, coverage);
+        ink.Left = g->bitmap_left;
+        return ink;
     }
     int Width(const std::u16string& text) {
         int width = 0;
         for (char16_t c : text) width += int((Load(c)->advance.x + 32) >> 6);
         return width;
     }
-    // The column of the text's first ink, from where its pen starts (a letter's left bearing).
-    int InkLeft(const std::u16string& text) {
-        int pen = 0, left = 0;
-        bool inked = false;
-        for (char16_t c : text) {
-            const FT_GlyphSlot g = Load(c);
-            if (g->bitmap.width > 0 && (!inked || pen + g->bitmap_left < left)) {
-                left = pen + g->bitmap_left;
-                inked = true;
-            }
-            pen += int((g->advance.x + 32) >> 6);
-        }
-        return left;
+    // The columns from the text's first ink to its last.
+    int InkSpan(const std::u16string& text) {
+        const auto [left, right] = InkColumns(text);
+        return right - left;
     }
+    // The width a line takes in a picture: a strike's ink (its cells keep their blank columns beside the ink, which
+    // may stand outside the picture), the whole line of outlines.
+    int LineWidth(const std::u16string& text) { return PaintsOutlines() ? Width(text) : InkSpan(text); }
+    // The column of the text's first ink, from where its pen starts (a letter's left bearing).
+    int InkLeft(const std::u16string& text) { return InkColumns(text).first; }
     // The rows the text's ink takes, from the baseline: highest above it, lowest below it (a J's tail, a
     // comma's stroke).
-    std::pair<int, int> Ink(const std::u16string& text) {
+    std::pair<int, int> InkRows(const std::u16string& text) {
         int above = 0, below = 0;
         for (char16_t c : text) {
             const FT_GlyphSlot g = Load(c);
@@ -84,16 +158,56 @@ public:
     }
 
 private:
-    std::string _file;
+    // The text's first inked column and the one after its last, from where its pen starts: a bitmap face's glyph
+    // box may hold blank columns at its sides.
+    std::pair<int, int> InkColumns(const std::u16string& text) {
+        int pen = 0, left = 0, right = 0;
+        bool inked = false;
+        for (char16_t c : text) {
+            const FT_GlyphSlot g = Load(c);
+            const FT_Bitmap& b = g->bitmap;
+            for (int col = 0; col < int(b.width); ++col)
+                for (int row = 0; row < int(b.rows); ++row) {
+                    const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
+                    const bool ink = b.pixel_mode == FT_PIXEL_MODE_MONO ? (line[col / 8] >> (7 - col % 8)) & 1 : line[col] != 0;
+                    if (!ink) continue;
+                    const int x = pen + g->bitmap_left + col;
+                    left = inked ? std::min(left, x) : x;
+                    right = inked ? std::max(right, x + 1) : x + 1;
+                    inked = true;
+                    break;
+                }
+            pen += int((g->advance.x + 32) >> 6);
+        }
+        return {left, right};
+    }
+    void Close() {
+        for (FT_Face face : _faces) FT_Done_Face(face);
+        _faces.clear();
+        if (_library) FT_Done_FreeType(_library);
+        _library = nullptr;
+    }
+    std::string _name;
     FT_Library _library = nullptr;
+    std::vector<FT_Face> _faces;
     FT_Face _face = nullptr;
 };
+
+// The label font of `files`, opened once a thread: a bitmap face's strikes are megabytes to parse, and every label
+// asks for its font several times. Each use sets its size first.
+Face& OpenFace(const std::string& files) {
+    thread_local std::map<std::string, std::unique_ptr<Face>> opened;
+    std::unique_ptr<Face>& face = opened[files];
+    if (!face) face = std::make_unique<Face>(files);
+    return *face;
+}
 
 // Whether `text`, at the face's size, fits `bounds`: its line within their width, its ink within their height.
 bool Fits(Face& face, const Rectangle& bounds, const std::u16string& text) {
     // Capitals and most scripts' letters stand clear of the descent: a line a little taller still fits.
-    const auto [above, below] = face.Ink(text);
-    return face.Width(text) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3 &&
+    if (!face.Holds(text)) return false;
+    const auto [above, below] = face.InkRows(text);
+    return face.LineWidth(text) <= bounds.Width && face.Ascender() - face.Descender() <= bounds.Height + 3 &&
            above + below <= bounds.Height;
 }
 
@@ -123,7 +237,7 @@ struct MenuLine {
 // The largest size at which every label fits its picture with one rise above their rows for all, that rise
 // placing the line as the lowest picture would centre it; none when no size of 6 pixels or more does.
 std::optional<MenuLine> FitMenu(const std::vector<AtlasText*>& labels, const std::vector<int>& rows) {
-    Face face(labels.front()->FontFile);
+    Face& face = OpenFace(labels.front()->FontFile);
     int tallest = 0;
     size_t lowest = 0;
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -131,8 +245,10 @@ std::optional<MenuLine> FitMenu(const std::vector<AtlasText*>& labels, const std
         tallest = std::max(tallest, height);
         if (height < labels[lowest]->PaintedBounds().Height) lowest = i;
     }
+    std::u16string menuText;
+    for (const AtlasText* label : labels) menuText += BMFont::ToUtf16(label->Text);
     for (int size = tallest; size >= SmallestPixelSize; --size) {
-        face.SetSize(size);
+        if (!face.SetSize(size, menuText)) continue;
         // The rises that keep every label's ink inside its picture.
         int least = std::numeric_limits<int>::min(), most = std::numeric_limits<int>::max();
         bool fits = true;
@@ -140,13 +256,13 @@ std::optional<MenuLine> FitMenu(const std::vector<AtlasText*>& labels, const std
             const Rectangle r = labels[i]->PaintedBounds();
             const std::u16string units = BMFont::ToUtf16(labels[i]->Text);
             fits = Fits(face, r, units);
-            const auto [above, below] = face.Ink(units);
+            const auto [above, below] = face.InkRows(units);
             least = std::max(least, rows[i] - r.Bottom() + below);
             most = std::min(most, rows[i] - r.Y - above);
         }
         if (!fits || least > most) continue;
         const Rectangle r = labels[lowest]->PaintedBounds();
-        const auto [above, below] = face.Ink(BMFont::ToUtf16(labels[lowest]->Text));
+        const auto [above, below] = face.InkRows(BMFont::ToUtf16(labels[lowest]->Text));
         const int band = face.Ascender() - face.Descender();
         const int centred = std::clamp(r.Y + (r.Height - band) / 2 + face.Ascender(), r.Y + above,
                                        std::max(r.Y + above, r.Bottom() - below));
@@ -158,6 +274,23 @@ std::optional<MenuLine> FitMenu(const std::vector<AtlasText*>& labels, const std
 std::string FontFile(const nlohmann::json& fonts, const char* name) {
     if (!fonts.contains(name) || !fonts[name].contains("File")) return {};
     return fonts[name]["File"].get<std::string>();
+}
+
+// The files the labels of a font's languages are painted from: its "Labels", a bitmap face's strikes, where it names
+// them (outlines painted one bit a pixel at a label's size break a dense character's strokes), else its own file.
+std::string LabelFontFiles(const nlohmann::json& fonts, const char* name) {
+    if (!fonts.contains(name) || !fonts[name].contains("Labels")) return FontFile(fonts, name);
+    const nlohmann::json& labels = fonts[name]["Labels"];
+    if (!labels.is_array() || labels.empty())
+        throw std::runtime_error("fonts.json: font " + std::string(name) + ": Labels is not a list of font files");
+    std::string files;
+    for (const nlohmann::json& file : labels) {
+        if (!file.is_string() || file.get<std::string>().empty() || file.get<std::string>().find('\n') != std::string::npos)
+            throw std::runtime_error("fonts.json: font " + std::string(name) + ": Labels holds " + file.dump() +
+                                     ", not a font file");
+        files += (files.empty() ? "" : "\n") + file.get<std::string>();
+    }
+    return files;
 }
 
 }  // namespace
@@ -189,12 +322,12 @@ int LabelLine(size_t language, StaticTextType label) {
 }
 
 int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile) {
-    Face face(fontFile);
+    Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
-    for (int size = bounds.Height; size >= SmallestPixelSize; --size) {
-        face.SetSize(size);
-        if (Fits(face, bounds, units)) return size;
-    }
+    // A strike a little taller than the picture fits where its ink does (Fits); outlines are taken at its height.
+    for (int size = bounds.Height + 3; size >= SmallestPixelSize; --size)
+        if (face.SetSize(size, units) && (size <= bounds.Height || !face.PaintsOutlines()) && Fits(face, bounds, units))
+            return size;
     return 0;
 }
 
@@ -203,14 +336,14 @@ void PaintFontText(Image& image, const Rectangle& bounds, const std::string& tex
     if (size == 0)
         throw std::runtime_error(fontFile + ": \"" + text + "\" does not fit " + std::to_string(bounds.Width) + "x" +
                                  std::to_string(bounds.Height) + " pixels");
-    Face face(fontFile);
-    face.SetSize(size);
+    Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
+    face.SetSize(size, units);
     const int band = face.Ascender() - face.Descender();
-    const int x = bounds.X + (bounds.Width - face.Width(units)) / 2;
+    const int x = bounds.X + (bounds.Width - face.LineWidth(units)) / 2 - (face.PaintsOutlines() ? 0 : face.InkLeft(units));
     // Centred on the line's band, then moved up or down as far as keeps every stroke inside the picture: a
     // letter whose tail were cut off would read as another.
-    const auto [above, below] = face.Ink(units);
+    const auto [above, below] = face.InkRows(units);
     const int centred = bounds.Y + (bounds.Height - band) / 2 + face.Ascender();
     const int baseline = std::clamp(centred, bounds.Y + above, std::max(bounds.Y + above, bounds.Bottom() - below));
     PaintLine(image, face, bounds, units, x, baseline);
@@ -218,17 +351,34 @@ void PaintFontText(Image& image, const Rectangle& bounds, const std::string& tex
 
 void PaintMenuLabel(Image& image, const Rectangle& bounds, const std::string& text, const std::string& fontFile,
                     int pixelSize, int baseline) {
-    Face face(fontFile);
-    face.SetSize(pixelSize);
+    Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
+    face.SetSize(pixelSize, units);
     PaintLine(image, face, bounds, units, bounds.X - face.InkLeft(units), baseline);
+}
+
+std::string BrokenStroke(const std::string& text, const std::string& fontFile, int pixelSize) {
+    // A strike's pixels are drawn for its size and are taken as drawn; outlines are drawn large at this size.
+    constexpr int Large = 64;
+    Face& face = OpenFace(fontFile);
+    const std::u16string units = BMFont::ToUtf16(text);
+    if (pixelSize >= Large || !face.SetSize(pixelSize, units) || !face.PaintsOutlines()) return {};
+    for (char16_t c : units) {
+        if (c == u' ') continue;
+        face.SetOutlineSize(pixelSize);
+        const GlyphInk painted = face.Ink(c, true);
+        face.SetOutlineSize(Large);
+        const std::string fault = PiecesFault(painted, face.Ink(c, false), double(Large) / pixelSize);
+        if (!fault.empty()) return Utf8(c) + " painted " + std::to_string(pixelSize) + " pixels high: " + fault;
+    }
+    return {};
 }
 
 void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
     if (!std::filesystem::exists(contentRoot / "strings") || !std::filesystem::exists(contentRoot / "fonts" / "fonts.json"))
         return;
     const nlohmann::json fonts = LoadJson(contentRoot / "fonts" / "fonts.json");
-    const std::string latin = FontFile(fonts, "highdef"), cjk = FontFile(fonts, "highdef_cjk");
+    const std::string latin = LabelFontFiles(fonts, "highdef"), cjk = LabelFontFiles(fonts, "highdef_cjk");
     if (latin.empty()) return;
     const StringSources strings = ReadStringSources(contentRoot / "strings");
     const LanguageTables& languages = strings.Tables;
@@ -253,6 +403,14 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
     }
     // Each language's menu labels, by StaticTextType, once they hold the language's words.
     std::vector<std::vector<AtlasText*>> menus(places.size(), std::vector<AtlasText*>(size_t(StaticTextType::Count)));
+    // Every label given words, and where its words come from.
+    std::vector<std::pair<AtlasText*, const Label*>> painted;
+    auto where = [&](const Label& label) {
+        const TextOrigin& origin = strings.Origins[label.Language][size_t(StringType::STATIC)][label.Key];
+        return (origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line) : origin.File) + ": " +
+               std::string(LanguageCodes[label.Language]) + " STATIC." +
+               std::string(StringKeyName(StringType::STATIC, label.Key));
+    };
     for (AtlasSheet& sheet : sheets)
         for (AtlasText& t : sheet.Texts)
             for (const Label& label : labels) {
@@ -264,13 +422,10 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
                 t.Room = label.Room;
                 if (label.Kind >= 0 && IsMenuLabel(StaticTextType(label.Kind)))
                     menus[label.Language][size_t(label.Kind)] = &t;
+                painted.emplace_back(&t, &label);
                 if (FittingPixelSize(t.PaintedBounds(), t.Text, t.FontFile) > 0) break;
-                const TextOrigin& origin = strings.Origins[label.Language][size_t(StringType::STATIC)][label.Key];
-                throw std::runtime_error((origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line)
-                                                          : origin.File) +
-                                         ": " + std::string(LanguageCodes[label.Language]) + " STATIC." +
-                                         std::string(StringKeyName(StringType::STATIC, label.Key)) + " \"" + t.Text +
-                                         "\" is too long for its " + std::to_string(t.PaintedBounds().Width) +
+                throw std::runtime_error(where(label) + " \"" + t.Text + "\" is too long for its " +
+                                         std::to_string(t.PaintedBounds().Width) +
                                          "-pixel picture even at 6 pixels high: shorten it");
             }
     for (size_t l = 0; l < menus.size(); ++l) {
@@ -290,6 +445,13 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
             menu[i]->PixelSize = line->Size;
             menu[i]->Baseline = rows[i] - line->Rise;
         }
+    }
+    for (const auto& [t, label] : painted) {
+        const int size = t->PixelSize > 0 ? t->PixelSize : FittingPixelSize(t->PaintedBounds(), t->Text, t->FontFile);
+        const std::string fault = BrokenStroke(t->Text, t->FontFile, size);
+        if (!fault.empty())
+            throw std::runtime_error(where(*label) + " \"" + t->Text + "\": " + fault +
+                                     "; paint it from a font drawn for that size");
     }
 }
 

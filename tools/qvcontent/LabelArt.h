@@ -1,7 +1,8 @@
 // The menu labels that the game draws as pictures (StaticTextType: New Game, Resume, Save and Exit...): each
 // language's row of pictures holds that language's words, from the Label_ texts of its STATIC string table, in
-// the font the game draws that language with (DejaVu Sans, or WenQuanYi Micro Hei for Chinese, Japanese and
-// Korean), as large as the picture's place allows, or as the room its screen leaves beside it (LabelRoom). The
+// the font the game draws that language with (DejaVu Sans), or for Chinese, Japanese and Korean from the bitmap
+// strikes fonts.json names as the "Labels" of that font (WenQuanYi Bitmap Song, whose pixels hold every stroke at a
+// label's size), as large as the picture's place allows, or as the room its screen leaves beside it (LabelRoom). The
 // names on the level title card, by language and tileset, come from the Level_ texts in the same way, and the
 // end-of-run screen's question, one banner a language, from Banner_CONTINUE.
 #pragma once
@@ -15,11 +16,15 @@
 
 namespace qv::tools {
 
+// A label's font (AtlasText::FontFile) is one font file, or the files of one bitmap face's strikes, one a line: a
+// strike paints only at its own size, and a size at which its strike lacks a character does not fit.
+//
 // Gives the label texts of `sheets` their language's words and font; a content folder without strings or
 // fonts keeps the English placeholder labels. The labels a menu shows together (the title's, the pause menu's,
 // whose Settings is also the options screen's title) are painted at one size, the largest at which every one of
 // them fits its picture, on one line, each word's letters from its picture's left edge: the menus place the
 // pictures by their rectangles, and a word painted larger, or further in, than its neighbours shows as such.
+// Stops at a label painted so small that a stroke of a glyph comes apart (BrokenStroke), naming its text's line.
 void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot);
 
 // The labels painted as one menu's: every entry of the title menu (with and without a stored game) and of the
@@ -34,8 +39,13 @@ int LabelLine(size_t language, StaticTextType label);
 // sets something beside it at a fixed place (the skill tree's title and its vine); 0 where the picture is free.
 int LabelRoom(StaticTextType label);
 
-// The largest pixel size, at most the height of `bounds`, at which `text` in the font fits them; 0 when none of
-// 6 pixels or more does.
+// Why `text` painted one bit a pixel at `pixelSize` loses a stroke: its first glyph one of whose pieces, drawn large
+// (PiecesFault), comes apart, with the reason ("繼 painted 15 pixels high: a stroke comes apart: ..."); empty when every
+// stroke holds.
+std::string BrokenStroke(const std::string& text, const std::string& fontFile, int pixelSize);
+
+// The largest pixel size, at most the height of `bounds` (a strike up to three pixels taller, where its ink fits them),
+// at which `text` in the font fits them; 0 when none of 6 pixels or more does.
 int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile);
 
 // Paints `text` white, one bit a pixel, centred in `bounds`, at the largest pixel size whose line fits them (at most
