@@ -36,10 +36,14 @@ fs::path SaveFolderOf(const GameStateLinks& links) {
 }
 
 // The title then offers a new game, so the player must learn where their progress went: without it, all of it
-// would look lost.
-void KeepDamagedFile(const fs::path& file, const std::string& reason) {
-    SetDamagedFileAside(file, reason, {.Kind = "Save file", .Owned = "Your save file", .Instead = "starting afresh",
-                                       .InsteadText = "The game starts afresh."});
+// would look lost. False when it could not be moved aside: the game must not save over it then.
+bool KeepDamagedFile(const fs::path& file, const std::string& reason) {
+    return SetDamagedFileAside(file, reason,
+                               {.Kind = "Save file", .Owned = "Your save file", .Instead = "starting afresh",
+                                .InsteadText = "The game starts afresh.",
+                                .KeptText = "It is not saved over: the game sets it aside before it first saves, "
+                                            "and saves nothing until it can."})
+        .has_value();
 }
 
 constexpr std::string_view DamagedRunSuffix = ".damaged";
@@ -193,6 +197,20 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
     // next save point tries again.
     std::error_code error;
     CreateFolder(folder, error);
+    if (!error && !backup && _moveAsideBeforeSave) {
+        const fs::path file = folder / _statesFile;
+        const fs::path aside = FreeAsideName(file);
+        std::error_code moved, ignored;
+        fs::rename(file, aside, moved);
+        if (moved && fs::exists(fs::symlink_status(file, ignored))) {
+            error = moved;
+            path = aside;  // the failure to report; the file to keep stays as it is
+        } else {
+            // Moved, or gone since: either way nothing is left to keep in the save's place.
+            if (!moved) std::fprintf(stderr, "The save file as it was found is now kept as %s\n", aside.string().c_str());
+            _moveAsideBeforeSave = false;
+        }
+    }
     if (!error && !backup && !_heldFile.empty()) {
         const fs::path aside = FreeAsideName(folder / _statesFile, _heldFileSuffix);
         if (WriteFileAtomic(aside, _heldFile, error)) {
@@ -225,8 +243,11 @@ void GameStates::LoadStates() {
     fs::path path = SaveFolderOf(_links) / _statesFile;
     _outdatedOriginal.clear();
     _heldFile.clear();
+    _moveAsideBeforeSave = false;
     DataFile file = ReadDataFile(path, MaxSaveFileBytes);
-    if (file.State == DataFileState::Unreadable) KeepDamagedFile(path, file.Problem);
+    // What could not be set aside now is set aside before the first save over it: a file the game could read is
+    // held and copied, as a newer version's is; anything else (a link, a FIFO, a file far too large) is moved.
+    if (file.State == DataFileState::Unreadable && !KeepDamagedFile(path, file.Problem)) _moveAsideBeforeSave = true;
     if (file.State == DataFileState::Read) {
         try {
             const IStateCatalogs* catalogs = _links.Catalogs;
@@ -243,7 +264,7 @@ void GameStates::LoadStates() {
             }
             if (_isOutdated) _outdatedOriginal = std::move(file.Bytes);
         } catch (const FormatError& e) {
-            KeepDamagedFile(path, e.what());
+            if (!KeepDamagedFile(path, e.what())) HoldFile(file.Bytes, DamagedRunSuffix);
         }
     }
     CheckAchievements();
