@@ -150,7 +150,7 @@ TEST_F(FileSystemTest, WhatStandsAtTheTemporaryNameIsReplacedNeverWrittenThrough
         c.Make();
         std::error_code error;
         bool written = false;
-        ASSERT_TRUE(qv::testing::RunsWithoutBlocking(tmp, [&] { written = WriteFileAtomic(file, std::string("new"), error); }));
+        EXPECT_TRUE(qv::testing::RunsWithoutBlocking(tmp, [&] { written = WriteFileAtomic(file, std::string("new"), error); }));
         EXPECT_EQ(written, c.Written) << error.message();
         EXPECT_EQ(Read(file), c.Written ? "new" : "old");
         EXPECT_EQ(Read(outside), "not the game's");

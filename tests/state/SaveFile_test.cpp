@@ -844,11 +844,12 @@ TEST(SaveFileDamage, ADamagedSaveThatCouldNotBeSetAsideIsNeverSavedOver) {
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(saved);
         EXPECT_TRUE(c.IsKept(deep / "0.sav")) << "the damaged save was written over";
-        ASSERT_EQ(boxes.Shown.size(), 2u);
-        EXPECT_NE(boxes.Shown[0].Message.find("It could not be set aside"), std::string::npos) << boxes.Shown[0].Message;
-        EXPECT_NE(boxes.Shown[0].Message.find("It is not saved over"), std::string::npos) << boxes.Shown[0].Message;
-        EXPECT_NE(boxes.Shown[1].Message.find("Not written: " + (deep / "0.sav.damaged").string()), std::string::npos)
-            << boxes.Shown[1].Message;
+        EXPECT_EQ(boxes.Shown.size(), 2u) << "a box when it was found, one when the save was not written";
+        const std::string found = boxes.Shown.size() > 0 ? boxes.Shown[0].Message : "no box";
+        const std::string notSaved = boxes.Shown.size() > 1 ? boxes.Shown[1].Message : "no box";
+        EXPECT_NE(found.find("It could not be set aside"), std::string::npos) << found;
+        EXPECT_NE(found.find("It is not saved over"), std::string::npos) << found;
+        EXPECT_NE(notSaved.find("Not written: " + (deep / "0.sav.damaged").string()), std::string::npos) << notSaved;
         EXPECT_NE(said.find("Cannot write " + (deep / "0.sav.damaged").string()), std::string::npos) << said;
 
         // Writable again: the damaged save is set aside first, then the progress is saved.
