@@ -155,9 +155,12 @@ TEST_F(FileSystemTest, WhatStandsAtTheTemporaryNameIsReplacedNeverWrittenThrough
         EXPECT_EQ(Read(file), c.Written ? "new" : "old");
         EXPECT_EQ(Read(outside), "not the game's");
         EXPECT_FALSE(fs::exists(_dir / "0.sav.tmp.gone")) << "a dangling link's target was made";
-        if (c.Written) EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
-        else EXPECT_EQ(error, std::make_error_code(std::errc::is_a_directory));
-        if (!c.Written) EXPECT_TRUE(fs::is_directory(tmp)) << "the folder was removed";
+        if (c.Written) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        } else {
+            EXPECT_EQ(error, std::make_error_code(std::errc::is_a_directory));
+            EXPECT_TRUE(fs::is_directory(tmp)) << "the folder was removed";
+        }
         judged += written == c.Written && Read(file) == (c.Written ? "new" : "old") && Read(outside) == "not the game's";
     }
     std::printf("%d of %zu things at the temporary name handled\n", judged, std::size(cases));
