@@ -46,13 +46,13 @@ bool KeepDamagedFile(const fs::path& file, const std::string& reason) {
         .has_value();
 }
 
-constexpr std::string_view DamagedRunSuffix = ".damaged";
+constexpr std::string_view DamagedSuffix = ".damaged";
 
 // The progress of the save stands; only the run it holds cannot be resumed. The file as read is copied aside
 // (the next save writes it without the run), and the player learns why Continue starts a new run. False when the
 // copy could not be written.
 bool KeepDamagedRun(const fs::path& file, const std::vector<uint8_t>& bytes, const std::string& reason) {
-    fs::path aside = FreeAsideName(file, DamagedRunSuffix);
+    fs::path aside = FreeAsideName(file, DamagedSuffix);
     std::error_code ec;
     WriteFileAtomic(aside, bytes, ec);
     std::string message = "The run you left cannot be resumed: " + reason + ". Your progress is kept";
@@ -257,14 +257,14 @@ void GameStates::LoadStates() {
             ApplySave(image);
             if (image.HasRunState && !image.RunProblem.empty()) {
                 // The copy made here keeps a newer version's items too.
-                if (!KeepDamagedRun(path, file.Bytes, image.RunProblem)) HoldFile(file.Bytes, DamagedRunSuffix);
+                if (!KeepDamagedRun(path, file.Bytes, image.RunProblem)) HoldFile(file.Bytes, DamagedSuffix);
             } else if (image.StoredVersion > _fileFormatVersion) {
                 SayNewerFileIsKept(path, image.StoredVersion);
                 HoldFile(file.Bytes, NewerSaveSuffix);
             }
             if (_isOutdated) _outdatedOriginal = std::move(file.Bytes);
         } catch (const FormatError& e) {
-            if (!KeepDamagedFile(path, e.what())) HoldFile(file.Bytes, DamagedRunSuffix);
+            if (!KeepDamagedFile(path, e.what())) HoldFile(file.Bytes, DamagedSuffix);
         }
     }
     CheckAchievements();

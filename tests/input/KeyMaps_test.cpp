@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 #include "FakeInput.h"
 #include "input/GamepadMapping.h"
@@ -121,6 +122,25 @@ TEST_F(KeyMapFiles, FreshManagerHoldsDefaultsWithNothingToSave) {
     EXPECT_FALSE(m.HasUpdatedKeyboardMapping());
     EXPECT_TRUE(m.SaveMapping());
     EXPECT_FALSE(std::filesystem::exists(PadFile()));
+}
+
+// A named pipe or a link where a key map's temporary file goes is replaced, never waited on or written through:
+// the rebinding is saved, and the file the link led to is as it was.
+TEST_F(KeyMapFiles, WhatStandsAtATemporaryNameDoesNotHoldTheSaveOrTakeItsBytes) {
+    Rebind();
+    m.SetChangedGamepadMapping();
+    m.SetChangedKeyboardMapping();
+    const std::filesystem::path outside = rig.Folder / "outside";
+    Put(outside, {1, 2, 3});
+    std::filesystem::create_symlink(outside, rig.Folder / "gamepad.map.tmp");
+    ASSERT_EQ(::mkfifo((rig.Folder / "keyboard.map.tmp").c_str(), 0644), 0);
+    bool saved = false;
+    EXPECT_TRUE(RunsWithoutBlocking(rig.Folder / "keyboard.map.tmp", [&] { saved = m.SaveMapping(); }));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(std::filesystem::file_size(KeyFile()), 145u);
+    EXPECT_EQ(std::filesystem::file_size(PadFile()), 49u);
+    EXPECT_EQ(ReadAllBytes(outside), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(rig.Folder / "keyboard.map.tmp")));
 }
 
 TEST_F(KeyMapFiles, RoundTripAtExactSizes) {

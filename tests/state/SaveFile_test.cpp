@@ -869,3 +869,46 @@ TEST(SaveFileDamage, ADamagedSaveThatCouldNotBeSetAsideIsNeverSavedOver) {
     std::printf("%d of %zu damaged saves kept through a failed set-aside\n", judged, std::size(cases));
     EXPECT_EQ(judged, int(std::size(cases)));
 }
+
+// A named pipe where any of the save's files is first written (the save, the copy of a newer version's file, the
+// copy of a save whose run cannot be resumed) is replaced, never waited on: the file is written whole.
+TEST(SaveFileWrite, ANamedPipeAtATemporaryNameHoldsNoWrite) {
+    struct Case {
+        const char* Written;
+        std::vector<uint8_t> Found;  // the save there when the game reads it, which the copy holds; empty: none
+    };
+    SaveImage unresumable = MakeFullImage();
+    unresumable.Run.PlayerWeapon = DropWeaponType(999);
+    std::vector<uint8_t> newer = WriteSaveImage(MakeFullImage(), SaveFormatVersion);
+    newer[0] = 30;
+    const Case cases[] = {
+        {"0.sav", {}},
+        {"0.sav.newer", newer},
+        {"0.sav.damaged", WriteSaveImage(unresumable, SaveFormatVersion)},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Written);
+        SaveRig rig;
+        if (!c.Found.empty()) rig.Folder.Write(c.Found);
+        const fs::path tmp = rig.Folder.File(std::string(c.Written) + ".tmp");
+        ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0);
+        qv::testing::ScopedBoxes boxes;
+        ::testing::internal::CaptureStderr();
+        bool saved = false;
+        const bool returned = qv::testing::RunsWithoutBlocking(tmp, [&] {
+            rig->LoadStates();
+            saved = rig->SaveStates(false, false);
+        });
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(returned);
+        EXPECT_TRUE(saved);
+        const bool written = fs::is_regular_file(fs::symlink_status(rig.Folder.File(c.Written))) &&
+                             (c.Found.empty() || rig.Folder.Read(c.Written) == c.Found);
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        judged += returned && saved && written;
+    }
+    std::printf("%d of %zu writes past a named pipe\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
+}
