@@ -280,9 +280,16 @@ FileLock FileLock::Take(const std::filesystem::path& file) {
     if (::lstat(file.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode))
         return FileLock(State::Unavailable, -1,
                         S_ISLNK(entry.st_mode) ? "it is a link, not a file" : "it is " + NotAFile(entry.st_mode));
-    // Never through a link, never waiting on what was swapped in since it was looked at.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) return FileLock(State::Unavailable, -1, "it cannot be opened (" + LastError().message() + ")");
+    // Never through a link, never waiting on what was swapped in since it was looked at. A lock left by an earlier
+    // start in a folder that is read-only now still locks: a lock needs no write.
+    constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | how, 0644);
+    if (fd < 0) {
+        const std::error_code refused = LastError();
+        if (refused == std::errc::read_only_file_system || refused == std::errc::permission_denied)
+            fd = ::open(file.c_str(), O_RDONLY | how);
+        if (fd < 0) return FileLock(State::Unavailable, -1, "it cannot be opened (" + refused.message() + ")");
+    }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);

@@ -196,6 +196,7 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
     // A full or read-only disk must not end the run: the previous file stays, the player is told, and the
     // next save point tries again.
     std::error_code error;
+    fs::path withheld;  // the save, when what it would replace could not be kept first
     CreateFolder(folder, error);
     if (!error && !backup && _moveAsideBeforeSave) {
         const fs::path file = folder / _statesFile;
@@ -204,6 +205,7 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
         fs::rename(file, aside, moved);
         if (moved && fs::exists(fs::symlink_status(file, ignored))) {
             error = moved;
+            withheld = path;
             path = aside;  // the failure to report; the file to keep stays as it is
         } else {
             // Moved, or gone since: either way nothing is left to keep in the save's place.
@@ -217,12 +219,13 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
             std::fprintf(stderr, "The save file as it was read is now kept as %s\n", aside.string().c_str());
             _heldFile.clear();
         } else {
+            withheld = path;
             path = aside;  // the failure to report; the file to keep stays as it is
         }
     }
     if (!error) WriteFileAtomic(path, bytes, error);
     if (error) {
-        StorageWarning::Instance().Report(FileWriteError(error, path));
+        StorageWarning::Instance().Report(FileWriteError(error, path), withheld);
         return false;
     }
     if (!backup) {

@@ -850,6 +850,9 @@ TEST(SaveFileDamage, ADamagedSaveThatCouldNotBeSetAsideIsNeverSavedOver) {
         EXPECT_NE(found.find("It could not be set aside"), std::string::npos) << found;
         EXPECT_NE(found.find("It is not saved over"), std::string::npos) << found;
         EXPECT_NE(notSaved.find("Not written: " + (deep / "0.sav.damaged").string()), std::string::npos) << notSaved;
+        EXPECT_NE(notSaved.find((deep / "0.sav").string() + " is not saved over until that copy is made"),
+                  std::string::npos)
+            << notSaved;
         EXPECT_NE(said.find("Cannot write " + (deep / "0.sav.damaged").string()), std::string::npos) << said;
 
         // Writable again: the damaged save is set aside first, then the progress is saved.
