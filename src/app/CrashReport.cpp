@@ -1,6 +1,9 @@
 #include "app/CrashReport.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -312,15 +315,20 @@ std::string CrashReport::Summary(const EscapedError& error, const std::filesyste
 }
 
 bool CrashReport::AppendLog(const std::filesystem::path& path, std::string_view record) noexcept {
-    try {
-        std::ofstream file(path, std::ios::app | std::ios::binary);
-        if (!file) return false;
-        file.write(record.data(), std::streamsize(record.size()));
-        file.flush();
-        return bool(file);
-    } catch (...) {
-        return false;
+    // Only into a plain file of the folder: a FIFO there would hold the ending game forever, and a link would put
+    // the record wherever it leads.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat opened {};
+    bool written = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    for (const char* p = record.data(), *end = p + record.size(); written && p < end;) {
+        const ssize_t n = ::write(fd, p, size_t(end - p));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) p += n;
     }
+    return ::close(fd) == 0 && written;
 }
 
 std::string CrashReport::Message(const EscapedError& error, bool compatibilityIssue) {

@@ -30,6 +30,7 @@
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
 #include "state/UserPreferences.h"
+#include "support/OddFiles.h"
 #include "support/ScopedEnv.h"
 #include "tuning/GameSettings.h"
 #include "world/CatalogContainer.h"
@@ -259,6 +260,20 @@ TEST(CrashReport, LogRecordsAreAppendedLineByLine) {
 TEST(CrashReport, AppendingToAnUnwritablePlaceFailsQuietly) {
     EXPECT_FALSE(CrashReport::AppendLog("/nonexistent-folder/crash.log", "record"));
     EXPECT_FALSE(CrashReport::AppendLog(SaveDirectoryHelper::Instance().Path(), "record"));  // a folder
+    // What is no plain file at the log's name fails the same, at once, and stays as it was: the ending game never
+    // waits on a FIFO, and no record goes where a link leads.
+    const std::filesystem::path log = SaveDirectoryHelper::Instance().Path() / "odd-crash.log";
+    for (const qv::testing::OddFile& odd : qv::testing::OddFiles) {
+        if (odd.Kind == qv::testing::OddKind::Oversized) continue;  // a large log is still a log
+        SCOPED_TRACE(odd.Name);
+        qv::testing::MakeOddFile(odd, log, 16);
+        bool appended = true;
+        EXPECT_TRUE(qv::testing::RunsWithoutBlocking(log, [&] { appended = CrashReport::AppendLog(log, "record"); }));
+        EXPECT_FALSE(appended);
+        EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, log, log));
+        std::filesystem::remove_all(log);
+        for (const char* beside : {".loop-a", ".loop-b"}) std::filesystem::remove(log.string() + beside);
+    }
 }
 
 TEST(CrashReport, NothingIsPostedWithoutAnEndpoint) {
