@@ -2,8 +2,8 @@
 # The real program under the test's X server, with a fresh home folder, meeting the failures a player can meet:
 #   failure_cases.sh <case> <game> <close_window>
 # Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings,
-# settings-not-a-file, tuning-file-not-a-file, picture-not-a-file, content-not-a-file, home-is-a-file,
-# save-folder-is-a-file, fifo-at-tmp, two-copies.
+# settings-not-a-file, tuning-file-not-a-file, picture-not-a-file, content-not-a-file, sound-bank-not-a-file,
+# home-is-a-file, save-folder-is-a-file, fifo-at-tmp, two-copies.
 # A message box of the game is found by its title "Error" and closed as a window manager would.
 set -euo pipefail
 case_name=$1; game=$2; closer=$3
@@ -320,6 +320,23 @@ content-not-a-file)
     [ "$status" -eq 1 ] || fail "exit status $status with the $kind as $reason"
     grep -qF "Cannot read $file ($reason)" "$log" || fail "stderr does not name $file and why"
   done
+  ;;
+
+sound-bank-not-a-file)
+  # A sound bank that is a named pipe: the game plays on silently, as without a sound device, and says once which
+  # file and why, never waiting on it.
+  install_copy
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  rm "$work/install/Content/Sounds"
+  cp -r "$content/Sounds" "$work/install/Content/"
+  bank=$work/install/Content/Sounds/Master.bank
+  rm "$bank"; mkfifo "$bank"
+  start "$work/install/quillvane"
+  close_game
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  grep -qxF "Sound is off: Sound system couldn't load bank Master: ERR_FILE_BAD ($bank: it is a named pipe, not a file)" "$log" ||
+    fail "stderr does not name the bank and why"
+  [ -p "$bank" ] || fail "the pipe in the bank's place was moved"
   ;;
 
 home-is-a-file | save-folder-is-a-file)
