@@ -189,10 +189,20 @@ echo "the player went through a door into the next room"
 saves=$home/.quillvane
 mkfifo "$saves/0.sav.tmp"
 before=$(stat -c %Y.%s "$saves/0.sav")
-press Escape; sleep 1
+shoot; cp "$work/shot.png" "$work/playing.png"
+# The pause menu dims the whole room: most of the picture changes when it opens.
+paused() {
+  local changed
+  changed=$(compare -metric AE "$work/playing.png" "$work/shot.png" null: 2>&1 || true)
+  [ "${changed%%.*}" -ge 200000 ] 2>/dev/null
+}
+press Escape
+wait_until "the pause menu" 10 paused
+[ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.pause.png"
 press Up; sleep 0.5
 press Return; sleep 0.5
 press Left; sleep 0.5
+[ -n "${QV_ROAD_SHOTS:-}" ] && { shoot; cp "$work/shot.png" "$QV_ROAD_SHOTS.confirm.png"; }
 press Return
 title_shown() { menu_shown || at_least "$press_shadow" 20; }
 wait_until "the title after Save and Exit" 40 title_shown
