@@ -1,6 +1,9 @@
 #include "app/CrashReport.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -93,7 +96,8 @@ ErrorDescription Describe(const std::exception& e) {
     return ErrorDescription{.TypeName = ThrownTypeName(e), .Message = MessageOf(e), .StackTrace = ThrowTrace::Of(e),
                             .Kind = KindOf(e), .Code = system ? system->code() : std::error_code(),
                             .Folder = folder ? folder->path1() : std::filesystem::path(),
-                            .Blocker = folder ? folder->Blocker() : std::filesystem::path()};
+                            .Blocker = folder ? folder->Blocker() : std::filesystem::path(),
+                            .MissingHome = folder ? folder->MissingHome() : std::filesystem::path()};
 }
 
 bool Either(const EscapedError& error, ErrorKind kind) {
@@ -226,6 +230,14 @@ std::string CrashReport::SaveFolderText(const ErrorDescription& failure) {
                     : "Please make sure that HOME names your home folder, or move that file away, and start the game "
                       "again.");
     }
+    if (!failure.MissingHome.empty()) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(failure.MissingHome, ec);
+        return "The game cannot make the folder where it keeps your settings and saves (" + folder +
+               "): your home folder " + failure.MissingHome.string() +
+               (ec ? std::string(" does not exist") : " is a link to " + target.string() + ", which does not exist") +
+               ". Please make sure that HOME names your home folder, and start the game again.";
+    }
     // Any other reason is the one a write would meet there: the disk's, or the permissions'.
     return StorageText(failure.Code) + "\n\nSave folder: " + folder;
 }
@@ -242,6 +254,12 @@ std::string CrashReport::StorageText(const std::error_code& failure) {
     if (failure == std::errc::permission_denied || failure == std::errc::operation_not_permitted)
         return "The game cannot write its files: it has no permission to write in its save folder. Please make sure "
                "that the game has write access.";
+    if (failure == std::errc::no_such_file_or_directory || failure == std::errc::not_a_directory)
+        return "The game cannot write its files: the folder it keeps them in is gone (it does not exist, or a file "
+               "stands in its place). Please make sure that the save folder is there, and start the game again.";
+    if (failure == std::errc::is_a_directory)
+        return "The game cannot write its files: a folder stands where it writes one of them, or the temporary copy "
+               "it writes first (the file's name ending in .tmp). Please move that folder away.";
     // Anything else is the disk's own failure; its reason is named when it is not the plain one.
     const std::string reason = failure == std::errc::io_error ? "" : " (" + failure.message() + ")";
     return "The game cannot write its files: the disk answered with an input/output error" + reason +
@@ -297,15 +315,20 @@ std::string CrashReport::Summary(const EscapedError& error, const std::filesyste
 }
 
 bool CrashReport::AppendLog(const std::filesystem::path& path, std::string_view record) noexcept {
-    try {
-        std::ofstream file(path, std::ios::app | std::ios::binary);
-        if (!file) return false;
-        file.write(record.data(), std::streamsize(record.size()));
-        file.flush();
-        return bool(file);
-    } catch (...) {
-        return false;
+    // Only into a plain file of the folder: a FIFO there would hold the ending game forever, and a link would put
+    // the record wherever it leads.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat opened {};
+    bool written = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    for (const char* p = record.data(), *end = p + record.size(); written && p < end;) {
+        const ssize_t n = ::write(fd, p, size_t(end - p));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) p += n;
     }
+    return ::close(fd) == 0 && written;
 }
 
 std::string CrashReport::Message(const EscapedError& error, bool compatibilityIssue) {

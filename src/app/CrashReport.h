@@ -38,6 +38,7 @@ struct ErrorDescription {
     // A save folder's failure: the folder (empty when the home folder is not known) and the plain file that
     // stands in its way (empty when the reason is another).
     std::filesystem::path Folder, Blocker;
+    std::filesystem::path MissingHome;  // the home folder when it is not there, which is why the save folder is not
 };
 
 struct EscapedError {

@@ -52,6 +52,9 @@ void Program::PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 int Program::Main(std::span<const std::string_view> args) {
     PrepareProcess();
     try {
+        // Two copies on one folder would each save over the other's progress: the last to save would win.
+        const std::optional<FileLock> lock = HoldSaveFolder(SaveDirectoryHelper::Instance().Path());
+        if (!lock) return FolderInUseExitCode;
         StoreHelper::Instance().Init();
         StopRumbleOnCrash = [] {
             if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(0, 0);
@@ -66,6 +69,27 @@ int Program::Main(std::span<const std::string_view> args) {
     } catch (...) {
         CurrentDomainOnUnhandledException(std::current_exception());
     }
+}
+
+std::optional<FileLock> Program::HoldSaveFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / LockFileName;
+    FileLock lock = FileLock::Take(file);
+    if (lock.Status() == FileLock::State::Unavailable)
+        std::fprintf(stderr, "The save folder's lock %s cannot be taken (%s): the game goes on, but a second copy "
+                     "started on this folder would not be stopped from saving over this one's progress\n",
+                     file.string().c_str(), lock.Problem().c_str());
+    if (lock.Status() != FileLock::State::InUse) return lock;
+    std::fprintf(stderr, "Another copy of the game is using the save folder %s (it holds %s); this one ends "
+                 "without reading or writing anything there\n",
+                 folder.string().c_str(), file.string().c_str());
+    std::fflush(stderr);
+    MessageBox::Show(CrashReport::BoxTitle,
+                     "Another copy of Quillvane is already running with your save folder (" + folder.string() +
+                         "). Only one copy at a time can keep your progress there, so this one ends without "
+                         "changing anything in it: your settings and your save stay as the other copy leaves "
+                         "them. Please close the other copy first, then start the game again.",
+                     MessageBoxKind::Error);
+    return std::nullopt;
 }
 
 void Program::SetUpScreens(QuillvaneGame& game) {

@@ -4,8 +4,11 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "platform/FileSystem.h"
 
 namespace qv {
 
@@ -17,6 +20,11 @@ public:
     // A crash ends the process with this status: a crash is a failure, whatever the player was told.
     static constexpr int CrashExitCode = 1;
 
+    // A second copy of the game on a save folder in use ends with this status, having written nothing there.
+    static constexpr int FolderInUseExitCode = 1;
+    // The lock file in the save folder: held by the copy of the game that uses the folder, for its whole life.
+    static constexpr std::string_view LockFileName = "game.lock";
+
     // Runs the whole game; returns the process's exit status (a crash never returns).
     static int Main(std::span<const std::string_view> args);
     static bool ParseNoSound(std::span<const std::string_view> args);  // "-noSound", exact and case-sensitive
@@ -26,6 +34,10 @@ public:
     // Hands the game its screens (title, statistics, ending, settings besides the world); end-to-end runs use
     // it to build the game as the program does.
     static void SetUpScreens(QuillvaneGame& game);
+    // Takes the save folder's lock before anything is read or written there. Nothing when another copy of the
+    // game holds it: the player is told so in a box and on stderr, and this copy must end without writing. A lock
+    // that cannot be had at all (a read-only folder...) is said on stderr, and the game goes on without it.
+    static std::optional<FileLock> HoldSaveFolder(const std::filesystem::path& folder);
 
     // The one handler of escaped errors: prints the error on stderr, names a known cause in a message box,
     // writes "crash.log", posts the report, stops the rumble, moves "settings.ini" aside as

@@ -41,14 +41,22 @@ std::filesystem::path PlainFileInTheWay(const std::filesystem::path& folder) {
 }  // namespace
 
 SaveFolderError::SaveFolderError(const std::string& what, const std::filesystem::path& folder, std::error_code code,
-                                 std::filesystem::path blocker)
-    : std::filesystem::filesystem_error(what, folder, code), _blocker(std::move(blocker)) {}
+                                 std::filesystem::path blocker, std::filesystem::path missingHome)
+    : std::filesystem::filesystem_error(what, folder, code), _blocker(std::move(blocker)),
+      _missingHome(std::move(missingHome)) {}
 
 SaveDirectoryHelper::SaveDirectoryHelper(const std::filesystem::path& home, bool isMac, bool isWindows)
     : _saveDirectory(FolderFor(home, isMac, isWindows)) {
     std::error_code error;
-    if (!CreateFolder(_saveDirectory, error))
-        throw SaveFolderError("Cannot create the save folder", _saveDirectory, error, PlainFileInTheWay(_saveDirectory));
+    if (CreateFolder(_saveDirectory, error)) return;
+    std::filesystem::path blocker = PlainFileInTheWay(_saveDirectory);
+    // A home folder that is not there (or a link to one that is gone) is what the player must mend: the error
+    // of the folder made below it (no permission, "file exists" for the link) would send them to the disk.
+    std::error_code ignored;
+    std::filesystem::path missingHome =
+        blocker.empty() && !std::filesystem::is_directory(home, ignored) ? home : std::filesystem::path();
+    throw SaveFolderError("Cannot create the save folder", _saveDirectory, error, std::move(blocker),
+                          std::move(missingHome));
 }
 
 std::filesystem::path SaveDirectoryHelper::FolderFor(const std::filesystem::path& home, bool isMac, bool isWindows) {

@@ -9,13 +9,15 @@ namespace qv {
 // is the plain file that stands where the folder or one of its parents must be (empty when the reason is another).
 class SaveFolderError : public std::filesystem::filesystem_error {
 public:
-    // `folder` empty: the home folder itself is not known.
+    // `folder` empty: the home folder itself is not known. `missingHome`: the home folder, when it is not there
+    // (nor a link to a folder), which is then why, whatever the system's error says.
     SaveFolderError(const std::string& what, const std::filesystem::path& folder, std::error_code code,
-                    std::filesystem::path blocker = {});
+                    std::filesystem::path blocker = {}, std::filesystem::path missingHome = {});
     const std::filesystem::path& Blocker() const { return _blocker; }
+    const std::filesystem::path& MissingHome() const { return _missingHome; }
 
 private:
-    std::filesystem::path _blocker;
+    std::filesystem::path _blocker, _missingHome;
 };
 
 class SaveDirectoryHelper {

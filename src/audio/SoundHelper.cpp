@@ -147,8 +147,13 @@ void SoundHelper::Dispose() {
 void SoundHelper::LoadBankFile(SoundBank bank) {
     size_t i = size_t(bank);
     std::filesystem::path folder = _filesLocation.empty() ? SystemHelper::FilesLocation() : _filesLocation;
-    Check(_system.LoadBankFile(folder / _bankFiles[i], _bank[i]), "Sound system couldn't load bank ",
-          BankName(bank), ": ");
+    const std::filesystem::path path = folder / _bankFiles[i];
+    std::string problem;
+    const AudioResult loaded = _system.LoadBankFile(path, _bank[i], &problem);
+    // The file and what stands there: a bank that is a FIFO or a link to a device is named, not only its code.
+    if (loaded != AudioResult::Ok)
+        throw SoundError("Sound system couldn't load bank " + std::string(BankName(bank)) + ": " +
+                         AudioResultName(loaded) + " (" + path.string() + ": " + problem + ")");
     _isWorkingOnBanks = true;
     _bankStates[i] = SoundBankState::LoadingDescription;
 }

@@ -64,7 +64,7 @@ std::unique_ptr<BMFont> BMFont::Load(const std::string& pathIdentifier, const st
                                      const PageLoader& content, const std::optional<std::string>& supplementPath) {
     auto font = std::make_unique<BMFont>(pathIdentifier);
     std::string fileName = pathIdentifier + ".fnt";
-    std::vector<uint8_t> bytes = ReadAllBytes(contentRoot / fileName);
+    std::vector<uint8_t> bytes = ReadContentFile(contentRoot / fileName, MaxFontFileBytes);
     BinaryReader reader(bytes, fileName);
     font->Load(reader, content);
     if (supplementPath) font->AddSupplement(*supplementPath, contentRoot, content);

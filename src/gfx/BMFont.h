@@ -26,6 +26,9 @@ class BinaryReader;
 class SpriteBatch;
 class Texture2D;
 
+// The largest font file read (the glyph and kerning tables; the pages are pictures): the CJK one is some tens of KiB.
+constexpr size_t MaxFontFileBytes = size_t(16) << 20;
+
 enum class FontType : uint32_t { Smooth = 1, Unicode = 2, Italic = 4, Bold = 8, FixedHeight = 16 };  // bit field as read
 enum class PageType : uint32_t { Packed = 64 };                                                         // bit field as read
 enum class TextAlignment : int32_t { Left = 0, Centered = 1, Right = 2 };

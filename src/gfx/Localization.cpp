@@ -64,7 +64,7 @@ void Localization::Load(Language language) {
         _strings = _stringsCache[slot];
     } else {
         std::string name = "Localizations/" + std::string(LanguageCodes[slot]);
-        std::vector<uint8_t> packed = ReadAllBytes(_contentRoot / name);
+        std::vector<uint8_t> packed = ReadContentFile(_contentRoot / name, MaxStringTableFileBytes);
         std::vector<uint8_t> bytes = GzipDecompress(packed, name);
         BinaryReader reader(bytes, name);
         ++_filesRead;

@@ -28,6 +28,9 @@ inline constexpr std::array<std::string_view, size_t(Language::Count)> LanguageC
 inline constexpr std::array<std::string_view, size_t(StringType::Count)> StringTypeNames{
     "ITEMS", "SETTINGS", "WEAPONS", "GAMEPLAY", "UPGRADES", "SKILLS", "DIALOGS", "PLATFORMS", "STATIC"};
 
+// The largest string table file read (compressed; each is some KiB).
+constexpr size_t MaxStringTableFileBytes = size_t(16) << 20;
+
 // One language's tables as read: a table or an entry may be absent.
 using StringTable = std::vector<std::optional<std::string>>;
 using StringTables = std::vector<std::optional<StringTable>>;

@@ -215,8 +215,7 @@ void InputManager::LoadMapping() {
 
 namespace {
 
-// Reads one key-map file into the fields; why it cannot be used when it is there but unusable ("" when its bytes
-// make no key map).
+// Reads one key-map file into the fields; why it cannot be used when it is there but unusable.
 template <class ReadFn>
 std::optional<std::string> LoadMapFile(const std::filesystem::path& path, ReadFn&& read) {
     const DataFile file = ReadDataFile(path, InputManager::MaxMapFileBytes);
@@ -225,8 +224,8 @@ std::optional<std::string> LoadMapFile(const std::filesystem::path& path, ReadFn
     try {
         read(std::span<const uint8_t>(file.Bytes));
         return std::nullopt;
-    } catch (const std::exception&) {
-        return "";
+    } catch (const std::exception& e) {
+        return std::string(e.what());  // the reader's own words say what in the bytes is wrong
     }
 }
 

@@ -590,17 +590,20 @@ AudioResult AudioSystem::RenderOffline(std::span<float> interleavedStereo) {
 
 namespace {
 
-std::shared_ptr<LoadedBank> ReadBank(const std::filesystem::path& path, AudioResult& result) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) { result = AudioResult::ErrFileNotFound; return nullptr; }
-    auto bytes = TryReadAllBytes(path);
-    if (!bytes) { result = AudioResult::ErrFileBad; return nullptr; }
+std::shared_ptr<LoadedBank> ReadBank(const std::filesystem::path& path, AudioResult& result, std::string& problem) {
+    DataFile file = ReadDataFile(path, MaxBankFileBytes);
+    if (file.State != DataFileState::Read) {
+        result = file.State == DataFileState::Missing ? AudioResult::ErrFileNotFound : AudioResult::ErrFileBad;
+        problem = file.State == DataFileState::Missing ? "it does not exist" : file.Problem;
+        return nullptr;
+    }
     auto bank = std::make_shared<LoadedBank>();
     bank->Name = path.filename().string();
     try {
-        bank->File = ReadBankFile(*bytes, bank->Name);
-    } catch (const FormatError&) {
+        bank->File = ReadBankFile(file.Bytes, bank->Name);
+    } catch (const FormatError& e) {
         result = AudioResult::ErrFileBad;
+        problem = e.what();
         return nullptr;
     }
     for (const auto& p : bank->File.Paths) bank->PathIds.emplace(p.Path, p.Id);
@@ -628,15 +631,19 @@ uint32_t BusSlotFor(Core& c, uint64_t id) {
 
 }  // namespace
 
-AudioResult AudioSystem::LoadBankFile(const std::filesystem::path& path, AudioBank& bank) {
+AudioResult AudioSystem::LoadBankFile(const std::filesystem::path& path, AudioBank& bank, std::string* problem) {
     {
         auto a = Lock(SystemRef(_core));
         if (!a) return AudioResult::ErrInvalidHandle;
         if (!a->Initialized) return AudioResult::ErrUninitialized;
     }
     AudioResult r;
-    auto loaded = ReadBank(path, r);  // the file is read without holding the mixer up
-    if (!loaded) return r;
+    std::string why;
+    auto loaded = ReadBank(path, r, why);  // the file is read without holding the mixer up
+    if (!loaded) {
+        if (problem) *problem = why;
+        return r;
+    }
     auto a = Lock(SystemRef(_core));
     if (!a) return AudioResult::ErrInvalidHandle;
     for (uint64_t id : loaded->File.Buses) loaded->BusSlots.push_back(BusSlotFor(*a.C, id));

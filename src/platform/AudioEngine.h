@@ -114,6 +114,9 @@ public:
     audio_detail::HandleRef Ref;
 };
 
+// The largest bank file read; the game's own holds all its music and is some MiB.
+constexpr size_t MaxBankFileBytes = size_t(1024) << 20;
+
 class AudioSystem {
 public:
     static AudioResult Create(AudioSystem& system);
@@ -122,7 +125,9 @@ public:
     AudioResult SetAdvancedSettings(const AudioAdvancedSettings& settings);  // before Initialize only
     AudioResult GetCoreSystem(AudioCoreSystem& core) const;
     AudioResult Initialize(int maxChannels, AudioInitFlags flags);  // opens the device unless Offline
-    AudioResult LoadBankFile(const std::filesystem::path& path, AudioBank& bank);  // blocks for the metadata
+    // Blocks for the metadata. A bank that is missing or no file of at most MaxBankFileBytes is ErrFileNotFound or
+    // ErrFileBad, with what stands there in `problem` when given ("it is a named pipe, not a file").
+    AudioResult LoadBankFile(const std::filesystem::path& path, AudioBank& bank, std::string* problem = nullptr);
     AudioResult GetEvent(std::string_view path, EventDescription& description) const;
     AudioResult GetBus(std::string_view path, AudioBus& bus) const;
     AudioResult Update();                        // frees released instances that have stopped

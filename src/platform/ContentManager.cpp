@@ -1,6 +1,6 @@
 #include "platform/ContentManager.h"
 
-#include <fstream>
+#include <sstream>
 #include <optional>
 
 #include <SDL.h>
@@ -139,18 +139,22 @@ void ContentManager::Unload() {
     for (auto& [name, texture] : textures) texture->Dispose();
 }
 
+// Read as the pictures are, within their bound (no content file is larger): a FIFO or a link to a device in a
+// content file's place is named, never waited on or read without end.
 std::vector<uint8_t> ContentManager::ReadFile(const std::string& name) const {
     std::filesystem::path path = PathOf(name);
-    auto bytes = TryReadAllBytes(path);
-    if (!bytes) throw ContentLoadException("Content file '" + name + "' not found (" + path.string() + ")");
-    return std::move(*bytes);
+    DataFile file = ReadDataFile(path, MaxTextureFileBytes);
+    if (file.State == DataFileState::Missing)
+        throw ContentLoadException("Content file '" + name + "' not found (" + path.string() + ")");
+    if (file.State == DataFileState::Unreadable)
+        throw ContentLoadException("Content file '" + name + "' cannot be read (" + path.string() + ": " +
+                                   file.Problem + ")");
+    return std::move(file.Bytes);
 }
 
 std::unique_ptr<std::istream> ContentManager::OpenStream(const std::string& name) const {
-    std::filesystem::path path = PathOf(name);
-    auto stream = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*stream) throw ContentLoadException("Content file '" + name + "' not found (" + path.string() + ")");
-    return stream;
+    const std::vector<uint8_t> bytes = ReadFile(name);
+    return std::make_unique<std::istringstream>(std::string(bytes.begin(), bytes.end()), std::ios::binary);
 }
 
 }  // namespace qv

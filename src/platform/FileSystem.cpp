@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qv {
 
@@ -62,10 +64,24 @@ std::error_code SyncParentOf(const std::filesystem::path& path) {
     return result;
 }
 
+// The temporary name is the game's own, so whatever stands there is in the way: a file a crash left, or a FIFO
+// (opening it would wait for a reader forever), a link (the write would go wherever it leads, outside the
+// folder too), a device. It is removed and the file made anew, never opened as found. Only a folder is left
+// alone: it may hold what someone put there, and the write fails naming it.
+std::error_code ClearTemporaryName(const std::filesystem::path& tmp) {
+    struct stat entry {};
+    if (::lstat(tmp.c_str(), &entry) != 0) return errno == ENOENT ? std::error_code() : LastError();
+    if (S_ISDIR(entry.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return LastError();
+    return {};
+}
+
 // The temporary file written, synced and closed; on failure it is removed again.
 std::error_code WriteTemporary(const std::filesystem::path& tmp, std::span<const uint8_t> bytes) {
     if (std::error_code e = Injected(AtomicWriteStep::Open)) return e;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (std::error_code e = ClearTemporaryName(tmp)) return e;
+    // Made here or not at all: anything that took the name since it was cleared is not written through either.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return LastError();
     std::error_code result = WriteAll(fd, bytes.data(), bytes.size());
     if (!result) result = SyncFile(fd);
@@ -104,7 +120,10 @@ void SetAtomicWriteFaultForTests(std::optional<AtomicWriteFault> fault) {
 }
 
 FileReadError::FileReadError(std::error_code code, const std::filesystem::path& path)
-    : std::runtime_error("Cannot read " + path.string() + " (" + code.message() + ")"), _code(code), _path(path) {}
+    : FileReadError(code, path, code.message()) {}
+
+FileReadError::FileReadError(std::error_code code, const std::filesystem::path& path, const std::string& reason)
+    : std::runtime_error("Cannot read " + path.string() + " (" + reason + ")"), _code(code), _path(path) {}
 
 namespace {
 
@@ -203,6 +222,15 @@ DataFile ReadDataFile(const std::filesystem::path& path, size_t limit) {
     return file;
 }
 
+std::vector<uint8_t> ReadContentFile(const std::filesystem::path& path, size_t limit) {
+    DataFile file = ReadDataFile(path, limit);
+    if (file.State == DataFileState::Missing)
+        throw FileReadError(std::make_error_code(std::errc::no_such_file_or_directory), path);
+    if (file.State == DataFileState::Unreadable)
+        throw FileReadError(std::make_error_code(std::errc::invalid_argument), path, file.Problem);
+    return std::move(file.Bytes);
+}
+
 std::optional<std::vector<uint8_t>> TryReadAllBytes(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
     if (ReadWhole(path, bytes)) return std::nullopt;
@@ -245,6 +273,54 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
     }
     error = SyncParentOf(path);
     return !error;
+}
+
+FileLock FileLock::Take(const std::filesystem::path& file) {
+    struct stat entry {};
+    if (::lstat(file.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode))
+        return FileLock(State::Unavailable, -1,
+                        S_ISLNK(entry.st_mode) ? "it is a link, not a file" : "it is " + NotAFile(entry.st_mode));
+    // Never through a link, never waiting on what was swapped in since it was looked at. A lock left by an earlier
+    // start in a folder that is read-only now still locks: a lock needs no write.
+    constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | how, 0644);
+    if (fd < 0) {
+        const std::error_code refused = LastError();
+        if (refused == std::errc::read_only_file_system || refused == std::errc::permission_denied)
+            fd = ::open(file.c_str(), O_RDONLY | how);
+        if (fd < 0) return FileLock(State::Unavailable, -1, "it cannot be opened (" + refused.message() + ")");
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return FileLock(State::Unavailable, -1, "it is not a regular file");
+    }
+    int locked;
+    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0) return FileLock(State::Held, fd, {});
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return FileLock(State::InUse, -1, {});
+    return FileLock(State::Unavailable, -1,
+                    "it cannot be locked (" + std::error_code(error, std::generic_category()).message() + ")");
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : _state(other._state), _fd(std::exchange(other._fd, -1)), _problem(std::move(other._problem)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (_fd >= 0) ::close(_fd);
+        _state = other._state;
+        _fd = std::exchange(other._fd, -1);
+        _problem = std::move(other._problem);
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    if (_fd >= 0) ::close(_fd);
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text, std::error_code& error) {

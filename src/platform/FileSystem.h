@@ -28,6 +28,8 @@ private:
 class FileReadError : public std::runtime_error {
 public:
     FileReadError(std::error_code code, const std::filesystem::path& path);
+    // What stands at the path said in words ("it is a named pipe, not a file") where no system error says it.
+    FileReadError(std::error_code code, const std::filesystem::path& path, const std::string& reason);
     const std::error_code& code() const noexcept { return _code; }
     const std::filesystem::path& Path() const { return _path; }
 
@@ -57,6 +59,11 @@ struct DataFile {
 // missing is not.
 DataFile ReadDataFile(const std::filesystem::path& path, size_t limit);
 
+// A file of the game's own content (a catalog, a font, a string table, a sound bank), read as ReadDataFile reads
+// it. Throws FileReadError naming the file and why when it is missing or is no file of at most `limit` bytes: the
+// installation is damaged then, and the game cannot go on without it.
+std::vector<uint8_t> ReadContentFile(const std::filesystem::path& path, size_t limit);
+
 // Where a damaged file is kept: "<file><suffix>", or the first free of "<file><suffix>.1", ".2"... so that an
 // older copy, which may be the one worth having, is never replaced (a link kept aside counts as a copy, even one
 // that leads nowhere).
@@ -76,6 +83,30 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text, std::error_code& error);
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);  // the reason is dropped
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text);
+
+// An advisory lock on a file, held while the object lives (the system lets it go when the process ends, however
+// it ends). A second holder of the same file, in this process or another, finds it InUse. Unavailable: the lock
+// cannot be had at all (a read-only folder, a file system without locks, something that is no file at its name),
+// with the reason in `Problem`; nothing at the name is changed then.
+class FileLock {
+public:
+    enum class State : uint8_t { Held, InUse, Unavailable };
+    static FileLock Take(const std::filesystem::path& file);
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    State Status() const { return _state; }
+    const std::string& Problem() const { return _problem; }
+
+private:
+    FileLock(State state, int fd, std::string problem) : _state(state), _fd(fd), _problem(std::move(problem)) {}
+    State _state;
+    int _fd;
+    std::string _problem;
+};
 
 // Test seams. CrashBeforeRename: the write stops after the temporary file, as a crash before the rename would,
 // and reports failure. A fault: the given step fails with the given error, as a full or read-only disk would.

@@ -69,11 +69,18 @@ std::shared_ptr<Texture2D> Texture2D::FromPngBytes(std::span<const uint8_t> png,
     return std::make_shared<Texture2D>(w, h, std::move(pixels), std::move(name));
 }
 
+namespace {
+// What the PNG decoder takes at most.
+constexpr size_t MaxPngFileBytes = size_t(INT32_MAX);
+}  // namespace
+
 std::shared_ptr<Texture2D> Texture2D::FromPngFile(const std::filesystem::path& path, std::string name) {
     if (name.empty()) name = path.string();
-    auto bytes = TryReadAllBytes(path);
-    if (!bytes) throw std::runtime_error("Cannot read image '" + name + "' (" + path.string() + ")");
-    return FromPngBytes(*bytes, std::move(name));
+    const DataFile file = ReadDataFile(path, MaxPngFileBytes);
+    if (file.State != DataFileState::Read)
+        throw std::runtime_error("Cannot read image '" + name + "' (" + path.string() +
+                                 (file.Problem.empty() ? "" : ": " + file.Problem) + ")");
+    return FromPngBytes(file.Bytes, std::move(name));
 }
 
 std::shared_ptr<Texture2D> Texture2D::SolidColor(int width, int height, Color color, std::string name) {

@@ -23,6 +23,7 @@ std::optional<std::filesystem::path> SetDamagedFileAside(const std::filesystem::
                      words.Kind.data(), name.c_str(), why.c_str(), ec.message().c_str(), int(words.Instead.size()),
                      words.Instead.data());
         message += "It could not be set aside (" + ec.message() + "). ";
+        if (!words.KeptText.empty()) message += std::string(words.KeptText) + " ";
     } else {
         std::fprintf(stderr, "%.*s %s is damaged%s; kept as %s, %.*s\n", int(words.Kind.size()), words.Kind.data(),
                      name.c_str(), why.c_str(), aside.string().c_str(), int(words.Instead.size()), words.Instead.data());

@@ -16,6 +16,7 @@ struct DamagedFileWords {
     std::string_view Owned;        // the box's: "Your save file"
     std::string_view Instead;      // what the game does instead, on stderr: "starting afresh"
     std::string_view InsteadText;  // and in the box: "The game starts afresh."
+    std::string_view KeptText = {};  // when it could not be moved: how it is kept all the same, in the box
 };
 
 // Moves `file` to a free ".damaged" name beside it and tells the player; `reason` (may be empty) says what is wrong

@@ -583,11 +583,15 @@ private:
     // The bytes of an outdated file as it was read: the backup taken before starting afresh keeps them, so that
     // a fault of the migration cannot lose the original.
     std::vector<uint8_t> _outdatedOriginal;
-    // The file as read when it had to be copied aside (it held a run that cannot be resumed, or a newer
-    // version wrote it) and the copy could not be written yet: "0.sav" is not replaced (what only the file
-    // holds would be gone) until the copy is in place, under a name ending in `_heldFileSuffix`.
+    // The file as read when it had to be copied aside (it held a run that cannot be resumed, a newer version
+    // wrote it, or it was damaged and could not be moved aside) and the copy could not be written yet: "0.sav"
+    // is not replaced (what only the file holds would be gone) until the copy is in place, under a name ending
+    // in `_heldFileSuffix`.
     std::vector<uint8_t> _heldFile;
     std::string_view _heldFileSuffix;
+    // "0.sav" could not be read and could not be moved aside when it was found: it is moved before the first
+    // save, which is not written while that fails.
+    bool _moveAsideBeforeSave = false;
     bool _hasPizzaCode = false; // T
     int32_t _pizzaCodeState = 0; // T
 };

@@ -36,19 +36,23 @@ fs::path SaveFolderOf(const GameStateLinks& links) {
 }
 
 // The title then offers a new game, so the player must learn where their progress went: without it, all of it
-// would look lost.
-void KeepDamagedFile(const fs::path& file, const std::string& reason) {
-    SetDamagedFileAside(file, reason, {.Kind = "Save file", .Owned = "Your save file", .Instead = "starting afresh",
-                                       .InsteadText = "The game starts afresh."});
+// would look lost. False when it could not be moved aside: the game must not save over it then.
+bool KeepDamagedFile(const fs::path& file, const std::string& reason) {
+    return SetDamagedFileAside(file, reason,
+                               {.Kind = "Save file", .Owned = "Your save file", .Instead = "starting afresh",
+                                .InsteadText = "The game starts afresh.",
+                                .KeptText = "It is not saved over: the game sets it aside before it first saves, "
+                                            "and saves nothing until it can."})
+        .has_value();
 }
 
-constexpr std::string_view DamagedRunSuffix = ".damaged";
+constexpr std::string_view DamagedSuffix = ".damaged";
 
 // The progress of the save stands; only the run it holds cannot be resumed. The file as read is copied aside
 // (the next save writes it without the run), and the player learns why Continue starts a new run. False when the
 // copy could not be written.
 bool KeepDamagedRun(const fs::path& file, const std::vector<uint8_t>& bytes, const std::string& reason) {
-    fs::path aside = FreeAsideName(file, DamagedRunSuffix);
+    fs::path aside = FreeAsideName(file, DamagedSuffix);
     std::error_code ec;
     WriteFileAtomic(aside, bytes, ec);
     std::string message = "The run you left cannot be resumed: " + reason + ". Your progress is kept";
@@ -192,19 +196,36 @@ bool GameStates::SaveStates(bool saveRunState, bool backup) {
     // A full or read-only disk must not end the run: the previous file stays, the player is told, and the
     // next save point tries again.
     std::error_code error;
+    fs::path withheld;  // the save, when what it would replace could not be kept first
     CreateFolder(folder, error);
+    if (!error && !backup && _moveAsideBeforeSave) {
+        const fs::path file = folder / _statesFile;
+        const fs::path aside = FreeAsideName(file);
+        std::error_code moved, ignored;
+        fs::rename(file, aside, moved);
+        if (moved && fs::exists(fs::symlink_status(file, ignored))) {
+            error = moved;
+            withheld = path;
+            path = aside;  // the failure to report; the file to keep stays as it is
+        } else {
+            // Moved, or gone since: either way nothing is left to keep in the save's place.
+            if (!moved) std::fprintf(stderr, "The save file as it was found is now kept as %s\n", aside.string().c_str());
+            _moveAsideBeforeSave = false;
+        }
+    }
     if (!error && !backup && !_heldFile.empty()) {
         const fs::path aside = FreeAsideName(folder / _statesFile, _heldFileSuffix);
         if (WriteFileAtomic(aside, _heldFile, error)) {
             std::fprintf(stderr, "The save file as it was read is now kept as %s\n", aside.string().c_str());
             _heldFile.clear();
         } else {
+            withheld = path;
             path = aside;  // the failure to report; the file to keep stays as it is
         }
     }
     if (!error) WriteFileAtomic(path, bytes, error);
     if (error) {
-        StorageWarning::Instance().Report(FileWriteError(error, path));
+        StorageWarning::Instance().Report(FileWriteError(error, path), withheld);
         return false;
     }
     if (!backup) {
@@ -225,8 +246,11 @@ void GameStates::LoadStates() {
     fs::path path = SaveFolderOf(_links) / _statesFile;
     _outdatedOriginal.clear();
     _heldFile.clear();
+    _moveAsideBeforeSave = false;
     DataFile file = ReadDataFile(path, MaxSaveFileBytes);
-    if (file.State == DataFileState::Unreadable) KeepDamagedFile(path, file.Problem);
+    // What could not be set aside now is set aside before the first save over it: a file the game could read is
+    // held and copied, as a newer version's is; anything else (a link, a FIFO, a file far too large) is moved.
+    if (file.State == DataFileState::Unreadable && !KeepDamagedFile(path, file.Problem)) _moveAsideBeforeSave = true;
     if (file.State == DataFileState::Read) {
         try {
             const IStateCatalogs* catalogs = _links.Catalogs;
@@ -236,14 +260,14 @@ void GameStates::LoadStates() {
             ApplySave(image);
             if (image.HasRunState && !image.RunProblem.empty()) {
                 // The copy made here keeps a newer version's items too.
-                if (!KeepDamagedRun(path, file.Bytes, image.RunProblem)) HoldFile(file.Bytes, DamagedRunSuffix);
+                if (!KeepDamagedRun(path, file.Bytes, image.RunProblem)) HoldFile(file.Bytes, DamagedSuffix);
             } else if (image.StoredVersion > _fileFormatVersion) {
                 SayNewerFileIsKept(path, image.StoredVersion);
                 HoldFile(file.Bytes, NewerSaveSuffix);
             }
             if (_isOutdated) _outdatedOriginal = std::move(file.Bytes);
         } catch (const FormatError& e) {
-            KeepDamagedFile(path, e.what());
+            if (!KeepDamagedFile(path, e.what())) HoldFile(file.Bytes, DamagedSuffix);
         }
     }
     CheckAchievements();

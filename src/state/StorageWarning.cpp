@@ -13,9 +13,12 @@ StorageWarning& StorageWarning::Instance() {
     return instance;
 }
 
-void StorageWarning::Report(const FileWriteError& failure) {
-    std::fprintf(stderr, "%s (error %d); the game goes on and the next save tries again\n", failure.what(),
-                 failure.code().value());
+void StorageWarning::Report(const FileWriteError& failure, const std::filesystem::path& withheld) {
+    const std::string alsoNot =
+        withheld.empty() ? std::string()
+                         : withheld.string() + " is not saved over until that copy is made, so that nothing it holds is lost";
+    std::fprintf(stderr, "%s (error %d); %s%sthe game goes on and the next save tries again\n", failure.what(),
+                 failure.code().value(), alsoNot.c_str(), alsoNot.empty() ? "" : "; ");
     {
         std::lock_guard lock(_lock);
         // Once: a full disk fails every save, and a box at each one would make the game unplayable.
@@ -24,7 +27,7 @@ void StorageWarning::Report(const FileWriteError& failure) {
     }
     MessageBox::Show(CrashReport::BoxTitle,
                      CrashReport::StorageText(failure.code()) + "\n\nNot written: " + failure.Path().string() +
-                         " (any earlier version of it is unchanged).",
+                         " (any earlier version of it is unchanged)." + (alsoNot.empty() ? "" : " " + alsoNot + "."),
                      MessageBoxKind::Warning);
 }
 

@@ -14,7 +14,9 @@ class StorageWarning {
 public:
     static StorageWarning& Instance();
 
-    void Report(const FileWriteError& failure);
+    // `withheld`: a file not written because the failed one had to be written first (the save, while the copy of
+    // what it would replace cannot be made), named on stderr and in the box.
+    void Report(const FileWriteError& failure, const std::filesystem::path& withheld = {});
     bool HasShownBox() const;
     void ResetForTests();  // the next failure shows the box again
 

@@ -22,7 +22,7 @@ void ReadCatalog(std::span<const uint8_t> gzipBytes, const std::string& name,
 
 void ReadCatalogFile(const std::filesystem::path& contentRoot, const std::string& name,
                      const std::function<void(BinaryReader&)>& read) {
-    std::vector<uint8_t> bytes = ReadAllBytes(contentRoot / name);
+    std::vector<uint8_t> bytes = ReadContentFile(contentRoot / name, MaxCatalogFileBytes);
     ReadCatalog(bytes, name, read);
 }
 

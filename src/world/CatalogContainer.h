@@ -30,7 +30,10 @@ std::string CatalogSourceName(const std::string& name);
 // the data is damaged, `read` fails on it, or bytes are left over.
 void ReadCatalog(std::span<const uint8_t> gzipBytes, const std::string& name,
                  const std::function<void(BinaryReader&)>& read);
-// The same for the file <contentRoot>/<name>. A missing or unreadable file throws the file system's error.
+// The largest catalog file read: the rooms' catalog, the largest, is some tens of KiB.
+constexpr size_t MaxCatalogFileBytes = size_t(64) << 20;
+// The same for the file <contentRoot>/<name>. A missing or unreadable file (or one that is no file, or past the
+// bound) throws FileReadError naming it and why.
 void ReadCatalogFile(const std::filesystem::path& contentRoot, const std::string& name,
                      const std::function<void(BinaryReader&)>& read);
 

@@ -30,6 +30,7 @@
 #include "platform/HttpPost.h"
 #include "platform/MessageBox.h"
 #include "state/UserPreferences.h"
+#include "support/OddFiles.h"
 #include "support/ScopedEnv.h"
 #include "tuning/GameSettings.h"
 #include "world/CatalogContainer.h"
@@ -259,6 +260,20 @@ TEST(CrashReport, LogRecordsAreAppendedLineByLine) {
 TEST(CrashReport, AppendingToAnUnwritablePlaceFailsQuietly) {
     EXPECT_FALSE(CrashReport::AppendLog("/nonexistent-folder/crash.log", "record"));
     EXPECT_FALSE(CrashReport::AppendLog(SaveDirectoryHelper::Instance().Path(), "record"));  // a folder
+    // What is no plain file at the log's name fails the same, at once, and stays as it was: the ending game never
+    // waits on a FIFO, and no record goes where a link leads.
+    const std::filesystem::path log = SaveDirectoryHelper::Instance().Path() / "odd-crash.log";
+    for (const qv::testing::OddFile& odd : qv::testing::OddFiles) {
+        if (odd.Kind == qv::testing::OddKind::Oversized) continue;  // a large log is still a log
+        SCOPED_TRACE(odd.Name);
+        qv::testing::MakeOddFile(odd, log, 16);
+        bool appended = true;
+        EXPECT_TRUE(qv::testing::RunsWithoutBlocking(log, [&] { appended = CrashReport::AppendLog(log, "record"); }));
+        EXPECT_FALSE(appended);
+        EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, log, log));
+        std::filesystem::remove_all(log);
+        for (const char* beside : {".loop-a", ".loop-b"}) std::filesystem::remove(log.string() + beside);
+    }
 }
 
 TEST(CrashReport, NothingIsPostedWithoutAnEndpoint) {
@@ -593,4 +608,36 @@ TEST(ProgramDeathTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheGame) {
     tmp += ".tmp";
     EXPECT_FALSE(std::filesystem::exists(tmp));
     std::filesystem::remove(save);
+}
+
+// A home folder that is not there is what the player must mend: the box names it, never the disk. A save folder
+// that went away while the game ran is said as gone, not as an input/output error.
+TEST(CrashReport, AHomeFolderThatIsNotThereIsNamedNotTheDisk) {
+    const std::filesystem::path root = SaveDirectoryHelper::Instance().Path() / "Gone";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::filesystem::create_symlink(root / "unplugged" / "home", root / "home");
+    std::exception_ptr thrown;
+    try {
+        SaveDirectoryHelper made(root / "home", false, false);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    ASSERT_TRUE(thrown) << "a save folder was made through a link that leads nowhere";
+    const EscapedError escaped = *EscapedError::From(thrown);
+    ASSERT_EQ(CrashReport::Classify(escaped), CrashCause::SaveFolder);
+    const std::string box = CrashReport::BoxMessage(escaped, CrashCause::SaveFolder, false);
+    EXPECT_EQ(box, "The game cannot make the folder where it keeps your settings and saves (" +
+                       (root / "home" / ".quillvane").string() + "): your home folder " + (root / "home").string() +
+                       " is a link to " + (root / "unplugged" / "home").string() +
+                       ", which does not exist. Please make sure that HOME names your home folder, and start the "
+                       "game again.");
+    EXPECT_FALSE(std::filesystem::exists(root / "unplugged")) << "the link's target was made";
+
+    for (const std::errc gone : {std::errc::no_such_file_or_directory, std::errc::not_a_directory}) {
+        const std::string said = CrashReport::StorageText(std::make_error_code(gone));
+        EXPECT_EQ(said.find("input/output"), std::string::npos) << said;
+        EXPECT_NE(said.find("the folder it keeps them in is gone"), std::string::npos) << said;
+    }
+    std::filesystem::remove_all(root);
 }

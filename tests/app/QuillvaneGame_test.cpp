@@ -505,7 +505,9 @@ TEST_F(GameFlow, BanksThatDoNotLoadLeaveTheGameSilent) {
     EXPECT_NO_THROW(RunUntil([this] { return _title.Updates > 0; }));
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::Title);
-    EXPECT_NE(log.find("Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND\n"), std::string::npos)
+    EXPECT_NE(log.find("Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND (" +
+                       (empty / "Content" / "Sounds" / "Master.bank").string() + ": it does not exist)\n"),
+              std::string::npos)
         << log;
 }
 

@@ -272,14 +272,16 @@ TEST_F(SoundHelperTest, BanksThatFailToLoadTurnTheSoundOffWithOneLine) {
     struct Case {
         const char* name;
         std::optional<test::SoundBankFixtureOptions> bank;  // none: no bank files at all
-        const char* line;
+        std::string line;
     };
     test::SoundBankFixtureOptions missingEvent;
     missingEvent.MissingPaths = {"event:/Hub/Bell7"};
     test::SoundBankFixtureOptions damagedSamples;
     damagedSamples.CorruptSampleData = true;
     const Case cases[] = {
-        {"no bank file", std::nullopt, "Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND\n"},
+        {"no bank file", std::nullopt,
+         "Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND (" +
+             (_dir / "Content" / "Sounds" / "Master.bank").string() + ": it does not exist)\n"},
         {"an event missing", missingEvent,
          "Sound is off: Sound system couldn't get event event:/Hub/Bell7: ERR_EVENT_NOTFOUND\n"},
         {"damaged sample data", damagedSamples, "Sound is off: Sound bank couldn't be loaded: ERROR\n"},

@@ -183,4 +183,31 @@ done
 [ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.nextroom.png"
 [ -n "$moved" ] || fail "the player never left world 1's first room through a door"
 echo "the player went through a door into the next room"
+
+# Save and Exit with a named pipe where the save's temporary file goes: the pipe is replaced, never waited on, so
+# the fade ends on the title and the save holds the run.
+saves=$home/.quillvane
+mkfifo "$saves/0.sav.tmp"
+before=$(stat -c %Y.%s "$saves/0.sav")
+shoot; cp "$work/shot.png" "$work/playing.png"
+# The pause menu dims the whole room: most of the picture changes when it opens.
+paused() {
+  local changed
+  changed=$(compare -metric AE "$work/playing.png" "$work/shot.png" null: 2>&1 || true)
+  [ "${changed%%.*}" -ge 200000 ] 2>/dev/null
+}
+press Escape
+wait_until "the pause menu" 10 paused
+[ -n "${QV_ROAD_SHOTS:-}" ] && cp "$work/shot.png" "$QV_ROAD_SHOTS.pause.png"
+press Up; sleep 0.5
+press Return; sleep 0.5
+press Left; sleep 0.5
+[ -n "${QV_ROAD_SHOTS:-}" ] && { shoot; cp "$work/shot.png" "$QV_ROAD_SHOTS.confirm.png"; }
+press Return
+title_shown() { menu_shown || at_least "$press_shadow" 20; }
+wait_until "the title after Save and Exit" 40 title_shown
+[ -f "$saves/0.sav" ] && [ ! -L "$saves/0.sav" ] || fail "no save after Save and Exit"
+[ "$(stat -c %Y.%s "$saves/0.sav")" != "$before" ] || fail "the save was not written"
+[ ! -e "$saves/0.sav.tmp" ] || fail "something is left at the save's temporary name"
+echo "saved and exited past a named pipe at 0.sav.tmp"
 close_game

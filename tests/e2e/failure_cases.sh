@@ -2,7 +2,8 @@
 # The real program under the test's X server, with a fresh home folder, meeting the failures a player can meet:
 #   failure_cases.sh <case> <game> <close_window>
 # Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings,
-# settings-not-a-file, tuning-file-not-a-file, picture-not-a-file, home-is-a-file, save-folder-is-a-file.
+# settings-not-a-file, tuning-file-not-a-file, picture-not-a-file, content-not-a-file, sound-bank-not-a-file,
+# home-is-a-file, save-folder-is-a-file, fifo-at-tmp, two-copies.
 # A message box of the game is found by its title "Error" and closed as a window manager would.
 set -euo pipefail
 case_name=$1; game=$2; closer=$3
@@ -171,10 +172,13 @@ full-disk)
   if mount -t tmpfs -o size=64k tmpfs "$saves" 2>/dev/null; then
     mounted=$saves
     dd if=/dev/zero of="$saves/filler" bs=4k 2>/dev/null || true
+    start
   else
-    ln -s /dev/full "$saves/settings.ini.tmp"  # no mount allowed: every write of the file meets a full device
+    # No mount allowed here: the game runs in a mount namespace of its own, where the full disk is its alone.
+    unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs "$1" && { dd if=/dev/zero of="$1/filler" bs=4k 2>/dev/null; exec "$2"; }' \
+      sh "$saves" "$game" > "$log" 2>&1 &
+    pid=$!
   fi
-  start
   close_box
   close_game
   [ "$status" -eq 0 ] || fail "exit status $status"
@@ -293,6 +297,48 @@ picture-not-a-file)
   [ -d "$picture" ] || fail "the folder in the picture's place was moved"
   ;;
 
+content-not-a-file)
+  # A catalog that is a named pipe, a string table that is a link to /dev/zero: the start ends with the damaged
+  # installation's box naming the file and what stands there, neither waiting on it nor reading it without end.
+  install_copy
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  rm "$work/install/Content/Localizations"
+  cp -r "$content/Localizations" "$work/install/Content/"
+  for kind in catalog table; do
+    case $kind in
+      catalog) file=$work/install/Content/RoomCatalog; reason="it is a named pipe, not a file"
+               rm "$file"; mkfifo "$file" ;;
+      table) file=$work/install/Content/Localizations/EN; reason="it is a link to /dev/zero, which is a device, not a file"
+             rm -f "$work/install/Content/RoomCatalog"; ln -s "$content/RoomCatalog" "$work/install/Content/RoomCatalog"
+             rm "$file"; ln -s /dev/zero "$file" ;;
+    esac
+    ( ulimit -v 3000000; exec "$work/install/quillvane" ) > "$log" 2>&1 &
+    pid=$!
+    close_box
+    wait_exit
+    echo "$kind: exit status $status"
+    [ "$status" -eq 1 ] || fail "exit status $status with the $kind as $reason"
+    grep -qF "Cannot read $file ($reason)" "$log" || fail "stderr does not name $file and why"
+  done
+  ;;
+
+sound-bank-not-a-file)
+  # A sound bank that is a named pipe: the game plays on silently, as without a sound device, and says once which
+  # file and why, never waiting on it.
+  install_copy
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  rm "$work/install/Content/Sounds"
+  cp -r "$content/Sounds" "$work/install/Content/"
+  bank=$work/install/Content/Sounds/Master.bank
+  rm "$bank"; mkfifo "$bank"
+  start "$work/install/quillvane"
+  close_game
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  grep -qxF "Sound is off: Sound system couldn't load bank Master: ERR_FILE_BAD ($bank: it is a named pipe, not a file)" "$log" ||
+    fail "stderr does not name the bank and why"
+  [ -p "$bank" ] || fail "the pipe in the bank's place was moved"
+  ;;
+
 home-is-a-file | save-folder-is-a-file)
   # No save folder can be made: the game says why, on stderr and in a box naming the file in the way, and ends
   # as a failure.
@@ -308,6 +354,46 @@ home-is-a-file | save-folder-is-a-file)
   grep -q "^Quillvane stopped: qv::SaveFolderError: .*Cannot create the save folder.*\[$saves\]" "$log" || fail "no error on stderr"
   grep -q '^No crash log was written' "$log" || fail "stderr does not say that no log was written"
   [ "$(cat "$blocker")" = "not a folder" ] || fail "the file in the way was changed"
+  ;;
+
+fifo-at-tmp)
+  # A first start with a named pipe where the settings' temporary file goes, and a link where the key maps' go:
+  # the window comes, the settings are written in place of the pipe, and nothing is written where the link leads.
+  mkfifo "$saves/settings.ini.tmp"
+  printf 'not the game'"'"'s' > "$work/outside"
+  ln -s "$work/outside" "$saves/keyboard.map.tmp"
+  start
+  close_game
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  [ -f "$saves/settings.ini" ] && [ ! -L "$saves/settings.ini" ] || fail "no settings file was written"
+  [ "$(wc -l < "$saves/settings.ini")" -eq 28 ] || fail "the settings were not written whole"
+  [ ! -e "$saves/settings.ini.tmp" ] || fail "something is left at the settings' temporary name"
+  [ "$(cat "$work/outside")" = "not the game's" ] || fail "a write went through the link"
+  ;;
+
+two-copies)
+  # A second copy started on the folder the first one uses: it says why in a box and on stderr, ends as a failure
+  # and leaves every file of the folder as it was; the first plays on and ends normally.
+  start
+  [ -n "$(wait_window Quillvane "$pid")" ] || fail "no window for the first copy"
+  sleep 2
+  first=$pid
+  listing() { (cd "$saves" && find . -printf '%p %y %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
+  listing > "$work/before.txt"
+  "$game" > "$work/second.log" 2>&1 &
+  pid=$!
+  close_box
+  wait_exit
+  second_status=$status
+  pid=$first
+  cat "$work/second.log"
+  [ "$second_status" -eq 1 ] || fail "the second copy's exit status is $second_status"
+  grep -qF "Another copy of the game is using the save folder $saves" "$work/second.log" || fail "the second copy did not say why"
+  listing > "$work/after.txt"
+  diff "$work/before.txt" "$work/after.txt" || fail "the second copy changed the save folder"
+  kill -0 "$pid" 2>/dev/null || fail "the first copy ended"
+  close_game
+  [ "$status" -eq 0 ] || fail "the first copy's exit status is $status"
   ;;
 
 *) echo "unknown case $case_name"; exit 2 ;;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 #include "FakeInput.h"
 #include "input/GamepadMapping.h"
@@ -123,6 +124,25 @@ TEST_F(KeyMapFiles, FreshManagerHoldsDefaultsWithNothingToSave) {
     EXPECT_FALSE(std::filesystem::exists(PadFile()));
 }
 
+// A named pipe or a link where a key map's temporary file goes is replaced, never waited on or written through:
+// the rebinding is saved, and the file the link led to is as it was.
+TEST_F(KeyMapFiles, WhatStandsAtATemporaryNameDoesNotHoldTheSaveOrTakeItsBytes) {
+    Rebind();
+    m.SetChangedGamepadMapping();
+    m.SetChangedKeyboardMapping();
+    const std::filesystem::path outside = rig.Folder / "outside";
+    Put(outside, {1, 2, 3});
+    std::filesystem::create_symlink(outside, rig.Folder / "gamepad.map.tmp");
+    ASSERT_EQ(::mkfifo((rig.Folder / "keyboard.map.tmp").c_str(), 0644), 0);
+    bool saved = false;
+    EXPECT_TRUE(RunsWithoutBlocking(rig.Folder / "keyboard.map.tmp", [&] { saved = m.SaveMapping(); }));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(std::filesystem::file_size(KeyFile()), 145u);
+    EXPECT_EQ(std::filesystem::file_size(PadFile()), 49u);
+    EXPECT_EQ(ReadAllBytes(outside), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(rig.Folder / "keyboard.map.tmp")));
+}
+
 TEST_F(KeyMapFiles, RoundTripAtExactSizes) {
     Rebind();
     m.SetChangedGamepadMapping();
@@ -155,15 +175,16 @@ TEST_F(KeyMapFiles, RoundTripAtExactSizes) {
 TEST_F(KeyMapFiles, DamagedFilesGiveThatFilesDefaults) {
     std::vector<uint8_t> cut = KeyFileWith(0, 0, int32_t(Keys::Up), 4);
     cut.resize(60);  // four whole records and part of the fifth
-    struct Case { const char* what; std::vector<uint8_t> keyboard; };
+    // The reason the reader gives is the one the player reads: which value in the file is wrong.
+    struct Case { const char* what; std::vector<uint8_t> keyboard; const char* reason; };
     const Case cases[] = {
-        {"cut at 60 bytes", cut},
-        {"a key that names nothing", KeyFileWith(3, 0, 5000, 4)},
-        {"an unknown mouse button", KeyFileWith(3, 1, 65, 7)},
-        {"an unknown kind", KeyFileWith(3, 2, 65, 4)},
-        {"only the version byte", {0}},
-        {"empty", {}},
-        {"nothing but zeros", std::vector<uint8_t>(1 + 12 * 12, 0)},
+        {"cut at 60 bytes", cut, "unexpected end of data reading 4 bytes at byte 57"},
+        {"a key that names nothing", KeyFileWith(3, 0, 5000, 4), "unknown key 5000 at byte"},
+        {"an unknown mouse button", KeyFileWith(3, 1, 65, 7), "unknown mouse button 7 at byte"},
+        {"an unknown kind", KeyFileWith(3, 2, 65, 4), "unknown key-map kind 2 at byte"},
+        {"only the version byte", {0}, "unexpected end of data reading 4 bytes at byte 1"},
+        {"empty", {}, "unexpected end of data reading 1 bytes at byte 0"},
+        {"nothing but zeros", std::vector<uint8_t>(1 + 12 * 12, 0), "no action has a key at byte 145"},
     };
     for (const Case& c : cases) {
         InputRig r;
@@ -177,6 +198,9 @@ TEST_F(KeyMapFiles, DamagedFilesGiveThatFilesDefaults) {
         EXPECT_FALSE(std::filesystem::exists(r.Folder / "keyboard.map")) << c.what;
         EXPECT_EQ(ReadAllBytes(r.Folder / "keyboard.map.damaged"), c.keyboard) << c.what;
         EXPECT_NE(said.find("kept as " + (r.Folder / "keyboard.map.damaged").string()), std::string::npos) << said;
+        EXPECT_NE(said.find("Key map " + (r.Folder / "keyboard.map").string() + " is damaged (keyboard.map: " + c.reason),
+                  std::string::npos)
+            << said;
         EXPECT_EQ(r.Manager.UpKey.Name, "W") << c.what << ": the records already read are dropped too";
         EXPECT_EQ(r.Manager.WriteKeyboardMap(), InputRig().Manager.WriteKeyboardMap()) << c.what;
         EXPECT_FALSE(r.Manager.HasUpdatedKeyboardMapping()) << c.what << ": the defaults are not written back";

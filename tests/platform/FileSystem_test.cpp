@@ -1,21 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/FileSystem.h"
+#include "support/OddFiles.h"
 
 using namespace qv;
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileSystemTest : public testing::Test {
+class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         _dir = fs::temp_directory_path() /
                ("qv-fs-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(_dir);
@@ -111,13 +115,56 @@ TEST_F(FileSystemTest, EachStepsFailureIsReportedWithItsReason) {
         EXPECT_EQ(Read(_dir / "0.sav"), c.left);
         EXPECT_FALSE(fs::exists(_dir / "0.sav.tmp"));
     }
-    // A real full device in the temporary file's place: its reason arrives unchanged.
-    ASSERT_TRUE(WriteFileAtomic(_dir / "0.sav", std::string("old")));
-    fs::create_symlink("/dev/full", _dir / "0.sav.tmp");
-    std::error_code error;
-    EXPECT_FALSE(WriteFileAtomic(_dir / "0.sav", std::string("new"), error));
-    EXPECT_EQ(error, std::make_error_code(std::errc::no_space_on_device));
-    EXPECT_EQ(Read(_dir / "0.sav"), "old");
+}
+
+// The temporary name is the game's own: whatever stands there is replaced by the new file, never opened as it is
+// (a FIFO would hold the write forever, a link would send the bytes wherever it leads, outside the folder too).
+// Only a folder is left where it is, and the write fails saying so; the file it was to replace stays.
+TEST_F(FileSystemTest, WhatStandsAtTheTemporaryNameIsReplacedNeverWrittenThrough) {
+    const fs::path file = _dir / "0.sav", tmp = _dir / "0.sav.tmp", outside = _dir / "outside" / "theirs";
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+        bool Written;
+    };
+    const auto odd = [&](qv::testing::OddKind kind) {
+        return [&tmp, kind] { qv::testing::MakeOddFile({"", kind}, tmp, 16); };
+    };
+    const Case cases[] = {
+        {"a FIFO", odd(qv::testing::OddKind::Fifo), true},
+        {"a link to /dev/zero", odd(qv::testing::OddKind::LinkToZero), true},
+        {"a link to /dev/full", [&] { fs::create_symlink("/dev/full", tmp); }, true},
+        {"a link to a file outside the folder", [&] { fs::create_symlink(outside, tmp); }, true},
+        {"a link to a file that is gone", odd(qv::testing::OddKind::DanglingLink), true},
+        {"a loop of links", odd(qv::testing::OddKind::LinkLoop), true},
+        {"a file a crash left", [&] { std::ofstream(tmp) << "half of an older write"; }, true},
+        {"a folder", odd(qv::testing::OddKind::Folder), false},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(_dir);
+        fs::create_directories(outside.parent_path());
+        std::ofstream(outside) << "not the game's";
+        ASSERT_TRUE(WriteFileAtomic(file, std::string("old")));
+        c.Make();
+        std::error_code error;
+        bool written = false;
+        EXPECT_TRUE(qv::testing::RunsWithoutBlocking(tmp, [&] { written = WriteFileAtomic(file, std::string("new"), error); }));
+        EXPECT_EQ(written, c.Written) << error.message();
+        EXPECT_EQ(Read(file), c.Written ? "new" : "old");
+        EXPECT_EQ(Read(outside), "not the game's");
+        EXPECT_FALSE(fs::exists(_dir / "0.sav.tmp.gone")) << "a dangling link's target was made";
+        if (c.Written) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        } else {
+            EXPECT_EQ(error, std::make_error_code(std::errc::is_a_directory));
+            EXPECT_TRUE(fs::is_directory(tmp)) << "the folder was removed";
+        }
+        judged += written == c.Written && Read(file) == (c.Written ? "new" : "old") && Read(outside) == "not the game's";
+    }
+    std::printf("%d of %zu things at the temporary name handled\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
 }
 
 // The error names the file and the system's reason, so that whoever shows it can say which file and why.
@@ -227,4 +274,39 @@ TEST_F(FileSystemTest, MakingAFolderSyncsItsParentOnce) {
     std::error_code error;
     EXPECT_FALSE(CreateFolder("/proc/no-folder-can-be-made-here", error));
     EXPECT_TRUE(error);
+}
+
+// One holder at a time, in this process or another; the next one finds it in use until the first lets go. What is
+// no file at the lock's name is said, never waited on, and left as it was.
+TEST_F(FileSystemTest, AFileLockHasOneHolderAndSaysWhyItCannotBeHad) {
+    const fs::path file = _dir / "game.lock";
+    {
+        FileLock first = FileLock::Take(file);
+        ASSERT_EQ(first.Status(), FileLock::State::Held) << first.Problem();
+        EXPECT_EQ(FileLock::Take(file).Status(), FileLock::State::InUse);
+        FileLock moved = std::move(first);
+        EXPECT_EQ(FileLock::Take(file).Status(), FileLock::State::InUse) << "a moved lock is still held";
+    }
+    EXPECT_EQ(FileLock::Take(file).Status(), FileLock::State::Held) << "let go with its holder";
+
+    const struct {
+        qv::testing::OddKind Kind;
+        const char* Problem;
+    } cases[] = {
+        {qv::testing::OddKind::Fifo, "it is a named pipe, not a file"},
+        {qv::testing::OddKind::LinkToZero, "it is a link, not a file"},
+        {qv::testing::OddKind::DanglingLink, "it is a link, not a file"},
+        {qv::testing::OddKind::Folder, "it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        const qv::testing::OddFile odd{"", c.Kind};
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        qv::testing::MakeOddFile(odd, file, 16);
+        std::optional<FileLock> lock;
+        ASSERT_TRUE(qv::testing::RunsWithoutBlocking(file, [&] { lock.emplace(FileLock::Take(file)); })) << c.Problem;
+        EXPECT_EQ(lock->Status(), FileLock::State::Unavailable) << c.Problem;
+        EXPECT_EQ(lock->Problem(), c.Problem);
+        EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, file, file)) << c.Problem;
+    }
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
@@ -789,4 +793,125 @@ TEST(SaveFileWrite, MissingFolderIsCreated) {
     fs::remove_all(rig.Folder.Path);
     rig->SaveStates(false, false);
     EXPECT_TRUE(fs::exists(rig.Folder.File()));
+}
+
+// A damaged save that could not be set aside when it was found is not lost to the next save: before that save it
+// is set aside (its bytes copied when the game could read them, the thing itself moved when it could not), and
+// while that fails "0.sav" is not written, and the player is told. The folder's path here is as long as a path
+// may be for "0.sav.tmp" and too long for "0.sav.damaged": the set-aside fails as a read-only folder makes it
+// fail, and a shorter path to the same folder is the folder made writable again.
+TEST(SaveFileDamage, ADamagedSaveThatCouldNotBeSetAsideIsNeverSavedOver) {
+    struct Case {
+        const char* Name;
+        std::function<void(const fs::path&)> Make;
+        std::function<bool(const fs::path&)> IsKept;  // whether the entry at the path is what was made
+    };
+    const std::vector<uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
+    const auto bytes = [](const fs::path& at) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(at, ec))) return std::vector<uint8_t>();
+        return ReadAllBytes(at);
+    };
+    const Case cases[] = {
+        {"bytes that are no save",
+         [&](const fs::path& at) { std::ofstream(at, std::ios::binary).write("not a save", 10); },
+         [&](const fs::path& at) { return bytes(at) == damaged; }},
+        {"a FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0644); },
+         [](const fs::path& at) { return fs::is_fifo(fs::symlink_status(at)); }},
+        {"a link to a file that is gone", [](const fs::path& at) { fs::create_symlink("unplugged/0.sav", at); },
+         [](const fs::path& at) {
+             std::error_code ec;
+             return fs::is_symlink(fs::symlink_status(at, ec)) && fs::read_symlink(at, ec) == "unplugged/0.sav";
+         }},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SaveRig rig;
+        fs::path deep = rig.Folder.Path;
+        while (deep.string().size() + 1 + 200 < 4084) deep /= std::string(200, 'd');
+        deep /= std::string(4084 - deep.string().size() - 1, 'e');
+        ASSERT_EQ(deep.string().size(), 4084u);
+        fs::create_directories(deep);
+        rig.SaveFolder = deep;
+        c.Make(deep / "0.sav");
+
+        StorageWarning::Instance().ResetForTests();
+        qv::testing::ScopedBoxes boxes;
+        ::testing::internal::CaptureStderr();
+        rig->LoadStates();
+        const bool saved = rig->SaveStates(false, false);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(c.IsKept(deep / "0.sav")) << "the damaged save was written over";
+        EXPECT_EQ(boxes.Shown.size(), 2u) << "a box when it was found, one when the save was not written";
+        const std::string found = boxes.Shown.size() > 0 ? boxes.Shown[0].Message : "no box";
+        const std::string notSaved = boxes.Shown.size() > 1 ? boxes.Shown[1].Message : "no box";
+        EXPECT_NE(found.find("It could not be set aside"), std::string::npos) << found;
+        EXPECT_NE(found.find("It is not saved over"), std::string::npos) << found;
+        EXPECT_NE(notSaved.find("Not written: " + (deep / "0.sav.damaged").string()), std::string::npos) << notSaved;
+        EXPECT_NE(notSaved.find((deep / "0.sav").string() + " is not saved over until that copy is made"),
+                  std::string::npos)
+            << notSaved;
+        EXPECT_NE(said.find("Cannot write " + (deep / "0.sav.damaged").string()), std::string::npos) << said;
+
+        // Writable again: the damaged save is set aside first, then the progress is saved.
+        const fs::path shorter = deep.parent_path() / "s";
+        fs::rename(deep, shorter);
+        rig.SaveFolder = shorter;
+        ::testing::internal::CaptureStderr();
+        const bool savedLater = rig->SaveStates(false, false);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(savedLater);
+        EXPECT_TRUE(c.IsKept(shorter / "0.sav.damaged")) << "the damaged save was not set aside";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shorter / "0.sav")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(shorter / "0.sav.damaged.1"))) << "set aside once";
+        judged += !saved && savedLater && c.IsKept(shorter / "0.sav.damaged");
+    }
+    StorageWarning::Instance().ResetForTests();
+    std::printf("%d of %zu damaged saves kept through a failed set-aside\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
+}
+
+// A named pipe where any of the save's files is first written (the save, the copy of a newer version's file, the
+// copy of a save whose run cannot be resumed) is replaced, never waited on: the file is written whole.
+TEST(SaveFileWrite, ANamedPipeAtATemporaryNameHoldsNoWrite) {
+    struct Case {
+        const char* Written;
+        std::vector<uint8_t> Found;  // the save there when the game reads it, which the copy holds; empty: none
+    };
+    SaveImage unresumable = MakeFullImage();
+    unresumable.Run.PlayerWeapon = DropWeaponType(999);
+    std::vector<uint8_t> newer = WriteSaveImage(MakeFullImage(), SaveFormatVersion);
+    newer[0] = 30;
+    const Case cases[] = {
+        {"0.sav", {}},
+        {"0.sav.newer", newer},
+        {"0.sav.damaged", WriteSaveImage(unresumable, SaveFormatVersion)},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Written);
+        SaveRig rig;
+        if (!c.Found.empty()) rig.Folder.Write(c.Found);
+        const fs::path tmp = rig.Folder.File(std::string(c.Written) + ".tmp");
+        ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0);
+        qv::testing::ScopedBoxes boxes;
+        ::testing::internal::CaptureStderr();
+        bool saved = false;
+        const bool returned = qv::testing::RunsWithoutBlocking(tmp, [&] {
+            rig->LoadStates();
+            saved = rig->SaveStates(false, false);
+        });
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(returned);
+        EXPECT_TRUE(saved);
+        const bool written = fs::is_regular_file(fs::symlink_status(rig.Folder.File(c.Written))) &&
+                             (c.Found.empty() || rig.Folder.Read(c.Written) == c.Found);
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        judged += returned && saved && written;
+    }
+    std::printf("%d of %zu writes past a named pipe\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
 }

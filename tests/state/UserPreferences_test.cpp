@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/QuillvaneGame.h"
 #include "platform/FileSystem.h"
 #include "state/StorageWarning.h"
@@ -311,6 +313,18 @@ TEST_F(PreferencesTest, MissingFileIsWrittenAtOnceWithTheDefaults) {
     prefs.Load();
     EXPECT_EQ(ReadText(FilePath()), GermanDefaults);
     EXPECT_THAT(_recorder.Calls, ::testing::ElementsAre("maps"));
+}
+
+// On a first start, a named pipe where the settings' temporary file goes is replaced, not waited on: the
+// defaults are written and the game comes up.
+TEST_F(PreferencesTest, ANamedPipeAtTheTemporaryNameDoesNotHoldTheFirstStart) {
+    fs::create_directories(FilePath().parent_path());
+    const fs::path tmp = FilePath().string() + ".tmp";
+    ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0);
+    UserPreferences prefs = Make(Language::DE, 0.25f);
+    EXPECT_TRUE(qv::testing::RunsWithoutBlocking(tmp, [&] { prefs.Load(); }));
+    EXPECT_EQ(ReadText(FilePath()), GermanDefaults);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
 }
 
 TEST_F(PreferencesTest, AnalyticsDefaultIsOnForOneDrawInFour) {

@@ -93,14 +93,22 @@ bool RunsWithoutBlocking(const fs::path& path, const std::function<void()>& read
         returned = finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
     }
     // A reader blocked in open() on a FIFO waits for a writer: one that comes and goes at once lets it read the end.
+    // A writer blocked there waits for a reader: one that takes what it writes lets it go on.
     for (;;) {
         {
             std::lock_guard lock(mutex);
             if (done) break;
         }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) ::close(fd);
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (reader >= 0) {
+            char drained[4096];
+            while (::read(reader, drained, sizeof drained) > 0) {
+            }
+            ::close(reader);
+        }
     }
     reader.join();
     return returned;

@@ -37,8 +37,8 @@ std::string OddReason(const OddFile& odd, const std::filesystem::path& path, siz
 // where it led (its target neither made nor moved), a folder still there.
 bool IsKeptOddFile(const OddFile& odd, const std::filesystem::path& madeAt, const std::filesystem::path& kept);
 
-// Runs `read`, which may open `path`; false when it was still blocked after a bounded wait. It is let go then by
-// opening the FIFO for writing, so that it returns and the test goes on to fail.
+// Runs `read`, which may open `path` to read or to write; false when it was still blocked after a bounded wait. It
+// is let go then by opening the FIFO for writing and for reading, so that it returns and the test goes on to fail.
 bool RunsWithoutBlocking(const std::filesystem::path& path, const std::function<void()>& read);
 
 }  // namespace qv::testing
