@@ -1,6 +1,6 @@
 // Where a boss's picture lies against its room's walls. Each part is drawn as its sprite cell at its own size,
-// turned about its pivot, with the pivot on the whole pixel below its place (and the hit shake added to every part
-// that is not fixed): DrawnParts gives the four corners of each, in room pixels. PartOverWalls counts the stopping
+// turned about its pivot, the pivot put at its place (plus the hit shake, on every part that is not fixed) cut to
+// whole pixels as the part's drawing cuts it: DrawnParts gives the four corners of each, in room pixels. PartOverWalls counts the stopping
 // cells (walls and soft walls of the live grid, so that a kept door's opening is open and a closed gate's masonry is
 // not) that a drawn part covers, a cell only touched along its edge not counted; outside the grid counts as wall,
 // but in the wrapping levels the grid goes on at its opposite edge.
