@@ -235,6 +235,7 @@ public:
     bool SmashResist() const { return _smashResist; }
     bool AltSmashResist() const { return _altSmashResist; }
     RectangleCollider WallCollider() const { return _wallCollider; }
+    Vector2 CurrentShakeHit() const { return _currentShakeHit; }  // the hit shake every part but a fixed one is drawn with
     SoundEvent GetHitSound() const { return _getHitSound; }
     SoundEvent HpWarningSound() const { return _hpWarningSound; }
     int32_t BestiaryOffsetX() const { return _bestiaryOffsetX; }
