@@ -446,7 +446,6 @@ private:
         // The hub's terminal stands where the level puts it, once the player has installed it.
         if (_room->Type() == RoomType::Hub && RoomId() == 0) _room->FitComputer();
         if (_pass == 0) {
-            _played.clear();
             _entries = {std::vector<char>(_room->BaseWaveSpawnSequences().size()),
                         std::vector<char>(_room->TimedSpawnSequences().size()),
                         std::vector<char>(_room->ReinforcementSequences().size())};
@@ -466,45 +465,38 @@ private:
 
     // ---- The waves a level leaves out ------------------------------------------------------------------------
     // A room's fight plays one band of its designed waves (normal, harder or easier), less one of a full band,
-    // as the level decides. The room is entered again, with the waves of another draw, until every designed wave
-    // has been played once: its fighters are built and brought in by the room as in any fight.
+    // as the level decides. The room is entered again, with the waves of another draw, until every designed
+    // entry has come into play once: its fighters are built and brought in by the room as in any fight.
 
+    // The designed waves with an entry that has not come into play yet.
     std::vector<int> Unplayed() const {
         std::vector<int> left;
         if (_room->Type() == RoomType::Boss) return left;  // it plays its phases
-        for (const SpawnSequence& spawn : _room->BaseWaveSpawnSequences())
-            if (std::find(_played.begin(), _played.end(), spawn.Wave) == _played.end() &&
-                std::find(left.begin(), left.end(), spawn.Wave) == left.end())
-                left.push_back(spawn.Wave);
+        const auto& base = _room->BaseWaveSpawnSequences();
+        for (size_t i = 0; i < base.size() && i < _entries[0].size(); ++i)
+            if (!_entries[0][i] && std::find(left.begin(), left.end(), base[i].Wave) == left.end())
+                left.push_back(base[i].Wave);
         return left;
     }
 
-    // The designed waves the fighter of a played slot stands for. A challenge renumbers the waves it draws into
-    // slots of its own: there a slot stands for every designed wave that puts the same kind at the same place.
-    std::vector<int> DesignedWaves(size_t slot) const {
+    // The designed entries a slot of the drawn waves stands for. A challenge renumbers the waves it draws into
+    // slots of its own: there a slot stands for every designed entry that puts the same kind at the same place.
+    std::vector<size_t> SlotEntries(size_t slot) const {
         const auto& base = _room->BaseWaveSpawnSequences();
-        if (_room->Type() != RoomType::Challenge) return slot < base.size() ? std::vector<int>{base[slot].Wave} : std::vector<int>{};
-        std::vector<int> waves;
+        if (_room->Type() != RoomType::Challenge) return slot < base.size() ? std::vector<size_t>{slot} : std::vector<size_t>{};
+        std::vector<size_t> entries;
         const auto& current = _room->CurrentWaveSpawnSequences();
-        if (slot >= current.size()) return waves;
-        for (const SpawnSequence& spawn : base)
-            if (spawn.Size == current[slot].Size && spawn.Id == current[slot].Id && spawn.Position == current[slot].Position)
-                waves.push_back(spawn.Wave);
-        return waves;
+        if (slot >= current.size()) return entries;
+        for (size_t j = 0; j < base.size(); ++j)
+            if (base[j].Size == current[slot].Size && base[j].Id == current[slot].Id && base[j].Position == current[slot].Position)
+                entries.push_back(j);
+        return entries;
     }
 
-    std::vector<int> Drawn() const {
-        std::vector<int> waves;
-        const auto& enemies = _room->WaveSpawnEnemies();
-        for (size_t i = 0; i < enemies.size(); ++i)
-            if (enemies[i])
-                for (int w : DesignedWaves(i)) waves.push_back(w);
-        return waves;
-    }
-
-    // The fresh copy's waves (a challenge draws its own whatever the band): the band of the first wave not played yet (all the designed ones at once where that
-    // is the normal band, so that a first-world room's last normal wave, held back until the second boss, comes
-    // too), drawn again until a wave not played yet is among them.
+    // The fresh copy's waves (a challenge draws its own whatever the band): the band of the first wave with an
+    // entry not played yet (all the designed ones at once where that is the normal band, so that a first-world
+    // room's last normal wave, held back until the second boss, comes too), drawn again until such an entry is
+    // among them.
     void DrawWaves() {
         const std::vector<int> left = Unplayed();
         if (left.empty()) return;
@@ -512,11 +504,12 @@ private:
         const RoomDifficulty band = first < 6 ? RoomDifficulty::All : RoomDifficulty::Easier;
         for (int draw = 0; draw < 16; ++draw) {
             _room->InitEnemyDifficulty(band);
-            const std::vector<int> waves = Drawn();
-            if (std::any_of(waves.begin(), waves.end(), [&](int w) {
-                    return std::find(left.begin(), left.end(), w) != left.end();
-                }))
-                break;
+            bool fresh = false;
+            const auto& enemies = _room->WaveSpawnEnemies();
+            for (size_t i = 0; i < enemies.size(); ++i)
+                if (enemies[i])
+                    for (size_t j : SlotEntries(i)) fresh |= j < _entries[0].size() && !_entries[0][j];
+            if (fresh) break;
         }
         _room->LoadAssets();
     }
@@ -554,7 +547,7 @@ private:
                                     "\", \"Id\": " + std::to_string(spawn.Id) + ", \"At\": [" +
                                     std::to_string(int(spawn.Position.X)) + ", " + std::to_string(int(spawn.Position.Y)) + "]"),
                      std::string(l == 0 ? "wave " + std::to_string(spawn.Wave) + "'s " : l == 1 ? "the timed " : "the reinforcement ") +
-                         entry + " never came into play");
+                         entry + " never came into play" + (l == 2 && !HasCaller() ? ": no fighter the room designs calls reinforcements" : ""));
             }
     }
 
@@ -564,17 +557,7 @@ private:
         const auto& waves = _room->WaveSpawnEnemies();
         for (size_t i = 0; i < waves.size(); ++i) {
             if (waves[i].get() != &e) continue;
-            if (_room->Type() != RoomType::Challenge) {
-                refs.push_back({SpawnList::Waves, i});
-                continue;
-            }
-            const std::vector<int> designed = DesignedWaves(i);
-            const auto& base = _room->BaseWaveSpawnSequences();
-            const SpawnSequence& current = _room->CurrentWaveSpawnSequences()[i];
-            for (size_t j = 0; j < base.size(); ++j)
-                if (base[j].Size == current.Size && base[j].Id == current.Id && base[j].Position == current.Position &&
-                    std::find(designed.begin(), designed.end(), base[j].Wave) != designed.end())
-                    refs.push_back({SpawnList::Waves, j});
+            for (size_t j : SlotEntries(i)) refs.push_back({SpawnList::Waves, j});
         }
         const auto& timed = _room->TimedSpawnEnemies();
         for (size_t i = 0; i < timed.size(); ++i)
@@ -585,6 +568,15 @@ private:
         return refs;
     }
 
+    bool HasCaller() const {
+        for (const auto* list : {&_room->BaseWaveSpawnSequences(), &_room->TimedSpawnSequences()})
+            for (const SpawnSequence& spawn : *list)
+                if (const EnemyRecord* r = EnemyCatalog::Instance().Template(spawn.Size, spawn.Id);
+                    r && (r->AlertDamageThreshold > 0 || r->MaxReinforcementsTime > 0))
+                    return true;
+        return false;
+    }
+
     bool ReinforcementsAllCame() const {
         const auto& came = _entries[size_t(SpawnList::Reinforcements)];
         return std::all_of(came.begin(), came.end(), [](char c) { return c != 0; });
@@ -593,9 +585,6 @@ private:
     void Woke() {
         _greedFrames = _portalFrames = 0;
         _greedTouched = false;
-        _playedBefore = _played;
-        for (int w : Drawn())
-            if (std::find(_played.begin(), _played.end(), w) == _played.end()) _played.push_back(w);
         if (_pass > 0) {
             // Only the fight again: its tiles, blocks and characters were seen on the first pass.
             _tiles.clear();
@@ -920,17 +909,12 @@ private:
                         " s on its second weapon; it stands at " + At(e.Position()));
     }
 
-    // A fighter of a designed wave an earlier entry of the room played already.
+    // A fighter whose designed entries all came into play before: only to be killed.
     bool SeenBefore(const IEnemy& e) const {
-        const auto& enemies = _room->WaveSpawnEnemies();
-        for (size_t i = 0; i < enemies.size(); ++i)
-            if (enemies[i].get() == &e) {
-                const std::vector<int> waves = DesignedWaves(i);
-                return !waves.empty() && std::all_of(waves.begin(), waves.end(), [&](int w) {
-                    return std::find(_playedBefore.begin(), _playedBefore.end(), w) != _playedBefore.end();
-                });
-            }
-        return false;
+        const std::vector<EntryRef> refs = EntriesOf(e);
+        return !refs.empty() && std::all_of(refs.begin(), refs.end(), [&](const EntryRef& r) {
+            return r.Index < _entries[size_t(r.List)].size() && _entries[size_t(r.List)][r.Index];
+        });
     }
 
     // The spawn lines of the fighter's group and id at its place (several waves may place it there alike).
@@ -943,7 +927,7 @@ private:
 
     // A fighter comes into play: its body against the cells that stop it, as the game's own placing asks.
     void Appeared(IEnemy& e) {
-        if (_pass > 0 && SeenBefore(e)) {
+        if (SeenBefore(e)) {
             WatchedFighter w;  // only to be killed
             w.Enemy = &e;
             w.Start = w.Last = e.Position();
@@ -1442,8 +1426,6 @@ private:
     int _greedFrames = 0, _portalFrames = 0;
     bool _greedTouched = false;
     int _pass = 0;              // entries of the room so far, the first with the level's own waves
-    std::vector<int> _played;   // the designed waves of the room played so far
-    std::vector<int> _playedBefore;  // and before this entry
     std::array<std::vector<char>, 3> _entries;  // the room's designed spawn entries whose fighter came clear into play
     std::vector<Vector2> _places;  // beside the block being broken
     Vector2 _dropFrom;
