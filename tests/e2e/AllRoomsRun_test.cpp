@@ -71,6 +71,7 @@
 #include "support/WrittenDevices.h"
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
+#include "story/DialogTypes.h"
 #include "state/UserPreferences.h"
 #include "world/LevelPlayer.h"
 #include "world/RoomCatalog.h"
@@ -136,6 +137,7 @@ struct RoomSource {
     std::string File;  // "world1/09-corner.room"
     std::vector<std::string> Lines;
     std::vector<DesignedTile> Tiles;
+    bool Chest = false;
 
     std::string KindAt(int column, int row) const {
         for (const DesignedTile& t : Tiles)
@@ -175,6 +177,7 @@ std::vector<RoomSource> Sources(int tileset) {
             if (inHeader) header += line + "\n";
         }
         const nlohmann::json room = nlohmann::json::parse(header, nullptr, false);
+        source.Chest = room.is_object() && room.contains("Chest");
         if (room.is_object() && room.contains("SpecialTiles") && room["SpecialTiles"].is_array())
             for (const auto& tile : room["SpecialTiles"])
                 if (tile.contains("Kind") && tile.contains("At") && tile["At"].is_array() && tile["At"].size() == 2)
@@ -361,7 +364,10 @@ private:
                             r->DualWeaponBehavior == MiniBossBehavior::CornerAndCenterBis)
                             Designed("corner-and-centre fighters");
                     }
+            if (_tileset == WorldManager::TutorialTileset && id == size_t(TutorialRoom::Portal))
+                Designed("the tutorial's exit portal");
             if (id >= _sources.size()) continue;
+            if (_sources[id].Chest) Designed("chests standing on their floor");
             for (const DesignedTile& t : _sources[id].Tiles) {
                 if (t.Kind == "bell") Designed("bells");
                 if (t.Kind == "laser") Designed("lasers' reach"), Designed("lasers after the clear");
@@ -568,6 +574,10 @@ private:
         return refs;
     }
 
+    bool TutorialPortalRoom() const {
+        return _tileset == WorldManager::TutorialTileset && RoomId() == int(TutorialRoom::Portal);
+    }
+
     bool HasCaller() const {
         for (const auto* list : {&_room->BaseWaveSpawnSequences(), &_room->TimedSpawnSequences()})
             for (const SpawnSequence& spawn : *list)
@@ -637,6 +647,12 @@ private:
         }
         _tally.FiringTiles += int(_tiles.size());
         _tally.Traps += int(_traps.size());
+        if (_room->HasActivableChest()) {
+            Judged("chests standing on their floor");
+            if (const std::string fault = Stands({float(_room->ChestX() * 16), float(_room->ChestY() * 16), 48, 32}); !fault.empty())
+                Fail(Source().Where("\"Chest\""), "the chest at [" + std::to_string(_room->ChestX()) + ", " +
+                                                       std::to_string(_room->ChestY()) + "]" + fault);
+        }
         if (_room->Type() == RoomType::Challenge && _room->HasActivableChest()) {
             // A challenge's fight starts at its chest: the player stands at it and presses the action button.
             Next(Phase::Challenge);
@@ -1030,6 +1046,20 @@ private:
         if (++w.KillFrames > 2 * Second && w.Enemy->IsAlive()) w.Enemy->ForceDestroy();
     }
 
+    // A fixed prop's picture stands on its floor: no stopping cell inside it, and one under it.
+    std::string Stands(RectangleCollider box) const {
+        const ColliderGrid& cells = _room->Collisions();
+        int inside = 0, under = 0;
+        const int left = int(box.X) / 8, right = int(std::ceil((box.X + box.Width) / 8)), bottom = int(std::ceil((box.Y + box.Height) / 8));
+        for (int col = left; col < right; ++col) {
+            for (int row = int(box.Y) / 8; row < bottom; ++row) inside += grid::OrWall(cells, col, row) != ColliderType::Empty;
+            under += grid::OrWall(cells, col, bottom) != ColliderType::Empty;
+        }
+        if (inside > 0) return " is drawn over " + std::to_string(inside) + " wall or floor cells: it stands in its floor";
+        if (under == 0) return " stands on nothing";
+        return {};
+    }
+
     // A place for the player's body with its centre (the position the game tests tiles at) in the tile's cells,
     // one in the air first: standing still on a tile does not touch it.
     std::optional<Vector2> CentreFits(const PlacedTile& t) {
@@ -1361,6 +1391,16 @@ private:
         if (type == RoomType::Boss && room.PortalState() != BossPortalState::Hidden)
             add("the boss's portal", {161, float(room.BossPortalY()) + 64 - 7, 14, 14},
                 [this] { return World().ShouldGoToNextLevel(); });
+        if (TutorialPortalRoom()) {
+            // The tutorial's script raises its portal at the end of this room's fight once it has taught the rest
+            // (its own run plays that); here it is raised as the script raises it, and the player leaves by it.
+            _room->OpenPortal();
+            add("the tutorial's portal", {161, float(room.BossPortalY()) + 64 - 7, 14, 14}, [this] {
+                const bool left = World().ShouldGoToNextLevel();
+                if (left) Judged("the tutorial's exit portal");
+                return left;
+            });
+        }
         _tally.Characters += int(_characters.size());
         _drop = 0;
         Next(Phase::Characters);
@@ -1374,7 +1414,8 @@ private:
             return;
         }
         const Character& c = _characters[size_t(_character)];
-        if (c.Name == "the boss's portal" && _room->PortalState() != BossPortalState::Idle && _portalFrames++ < PortalLimit) {
+        if ((c.Name == "the boss's portal" || c.Name == "the tutorial's portal") &&
+            _room->PortalState() != BossPortalState::Idle && _portalFrames++ < PortalLimit) {
             _phaseFrames = 0;
             return;
         }
@@ -1385,6 +1426,7 @@ private:
             if (_trace) std::fprintf(stderr, "%s: %s touched at %s\n", Here().c_str(), c.Name.c_str(), At(Body()->Position()).c_str());
             // Through a portal the level ends: nothing more of it can be played.
             if (World().ShouldGoToNextLevel()) {
+                JudgeEntries();
                 Next(Phase::Done);
                 Exit();
                 return;
