@@ -159,7 +159,11 @@ struct RoomSource {
 };
 
 std::vector<RoomSource> Sources(int tileset) {
-    const std::filesystem::path folder = std::filesystem::path(QV_SOURCE_DIR) / "content" / "rooms" / Folders[tileset];
+    // QV_ALLROOMS_SOURCE names another content folder, for a trial on a copy of the content built beside a copy of
+    // this program.
+    const char* other = std::getenv("QV_ALLROOMS_SOURCE");
+    const std::filesystem::path content = other && *other ? std::filesystem::path(other) : std::filesystem::path(QV_SOURCE_DIR) / "content";
+    const std::filesystem::path folder = content / "rooms" / Folders[tileset];
     std::vector<std::filesystem::path> paths;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".room") paths.push_back(entry.path());
@@ -910,7 +914,10 @@ private:
         if (!e.UsingAltWeapon() && !w.Gliding) e.CheckSwapWeapon(true);
         w.Gliding |= e.IsGoingToCenter();
         const std::string where = SpawnLine(w.Start, e);
-        if (w.Gliding && Vector2::Distance(e.Position(), Room::Center) < 1) {
+        // Judged where the glide ends: at the centre, or where it stopped short of it.
+        // One that stands on the centre already has nowhere to glide: it is judged where it stands.
+        const float off = Vector2::Distance(e.Position(), Room::Center);
+        if ((w.Gliding && (off < 0.1f || !e.IsGoingToCenter())) || (off < 1 && e.UsingAltWeapon())) {
             w.Glided = true;
             w.Gliding = false;
             Judged("gliders", std::max<int>(1, int(w.Entries.size())));
