@@ -44,6 +44,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Rig.h"
@@ -59,6 +60,7 @@
 #include "gfx/TextRenderer.h"
 #include "gfx/TextureManager.h"
 #include "input/InputManager.h"
+#include "platform/ContentManager.h"
 #include "platform/InputStates.h"
 #include "platform/RecordingBackend.h"
 #include "player/Player.h"
@@ -107,6 +109,7 @@ constexpr int AfterWatch = 4 * Second;    // a cleared room's firing tiles are w
 constexpr int StayingBeam = 5 * Second / 2;  // a beam that stands this long unbroken stays: no pulse lasts so long
 constexpr int LateShot = Second;          // a turret winds down within this after the clear
 constexpr float BeamReach = 32;           // a beam sweeps at least two tiles where the player can be
+constexpr float CeilingBottom = 16;       // the boss rooms' ceiling, which a boss comes down through
 constexpr float SetReach = 12;            // a fighter that goes farther in one step was set there, not moved
 constexpr const char* Sizes[] = {"Small", "Medium", "Large", "Boss"};
 constexpr const char* MoveKinds[] = {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting",
@@ -242,9 +245,9 @@ struct WatchedFighter {
     bool Glided = false;     // and has been seen there, or judged never to get there
     bool Gliding = false;
     bool Boss = false;
-    std::array<float, 4> Drawn{};  // a boss's drawn box (left, top, right, bottom) over the most wall cells so far
-    int MostWalls = 0;       // those cells
-    int OverWall = 0;        // the steps it was drawn over any
+    std::array<float, 4> Drawn{};  // where a boss's pixels over the walls lay (left, top, right, bottom), at the most
+    int MostWalls = 0;       // those pixels (one in four sampled)
+    int OverWall = 0;        // the looks it was drawn over any
 };
 
 // The enemies' names by group and id, from their sources.
@@ -370,6 +373,7 @@ private:
                     }
             if (_tileset == WorldManager::TutorialTileset && id == size_t(TutorialRoom::Portal))
                 Designed("the tutorial's exit portal");
+            if (room->Type() == RoomType::Boss && !room->BossPhaseSequences().empty()) Designed("boss rooms' bosses");
             if (id >= _sources.size()) continue;
             if (_sources[id].Chest) Designed("chests standing on their floor");
             for (const DesignedTile& t : _sources[id].Tiles) {
@@ -597,6 +601,7 @@ private:
     }
 
     void Woke() {
+        _bossJudged = false;
         _greedFrames = _portalFrames = 0;
         _greedTouched = false;
         if (_pass > 0) {
@@ -830,11 +835,13 @@ private:
                 if (const std::string blocked = Blocked(e->Position(), enemy->Record().MoveCollider); !blocked.empty())
                     Fail(SpawnLine(w.Start, *e), w.Kind + " was set at " + At(e->Position()) + " from " + At(w.Last) + blocked);
             w.Last = e->Position();
+            if (w.Boss && w.KillFrames == 0) WatchBoss(w);
 
             if (enemy && w.Glider && !w.Glided && w.KillFrames == 0) Glide(w, *enemy);
             const bool watched = w.Seen >= StillWatch && (!w.Mover || w.Moved >= MovedReach || w.Seen >= w.Watch);
             if (!watched || holdForTiles) continue;
             if (w.KillFrames == 0) {
+                if (w.Boss && w.Seen < BossWatch) continue;
                 if (w.Glider && !w.Glided) continue;
                 if (enemy && w.Caller && !ReinforcementsAllCame() && w.Seen < CallLimit) {
                     Provoke(w, *enemy);
@@ -859,40 +866,79 @@ private:
         }
     }
 
-    // A boss's drawn box, its parts' pictures as they are drawn (turned about their centres), against the room's
-    // wall cells, every step of its watch.
+    // The inked pixels of a cell of a boss's picture, every other one each way, from the cell's corner; read from
+    // the picture file itself, as the game's own copy goes to the device.
+    const std::vector<Vector2>& Ink(int textureId, Rectangle cell) {
+        const auto key = std::make_tuple(textureId, cell.X, cell.Y, cell.Width, cell.Height);
+        if (const auto it = _inks.find(key); it != _inks.end()) return it->second;
+        const auto& picture = Picture(textureId);
+        std::vector<Vector2> ink;
+        const int width = picture.first, height = width > 0 ? int(picture.second.size()) / width : 0;
+        for (int y = 0; y < cell.Height; y += 2)
+            for (int x = 0; x < cell.Width; x += 2) {
+                const int px = cell.X + x, py = cell.Y + y;
+                if (px >= 0 && py >= 0 && px < width && py < height && (picture.second[size_t(py * width + px)] >> 24) != 0)
+                    ink.push_back({float(x) + 0.5f, float(y) + 0.5f});
+            }
+        return _inks[key] = std::move(ink);
+    }
+
+    const std::pair<int, std::vector<uint32_t>>& Picture(int textureId) {
+        auto& picture = _bossPictures[textureId];
+        if (!picture.second.empty()) return picture;
+        try {
+            const std::shared_ptr<Texture2D> texture = _bossArt.LoadTexture("Bosses/boss_" + std::to_string(textureId));
+            picture = {texture->Width(), texture->Pixels()};
+        } catch (const std::exception& e) {
+            Fail(Here(), std::string("the boss's picture could not be read: ") + e.what());
+        }
+        if (picture.second.empty()) picture = {1, {0}};
+        return picture;
+    }
+
+    // A boss as it is drawn: each part's inked pixels where the part puts them (turned about its centre), against
+    // the room's wall cells under the ceiling, every fourth step of its watch.
     void WatchBoss(WatchedFighter& w) {
         const auto* boss = dynamic_cast<const Boss*>(w.Enemy);
         if (!boss) return;
-        const ColliderGrid& cells = _room->Collisions();
-        for (const BossPart* part : boss->PartsByDrawingOrder()) {
-            const Rectangle source = part->Source();
-            if (source.Width <= 0 || source.Height <= 0) continue;
-            float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-            const Vector2 at = part->DrawingPosition(), origin = part->RotationCenter();
-            const float cos = std::cos(part->DrawingRotation()), sin = std::sin(part->DrawingRotation());
-            for (Vector2 corner : {Vector2(0, 0), Vector2(float(source.Width), 0), Vector2(0, float(source.Height)),
-                                   Vector2(float(source.Width), float(source.Height))}) {
-                const Vector2 d = corner - origin;
-                const float x = std::trunc(at.X) + d.X * cos - d.Y * sin, y = std::trunc(at.Y) + d.X * sin + d.Y * cos;
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-            }
+        if (w.Seen % 4 == 0) {
+            const ColliderGrid& cells = _room->Collisions();
             int walls = 0;
-            for (int row = std::max(0, int(std::floor(top / 8))); row < std::min(30, int(std::ceil(bottom / 8))); ++row)
-                for (int col = std::max(0, int(std::floor(left / 8))); col < std::min(42, int(std::ceil(right / 8))); ++col)
-                    walls += grid::IsWall(grid::OrWall(cells, col, row));
+            float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+            for (const BossPart* part : boss->PartsByDrawingOrder()) {
+                if (part->Source().Width <= 0 || part->Source().Height <= 0) continue;
+                const std::vector<Vector2>& ink = Ink(part->TextureId(), part->SourceCell(Picture(part->TextureId()).first, 0));
+                const Vector2 at(std::trunc(part->DrawingPosition().X), std::trunc(part->DrawingPosition().Y));
+                const Vector2 origin = part->RotationCenter();
+                const float cos = std::cos(part->DrawingRotation()), sin = std::sin(part->DrawingRotation());
+                for (Vector2 pixel : ink) {
+                    const Vector2 d = pixel - origin;
+                    const float x = at.X + d.X * cos - d.Y * sin, y = at.Y + d.X * sin + d.Y * cos;
+                    // The ceiling is its way in: a boss comes down through it.
+                    if (y < CeilingBottom || !grid::IsWall(grid::OrWall(cells, int(std::floor(x / 8)), int(std::floor(y / 8)))))
+                        continue;
+                    ++walls;
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            }
             if (walls > 0) ++w.OverWall;
+            if (_trace && walls > 0 && w.OverWall % 10 == 1)
+                std::fprintf(stderr, "%s: boss at %s animation %d over the walls (%d px, x %d to %d, y %d to %d), the player at %s\n",
+                             Here().c_str(), At(boss->Position()).c_str(), boss->CurrentAnimation(), walls * 4, int(left),
+                             int(right), int(top), int(bottom), At(Body()->Position()).c_str());
             if (walls > w.MostWalls) {
                 w.MostWalls = walls;
                 w.Drawn = {left, top, right, bottom};
             }
         }
         if (w.Seen + 1 < BossWatch) return;
-        Judged("bosses");
+        // A boss room may bring its boss in more than once (its phases): the room's boss counts once.
+        if (!_bossJudged) Judged("boss rooms' bosses");
+        _bossJudged = true;
         if (w.OverWall > 0)
-            Fail(Here(), "the boss was drawn over the room's walls in " + std::to_string(w.OverWall) + " part-steps of " +
-                             std::to_string(BossWatch) + ", at most over " + std::to_string(w.MostWalls) +
-                             " wall cells, its box then x " + std::to_string(int(w.Drawn[0])) + " to " +
+            Fail(Here(), "the boss was drawn over the room's walls in " + std::to_string(w.OverWall) + " of " +
+                             std::to_string(BossWatch / 4) + " looks, at most " + std::to_string(w.MostWalls * 4) +
+                             " of its pixels, from x " + std::to_string(int(w.Drawn[0])) + " to " +
                              std::to_string(int(w.Drawn[2])) + ", y " + std::to_string(int(w.Drawn[1])) + " to " +
                              std::to_string(int(w.Drawn[3])));
     }
@@ -1475,7 +1521,11 @@ private:
     int _greedFrames = 0, _portalFrames = 0;
     bool _greedTouched = false;
     int _pass = 0;              // entries of the room so far, the first with the level's own waves
-    std::array<std::vector<char>, 3> _entries;  // the room's designed spawn entries whose fighter came clear into play
+    std::array<std::vector<char>, 3> _entries;
+    bool _bossJudged = false;
+    ContentManager _bossArt;  // the bosses' pictures, read again with their ink on the CPU
+    std::map<int, std::pair<int, std::vector<uint32_t>>> _bossPictures;  // width and pixels
+    std::map<std::tuple<int, int, int, int, int>, std::vector<Vector2>> _inks;  // the room's designed spawn entries whose fighter came clear into play
     std::vector<Vector2> _places;  // beside the block being broken
     Vector2 _dropFrom;
 };
