@@ -109,7 +109,6 @@ constexpr int AfterWatch = 4 * Second;    // a cleared room's firing tiles are w
 constexpr int StayingBeam = 5 * Second / 2;  // a beam that stands this long unbroken stays: no pulse lasts so long
 constexpr int LateShot = Second;          // a turret winds down within this after the clear
 constexpr float BeamReach = 32;           // a beam sweeps at least two tiles where the player can be
-constexpr float CeilingBottom = 16;       // the boss rooms' ceiling, which a boss comes down through
 constexpr float SetReach = 12;            // a fighter that goes farther in one step was set there, not moved
 constexpr const char* Sizes[] = {"Small", "Medium", "Large", "Boss"};
 constexpr const char* MoveKinds[] = {"FollowingPlayer", "FollowingEnemy", "NotMoving", "Teleporting",
@@ -601,7 +600,7 @@ private:
     }
 
     void Woke() {
-        _bossJudged = false;
+        _bossJudged = _bossFailed = false;
         _greedFrames = _portalFrames = 0;
         _greedTouched = false;
         if (_pass > 0) {
@@ -897,7 +896,8 @@ private:
     }
 
     // A boss as it is drawn: each part's inked pixels where the part puts them (turned about its centre), against
-    // the room's wall cells under the ceiling, every fourth step of its watch.
+    // the room's wall cells (the ceiling too: it comes down into the room, not through the masonry), every fourth
+    // step of its watch.
     void WatchBoss(WatchedFighter& w) {
         const auto* boss = dynamic_cast<const Boss*>(w.Enemy);
         if (!boss) return;
@@ -914,9 +914,7 @@ private:
                 for (Vector2 pixel : ink) {
                     const Vector2 d = pixel - origin;
                     const float x = at.X + d.X * cos - d.Y * sin, y = at.Y + d.X * sin + d.Y * cos;
-                    // The ceiling is its way in: a boss comes down through it.
-                    if (y < CeilingBottom || !grid::IsWall(grid::OrWall(cells, int(std::floor(x / 8)), int(std::floor(y / 8)))))
-                        continue;
+                    if (!grid::IsWall(grid::OrWall(cells, int(std::floor(x / 8)), int(std::floor(y / 8))))) continue;
                     ++walls;
                     left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
                 }
@@ -934,8 +932,10 @@ private:
         if (w.Seen + 1 < BossWatch) return;
         // A boss room may bring its boss in more than once (its phases): the room's boss counts once.
         if (!_bossJudged) Judged("boss rooms' bosses");
+        const bool told = _bossJudged && _bossFailed;
         _bossJudged = true;
-        if (w.OverWall > 0)
+        _bossFailed |= w.OverWall > 0;
+        if (w.OverWall > 0 && !told)
             Fail(Here(), "the boss was drawn over the room's walls in " + std::to_string(w.OverWall) + " of " +
                              std::to_string(BossWatch / 4) + " looks, at most " + std::to_string(w.MostWalls * 4) +
                              " of its pixels, from x " + std::to_string(int(w.Drawn[0])) + " to " +
@@ -1027,10 +1027,10 @@ private:
                 r.DualWeaponBehavior == MiniBossBehavior::CornerAndCenterBis)
                 CornerSpots(*enemy);
             // A bouncing kind keeps moving whatever the player does. A wall crawler moves along the wall, floor or
-            // ceiling it finds within reach of its body, as it looks for one when it comes into play; one that finds
-            // none hangs where it is (one that has its wall may still wait or stop to fire, so only the wall is
-            // asked of it, and how far it moved is told with a crawler that has none). The other kinds wait, idle
-            // or follow a player they may not see yet.
+            // ceiling it finds within reach of its body, as it looks for one when it comes into play (it may wait
+            // between its moves, so it is watched longer); one that finds none hangs where it is. A crawler that
+            // follows the player along its wall, and the other kinds, wait, idle or follow a player they may not
+            // see yet.
             const bool crawler = (r.MoveType == AIMoveType::StayingOnWall || r.MoveType == AIMoveType::FollowingAllWalls) &&
                                  r.MoveSpeed > 0;
             w.Mover = (r.MoveType == AIMoveType::Bouncing && r.FloattingSpeed > 0) || (crawler && !r.FollowsPlayer);
@@ -1522,7 +1522,7 @@ private:
     bool _greedTouched = false;
     int _pass = 0;              // entries of the room so far, the first with the level's own waves
     std::array<std::vector<char>, 3> _entries;
-    bool _bossJudged = false;
+    bool _bossJudged = false, _bossFailed = false;
     ContentManager _bossArt;  // the bosses' pictures, read again with their ink on the CPU
     std::map<int, std::pair<int, std::vector<uint32_t>>> _bossPictures;  // width and pixels
     std::map<std::tuple<int, int, int, int, int>, std::vector<Vector2>> _inks;  // the room's designed spawn entries whose fighter came clear into play
