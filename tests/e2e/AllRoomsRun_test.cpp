@@ -1601,7 +1601,9 @@ TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
     std::printf("played%s: %d rooms, %d fights, %d firing tiles, %d traps, %d fighters, %d blocks, %d characters\n",
                 visits.c_str(), tally.Rooms, tally.Fights, tally.FiringTiles, tally.Traps, tally.Fighters, tally.Blocks,
                 tally.Characters);
-    if (!only) EXPECT_EQ(tally.Rooms, catalogued);
+    if (!only) {
+        EXPECT_EQ(tally.Rooms, catalogued);
+    }
     // Each kind of piece: how many the run judged of how many the rooms design. A piece short of its count was
     // never looked at, and is a fault of its own.
     for (const auto& [kind, counts] : tally.Judged) {
