@@ -379,6 +379,8 @@ private:
                 if (t.Kind == "bell") Designed("bells");
                 if (t.Kind == "laser") Designed("lasers' reach"), Designed("lasers after the clear");
                 if (t.Kind == "turret") Designed("turrets after the clear");
+                if (t.Kind == "laser" || t.Kind == "turret") Designed("firing tiles' shots");
+                if (t.Kind == "destructible") Designed("breakable blocks");
                 if (t.Kind == "trap" || t.Kind == "flippable-trap") Designed("traps that can hurt");
             }
         }
@@ -1152,6 +1154,7 @@ private:
                          std::to_string(int(t.Farthest)) + " px from " + At(t.Centre) + ", over " +
                          std::to_string(int(stretch)) + " px of them where the player's body can be");
         }
+        Judged("firing tiles' shots", int(_tiles.size()));
         for (const PlacedTile& t : _tiles)
             if (t.Farthest < TileReach)
                 Fail(Source().WhereCell(t.Column, t.Row),
@@ -1295,6 +1298,7 @@ private:
         const std::string name = "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "]";
         if (_phaseFrames == 1 && _place == 0) {
             ++_tally.Blocks;
+            Judged("breakable blocks");
             // Its cells go with it, so a broken block would read as a picture the player walks through.
             if (block.Properties->IsDestroyed()) {
                 Fail(where, name + " was broken in the fight before the player could strike it: shots fired in the "
