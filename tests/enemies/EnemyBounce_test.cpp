@@ -1,6 +1,7 @@
 // A knocked-back enemy meeting things: walls, ceilings and floors turn its pushes back; a fast smashed body passes
 // its smash on to the fighters it flies into, with this game's own exchange of directions; wrapping across a warp
-// level's edge turns a fading smash into a steady drift.
+// level's edge turns a fading smash into a steady drift, and a flight across one goes on from the other edge to
+// what it meets there.
 #include <gtest/gtest.h>
 
 #include <cmath>
