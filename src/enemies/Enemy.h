@@ -422,6 +422,7 @@ private:
     float ActionTime();
     float MoveSpeed() const;  // the walking speed, raised in the hardest post-game
     Collision CollideMove(Vector2 start, Room& room);
+    Collision WrapIntoRoom(Vector2 start, Room& room, bool& wrapped);
     bool TeleportScan(Vector2 base, float startOffset, float sign, bool vertical, Room& room);
     void DrawInternal(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
     void AdvanceClock(float gameTime, EnemyAnimationState real);

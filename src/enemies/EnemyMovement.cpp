@@ -9,6 +9,7 @@
 #include "enemies/ActiveEnemyPool.h"
 #include "enemies/Enemy.h"
 #include "enemies/PlayerDistanceManager.h"
+#include "rooms/ColliderGridMath.h"
 #include "rooms/Room.h"
 #include "state/GameStates.h"
 #include "tuning/GameSettings.h"
@@ -33,6 +34,18 @@ bool HardestPostGame() {
 
 RectangleCollider Placed(const RectangleCollider& c, Vector2 position) {
     return {position.X + c.X, position.Y + c.Y, c.Width, c.Height};
+}
+
+// Whether a body placed there covers a cell that stops a fighter's move: walls, and one-way floors, which stop
+// fighters from every side. Cells are read clamped to the grid, as the move reads them.
+bool BodyStopped(const RectangleCollider& c, Vector2 position, const ColliderGrid& cells) {
+    const grid::CellSpan s = grid::Clamped(grid::Cells(Placed(c, position)));
+    for (int32_t y = s.T; y <= s.B; ++y)
+        for (int32_t x = s.L; x <= s.R; ++x) {
+            const ColliderType v = grid::At(cells, x, y);
+            if (grid::IsWall(v) || grid::IsFloor(v)) return true;
+        }
+    return false;
 }
 
 }  // namespace
@@ -315,6 +328,45 @@ Collision Enemy::CollideMove(Vector2 start, Room& room) {
     return collision;
 }
 
+// The move out over an edge was tested against the edge's own cells only (the grid reads them beyond it), so a
+// flight that carries a body farther than a cell in one step, as a smash can, would come back in with no test of
+// what lies behind the other edge. The flight goes on from the other edge instead and stops at what it meets
+// there. An ordinary crossing meets nothing and lands where the wrap alone would put it.
+Collision Enemy::WrapIntoRoom(Vector2 start, Room& room, bool& wrapped) {
+    wrapped = false;
+    Vector2 shift, entry = _position;
+    if (_position.X < 0) shift.X = RoomWidth, entry.X = RoomWidth;
+    else if (_position.X > RoomWidth) shift.X = -RoomWidth, entry.X = 0;
+    if (_position.Y < 0) shift.Y = RoomHeight, entry.Y = RoomHeight;
+    else if (_position.Y > RoomHeight) shift.Y = -RoomHeight, entry.Y = 0;
+    if (shift == Vector2::Zero()) return {};
+    if (shift.X == 0) entry.X = _position.X;
+    if (shift.Y == 0) entry.Y = _position.Y;
+
+    const RectangleCollider& c = _record.MoveCollider;
+    const ColliderGrid& cells = room.Collisions();
+    if (!BodyStopped(c, entry, cells)) {
+        _position += shift;
+        const Collision collision = CollideMove(entry, room);
+        if (!BodyStopped(c, _position, cells)) {
+            _previousPosition += shift;
+            wrapped = true;
+            return collision;
+        }
+    }
+    // Where the way back in is closed, the edge is a wall to the flight: the body stays where this step began.
+    _position = start;
+    Collision edge;
+    edge.Position = start;
+    if (shift.X != 0) {
+        edge.WallCollision = true;
+        edge.WallJumpDirection = shift.X < 0 ? -1.0f : 1.0f;  // out over the east edge: the wall is on its right
+    }
+    if (shift.Y < 0) edge.FloorCollision = true;
+    else if (shift.Y > 0) edge.CeilingCollision = true;
+    return edge;
+}
+
 void Enemy::Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room, float gameTime) {
     if (gameTime <= 0) return;
     EnemyBehaviour& behaviour = *_services->Behaviour;
@@ -393,10 +445,16 @@ void Enemy::Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveS
             if (box.Top() <= 0 || box.Bottom() >= RoomHeight) _floattingDirection.Y = -_floattingDirection.Y;
         } else {
             bool wrapped = false;
-            if (_position.X < 0) _position.X += RoomWidth, _previousPosition.X += RoomWidth, wrapped = true;
-            else if (_position.X > RoomWidth) _position.X -= RoomWidth, _previousPosition.X -= RoomWidth, wrapped = true;
-            if (_position.Y < 0) _position.Y += RoomHeight, _previousPosition.Y += RoomHeight, wrapped = true;
-            else if (_position.Y > RoomHeight) _position.Y -= RoomHeight, _previousPosition.Y -= RoomHeight, wrapped = true;
+            const Collision landing = WrapIntoRoom(start, room, wrapped);
+            if (landing.HasCollision()) {
+                _currentIgnoreFlockingTime = IgnoreFlockingTime;
+                if (smashKnockBack || _currentForcedHitWeaponTime > 0 || _currentForcedHitBulletTime > 0)
+                    behaviour.ReboundOffWall(*this, landing, room);
+                if (_record.MoveType == AIMoveType::Bouncing) {
+                    if (landing.WallCollision) _floattingDirection.X = -_floattingDirection.X;
+                    if (landing.FloorCollision || landing.CeilingCollision) _floattingDirection.Y = -_floattingDirection.Y;
+                }
+            }
             if (wrapped) behaviour.CheckWarpingInertia(*this);
         }
     }

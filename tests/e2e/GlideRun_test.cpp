@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "BodyCells.h"
 #include "Rig.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
@@ -28,7 +29,6 @@
 #include "gfx/TextureManager.h"
 #include "input/InputManager.h"
 #include "platform/RecordingBackend.h"
-#include "rooms/ColliderGridMath.h"
 #include "rooms/Room.h"
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
@@ -57,24 +57,6 @@ constexpr float Hair = 1.0f / 64;
 test::WrittenDevices& Devices() {
     static test::WrittenDevices devices;
     return devices;
-}
-
-std::string At(Vector2 p) {
-    char text[48];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.X, p.Y);
-    return text;
-}
-
-// The cells that stop an enemy under its body at `at`, as "(column, row)" each.
-std::string CellsInTheWay(const ColliderGrid& cells, Vector2 at, const RectangleCollider& body) {
-    const RectangleCollider inner{body.X + Hair, body.Y + Hair, body.Width - 2 * Hair, body.Height - 2 * Hair};
-    const grid::CellSpan span = grid::Clamped(grid::Cells(grid::Placed(inner, at)));
-    std::string found;
-    for (int r = span.T; r <= span.B; ++r)
-        for (int c = span.L; c <= span.R; ++c)
-            if (grid::At(cells, c, r) != ColliderType::Empty)
-                found += " (" + std::to_string(c) + ", " + std::to_string(r) + ")";
-    return found;
 }
 
 enum class Phase { Arriving, Entering, Gliding, Standing, Done };
@@ -175,7 +157,7 @@ private:
         colossus->UseAltWeapon();
         _colossus = colossus;
         Brought = true;
-        Trail.Mark(_frames, "Colossus in at " + At(colossus->Position()));
+        Trail.Mark(_frames, "Colossus in at " + test::At(colossus->Position()));
         Next(Phase::Gliding);
     }
 
@@ -188,7 +170,7 @@ private:
         }
         if (!Glided) return;
         Arrival = c->Position();
-        Trail.Mark(_frames, "arrived at " + At(Arrival));
+        Trail.Mark(_frames, "arrived at " + test::At(Arrival));
         Next(Phase::Standing);
         Stand();
     }
@@ -201,19 +183,19 @@ private:
         if (_phaseFrames % Second == 1) {
             char line[128];
             std::snprintf(line, sizeof line, "at %s, fires in %.2f s, sees the player %d, second weapon %d, animation %d",
-                          At(c->Position()).c_str(), c->TimeUntilFire(), c->IsSeeingPlayer(), c->UsingAltWeapon(),
+                          test::At(c->Position()).c_str(), c->TimeUntilFire(), c->IsSeeingPlayer(), c->UsingAltWeapon(),
                           int(c->AnimationState()));
             Trail.Add(_frames, line);
         }
-        const std::string inTheWay = CellsInTheWay(_room->Collisions(), c->Position(), c->Record().MoveCollider);
+        const std::string inTheWay = test::CellsInTheWay(_room->Collisions(), c->Position(), c->Record().MoveCollider, Hair);
         if (inTheWay.empty()) ++ClearSteps;
         else if (FirstFault.empty())
-            FirstFault = "at " + At(c->Position()) + ", " + std::to_string(_phaseFrames) +
+            FirstFault = "at " + test::At(c->Position()) + ", " + std::to_string(_phaseFrames) +
                          " steps after its arrival, its body lies in the cells" + inTheWay;
         // Its attack over, the game picks the next weapon, which ends the glide's hold on it.
         if (!c->UsingAltWeapon() || !c->IsGoingToCenter()) UsedWeapon = true;
         if (UsedWeapon && Vector2::Distance(c->Position(), Arrival) > 2) {
-            Trail.Mark(_frames, "walked off to " + At(c->Position()));
+            Trail.Mark(_frames, "walked off to " + test::At(c->Position()));
             Stop();
         }
     }
@@ -267,7 +249,7 @@ TEST(GlideRun, TheSeamsColossusStandsClearAtTheCentreItGlidesTo) {
     EXPECT_NEAR(game.Arrival.Y, Room::Center.Y, 0.01f) << game.Trail.Text();
     EXPECT_TRUE(game.UsedWeapon) << "the Colossus never used its second weapon\n" << game.Trail.Text();
     std::printf("the Colossus stood clear %d of %d steps from its arrival at %s\n", game.ClearSteps, game.JudgedSteps,
-                At(game.Arrival).c_str());
+                test::At(game.Arrival).c_str());
     EXPECT_GT(game.JudgedSteps, 0);
     EXPECT_EQ(game.ClearSteps, game.JudgedSteps) << game.FirstFault << "\n" << game.Trail.Text();
 }

@@ -1,6 +1,7 @@
 // A knocked-back enemy meeting things: walls, ceilings and floors turn its pushes back; a fast smashed body passes
 // its smash on to the fighters it flies into, with this game's own exchange of directions; wrapping across a warp
-// level's edge turns a fading smash into a steady drift.
+// level's edge turns a fading smash into a steady drift, and a flight across one goes on from the other edge to
+// what it meets there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "EnemyHitFixtures.h"
 #include "enemies/ActiveEnemyPool.h"
 #include "projectiles/ParticleType.h"
+#include "rooms/ColliderGridMath.h"
 #include "state/GameStates.h"
 
 namespace qv {
@@ -233,6 +235,101 @@ TEST_F(EnemyBounceTest, WrappingWhileASmashFadesStartsASteadyDrift) {
         EXPECT_NEAR(e->WeaponRecoilDirection().X, -0.6f, 1e-5f) << c.name;
         EXPECT_NEAR(e->WeaponRecoilDirection().Y, 0.8f, 1e-5f) << c.name;
         EXPECT_EQ(e->WeaponRecoilSpeedThreshold(), 0) << c.name << ": the drift never stops early";
+    }
+}
+
+
+// The warp levels, for one test: the tileset it found is put back after, so the rest of the program is not moved.
+class InWarpLevel {
+public:
+    InWarpLevel() : _was(GameStates::Instance().Tileset()) { StepTo(6); }
+    ~InWarpLevel() { StepTo(_was); }
+
+private:
+    static void StepTo(int tileset) {
+        GameStates& states = GameStates::Instance();
+        for (int i = 0; i < 10 && states.Tileset() != tileset; ++i) states.ToNextLevel(false);
+    }
+    int _was;
+};
+
+// A body flung out over one edge of a wrapping room comes back in at the other and flies on from there, stopping
+// at what it meets as at any wall: it never comes to rest with its body in a wall or a one-way floor. The move
+// out is tested against the leaving edge's own cells only, so only the test where it comes back in can stop it.
+TEST_F(EnemyBounceTest, AFlightAcrossAWrappingEdgeStopsAtWhatItMeetsBeyond) {
+    InWarpLevel warp;
+    enum class Behind { Nothing, Wall, OneWayFloor, ClosedEdge };
+    const char* const BehindNames[] = {"nothing", "a wall", "a one-way floor", "a wall on the edge itself"};
+    struct Edge {
+        const char* name;
+        Vector2 start, direction;
+        // The cells a little way in from the edge it comes back in at (clear while 8 px or less in), and the
+        // edge's own cells there.
+        int beyond, edge;
+        bool across;  // leaves through a side (the blocking cells are a column) rather than the ceiling or floor
+    };
+    const Edge edges[] = {
+        {"out east, in west", {335, 120}, {1, 0}, 2, 0, true},
+        {"out west, in east", {1, 120}, {-1, 0}, 39, 41, true},
+        {"out south, in north", {168, 239}, {0, 1}, 2, 0, false},
+        {"out north, in south", {168, 1}, {0, -1}, 27, 29, false},
+    };
+    const struct {
+        Behind behind;
+        float step;  // px flown in the step
+        bool smashed;
+        float inward;  // where it ends, px in from the edge it comes back in at; -1: it stays where it was
+    } cases[] = {
+        {Behind::Nothing, 4, true, 3},  {Behind::Nothing, 8, true, 7},   {Behind::Nothing, 17, true, 16},
+        {Behind::Nothing, 32, true, 31}, {Behind::Wall, 4, true, 3},     {Behind::Wall, 8, true, 7},
+        {Behind::Wall, 9, true, 8},      {Behind::Wall, 17, true, 8},    {Behind::Wall, 32, true, 8},
+        {Behind::Wall, 17, false, 8},    {Behind::OneWayFloor, 4, true, 3}, {Behind::OneWayFloor, 17, true, 8},
+        {Behind::OneWayFloor, 32, true, 8}, {Behind::ClosedEdge, 4, true, -1}, {Behind::ClosedEdge, 17, true, -1},
+    };
+    for (const Edge& edge : edges) {
+        for (const auto& c : cases) {
+            const std::string name = std::string(edge.name) + ", " + std::to_string(int(c.step)) + " px, " +
+                                     (c.smashed ? "smashed" : "walking") + ", behind the edge: " +
+                                     BehindNames[size_t(c.behind)];
+            ColliderGrid& cells = rig.Level->Collisions();
+            cells.fill(ColliderType::Empty);
+            auto block = [&](int line, ColliderType type) {
+                for (int k = 0; k < (edge.across ? ColliderGridHeight : W); ++k)
+                    cells[size_t(edge.across ? k * W + line : line * W + k)] = type;
+            };
+            if (c.behind == Behind::Wall) block(edge.beyond, ColliderType::Wall);
+            if (c.behind == Behind::OneWayFloor) block(edge.beyond, ColliderType::Platform);
+            if (c.behind == Behind::ClosedEdge) block(edge.edge, ColliderType::Wall);
+            rig.Links.Particles.clear();
+
+            auto e = rig.Make(Flyer(), edge.start);
+            const float dt = 0.125f, speed = c.step / dt;  // exact in binary, so the plain landing is exact too
+            if (c.smashed) e->StartSmashKnockBack(edge.direction, speed);
+            e->Move(edge.direction, {}, speed, *rig.Level, dt);
+
+            Vector2 expected = edge.start;
+            if (c.inward >= 0) {
+                const bool forward = edge.direction.X > 0 || edge.direction.Y > 0;
+                const float in = forward ? c.inward : (edge.across ? 336 : 240) - c.inward;
+                (edge.across ? expected.X : expected.Y) = in;
+            }
+            EXPECT_NEAR(e->Position().X, expected.X, 1e-3f) << name;
+            EXPECT_NEAR(e->Position().Y, expected.Y, 1e-3f) << name;
+
+            const grid::CellSpan body = grid::Clamped(grid::Cells(grid::Placed(Flyer().MoveCollider, e->Position())));
+            for (int y = body.T; y <= body.B; ++y)
+                for (int x = body.L; x <= body.R; ++x)
+                    EXPECT_EQ(grid::At(cells, x, y), ColliderType::Empty) << name << ": body in cell " << x << "," << y;
+
+            const bool met = c.behind == Behind::ClosedEdge || (c.behind != Behind::Nothing && c.step - 1 > 8);
+            const Vector2 push = e->KnockBackDirection();
+            if (c.smashed) {
+                EXPECT_EQ(push, met ? -edge.direction : edge.direction) << name << ": the push turns back on what it met";
+                EXPECT_EQ(rig.Links.CountParticles(int32_t(ParticleType::SmashRebound)), met ? 1 : 0) << name;
+            } else {
+                EXPECT_EQ(rig.Links.CountParticles(int32_t(ParticleType::SmashRebound)), 0) << name;
+            }
+        }
     }
 }
 
