@@ -363,6 +363,7 @@ TEST_F(EnemyMovementTest, CornerAndCenterMiniBossLandings) {
 
 TEST_F(EnemyMovementTest, WarpLevelsWrapOrReflect) {
     GameStates& states = GameStates::Instance();
+    const int was = states.Tileset();
     while (states.Tileset() != 6) states.ToNextLevel(false);
     {
         auto e = Make(Base(AIMoveType::RandomlyMoving), {334, 100});
@@ -379,6 +380,8 @@ TEST_F(EnemyMovementTest, WarpLevelsWrapOrReflect) {
         EXPECT_NEAR(e->Position().X, 332, 1e-3f);
         EXPECT_EQ(e->FloattingDirection().X, -1);
     }
+    // The rest of the program plays in the tileset it found.
+    for (int i = 0; i < 10 && states.Tileset() != was; ++i) states.ToNextLevel(false);
 }
 
 TEST_F(EnemyMovementTest, FacingFollowsHorizontalMotionOnlyWhenFlippable) {
