@@ -54,6 +54,8 @@ class Boss final : public IEnemy, public IParticleEmitterMount, public SmashBoun
 public:
     static constexpr int32_t IconSize = 48;
     static constexpr int32_t GreedBossId = 6;
+    // A boss calls in the reinforcement groups 0 to this (the hardest post-game setting only).
+    static constexpr int32_t MaxReinforcementsGroup = 2;
     static constexpr size_t MinRecordBytes = 219;  // empty name, lists and tables
 
     Boss() = default;

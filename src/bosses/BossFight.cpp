@@ -35,7 +35,6 @@ constexpr float ShakeHitForce = 10.5f;
 constexpr float BloodThreshold = 0.75f;
 constexpr float MinBloodTime = 0.8f, MaxBloodTime = 0.1f;
 constexpr float MinReinforcementsTime = 1, MaxReinforcementsTime = 4;
-constexpr int32_t MaxReinforcementsWave = 2;
 constexpr float SmashSpeedThreshold = 32;
 constexpr int32_t SkillPointCoin = 4;
 constexpr int32_t LargestMoney = std::numeric_limits<int32_t>::max();
@@ -374,7 +373,7 @@ void Boss::UpdateReinforcements(float dt, Vector2 playerPosition, Room* room) {
     _currentReinforcementsTime -= dt;
     if (_currentReinforcementsTime > 0) return;
     _currentReinforcementsTime = MinReinforcementsTime + (MaxReinforcementsTime - MinReinforcementsTime) * World().NextFloat();
-    room->InitReinforcementsWave(World().Next(0, MaxReinforcementsWave + 1), playerPosition);
+    room->InitReinforcementsWave(World().Next(0, MaxReinforcementsGroup + 1), playerPosition);
 }
 
 void Boss::AddBlood(float dt, float fullLife) {

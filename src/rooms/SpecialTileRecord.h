@@ -21,6 +21,10 @@
 
 namespace qv {
 
+// The least stretch, in pixels, of a wall laser's beam over places where the player's body can be: two body widths.
+// Over less, a player passes the beam in a step or two and it is no hazard; the content build refuses it.
+inline constexpr float LaserLeastReach = 32;
+
 // Defaults are those of a properties object before it reads its record: every number 0.
 struct SpecialTileRecord {
     int32_t Id = 0;  // the type's id, also the id of the hit it deals

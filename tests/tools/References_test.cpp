@@ -414,6 +414,8 @@ TEST_F(BrokenReferences, AFighterSetDownAtFixedSpotsFindsThemOpen) {
 // and without one hangs in the air; one that keeps to its wall never moves from a spawn overhanging the wall's
 // end. Each fixture is an open room with the floor's top at y = 224.
 TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
+    // Reinforcements come in when the first world's Warden, hurt, calls their group 0.
+    const std::string Caller = ", \"Waves\": [{\"Wave\": 0, \"Enemy\": \"Large\", \"Id\": 0, \"At\": [168, 120]}]";
     struct Case {
         const char* Name;
         const char* Move;  // of a 32-pixel Small fighter, whose body is 16 x 16 about its spot
@@ -478,7 +480,9 @@ TEST_F(BrokenReferences, AFighterStartsClearOfWhatStopsItAndACrawlerOnItsWall) {
                                                       "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": " +
                                                       std::to_string(90 + i) + ", \"At\": [" +
                                                       std::to_string(cases[i].X) + ", " + std::to_string(cases[i].Y) +
-                                                      "]}\n]}}\n== collisions\n" + grid));
+                                                      "]}\n]" +
+                                                      (std::string(cases[i].List) == "Reinforcements" ? Caller : "") +
+                                                      "}}\n== collisions\n" + grid));
     }
     // The spawn's own line: the second of the file.
     ExpectEachRoomsError(FindBrokenReferences(_root), rooms, cases, [&](size_t i) {
@@ -545,6 +549,94 @@ TEST_F(BrokenReferences, AFighterWrappedAcrossAnEdgeComesBackInClear) {
                          [&](size_t i) { return "2: enemy Small " + std::to_string(90 + i) + " " + cases[i].Expected; });
 }
 
+// Reinforcements come only when a fighter of the room calls their group in: on a timer, or hurt by its alert's share
+// of its life since it last attacked. The callers are the room's waves, its timed arrivals, its boss (groups 0 to
+// 2), and the reinforcements of a group already called. Each fixture's caller is a Small fighter of its own; the
+// called-in fighter is Small 8, which calls nobody, or Small 89, which calls group 1 on a timer.
+TEST_F(BrokenReferences, ReinforcementsComeOnlyWhenAFighterOfTheRoomCallsThem) {
+    struct Case {
+        const char* Name;
+        const char* Values;  // of the caller's kind
+        const char* List;    // where the caller stands
+        const char* Called;  // the reinforcement entries, one a line: the first on the room's third line
+        const char* Expected = nullptr;  // the group never called in, or null when every group is called
+    } cases[] = {
+        {"hurt, it calls group 0", R"("AlertDamageThreshold": 0.34, "MinAlertWave": 0, "MaxAlertWave": 0)", "Waves",
+         R"({"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]})"},
+        {"hurt, it calls group 0, and the entry is of group 1",
+         R"("AlertDamageThreshold": 0.34, "MinAlertWave": 0, "MaxAlertWave": 0)", "Waves",
+         R"({"Wave": 1, "Enemy": "Small", "Id": 8, "At": [100, 100]})",
+         "group 1"},
+        {"an alert of its whole life, which it never lives to take",
+         R"("AlertDamageThreshold": 1, "MinAlertWave": 0, "MaxAlertWave": 0)", "Waves",
+         R"({"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]})",
+         "group 0"},
+        {"a timed arrival calling groups 0 to 2 on a timer",
+         R"("MinReinforcementsTime": 2, "MaxReinforcementsTime": 4, "MinReinforcementsWave": 0, )"
+         R"("MaxReinforcementsWave": 2)",
+         "Timed", R"({"Wave": 2, "Enemy": "Small", "Id": 8, "At": [100, 100]})"},
+        {"one first call on a timer, group 0", R"("InitialReinforcementsTime": 3)", "Waves",
+         R"({"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]})"},
+        {"a fighter that calls nobody", R"("MoveType": "RandomlyMoving")", "Waves",
+         R"({"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]})",
+         "group 0"},
+        {"a called-in fighter calls the next group",
+         R"("AlertDamageThreshold": 0.34, "MinAlertWave": 0, "MaxAlertWave": 0)", "Waves",
+         "{\"Wave\": 1, \"Enemy\": \"Small\", \"Id\": 8, \"At\": [100, 100]},\n"
+         "  {\"Wave\": 0, \"Enemy\": \"Small\", \"Id\": 89, \"At\": [200, 100]}"},
+        {"a fighter that calls, itself only among the reinforcements", R"("MoveType": "RandomlyMoving")", "Waves",
+         R"({"Wave": 0, "Enemy": "Small", "Id": 89, "At": [100, 100]})",
+         "group 0"},
+    };
+    std::string enemies = "{\"Texture\": 4, \"Enemies\": [\n{\"Group\": \"Small\", \"Id\": 89, \"Size\": 32, "
+                          "\"Values\": {\"MaxReinforcementsTime\": 4, \"MinReinforcementsWave\": 1, "
+                          "\"MaxReinforcementsWave\": 1}}";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        enemies += ",\n{\"Group\": \"Small\", \"Id\": " + std::to_string(90 + i) + ", \"Size\": 32, \"Values\": {" +
+                   cases[i].Values + "}}";
+    ASSERT_TRUE(WriteFileAtomic(_root / "enemies/zz-callers.json", enemies + "]}"));
+    std::vector<std::string> rooms;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string file = "rooms/world3/9" + std::to_string(i) + "-called.room";
+        rooms.push_back(file);
+        const bool timed = std::string(cases[i].List) == "Timed";
+        const std::string caller = std::string("\"") + cases[i].List + "\": [{" +
+                                   (timed ? "\"Time\": 1" : "\"Wave\": 0") + ", \"Enemy\": \"Small\", \"Id\": " +
+                                   std::to_string(90 + i) + ", \"At\": [168, 120]}]";
+        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Normal\", \"Spawns\": {" + caller +
+                                                      ",\n \"Reinforcements\": [\n  " + cases[i].Called +
+                                                      "\n]}}\n== collisions\n" + OpenRoomGrid()));
+    }
+    ExpectEachRoomsError(FindBrokenReferences(_root), rooms, cases,
+                         [&](size_t i) {
+                             return "3: reinforcement " + std::string(cases[i].Expected) +
+                                    " is never called in: no fighter of the room calls that group (a caller calls on a "
+                                    "timer or when hurt); give the room a caller in its waves or drop the entry";
+                         });
+}
+
+// A boss calls reinforcement groups 0 to 2; above them nobody does.
+TEST_F(BrokenReferences, ABossCallsTheFirstThreeReinforcementGroups) {
+    for (const int group : {0, 2, 3}) {
+        SCOPED_TRACE(group);
+        const std::string file = "rooms/world3/90-boss.room";
+        ASSERT_TRUE(WriteFileAtomic(_root / file, "{\"Type\": \"Boss\", \"DontExport\": true, \"Spawns\": "
+                                                  "{\"Boss\": [{\"Wave\": 0, \"Enemy\": \"Boss\", \"Id\": 2, "
+                                                  "\"At\": [168, 120]}],\n"
+                                                  " \"Reinforcements\": [\n  {\"Wave\": " + std::to_string(group) +
+                                                      ", \"Enemy\": \"Small\", \"Id\": 8, \"At\": [100, 100]}\n]}}\n"
+                                                      "== collisions\n" + OpenRoomGrid()));
+        const std::vector<std::string> broken = FindBrokenReferences(_root);
+        if (group <= 2) {
+            EXPECT_TRUE(broken.empty()) << Joined(broken);
+        } else {
+            ASSERT_EQ(broken.size(), 1u) << Joined(broken);
+            EXPECT_TRUE(broken[0].starts_with("content/" + file + ":3: reinforcement group 3 is never called in"))
+                << broken[0];
+        }
+    }
+}
+
 // A trap is armed only while the room's fight runs: in a room whose spawns never start one it would never hurt or
 // fire. Reinforcements alone start nothing: only a fighter already there calls them in.
 TEST_F(BrokenReferences, ATrapStandsOnlyWhereAFightCanArmIt) {
@@ -553,11 +645,13 @@ TEST_F(BrokenReferences, ATrapStandsOnlyWhereAFightCanArmIt) {
         const char* Kind;
         const char* Spawns;  // the room's "Spawns" object
         bool Refused;
+        const char* Also = nullptr;  // another error the room's spawns earn on line 1, if any
     } cases[] = {
         {"spikes in a room with no spawns", "trap", "{}", true},
         {"a turret in a room with no spawns", "turret", "{}", true},
         {"a laser in a room with reinforcements only", "laser",
-         R"({"Reinforcements": [{"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]}]})", true},
+         R"({"Reinforcements": [{"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]}]})", true,
+         "reinforcement group 0 is never called in"},
         {"a bell, which is no trap, in a room with no spawns", "bell", "{}", false},
         {"spikes in a room with a wave", "trap", R"({"Waves": [{"Wave": 0, "Enemy": "Small", "Id": 8, "At": [100, 100]}]})",
          false},
@@ -575,10 +669,13 @@ TEST_F(BrokenReferences, ATrapStandsOnlyWhereAFightCanArmIt) {
         if (!cases[i].Refused) {
             EXPECT_TRUE(broken.empty()) << Joined(broken);
         } else {
-            ASSERT_EQ(broken.size(), 1u) << Joined(broken);
-            EXPECT_EQ(broken[0], "content/" + file + ":3: the " + cases[i].Kind +
-                                     " is armed only while the room's fight runs, and this room has none: it would "
-                                     "never hurt or fire; draw it as scenery or give the room a fight");
+            ASSERT_EQ(broken.size(), cases[i].Also ? 2u : 1u) << Joined(broken);
+            EXPECT_EQ(broken.back(), "content/" + file + ":3: the " + cases[i].Kind +
+                                         " is armed only while the room's fight runs, and this room has none: it "
+                                         "would never hurt or fire; draw it as scenery or give the room a fight");
+            if (cases[i].Also) {
+                EXPECT_TRUE(broken[0].starts_with("content/" + file + ":1: " + cases[i].Also)) << broken[0];
+            }
         }
         fs::remove(_root / file);
     }

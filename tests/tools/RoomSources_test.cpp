@@ -554,6 +554,7 @@ TEST(RoomSources, EachPlacementCanDoItsWork) {
     // A slab across the room but for a shaft of cells 2 to 5 by the west wall, which joins the hall above it to the
     // hall below.
     const std::string slab = Paint(Grid(), 6, 39, 14, 15, '#');
+    const std::string wideSlab = Paint(Grid(), 7, 39, 14, 15, '#');  // its shaft a cell wider
     const std::string pit = Paint(Grid(), 20, 21, 28, 29, '.');  // under the middle of the chest at tile (9, 12)
     const std::string counter = Paint(Grid(), 28, 35, 26, 27, '#');  // the first world's merchant stands on it
     const std::string step = Paint(Grid(), 30, 33, 26, 27, '#');     // inside the first world's help character
@@ -586,7 +587,11 @@ TEST(RoomSources, EachPlacementCanDoItsWork) {
         {"a laser in a sealed pocket", tile("laser", {14, 3}, pocket),
          "room.room:3: the laser at [14, 3] lays a beam that runs 117 pixels and crosses no place the player's body "
          "can be"},
-        {"a laser's short beam across a shaft the player climbs", tile("laser", {1, 7}, slab), ""},
+        {"a laser's short beam across a shaft the player climbs", tile("laser", {1, 7}, slab),
+         "room.room:3: the laser at [1, 7] lays a beam that reaches 24 pixels from (24, 120), over 24 of them where "
+         "the player's body can be: a player steps across it before it is met; it needs 32"},
+        {"a laser's beam just two body widths long across a wider shaft", tile("laser", {1, 7}, wideSlab), ""},
+        {"a laser's beam along the hall over the slab", tile("laser", {1, 6}, slab), ""},
         {"a turret firing along the hall", tile("turret", {2, 8}), ""},
         {"a turret firing in a sealed pocket", tile("turret", {14, 4}, pocket),
          "room.room:3: the turret at [14, 4] fires shots that run"},

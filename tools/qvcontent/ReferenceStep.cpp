@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/SoundEvent.h"
+#include "bosses/Boss.h"
 #include "enemies/EnemyTypes.h"
 #include "platform/FileSystem.h"
 #include "projectiles/ParticleType.h"
@@ -95,6 +96,10 @@ std::optional<std::string> TextAt(const json& object, const char* key) {
     if (!object.is_object() || !object.contains(key) || !object[key].is_string()) return std::nullopt;
     return object[key].get<std::string>();
 }
+std::optional<double> NumberAt(const json& object, const char* key) {
+    if (!object.is_object() || !object.contains(key) || !object[key].is_number()) return std::nullopt;
+    return object[key].get<double>();
+}
 const json& ListAt(const json& object, const char* key) {
     static const json none = json::array();
     if (!object.is_object() || !object.contains(key) || !object[key].is_array()) return none;
@@ -127,6 +132,8 @@ struct Catalogs {
     std::map<std::pair<int, int64_t>, Fighter> Fighters;  // those whose body is known
     std::map<std::pair<int, int64_t>, FixedSpots> Placed;  // the enemies among them set down at fixed spots
     std::map<std::pair<int, int64_t>, RectangleCollider> Gliders;  // and those that glide to the centre: their bodies
+    std::map<std::pair<int, int64_t>, std::vector<std::pair<int64_t, int64_t>>> Callers;  // the reinforcement
+                                                                                          // groups each calls in
     std::set<std::pair<int, int64_t>> HiddenEnemies;
     std::map<int64_t, bool> Emitters;  // id -> fires something (a pattern with an origin and a fire)
     std::set<int64_t> Bosses;
@@ -204,6 +211,20 @@ std::optional<RectangleCollider> GliderBodyOf(const json& enemy) {
     return BodyOf(enemy);
 }
 
+// The ranges of reinforcement groups a fighter calls in, as it does in the fight: on a timer, or once it has taken
+// its alert's share of its life since it last attacked (a share of a whole life or more it never lives to take).
+std::vector<std::pair<int64_t, int64_t>> CalledGroupsOf(const json& enemy) {
+    const json values = enemy.value("Values", json::object());
+    std::vector<std::pair<int64_t, int64_t>> groups;
+    if (NumberAt(values, "MaxReinforcementsTime").value_or(0) > 0 ||
+        NumberAt(values, "InitialReinforcementsTime").value_or(0) > 0)
+        groups.emplace_back(WholeAt(values, "MinReinforcementsWave").value_or(0),
+                            WholeAt(values, "MaxReinforcementsWave").value_or(0));
+    if (const double alert = NumberAt(values, "AlertDamageThreshold").value_or(0); alert > 0 && alert < 1)
+        groups.emplace_back(WholeAt(values, "MinAlertWave").value_or(0), WholeAt(values, "MaxAlertWave").value_or(0));
+    return groups;
+}
+
 std::optional<Fighter> FighterOf(const json& enemy) {
     const auto body = BodyOf(enemy);
     if (!body) return std::nullopt;
@@ -233,6 +254,7 @@ Catalogs Collect(const fs::path& root, const std::vector<Source>& enemies, const
             if (const auto spots = FixedSpotsOf(e)) c.Placed[{group, *id}] = *spots;
             if (const auto fighter = FighterOf(e)) c.Fighters[{group, *id}] = *fighter;
             if (const auto body = GliderBodyOf(e)) c.Gliders[{group, *id}] = *body;
+            if (auto groups = CalledGroupsOf(e); !groups.empty()) c.Callers[{group, *id}] = std::move(groups);
         }
     for (const Source& s : emitters)
         for (const json& p : ListAt(s.Value, "Patterns"))
@@ -541,6 +563,47 @@ void CheckWrapLanding(Report& report, const Source& s, const std::string& pointe
                               "): open the same " + (fault->Way->Across ? "rows" : "columns") + " at both edges");
 }
 
+// Reinforcements come only when a fighter of the room calls their group in: one of its waves or timed arrivals,
+// its boss, or a reinforcement of a group already called. A group nobody calls never comes.
+void CheckReinforcementsCalled(Report& report, const Catalogs& c, const Source& s, const json& spawns) {
+    const json& reinforcements = ListAt(spawns, "Reinforcements");
+    if (reinforcements.empty()) return;
+    std::vector<std::pair<int64_t, int64_t>> called;
+    auto calls = [&](const json& entry) {
+        const auto id = WholeAt(entry, "Id");
+        const int group = entry.is_object() && entry.contains("Enemy") ? GroupOf(entry["Enemy"]) : -1;
+        if (!id || group < 0) return;
+        if (const auto caller = c.Callers.find({group, *id}); caller != c.Callers.end())
+            called.insert(called.end(), caller->second.begin(), caller->second.end());
+    };
+    for (const char* list : {"Waves", "Timed"})
+        for (const json& entry : ListAt(spawns, list)) calls(entry);
+    if (!ListAt(spawns, "Boss").empty()) called.emplace_back(0, Boss::MaxReinforcementsGroup);
+    auto isCalled = [&](const json& entry) {
+        const int64_t group = WholeAt(entry, "Wave").value_or(0);
+        return std::any_of(called.begin(), called.end(),
+                           [&](const auto& range) { return range.first <= group && group <= range.second; });
+    };
+    // A called group's own callers may call more: followed until no new group is called.
+    std::vector<bool> followed(reinforcements.size(), false);
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t i = 0; i < reinforcements.size(); ++i)
+            if (!followed[i] && isCalled(reinforcements[i])) {
+                followed[i] = more = true;
+                calls(reinforcements[i]);
+            }
+    }
+    for (size_t i = 0; i < reinforcements.size(); ++i) {
+        if (followed[i]) continue;
+        const std::string group = std::to_string(WholeAt(reinforcements[i], "Wave").value_or(0));
+        report.At(s, Index("/Spawns/Reinforcements", i),
+                  "reinforcement group " + group + " is never called in: no fighter of the room calls that group " +
+                      "(a caller calls on a timer or when hurt); give the room a caller in its waves or drop the "
+                      "entry");
+    }
+}
+
 void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, int tileset) {
     const Source& s = room.Header;
     const json spawns = s.Value.value("Spawns", json::object());
@@ -614,6 +677,7 @@ void CheckRoomSpawns(Report& report, const Catalogs& c, const RoomSource& room, 
                 }
         }
     }
+    CheckReinforcementsCalled(report, c, s, spawns);
     if (room.Type == "Boss" && room.Exported && ListAt(spawns, "Boss").empty())
         report.At(s, "/Type", "a Boss room needs a boss in its \"Boss\" spawns");
     if (room.Type == "MiniBoss") {

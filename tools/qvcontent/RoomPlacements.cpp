@@ -122,25 +122,50 @@ float DistanceSquaredToBox(Vector2 p, const RectangleCollider& box) {
     return (p.X - x) * (p.X - x) + (p.Y - y) * (p.Y - y);
 }
 
-// Whether a shot, as wide as its radius, meets the body anywhere in the cells of a place it reaches: followed a
-// pixel at a time, against the places round each point.
+// Whether a shot, as wide as its radius, at `at` meets the body anywhere in the cells of a place it reaches.
+bool MeetsPlayerAt(const Reached& reached, Vector2 at, float radius) {
+    const int firstColumn = int(std::floor((at.X - radius) / Cell)) - 1;
+    const int lastColumn = int(std::floor((at.X + radius) / Cell));
+    const int firstRow = int(std::floor((at.Y - radius) / Cell)) - 1;
+    const int lastRow = int(std::floor((at.Y + radius) / Cell));
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            if (!reached.At(c, r)) continue;
+            const RectangleCollider box{float(c * Cell), float(r * Cell), float(2 * Cell), float(2 * Cell)};
+            if (DistanceSquaredToBox(at, box) <= radius * radius) return true;
+        }
+    return false;
+}
+
+// How far a beam reaches from where it is fired, and over how much of that reach it meets the body somewhere in a
+// place the player reaches: followed a pixel at a time (at each pixel's middle) along every run, each whole pixel
+// of distance from `from` counted once, so a beam that bounces back along itself is not counted twice.
+struct BeamReach {
+    float Reach = 0, OverPlayer = 0;
+};
+BeamReach BeamReachOf(const Reached& reached, const ShotPath& path, Vector2 from) {
+    std::vector<bool> met;
+    BeamReach beam;
+    for (const auto& [start, end] : path.Runs) {
+        const int steps = std::max(1, int(std::ceil(Vector2::Distance(start, end))));
+        beam.Reach = std::max({beam.Reach, Vector2::Distance(from, start), Vector2::Distance(from, end)});
+        for (int k = 0; k < steps; ++k) {
+            const Vector2 at = start + (end - start) * ((float(k) + 0.5f) / float(steps));
+            const float distance = Vector2::Distance(from, at);
+            const size_t whole = size_t(distance);
+            if (whole >= met.size()) met.resize(whole + 1, false);
+            if (!met[whole] && MeetsPlayerAt(reached, at, path.Radius)) met[whole] = true;
+        }
+    }
+    beam.OverPlayer = float(std::count(met.begin(), met.end(), true));
+    return beam;
+}
+
 bool PathMeetsPlayer(const Reached& reached, const ShotPath& path) {
-    const float radius = path.Radius;
     for (const auto& [from, to] : path.Runs) {
         const int steps = std::max(1, int(std::ceil(Vector2::Distance(from, to))));
-        for (int k = 0; k <= steps; ++k) {
-            const Vector2 at = from + (to - from) * (float(k) / float(steps));
-            const int firstColumn = int(std::floor((at.X - radius) / Cell)) - 1;
-            const int lastColumn = int(std::floor((at.X + radius) / Cell));
-            const int firstRow = int(std::floor((at.Y - radius) / Cell)) - 1;
-            const int lastRow = int(std::floor((at.Y + radius) / Cell));
-            for (int r = firstRow; r <= lastRow; ++r)
-                for (int c = firstColumn; c <= lastColumn; ++c) {
-                    if (!reached.At(c, r)) continue;
-                    const RectangleCollider box{float(c * Cell), float(r * Cell), float(2 * Cell), float(2 * Cell)};
-                    if (DistanceSquaredToBox(at, box) <= radius * radius) return true;
-                }
-        }
+        for (int k = 0; k <= steps; ++k)
+            if (MeetsPlayerAt(reached, from + (to - from) * (float(k) / float(steps)), path.Radius)) return true;
     }
     return false;
 }
@@ -184,11 +209,24 @@ void SpecialTileErrors(const RoomRecord& room, const Reached& reached, const Sou
             std::vector<ShotPath> paths;
             if (!ShotPathsOf(room, group, t, *weapons, paths)) continue;  // aimed at the player, or chance steers it
             for (const ShotPath& path : paths) {
-                if (path.Runs.empty() || PathMeetsPlayer(reached, path)) continue;
-                errors.push_back(here + (path.Laser ? " lays a beam that runs " : " fires shots that run ") +
-                                 Number(PathLength(path)) + " pixels and cross" + (path.Laser ? "es" : "") +
-                                 " no place the player's body can be: it can never hurt anyone; aim it across a "
-                                 "way the player goes");
+                if (path.Runs.empty()) continue;
+                // A beam stands where it lies: one that crosses the player's way for a step or two is passed
+                // before it is met. Shots fly on, so one that crosses the way at all is met.
+                const Vector2 from = path.Runs.front().first;
+                const BeamReach beam = path.Laser ? BeamReachOf(reached, path, from) : BeamReach{};
+                const float stretch = beam.OverPlayer;
+                if (path.Laser ? stretch >= LaserLeastReach : PathMeetsPlayer(reached, path)) continue;
+                if (path.Laser && stretch > 0)
+                    errors.push_back(here + " lays a beam that reaches " + Number(beam.Reach) + " pixels from (" +
+                                     Number(from.X) + ", " + Number(from.Y) + "), over " + Number(stretch) +
+                                     " of them where the player's body can be: a player steps across it before it "
+                                     "is met; it needs " + Number(LaserLeastReach) + " over the player's way, so "
+                                     "aim it along one");
+                else
+                    errors.push_back(here + (path.Laser ? " lays a beam that runs " : " fires shots that run ") +
+                                     Number(PathLength(path)) + " pixels and cross" + (path.Laser ? "es" : "") +
+                                     " no place the player's body can be: it can never hurt anyone; aim it across "
+                                     "a way the player goes");
                 break;
             }
         }

@@ -1,8 +1,10 @@
 // Whether what a room sets in place can do what it is there for, judged against every place of the player's body
 // the reach search finds (RoomReach.h) from each of the room's doors, or from where the level starts in a room
 // without doors:
-//   a turret or laser   its beam or its shots cross a place the player's body can be (shots aimed at the player, or
-//                       steered by chance on their way, are not traced and pass);
+//   a turret            its shots cross a place the player's body can be;
+//   a laser             its beam, all its runs, lies over places the player's body can be for at least
+//                       LaserLeastReach pixels (SpecialTileRecord.h). Shots or beams aimed at the player, or steered
+//                       by chance on their way, are not traced and pass;
 //   a trap              it can hurt: some place puts the player's position, the point by which the game finds the
 //                       tile under the player, in one of its tiles;
 //   a bell              it can be rung: the same, the player passing through it;
