@@ -249,6 +249,31 @@ protected:
         return "no font step";
     }
 
+    // A change to the shipped font's drawings, and what the font step says of it.
+    struct DrawingChange {
+        const char* Name;
+        std::function<void(nlohmann::json& drawn)> Change;
+        const char* Drawing;  // the key whose drawing's line the refusal names; nullptr: the font's entry
+        const char* Refusal;  // nullptr when the font step builds
+    };
+
+    // Each change built on its own: refused with the part it expects at the line it expects, or built.
+    void ExpectRefusals(const nlohmann::json& shipped, std::initializer_list<DrawingChange> changes) const {
+        WriteTables({{"BACK", "Back"}});
+        for (const DrawingChange& c : changes) {
+            nlohmann::json fonts = shipped;
+            c.Change(fonts["pixelated"]["Drawn"]);
+            const int entry = WriteFonts(fonts);
+            const std::string text = fonts.dump(2);
+            const size_t drawing = c.Drawing ? text.find("\"" + std::string(c.Drawing) + "\": [") : 0;
+            const int line = c.Drawing ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
+            const std::string refusal = BuildFonts();
+            if (!ExpectsFault(refusal, c.Refusal, c.Name)) continue;
+            EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
+                << c.Name << ": " << refusal;
+        }
+    }
+
     fs::path _root;
 };
 
@@ -389,13 +414,7 @@ TEST_F(FontStepTest, AZeroThatReadsAsACapitalOIsRefusedNamingTheLetterAndItsLine
     const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
     ASSERT_TRUE(shipped["pixelated"]["Drawn"].contains("0"));
     const Cell o6x10 = Capital({".###..", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", ".###.."});
-    struct Case {
-        const char* Name;
-        std::function<void(nlohmann::json& drawn)> Change;
-        const char* Drawing;  // the key whose drawing's line the refusal names; nullptr: the font's entry
-        const char* Refusal;  // nullptr when the font step builds
-    };
-    const Case cases[] = {
+    ExpectRefusals(shipped, {
         {"as the game draws it", [](nlohmann::json&) {}, nullptr, nullptr},
         {"the font file's own zero", [](nlohmann::json& d) { d.erase("0"); }, nullptr,
          "(/usr/share/fonts/X11/misc/6x10.pcf.gz) draws U+0030 \"0\" so that it does not read as a zero: it is one ring "
@@ -404,20 +423,7 @@ TEST_F(FontStepTest, AZeroThatReadsAsACapitalOIsRefusedNamingTheLetterAndItsLine
          "draws U+0030 \"0\" so that it does not read as a zero: its ink is the letter U+004F \"O\"'s"},
         {"a Cyrillic O drawn as the zero", [](nlohmann::json& d) { d["\u041E"] = d["0"]; }, "0",
          "draws U+0030 \"0\" so that it does not read as a zero: its ink is the letter U+041E \"\u041E\"'s"},
-    };
-    WriteTables({{"BACK", "Back"}});
-    for (const Case& c : cases) {
-        nlohmann::json fonts = shipped;
-        c.Change(fonts["pixelated"]["Drawn"]);
-        const int entry = WriteFonts(fonts);
-        const std::string text = fonts.dump(2);
-        const size_t drawing = c.Drawing ? text.find("\"" + std::string(c.Drawing) + "\": [") : 0;
-        const int line = c.Drawing ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
-        const std::string refusal = BuildFonts();
-        if (!ExpectsFault(refusal, c.Refusal, c.Name)) continue;
-        EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
-            << c.Name << ": " << refusal;
-    }
+    });
 }
 
 }  // namespace
@@ -429,33 +435,14 @@ TEST_F(FontStepTest, AZeThatReadsAsTheFigureThreeIsRefusedAtItsLine) {
     const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
     ASSERT_TRUE(shipped["pixelated"]["Drawn"].contains("\u0417"));
     const Cell three6x10 = Capital({"#####.", "....#.", "...#..", "..##..", "....#.", "#...#.", ".###.."});
-    struct Case {
-        const char* Name;
-        std::function<void(nlohmann::json& drawn)> Change;
-        bool Drawn;           // the refusal names the drawing's line, not the font's entry
-        const char* Refusal;  // nullptr when the font step builds
-    };
-    const Case cases[] = {
-        {"as the game draws it", [](nlohmann::json&) {}, false, nullptr},
-        {"the font file's own Ze", [](nlohmann::json& d) { d.erase("\u0417"); }, false,
+    ExpectRefusals(shipped, {
+        {"as the game draws it", [](nlohmann::json&) {}, nullptr, nullptr},
+        {"the font file's own Ze", [](nlohmann::json& d) { d.erase("\u0417"); }, nullptr,
          "(/usr/share/fonts/X11/misc/6x10.pcf.gz) draws U+0417 \"\u0417\" so that it does not read as a \u0417: its "
          "top and its foot both curl in at the left, as the round figure 3 does"},
-        {"a Ze drawn as the three", [&](nlohmann::json& d) { d["\u0417"] = three6x10; }, true,
+        {"a Ze drawn as the three", [&](nlohmann::json& d) { d["\u0417"] = three6x10; }, "\u0417",
          "draws U+0417 \"\u0417\" so that it does not read as a \u0417: its ink is the figure 3's"},
-    };
-    WriteTables({{"BACK", "Back"}});
-    for (const Case& c : cases) {
-        nlohmann::json fonts = shipped;
-        c.Change(fonts["pixelated"]["Drawn"]);
-        const int entry = WriteFonts(fonts);
-        const std::string text = fonts.dump(2);
-        const size_t drawing = text.find("\"\u0417\": [");
-        const int line = c.Drawn ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
-        const std::string refusal = BuildFonts();
-        if (!ExpectsFault(refusal, c.Refusal, c.Name)) continue;
-        EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
-            << c.Name << ": " << refusal;
-    }
+    });
 }
 
 }  // namespace
