@@ -47,6 +47,7 @@
 #include <tuple>
 #include <vector>
 
+#include "HeadlessRun.h"
 #include "Rig.h"
 #include "WorldProbe.h"
 #include "app/QuillvaneGame.h"
@@ -83,7 +84,6 @@ namespace qv {
 
 namespace {
 
-constexpr int BackBufferWidth = 1280, BackBufferHeight = 720;
 constexpr int Second = test::StepsPerSecond;
 constexpr float TileReach = 16;           // a shot that goes no farther than this never leaves its tile's cell
 constexpr float MovedReach = 4;           // a fighter that moves goes this far within its watch
@@ -97,8 +97,6 @@ constexpr int DoorWait = 6 * Second;      // the doors open one by one once the 
                                           // drone's word on a beaten mini-boss
 constexpr int SlashGap = 16;              // steps between two slashes
 constexpr int FallLimit = 2 * Second;     // a player let fall stands by then
-constexpr int ArrivalLimit = 60 * Second; // a new run's level is up well within this
-constexpr int EntryLimit = 10 * Second;   // the wipe into the next room and its waking take less
 constexpr int PortalLimit = 8 * Second;   // a beaten boss's portal has risen by then
 constexpr int GreedLimit = 30 * Second;   // the greed encounter's talk is read through by then
 constexpr int MaxPasses = 6;              // entries of one room for the waves its first fight left out
@@ -289,26 +287,16 @@ struct Character {
 
 enum class Phase { Arriving, Entering, Challenge, Fighting, Opening, AfterClear, Blocks, Bells, Characters, Done };
 
-class AllRoomsGame final : public QuillvaneGame {
+class AllRoomsGame final : public test::HeadlessRunGame {
 public:
-    AllRoomsGame(int tileset, Tally& tally) : _tileset(tileset), _sources(Sources(tileset)), _tally(tally) {
-        SetKeyboardSource(Devices());
-    }
+    AllRoomsGame(int tileset, Tally& tally)
+        : HeadlessRunGame(Devices()), _tileset(tileset), _sources(Sources(tileset)), _tally(tally) {}
 
     int Visited = 0;
-    int64_t Frames = 0;
 
 protected:
     void Update(const GameTime& time) override {
-        // A press engages the keyboard and the mouse as the player's device, as the title's first press does.
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        QuillvaneGame::Update(time);
-        ++Frames;
-        ++_phaseFrames;
-        Devices().Keyboard = {};
-        Devices().Mouse.LeftButton = ButtonState::Released;
-        if (!InputManager::Instance().PlayerDevice() && Frames % 2 == 0) Devices().Keyboard.SetKey(Keys::Enter, true);
-        Step();
+        HeadlessRunGame::Update(time);
         ++_tally.PhaseFrames[size_t(_phase)];
         if (_trace && Frames % 60 == 0)
             std::fprintf(stderr, "%lld step screen %d phase %d room %d init %d showing %d body %d device %d paused %d changing %d\n",
@@ -316,23 +304,16 @@ protected:
                          TransitionManager::Instance().IsShowingScene(), Body() != nullptr,
                          InputManager::Instance().PlayerDevice() != nullptr, World().IsPaused(),
                          World().IsInitialised() && WorldManagerProbe{World()}.ChangingRoom());
-        if (_phase == Phase::Arriving && _next == 0 && Frames > ArrivalLimit) {
-            Fail(Folders[_tileset], "the world's level was never played in " + std::to_string(ArrivalLimit / Second) + " s");
+        if (_phase == Phase::Arriving && _next == 0 && Frames > test::ArrivalSteps) {
+            Fail(Folders[_tileset], "the world's level was never played in " + std::to_string(test::ArrivalSteps / Second) + " s");
             Exit();
-        } else if (_phase == Phase::Entering && _phaseFrames > EntryLimit) {
-            Fail(Here(), "the room never woke in " + std::to_string(EntryLimit / Second) + " s after the player left by the east door of the room before");
+        } else if (_phase == Phase::Entering && PhaseFrames > test::EntrySteps) {
+            Fail(Here(), "the room never woke in " + std::to_string(test::EntrySteps / Second) + " s after the player left by the east door of the room before");
             NextRoom();
         }
     }
 
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        if (RecordingBackend* recorder = Recorder()) recorder->Reset();  // nobody reads them back
-    }
-
 private:
-    WorldManager& World() { return WorldManager::Instance(); }
-    LevelPlayer* Body() { return dynamic_cast<LevelPlayer*>(World().Player()); }
     int RoomId() const { return _next < int(_order.size()) ? _order[size_t(_next)] : -1; }
     const std::string& Here() const { return _sources[size_t(std::clamp(RoomId(), 0, int(_sources.size()) - 1))].File; }
     const RoomSource& Source() const { return _sources[size_t(RoomId())]; }
@@ -397,35 +378,20 @@ private:
 
     void Next(Phase phase) {
         _phase = phase;
-        _phaseFrames = 0;
+        PhaseFrames = 0;
     }
 
-    bool Playing() {
-        WorldManager& world = World();
-        if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene() || !Body()) return false;
-        if (!InputManager::Instance().PlayerDevice()) return false;
-        if (world.IsPaused() || world.IsShowingUI()) {
-            if (_phaseFrames % 30 == 0) Devices().Keyboard.SetKey(Keys::Escape, true);
-            return false;
-        }
-        return true;
-    }
-
-    void Step() {
-        // A message the game puts up (a challenge's first explanation, a word before a fight) is confirmed, as a
-        // player reads and confirms it.
-        if (World().IsInitialised() && WorldManagerProbe{World()}.ShowingMessage() && Frames % 20 == 0)
-            Devices().Keyboard.SetKey(Keys::Enter, true);
+    void Step() override {
         switch (_phase) {
             case Phase::Arriving:
-                if (!Playing() || _phaseFrames < Second / 2) return;
+                if (!Playing() || PhaseFrames < Second / 2) return;
                 Enter();
                 return;
             case Phase::Entering:
                 if (WorldManagerProbe{World()}.ChangingRoom()) return;
                 if (World().Room() != _room) {
                     // The way out is not open yet (the tutorial's arrival holds the player): again a second later.
-                    if (_phaseFrames % Second == 0) World().GoToNextRoom(DoorType::East, false);
+                    if (PhaseFrames % Second == 0) World().GoToNextRoom(DoorType::East, false);
                     return;
                 }
                 Woke();
@@ -475,7 +441,7 @@ private:
         ++_next;
         _pass = 0;
         Next(Phase::Arriving);
-        _phaseFrames = Second / 2;  // the level is up: no wait before the next room
+        PhaseFrames = Second / 2;  // the level is up: no wait before the next room
     }
 
     // ---- The waves a level leaves out ------------------------------------------------------------------------
@@ -535,7 +501,7 @@ private:
         if (!left.empty() && _pass < MaxPasses) {
             ++_pass;
             Next(Phase::Arriving);
-            _phaseFrames = Second / 2;
+            PhaseFrames = Second / 2;
             return;
         }
         for (int w : left) Fail(Here(), "designed wave " + std::to_string(w) + " was never played in " + std::to_string(_pass + 1) + " entries of the room");
@@ -698,14 +664,14 @@ private:
             Judge();
             return;
         }
-        if (_phaseFrames > FallLimit) {
+        if (PhaseFrames > FallLimit) {
             Fail(Here(), "the challenge's chest never started the fight: the player let fall over it stands at " +
                              At(Body()->Position()));
             Judge();
             return;
         }
         const Vector2 chest(float(_room->ChestX() * 16 + 24), float(_room->ChestY() * 16));
-        if (_phaseFrames == 1) {
+        if (PhaseFrames == 1) {
             const RectangleCollider c = Body()->Model().Collider();
             for (float feet = chest.Y + 32; feet >= chest.Y - 16; feet -= 2)
                 if (const Vector2 p(chest.X - c.X - c.Width / 2, feet - c.Y - c.Height); Fits(p)) {
@@ -713,7 +679,7 @@ private:
                     break;
                 }
         }
-        if (_phaseFrames % 10 == 5) Devices().Mouse.LeftButton = ButtonState::Pressed;
+        if (PhaseFrames % 10 == 5) Devices().Mouse.LeftButton = ButtonState::Pressed;
     }
 
     // ---- The fight -------------------------------------------------------------------------------------------
@@ -741,7 +707,7 @@ private:
             Next(Phase::Opening);
             return;
         }
-        if (_phaseFrames < FightLimit) return;
+        if (PhaseFrames < FightLimit) return;
         std::string left;
         for (int i = 0; i < pool.Count(); ++i)
             if (const IEnemy* e = pool.Enemy(i); e && e->IsAlive())
@@ -798,7 +764,7 @@ private:
                         shot.Tile = int(t);
                         ++_tiles[t].Shots;
                         if (b.Properties.LaserType != LaserType::None) _tiles[t].Aim = b.Direction;
-                        if (_phase == Phase::AfterClear && _phaseFrames > LateShot) ++_tiles[t].ShotsAfter;
+                        if (_phase == Phase::AfterClear && PhaseFrames > LateShot) ++_tiles[t].ShotsAfter;
                         break;
                     }
                 it = _shots.insert_or_assign(&b, shot).first;
@@ -813,7 +779,7 @@ private:
 
     void WatchFighters() {
         const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
-        const bool holdForTiles = !TilesDone() && _phaseFrames < TileWatch;
+        const bool holdForTiles = !TilesDone() && PhaseFrames < TileWatch;
         // A Large fighter's death cancels the arrivals still pending: it waits for the rest of its wave.
         bool others = pool.SpawnerCount() > 0 || pool.WaitingCount() > 0;
         for (int i = 0; i < pool.Count() && !others; ++i)
@@ -1187,8 +1153,8 @@ private:
         const bool bossWayOn = boss && (_room->PortalState() != BossPortalState::Hidden || _room->HasAskedEnding());
         if (!locked.empty() && !bossWayOn) {
             // The drone may have a word once the fight is over: the action button reads on.
-            if (_phaseFrames % 20 == 10) Devices().Mouse.LeftButton = ButtonState::Pressed;
-            if (_phaseFrames < DoorWait) return;
+            if (PhaseFrames % 20 == 10) Devices().Mouse.LeftButton = ButtonState::Pressed;
+            if (PhaseFrames < DoorWait) return;
             Fail(Here(), "the fight ended and the doors of sides" + locked + " stayed shut for " +
                              std::to_string(DoorWait / Second) + " s");
         }
@@ -1215,7 +1181,7 @@ private:
             tile.BeamRun = on ? tile.BeamRun + 1 : 0;
             tile.LongestBeam = std::max(tile.LongestBeam, tile.BeamRun);
         }
-        if (_phaseFrames < AfterWatch) return;
+        if (PhaseFrames < AfterWatch) return;
         for (const PlacedTile& t : _tiles) {
             const std::string name = "[" + std::to_string(t.Column) + "," + std::to_string(t.Row) + "]";
             if (t.Kind == "laser") {
@@ -1296,7 +1262,7 @@ private:
         const PlacedTile& block = _blocks[size_t(_block)];
         const std::string where = Source().WhereCell(block.Column, block.Row);
         const std::string name = "the block at [" + std::to_string(block.Column) + "," + std::to_string(block.Row) + "]";
-        if (_phaseFrames == 1 && _place == 0) {
+        if (PhaseFrames == 1 && _place == 0) {
             ++_tally.Blocks;
             Judged("breakable blocks");
             // Its cells go with it, so a broken block would read as a picture the player walks through.
@@ -1322,9 +1288,9 @@ private:
         }
         // Twice the blows its hit points take from each place, for the swings that land while the sword is busy.
         const int slashes = 2 * int(std::ceil(float(block.Properties->Record().BaseHP) / 3)) + 4;
-        if (_phaseFrames > slashes * SlashGap) {
+        if (PhaseFrames > slashes * SlashGap) {
             if (++_place < int(_places.size())) {
-                _phaseFrames = 0;
+                PhaseFrames = 0;
                 return;
             }
             std::string from;
@@ -1337,15 +1303,15 @@ private:
         }
         // Set down at the place again before each swing (it falls between them), the pointer on the block's centre.
         const Vector2 at = _places[size_t(_place)];
-        if (_phaseFrames % SlashGap == 1) Body()->InitRoom(at, *_room, DoorType::None);
+        if (PhaseFrames % SlashGap == 1) Body()->InitRoom(at, *_room, DoorType::None);
         Aim(block.Centre);
-        if (_phaseFrames % SlashGap == 2) Devices().Mouse.LeftButton = ButtonState::Pressed;
+        if (PhaseFrames % SlashGap == 2) Devices().Mouse.LeftButton = ButtonState::Pressed;
     }
 
     void NextBlock() {
         ++_block;
         _place = 0;
-        _phaseFrames = 0;
+        PhaseFrames = 0;
     }
 
     // ---- Bells -----------------------------------------------------------------------------------------------
@@ -1360,7 +1326,7 @@ private:
         const PlacedTile& bell = _bells[size_t(_bell)];
         const std::string where = Source().WhereCell(bell.Column, bell.Row);
         const std::string name = "the bell at [" + std::to_string(bell.Column) + "," + std::to_string(bell.Row) + "]";
-        if (_phaseFrames == 1) {
+        if (PhaseFrames == 1) {
             const std::optional<Vector2> at = CentreFits(bell);
             if (!at) {
                 Fail(where, name + " is never touched: no place with the player's body centre in its cells holds the body");
@@ -1381,14 +1347,14 @@ private:
             NextBell();
             return;
         }
-        if (_phaseFrames < Second / 4) return;
+        if (PhaseFrames < Second / 4) return;
         Fail(where, name + " never rang under the player's body set at " + At(Body()->Position()));
         NextBell();
     }
 
     void NextBell() {
         ++_bell;
-        _phaseFrames = 0;
+        PhaseFrames = 0;
     }
 
     // ---- Characters ------------------------------------------------------------------------------------------
@@ -1443,11 +1409,11 @@ private:
         if (type == RoomType::Hub) {
             const bool roots = room.Id() != 0;
             add(roots ? "the roots' portal" : "the hub's portal", {160, float(room.HubPortalY()) - 7, 14, 14},
-                [this, roots] { return roots ? World().IsShowingUI() : World().ShouldGoToNextLevel(); });
+                [roots] { return roots ? World().IsShowingUI() : World().ShouldGoToNextLevel(); });
         }
         if (type == RoomType::Boss && room.PortalState() != BossPortalState::Hidden)
             add("the boss's portal", {161, float(room.BossPortalY()) + 64 - 7, 14, 14},
-                [this] { return World().ShouldGoToNextLevel(); });
+                [] { return World().ShouldGoToNextLevel(); });
         if (TutorialPortalRoom()) {
             // The tutorial's script raises its portal at the end of this room's fight once it has taught the rest
             // (its own run plays that); here it is raised as the script raises it, and the player leaves by it.
@@ -1473,13 +1439,13 @@ private:
         const Character& c = _characters[size_t(_character)];
         if ((c.Name == "the boss's portal" || c.Name == "the tutorial's portal") &&
             _room->PortalState() != BossPortalState::Idle && _portalFrames++ < PortalLimit) {
-            _phaseFrames = 0;
+            PhaseFrames = 0;
             return;
         }
         const float middle = c.Box.X + c.Box.Width / 2;
         const float xs[] = {middle, middle - 8, middle + 8};
-        if (_phaseFrames == 1) DropOver(c.Box, xs[_drop]);
-        if (_dropFrom.X >= 0 && _phaseFrames > 1 && c.Touched()) {
+        if (PhaseFrames == 1) DropOver(c.Box, xs[_drop]);
+        if (_dropFrom.X >= 0 && PhaseFrames > 1 && c.Touched()) {
             if (_trace) std::fprintf(stderr, "%s: %s touched at %s\n", Here().c_str(), c.Name.c_str(), At(Body()->Position()).c_str());
             // Through a portal the level ends: nothing more of it can be played.
             if (World().ShouldGoToNextLevel()) {
@@ -1490,12 +1456,12 @@ private:
             }
             ++_character;
             _drop = 0;
-            _phaseFrames = 0;
+            PhaseFrames = 0;
             return;
         }
-        if (_dropFrom.X >= 0 && _phaseFrames < FallLimit) return;
+        if (_dropFrom.X >= 0 && PhaseFrames < FallLimit) return;
         if (++_drop < 3) {
-            _phaseFrames = 0;
+            PhaseFrames = 0;
             return;
         }
         const Vector2 landed = Body()->Position();
@@ -1505,7 +1471,7 @@ private:
                          At(landed) + (Body()->IsOnGround() ? " on the ground" : " in the air"));
         ++_character;
         _drop = 0;
-        _phaseFrames = 0;
+        PhaseFrames = 0;
     }
 
     const bool _trace = std::getenv("QV_TRAIL") != nullptr;
@@ -1513,7 +1479,6 @@ private:
     const std::vector<RoomSource> _sources;
     Tally& _tally;
     Phase _phase = Phase::Arriving;
-    int _phaseFrames = 0;
     std::vector<int> _order;  // the catalog's ids in the order they are played
     int _next = 0;            // the room being played, in that order
     Room* _room = nullptr;
@@ -1534,45 +1499,16 @@ private:
     Vector2 _dropFrom;
 };
 
-std::thread RunAndWait(std::function<void()> task) {
-    std::thread worker(std::move(task));
-    worker.join();
-    return {};
-}
-
 // A new run of `tileset`'s world, every room of it played in turn.
 int PlayWorld(int tileset, Tally& tally, int64_t& frames) {
-    GameStates& states = GameStates::Instance();
-    states.SetIsPostGame(false);  // whatever the roots' portal of an earlier world's run chose
-    test::PrepareNewRun();
-    // A player the game has decided to help, as it decides: runs whose damage stopped growing.
-    states.SetHasFirstTalkedToMerchant();
-    for (float damage : {0.0f, 800.0f, 800.0f}) {
-        states.Reset(true);
-        states.DealDamage(damage);
-        states.SetGameover();
-    }
-    states.Reset(true);
-    // Games over since, each as far as the last, so that the new game the title starts decides the same again.
-    states.DealDamage(800);
-    for (int game = 0; game < 4; ++game) states.SetGameover();
-    UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
-    UserPreferences::Instance().Save();
-    states.SetHasEnteredAChallenge();  // the chest's first explanation is not what the run looks at
-    states.SetHasInstalledComputer();  // the hub's terminal stands
-    GameStates::DebugStartingTileset = tileset;
-    Randomizer::Instance().Reseed(test::StepRun::Seed);
+    test::PrepareWorldRun(tileset, [](GameStates& states) {
+        states.SetHasFirstTalkedToMerchant();
+        test::MakeHelpedPlayer(states);
+        states.SetHasEnteredAChallenge();  // the chest's first explanation is not what the run looks at
+        states.SetHasInstalledComputer();  // the hub's terminal stands
+    });
     AllRoomsGame game(tileset, tally);
-    test::NewGameTitle title;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    game.SetLoadingRunner(RunAndWait);
-    TitleScreenManager::Instance().SetLoadingRunner([](std::function<void()> task) { RunAndWait(std::move(task)); });
-    const size_t most = 400ull * 60 * 60;
-    game.RunHeadless(std::vector<HeadlessFrame>(most, HeadlessFrame{QuillvaneGame::TargetFrameTime}),
-                     BackBufferWidth, BackBufferHeight);
-    TextureManager::Instance().Unload(true);
-    TextRenderer::Instance().Flush();
+    test::PlayHeadless(game, 400ull * 60 * 60);
     frames = game.Frames;
     return game.Visited;
 }
@@ -1583,8 +1519,7 @@ int PlayWorld(int tileset, Tally& tally, int64_t& frames) {
 using namespace qv;
 
 TEST(AllRoomsRun, EveryShippedRoomDoesWhatItsPiecesAreThereFor) {
-    InputManager::UseDevicesForInstance(Devices());
-    GraphicsAdapter::SetDefaultAdapter(GraphicsAdapter({{BackBufferWidth, BackBufferHeight}}, {BackBufferWidth, BackBufferHeight}));
+    test::UseHeadlessDevices(Devices());
     Tally tally;
     std::string visits;
     int catalogued = 0;

@@ -12,33 +12,22 @@
 // of all of them or on any step over a wall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "BossBounds.h"
-#include "Rig.h"
+#include "HeadlessRun.h"
 #include "WorldProbe.h"
-#include "app/QuillvaneGame.h"
-#include "app/Randomizer.h"
-#include "app/TransitionManager.h"
 #include "bosses/Boss.h"
 #include "enemies/ActiveEnemyPool.h"
-#include "gfx/TextRenderer.h"
-#include "gfx/TextureManager.h"
-#include "input/InputManager.h"
-#include "platform/RecordingBackend.h"
 #include "player/Player.h"
 #include "player/PlayerProbe.h"
 #include "rooms/Room.h"
-#include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
-#include "state/UserPreferences.h"
 #include "support/WrittenDevices.h"
 #include "world/LevelPlayer.h"
 #include "world/WorldManager.h"
@@ -49,8 +38,6 @@ namespace {
 
 constexpr int Second = test::StepsPerSecond;
 constexpr int StandSteps = 12 * Second;    // at each stand: four attacks or so, the charges among them
-constexpr int ArrivalLimit = 60 * Second;  // a new run's level is up well within this
-constexpr int EntryLimit = 10 * Second;    // the wipe into the boss room and the boss's coming in take less
 constexpr int PhaseLimit = 10 * Second;    // a phase change or an outro is over by then
 constexpr int LungeWait = 8 * Second;      // a boss lunges again within this
 
@@ -85,32 +72,11 @@ struct Verdict {
     std::string Failure;
 };
 
-class BossBoundsGame final : public QuillvaneGame {
+class BossBoundsGame final : public test::HeadlessRunGame {
 public:
-    explicit BossBoundsGame(Verdict& verdict) : _verdict(verdict) { SetKeyboardSource(Devices()); }
-
-protected:
-    void Update(const GameTime& time) override {
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        QuillvaneGame::Update(time);
-        ++_frames;
-        ++_phaseFrames;
-        Devices().Keyboard = {};
-        if (!InputManager::Instance().PlayerDevice() && _frames % 2 == 0) Devices().Keyboard.SetKey(Keys::Enter, true);
-        if (World().IsInitialised() && WorldManagerProbe{World()}.ShowingMessage() && _frames % 20 == 0)
-            Devices().Keyboard.SetKey(Keys::Enter, true);
-        Step();
-    }
-
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        if (RecordingBackend* recorder = Recorder()) recorder->Reset();  // nobody reads them back
-    }
+    explicit BossBoundsGame(Verdict& verdict) : HeadlessRunGame(Devices()), _verdict(verdict) {}
 
 private:
-    WorldManager& World() { return WorldManager::Instance(); }
-    LevelPlayer* Body() { return dynamic_cast<LevelPlayer*>(World().Player()); }
-
     static Boss* FightingBoss() {
         ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
         for (int i = 0; i < pool.Count(); ++i)
@@ -120,23 +86,12 @@ private:
 
     void Next(Phase phase) {
         _phase = phase;
-        _phaseFrames = 0;
+        PhaseFrames = 0;
     }
     void Fail(const std::string& what) {
         _verdict.Failure = std::string(PhaseNames[int(_phase)]) + ": " + what;
         Next(Phase::Done);
         Exit();
-    }
-
-    bool Playing() {
-        WorldManager& world = World();
-        if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene() || !Body()) return false;
-        if (!InputManager::Instance().PlayerDevice()) return false;
-        if (world.IsPaused() || world.IsShowingUI()) {
-            if (_phaseFrames % 30 == 0) Devices().Keyboard.SetKey(Keys::Escape, true);
-            return false;
-        }
-        return true;
     }
 
     // The level's boss room, entered through the side of its door.
@@ -149,13 +104,7 @@ private:
                 Room* room = level->At(x, y).get();
                 if (!room || room->Type() != RoomType::Boss || room->GetBossID() != _verdict.BossId) continue;
                 _room = room;
-                WorldManagerProbe{world}.SetNext(x, y);
-                DoorType exit = DoorType::South;
-                for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South},
-                                              {DoorType::East, DoorType::West}, {DoorType::West, DoorType::East},
-                                              {DoorType::South, DoorType::North}})
-                    if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = opposite;
-                world.GoToNextRoom(exit, true);
+                WorldManagerProbe{world}.EnterByItsDoor(x, y);
                 return true;
             }
         return false;
@@ -163,10 +112,10 @@ private:
 
     // The stands in turn, StandSteps each; true once the last has had its time.
     bool WaitAtStands() {
-        const int stand = _phaseFrames / StandSteps;
+        const int stand = PhaseFrames / StandSteps;
         if (stand >= int(std::size(Stands))) return true;
         const Stand& s = Stands[stand];
-        if (s.At.X >= 0 && (s.Held || _phaseFrames % StandSteps == 0))
+        if (s.At.X >= 0 && (s.Held || PhaseFrames % StandSteps == 0))
             PlayerProbe::Place(Body()->Model(), s.At, PlayerState::Falling);
         _moment = s.Name;
         return false;
@@ -176,7 +125,7 @@ private:
     // place is deep in a lunge, so each phase is ended there (or, at the latest, a few seconds after its stands).
     bool Lunging(const Boss& boss) const {
         return boss.Position().Y - boss.BasePosition().Y > 20 ||
-               _phaseFrames > int(std::size(Stands)) * StandSteps + LungeWait;
+               PhaseFrames > int(std::size(Stands)) * StandSteps + LungeWait;
     }
 
     void Judge(const Boss& boss) {
@@ -188,7 +137,7 @@ private:
     // it is stunned, each toward a side wall, the ceiling or the floor in turn, so that the push after it and the hit
     // shake are judged too.
     void Strike(Boss& boss) {
-        if (_phaseFrames % (3 * Second / 2) == Second) {
+        if (PhaseFrames % (3 * Second / 2) == Second) {
             const float life = boss.HP();
             if (boss.HitBySlash(boss.Position(), ++_blowId)) boss.SetHP(life);
         }
@@ -211,11 +160,11 @@ private:
         ++_verdict.Smashes;
     }
 
-    void Step() {
+    void Step() override {
         switch (_phase) {
         case Phase::Arriving:
-            if (!Playing() || _phaseFrames < Second / 2) {
-                if (_frames > ArrivalLimit) Fail("the world's level was never played");
+            if (!Playing() || PhaseFrames < Second / 2) {
+                if (Frames > test::ArrivalSteps) Fail("the world's level was never played");
                 return;
             }
             if (!EnterBossRoom()) return Fail("the level has no room of boss " + std::to_string(_verdict.BossId));
@@ -228,7 +177,7 @@ private:
                 _verdict.Room = FightingBoss()->Name();
                 _moment = "in the doorway";
                 Next(Phase::First);
-            } else if (_phaseFrames > EntryLimit) {
+            } else if (PhaseFrames > test::EntrySteps) {
                 Fail("no boss came into its room");
             }
             return;
@@ -260,7 +209,7 @@ private:
             if (boss->IsAltPhase() && boss->CurrentAnimation() != boss->PhaseTransitionAnimation()) {
                 ++_verdict.PhasesSeen;
                 Next(Phase::Second);
-            } else if (_phaseFrames > PhaseLimit) {
+            } else if (PhaseFrames > PhaseLimit) {
                 Fail("the second phase never began");
             }
             return;
@@ -273,7 +222,7 @@ private:
             Next(Phase::Outro);
             return;
         case Phase::Outro:
-            if (_phaseFrames > PhaseLimit) Fail("the outro never ended");
+            if (PhaseFrames > PhaseLimit) Fail("the outro never ended");
             return;
         default: return;
         }
@@ -281,8 +230,6 @@ private:
 
     Verdict& _verdict;
     Phase _phase = Phase::Arriving;
-    int64_t _frames = 0;
-    int _phaseFrames = 0;
     Room* _room = nullptr;
     std::string _moment;
     uint32_t _blowId = 1000;
@@ -291,40 +238,11 @@ private:
     int _windows = 0;
 };
 
-std::thread RunAndWait(std::function<void()> task) {
-    std::thread worker(std::move(task));
-    worker.join();
-    return {};
-}
-
 void FightWorldBoss(int tileset, Verdict& verdict) {
-    GameStates& states = GameStates::Instance();
-    states.SetIsPostGame(false);
-    test::PrepareNewRun();
-    // A player the game has decided to help, as it decides: runs whose damage stopped growing.
-    for (float damage : {0.0f, 800.0f, 800.0f}) {
-        states.Reset(true);
-        states.DealDamage(damage);
-        states.SetGameover();
-    }
-    states.Reset(true);
-    states.DealDamage(800);
-    for (int game = 0; game < 4; ++game) states.SetGameover();
-    UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
-    UserPreferences::Instance().Save();
-    GameStates::DebugStartingTileset = tileset;
-    Randomizer::Instance().Reseed(test::StepRun::Seed);
+    test::PrepareWorldRun(tileset, test::MakeHelpedPlayer);
     BossBoundsGame game(verdict);
-    test::NewGameTitle title;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    game.SetLoadingRunner(RunAndWait);
-    TitleScreenManager::Instance().SetLoadingRunner([](std::function<void()> task) { RunAndWait(std::move(task)); });
-    const size_t most =
-        size_t(ArrivalLimit + EntryLimit + 2 * (std::size(Stands) * StandSteps + LungeWait) + 3 * PhaseLimit);
-    game.RunHeadless(std::vector<HeadlessFrame>(most, HeadlessFrame{QuillvaneGame::TargetFrameTime}), 1280, 720);
-    TextureManager::Instance().Unload(true);
-    TextRenderer::Instance().Flush();
+    const size_t fight = 2 * (std::size(Stands) * StandSteps + LungeWait) + 3 * PhaseLimit;
+    test::PlayHeadless(game, size_t(test::ArrivalSteps + test::EntrySteps) + fight);
 }
 
 }  // namespace
@@ -333,8 +251,7 @@ void FightWorldBoss(int tileset, Verdict& verdict) {
 using namespace qv;
 
 TEST(BossBoundsRun, EveryWorldsBossIsDrawnClearOfItsRoomsWallsThroughItsFight) {
-    InputManager::UseDevicesForInstance(Devices());
-    GraphicsAdapter::SetDefaultAdapter(GraphicsAdapter({{1280, 720}}, {1280, 720}));
+    test::UseHeadlessDevices(Devices());
     constexpr int Phases = 4;  // the first, the change, the second and the outro
     // Each world's boss by its world's tileset and its catalog id; the last world holds the greed encounter too.
     const std::pair<int, int> bosses[] = {{0, 0}, {2, 1}, {3, 2}, {5, 3}, {6, 4}, {7, 5}, {7, 6}};

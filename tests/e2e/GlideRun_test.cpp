@@ -10,46 +10,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "BodyCells.h"
-#include "Rig.h"
-#include "WorldProbe.h"
-#include "app/QuillvaneGame.h"
-#include "app/Randomizer.h"
-#include "app/TransitionManager.h"
-#include "enemies/ActiveEnemyPool.h"
+#include "HeadlessRun.h"
 #include "enemies/Enemy.h"
-#include "enemies/EnemyCatalog.h"
-#include "gfx/TextRenderer.h"
-#include "gfx/TextureManager.h"
-#include "input/InputManager.h"
-#include "platform/RecordingBackend.h"
 #include "rooms/Room.h"
-#include "screens/TitleScreenManager.h"
-#include "state/GameStates.h"
-#include "state/UserPreferences.h"
 #include "support/WrittenDevices.h"
-#include "world/LevelPlayer.h"
-#include "world/RoomCatalog.h"
-#include "world/WorldManager.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int BackBufferWidth = 1280, BackBufferHeight = 720;
 constexpr int Second = test::StepsPerSecond;
 constexpr int World5Tileset = 6, SeamId = 1, ColossusId = 5;
 constexpr Vector2 SeamColossusSpawn{100, 200};  // where the seam's wave sets its Colossus down
 constexpr Vector2 PlayerSpot{40, 144};          // the feet's middle, on the west ledge under the tunnel
 constexpr int GlideLimit = 12 * Second;         // it takes up the weapon, waits and glides well within this
 constexpr int StandLimit = 12 * Second;         // watched this long after its arrival: it fires well within it
-constexpr int ArrivalLimit = 60 * Second;
 // The glide's last step may leave it a float's rounding short of the centre: a body closer to a cell than this
 // is not in it.
 constexpr float Hair = 1.0f / 64;
@@ -61,116 +40,44 @@ test::WrittenDevices& Devices() {
 
 enum class Phase { Arriving, Entering, Gliding, Standing, Done };
 
-class GlideGame final : public QuillvaneGame {
+class GlideGame final : public test::OneRoomGame<Phase> {
 public:
-    GlideGame() { SetKeyboardSource(Devices()); }
+    GlideGame() : OneRoomGame(Devices(), World5Tileset, SeamId) {}
 
-    bool Placed = false, Woke = false, Brought = false, Glided = false, UsedWeapon = false;
+    bool Brought = false, Glided = false, UsedWeapon = false;
     int JudgedSteps = 0, ClearSteps = 0;
     Vector2 Arrival;
     std::string FirstFault;
-    test::Trail Trail;
-
-protected:
-    void Update(const GameTime& time) override {
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        QuillvaneGame::Update(time);
-        ++_frames;
-        ++_phaseFrames;
-        Devices().Keyboard = {};
-        if (!InputManager::Instance().PlayerDevice() && _frames % 2 == 0) Devices().Keyboard.SetKey(Keys::Enter, true);
-        Step();
-    }
-
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        if (RecordingBackend* recorder = Recorder()) recorder->Reset();  // nobody reads them back
-    }
 
 private:
-    WorldManager& World() { return WorldManager::Instance(); }
-
-    void Next(Phase p) {
-        _phase = p;
-        _phaseFrames = 0;
-        Trail.Mark(_frames, "phase " + std::to_string(int(p)));
-    }
-    void Stop() {
-        Next(Phase::Done);
-        Exit();
-    }
-
-    bool Playing() {
-        WorldManager& world = World();
-        if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene() ||
-            !dynamic_cast<LevelPlayer*>(world.Player()) || !InputManager::Instance().PlayerDevice())
-            return false;
-        if (world.IsPaused() || world.IsShowingUI()) {
-            if (_phaseFrames % 30 == 0) Devices().Keyboard.SetKey(Keys::Escape, true);
-            return false;
-        }
-        return true;
-    }
-
-    void Step() {
-        if (World().IsInitialised() && WorldManagerProbe{World()}.ShowingMessage() && _frames % 20 == 0)
-            Devices().Keyboard.SetKey(Keys::Enter, true);
-        switch (_phase) {
-            case Phase::Arriving:
-                if (_frames > ArrivalLimit) return Stop();
-                if (Playing() && _phaseFrames >= Second / 2) Enter();
-                return;
-            case Phase::Entering:
-                if (_phaseFrames > 10 * Second) return Stop();
-                if (WorldManagerProbe{World()}.ChangingRoom() || World().Room() != _room) return;
-                Woke = true;
-                Bring();
-                return;
-            case Phase::Gliding: Glide(); return;
-            case Phase::Standing: Stand(); return;
-            case Phase::Done: return;
-        }
-    }
-
-    void Enter() {
-        const Room* seam = RoomCatalog::Instance().Get(World5Tileset, SeamId);
-        Point cell;
-        if (!seam || !WorldManagerProbe{World()}.PutNextWithEveryDoor(*seam, cell)) return Stop();
-        Placed = true;
-        _room = World().Level()->At(cell.X, cell.Y).get();
-        World().GoToNextRoom(DoorType::East, false);
-        Next(Phase::Entering);
+    void Play(Phase phase) override {
+        if (phase == Phase::Gliding) Glide();
+        if (phase == Phase::Standing) Stand();
     }
 
     // The Colossus where the seam's wave puts it, brought straight into play as the room's own are; the player
     // stands where the Colossus at the centre sees it along the tunnel (it fires only at a player it sees).
-    void Bring() {
-        LevelPlayer* body = dynamic_cast<LevelPlayer*>(World().Player());
-        if (!body) return Stop();
-        const RectangleCollider p = body->Model().Collider();
-        body->InitRoom(Vector2(PlayerSpot.X - p.X - p.Width / 2, PlayerSpot.Y - p.Y - p.Height), *_room, DoorType::None);
-        std::shared_ptr<IEnemy> made = EnemyCatalog::Instance().CopyEnemy(EnemySize::Large, ColossusId, SeamColossusSpawn, false);
-        auto colossus = std::dynamic_pointer_cast<Enemy>(made);
+    void Woken() override {
+        if (!SetPlayerDown(PlayerSpot)) return Stop();
+        const std::shared_ptr<Enemy> colossus = BringIn(EnemySize::Large, ColossusId, SeamColossusSpawn);
         if (!colossus) return Stop();
-        colossus->LoadAssets();
-        ActiveEnemyPool::Instance().AddEnemy(colossus, *_room, false);
         colossus->UseAltWeapon();
         _colossus = colossus;
         Brought = true;
-        Trail.Mark(_frames, "Colossus in at " + test::At(colossus->Position()));
+        Trail.Mark(Frames, "Colossus in at " + test::At(colossus->Position()));
         Next(Phase::Gliding);
     }
 
     void Glide() {
         const std::shared_ptr<Enemy> c = _colossus.lock();
-        if (!c || !c->IsAlive() || _phaseFrames > GlideLimit) return Stop();
+        if (!c || !c->IsAlive() || PhaseFrames > GlideLimit) return Stop();
         if (c->MoveState() == AIMoveState::MovingToCenter) {
             Glided = true;
             return;
         }
         if (!Glided) return;
         Arrival = c->Position();
-        Trail.Mark(_frames, "arrived at " + test::At(Arrival));
+        Trail.Mark(Frames, "arrived at " + test::At(Arrival));
         Next(Phase::Standing);
         Stand();
     }
@@ -178,32 +85,28 @@ private:
     // Every step from its arrival until it has fired the weapon and set off again.
     void Stand() {
         const std::shared_ptr<Enemy> c = _colossus.lock();
-        if (!c || !c->IsAlive() || _phaseFrames > StandLimit) return Stop();
+        if (!c || !c->IsAlive() || PhaseFrames > StandLimit) return Stop();
         ++JudgedSteps;
-        if (_phaseFrames % Second == 1) {
+        if (PhaseFrames % Second == 1) {
             char line[128];
             std::snprintf(line, sizeof line, "at %s, fires in %.2f s, sees the player %d, second weapon %d, animation %d",
                           test::At(c->Position()).c_str(), c->TimeUntilFire(), c->IsSeeingPlayer(), c->UsingAltWeapon(),
                           int(c->AnimationState()));
-            Trail.Add(_frames, line);
+            Trail.Add(Frames, line);
         }
-        const std::string inTheWay = test::CellsInTheWay(_room->Collisions(), c->Position(), c->Record().MoveCollider, Hair);
+        const std::string inTheWay = test::CellsInTheWay(Entered->Collisions(), c->Position(), c->Record().MoveCollider, Hair);
         if (inTheWay.empty()) ++ClearSteps;
         else if (FirstFault.empty())
-            FirstFault = "at " + test::At(c->Position()) + ", " + std::to_string(_phaseFrames) +
+            FirstFault = "at " + test::At(c->Position()) + ", " + std::to_string(PhaseFrames) +
                          " steps after its arrival, its body lies in the cells" + inTheWay;
         // Its attack over, the game picks the next weapon, which ends the glide's hold on it.
         if (!c->UsingAltWeapon() || !c->IsGoingToCenter()) UsedWeapon = true;
         if (UsedWeapon && Vector2::Distance(c->Position(), Arrival) > 2) {
-            Trail.Mark(_frames, "walked off to " + test::At(c->Position()));
+            Trail.Mark(Frames, "walked off to " + test::At(c->Position()));
             Stop();
         }
     }
 
-    Phase _phase = Phase::Arriving;
-    int64_t _frames = 0;
-    int _phaseFrames = 0;
-    Room* _room = nullptr;
     std::weak_ptr<Enemy> _colossus;
 };
 
@@ -213,32 +116,10 @@ private:
 using namespace qv;
 
 TEST(GlideRun, TheSeamsColossusStandsClearAtTheCentreItGlidesTo) {
-    InputManager::UseDevicesForInstance(Devices());
-    GraphicsAdapter::SetDefaultAdapter(GraphicsAdapter({{BackBufferWidth, BackBufferHeight}}, {BackBufferWidth, BackBufferHeight}));
-    GameStates& states = GameStates::Instance();
-    states.SetIsPostGame(false);
-    test::PrepareNewRun();
-    UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
-    UserPreferences::Instance().Save();
-    GameStates::DebugStartingTileset = World5Tileset;
-    Randomizer::Instance().Reseed(test::StepRun::Seed);
-    const auto wait = [](std::function<void()> task) { std::thread(std::move(task)).join(); };
+    test::UseHeadlessDevices(Devices());
+    test::PrepareWorldRun(World5Tileset);
     GlideGame game;
-    test::NewGameTitle title;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    game.SetLoadingRunner([&](std::function<void()> task) {
-        wait(std::move(task));
-        return std::thread();
-    });
-    TitleScreenManager::Instance().SetLoadingRunner(wait);
-    game.RunHeadless(std::vector<HeadlessFrame>(size_t(ArrivalLimit + 40 * Second), HeadlessFrame{QuillvaneGame::TargetFrameTime}),
-                     BackBufferWidth, BackBufferHeight);
-    TextureManager::Instance().Unload(true);
-    TextRenderer::Instance().Flush();
-    GameStates::DebugStartingTileset = 0;
-    UserPreferences::Instance().SetHPAssist(HPAssistType::None);
-    UserPreferences::Instance().Save();
+    test::PlayHeadless(game, size_t(test::ArrivalSteps + 40 * Second));
 
     game.Trail.ShowIfAsked();
     ASSERT_TRUE(game.Placed) << "no cell of world 5's level took the seam\n" << game.Trail.Text();

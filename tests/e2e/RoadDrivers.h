@@ -135,12 +135,7 @@ inline bool JumpToRoom(WorldManager& world, RoomType type, int index) {
         for (int y = 0; y < level->Height(); ++y) {
             const Room* room = level->At(x, y).get();
             if (!room || room->Type() != type || seen++ < index) continue;
-            WorldManagerProbe{world}.SetNext(x, y);
-            DoorType exit = DoorType::South;
-            for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South}, {DoorType::East, DoorType::West},
-                                          {DoorType::West, DoorType::East}, {DoorType::South, DoorType::North}})
-                if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = opposite;
-            world.GoToNextRoom(exit, true);
+            WorldManagerProbe{world}.EnterByItsDoor(x, y);
             return true;
         }
     return false;

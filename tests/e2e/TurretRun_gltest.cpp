@@ -103,13 +103,7 @@ private:
                 const Room* room = grid->At(x, y).get();
                 if (!room || room->Type() != RoomType::Normal || !FindTurret(*room, Turret)) continue;
                 FoundTurretRoom = true;
-                WorldManagerProbe{world}.SetNext(x, y);
-                DoorType exit = DoorType::South;
-                for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South},
-                                              {DoorType::East, DoorType::West}, {DoorType::West, DoorType::East},
-                                              {DoorType::South, DoorType::North}})
-                    if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = opposite;
-                world.GoToNextRoom(exit, true);
+                WorldManagerProbe{world}.EnterByItsDoor(x, y);
                 Trail.Mark(test::StepRun::Frame(), "turret room " + std::to_string(x) + "," + std::to_string(y) +
                                                        ", turret at " + test::At(Turret));
                 return;

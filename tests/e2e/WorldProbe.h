@@ -3,6 +3,7 @@
 // one-definition rule.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,6 +26,17 @@ struct WorldManagerProbe {
     // Puts a room of a test's making in a cell of the level, in place of what the generator put there.
     void PutRoom(int x, int y, std::unique_ptr<qv::Room> room) { W._level->At(x, y) = std::move(room); }
     Point CurrentRoom() const { return {W._currentRoomX, W._currentRoomY}; }
+    // Sends the level's player into its room at a cell through the side of one of the room's doors, so that the
+    // player stands in the doorway as after a walk in.
+    void EnterByItsDoor(int x, int y) {
+        const qv::Room* room = W.Level()->At(x, y).get();
+        SetNext(x, y);
+        DoorType exit = DoorType::South;
+        for (auto [side, opposite] : {std::pair{DoorType::North, DoorType::South}, {DoorType::East, DoorType::West},
+                                      {DoorType::West, DoorType::East}, {DoorType::South, DoorType::North}})
+            if ((int32_t(room->GetDoorType()) & int32_t(side)) != 0) exit = opposite;
+        W.GoToNextRoom(exit, true);
+    }
     // A copy of a catalog room with a door on every side, put in the first cell of the level other than the
     // player's and made the next room; false when the level has no such cell.
     bool PutNextWithEveryDoor(const qv::Room& source, Point& cell) {

@@ -8,42 +8,23 @@
 // every cell that stops it, and it must have come back in at the bottom. Stepped, one fixed step per frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "BodyCells.h"
-#include "Rig.h"
-#include "WorldProbe.h"
-#include "app/QuillvaneGame.h"
-#include "app/Randomizer.h"
-#include "app/TransitionManager.h"
-#include "enemies/ActiveEnemyPool.h"
+#include "HeadlessRun.h"
 #include "enemies/Enemy.h"
-#include "enemies/EnemyCatalog.h"
-#include "gfx/TextRenderer.h"
-#include "gfx/TextureManager.h"
-#include "input/InputManager.h"
-#include "platform/RecordingBackend.h"
 #include "rooms/Room.h"
-#include "screens/TitleScreenManager.h"
-#include "state/GameStates.h"
-#include "state/UserPreferences.h"
 #include "support/WrittenDevices.h"
-#include "world/LevelPlayer.h"
-#include "world/RoomCatalog.h"
-#include "world/WorldManager.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int BackBufferWidth = 1280, BackBufferHeight = 720;
 constexpr int Second = test::StepsPerSecond;
 constexpr int World5Tileset = 6, SpanId = 20, ColossusId = 5;
 // Above the west shoulder, whose wall spans x 0 to 112 at y 192 to 208, so high that the smash's slowed first
@@ -53,7 +34,6 @@ constexpr int World5Tileset = 6, SpanId = 20, ColossusId = 5;
 constexpr Vector2 FlingSpot{64, 53.67f};
 constexpr Vector2 PlayerSpot{100, 128};   // the feet's middle, on the west ledge
 constexpr int FlightLimit = 2 * Second;   // the smash, and the drift it leaves after a wrap, are over well within
-constexpr int ArrivalLimit = 60 * Second;
 constexpr float RoomHeight = 240;
 constexpr float PlayersSmash = std::numeric_limits<float>::max();  // the energy a smash of the player's own carries
 
@@ -64,101 +44,27 @@ test::WrittenDevices& Devices() {
 
 enum class Phase { Arriving, Entering, Flying, Done };
 
-class WrapGame final : public QuillvaneGame {
+class WrapGame final : public test::OneRoomGame<Phase> {
 public:
-    WrapGame() { SetKeyboardSource(Devices()); }
+    WrapGame() : OneRoomGame(Devices(), World5Tileset, SpanId) {}
 
-    bool Placed = false, Woke = false, Smashed = false, CameBackIn = false;
+    bool Smashed = false, CameBackIn = false;
     int JudgedSteps = 0, ClearSteps = 0;
     float LongestStep = 0;  // the longest step of its flight, across the edge counted as the flight goes on
     std::string FirstFault;
     Vector2 PlainLanding;
     std::string PlainCells;  // where that landing would lie in what stops it
-    test::Trail Trail;
-
-protected:
-    void Update(const GameTime& time) override {
-        if (!InputManager::Instance().PlayerDevice()) InputManager::Instance().CheckEngagement();
-        QuillvaneGame::Update(time);
-        ++_frames;
-        ++_phaseFrames;
-        Devices().Keyboard = {};
-        if (!InputManager::Instance().PlayerDevice() && _frames % 2 == 0) Devices().Keyboard.SetKey(Keys::Enter, true);
-        Step();
-    }
-
-    void Draw(const GameTime& time) override {
-        QuillvaneGame::Draw(time);
-        if (RecordingBackend* recorder = Recorder()) recorder->Reset();  // nobody reads them back
-    }
 
 private:
-    WorldManager& World() { return WorldManager::Instance(); }
-
-    void Next(Phase p) {
-        _phase = p;
-        _phaseFrames = 0;
-        Trail.Mark(_frames, "phase " + std::to_string(int(p)));
-    }
-    void Stop() {
-        Next(Phase::Done);
-        Exit();
-    }
-
-    bool Playing() {
-        WorldManager& world = World();
-        if (!world.IsInitialised() || !TransitionManager::Instance().IsShowingScene() ||
-            !dynamic_cast<LevelPlayer*>(world.Player()) || !InputManager::Instance().PlayerDevice())
-            return false;
-        if (world.IsPaused() || world.IsShowingUI()) {
-            if (_phaseFrames % 30 == 0) Devices().Keyboard.SetKey(Keys::Escape, true);
-            return false;
-        }
-        return true;
-    }
-
-    void Step() {
-        if (World().IsInitialised() && WorldManagerProbe{World()}.ShowingMessage() && _frames % 20 == 0)
-            Devices().Keyboard.SetKey(Keys::Enter, true);
-        switch (_phase) {
-            case Phase::Arriving:
-                if (_frames > ArrivalLimit) return Stop();
-                if (Playing() && _phaseFrames >= Second / 2) Enter();
-                return;
-            case Phase::Entering:
-                if (_phaseFrames > 10 * Second) return Stop();
-                if (WorldManagerProbe{World()}.ChangingRoom() || World().Room() != _room) return;
-                Woke = true;
-                Fling();
-                return;
-            case Phase::Flying: Fly(); return;
-            case Phase::Done: return;
-        }
-    }
-
-    void Enter() {
-        const Room* span = RoomCatalog::Instance().Get(World5Tileset, SpanId);
-        Point cell;
-        if (!span || !WorldManagerProbe{World()}.PutNextWithEveryDoor(*span, cell)) return Stop();
-        Placed = true;
-        _room = World().Level()->At(cell.X, cell.Y).get();
-        World().GoToNextRoom(DoorType::East, false);
-        Next(Phase::Entering);
-    }
+    void Play(Phase) override { Fly(); }
 
     // The Colossus brought into play as the room's own are, and smashed straight up at once.
-    void Fling() {
-        LevelPlayer* body = dynamic_cast<LevelPlayer*>(World().Player());
-        if (!body) return Stop();
-        const RectangleCollider p = body->Model().Collider();
-        body->InitRoom(Vector2(PlayerSpot.X - p.X - p.Width / 2, PlayerSpot.Y - p.Y - p.Height), *_room, DoorType::None);
-        std::shared_ptr<IEnemy> made = EnemyCatalog::Instance().CopyEnemy(EnemySize::Large, ColossusId, FlingSpot, false);
-        auto colossus = std::dynamic_pointer_cast<Enemy>(made);
+    void Woken() override {
+        if (!SetPlayerDown(PlayerSpot)) return Stop();
+        const std::shared_ptr<Enemy> colossus = BringIn(EnemySize::Large, ColossusId, FlingSpot);
         if (!colossus) return Stop();
-        const EnemyRecord* record = &colossus->Record();
-        colossus->LoadAssets();
-        ActiveEnemyPool::Instance().AddEnemy(colossus, *_room, false);
-        const std::string inTheWay = test::CellsInTheWay(_room->Collisions(), colossus->Position(), record->MoveCollider, 0);
+        const RectangleCollider& c = colossus->Record().MoveCollider;
+        const std::string inTheWay = test::CellsInTheWay(Entered->Collisions(), colossus->Position(), c, 0);
         if (!inTheWay.empty()) {
             FirstFault = "the spot it is smashed from is blocked:" + inTheWay;
             return Stop();
@@ -167,16 +73,15 @@ private:
         Smashed = true;
         _colossus = colossus;
         _last = _beforeLast = colossus->Position();
-        const RectangleCollider& c = record->MoveCollider;
         char line[96];
         std::snprintf(line, sizeof line, "body (%g, %g, %g, %g)", c.X, c.Y, c.Width, c.Height);
-        Trail.Mark(_frames, "Colossus smashed up from " + test::At(_last) + ", " + line);
+        Trail.Mark(Frames, "Colossus smashed up from " + test::At(_last) + ", " + line);
         Next(Phase::Flying);
     }
 
     void Fly() {
         const std::shared_ptr<Enemy> c = _colossus.lock();
-        if (!c || !c->IsAlive() || _phaseFrames > FlightLimit) return Stop();
+        if (!c || !c->IsAlive() || PhaseFrames > FlightLimit) return Stop();
         ++JudgedSteps;
         const Vector2 now = c->Position();
         // A step over an edge shows as a jump of nearly the room's height: up past the top edge, a jump down.
@@ -187,28 +92,24 @@ private:
                 // Where the wrap alone would have put it: as far in as the step before carried it.
                 const Vector2 plain{now.X, _last.Y - (_beforeLast.Y - _last.Y) + RoomHeight};
                 PlainLanding = plain;
-                PlainCells = test::CellsInTheWay(_room->Collisions(), plain, c->Record().MoveCollider, 0);
-                Trail.Mark(_frames, "came back in at " + test::At(now) + ", the wrap alone would be at " + test::At(plain));
+                PlainCells = test::CellsInTheWay(Entered->Collisions(), plain, c->Record().MoveCollider, 0);
+                Trail.Mark(Frames, "came back in at " + test::At(now) + ", the wrap alone would be at " + test::At(plain));
             }
             CameBackIn = true;
         } else if (down < -Room::Center.Y) {
             down += RoomHeight;
         }
         LongestStep = std::max(LongestStep, std::abs(down));
-        if (_phaseFrames <= 20) Trail.Add(_frames, "at " + test::At(now));
+        if (PhaseFrames <= 20) Trail.Add(Frames, "at " + test::At(now));
         _beforeLast = _last;
         _last = now;
-        const std::string inTheWay = test::CellsInTheWay(_room->Collisions(), now, c->Record().MoveCollider, 0);
+        const std::string inTheWay = test::CellsInTheWay(Entered->Collisions(), now, c->Record().MoveCollider, 0);
         if (inTheWay.empty()) ++ClearSteps;
         else if (FirstFault.empty())
-            FirstFault = "at " + test::At(now) + ", " + std::to_string(_phaseFrames) +
+            FirstFault = "at " + test::At(now) + ", " + std::to_string(PhaseFrames) +
                          " steps after the smash, its body lies in the cells" + inTheWay;
     }
 
-    Phase _phase = Phase::Arriving;
-    int64_t _frames = 0;
-    int _phaseFrames = 0;
-    Room* _room = nullptr;
     std::weak_ptr<Enemy> _colossus;
     Vector2 _last, _beforeLast;
 };
@@ -219,32 +120,10 @@ private:
 using namespace qv;
 
 TEST(WrapRun, ASmashedColossusFlungOutOverTheTopComesBackInClearOfTheWallBelow) {
-    InputManager::UseDevicesForInstance(Devices());
-    GraphicsAdapter::SetDefaultAdapter(GraphicsAdapter({{BackBufferWidth, BackBufferHeight}}, {BackBufferWidth, BackBufferHeight}));
-    GameStates& states = GameStates::Instance();
-    states.SetIsPostGame(false);
-    test::PrepareNewRun();
-    UserPreferences::Instance().SetHPAssist(HPAssistType::Invulnerability);
-    UserPreferences::Instance().Save();
-    GameStates::DebugStartingTileset = World5Tileset;
-    Randomizer::Instance().Reseed(test::StepRun::Seed);
-    const auto wait = [](std::function<void()> task) { std::thread(std::move(task)).join(); };
+    test::UseHeadlessDevices(Devices());
+    test::PrepareWorldRun(World5Tileset);
     WrapGame game;
-    test::NewGameTitle title;
-    game.SetScreens({&title, &WorldManager::Instance(), nullptr, nullptr, nullptr});
-    game.SetSavePoint([](bool, bool) {});
-    game.SetLoadingRunner([&](std::function<void()> task) {
-        wait(std::move(task));
-        return std::thread();
-    });
-    TitleScreenManager::Instance().SetLoadingRunner(wait);
-    game.RunHeadless(std::vector<HeadlessFrame>(size_t(ArrivalLimit + 20 * Second), HeadlessFrame{QuillvaneGame::TargetFrameTime}),
-                     BackBufferWidth, BackBufferHeight);
-    TextureManager::Instance().Unload(true);
-    TextRenderer::Instance().Flush();
-    GameStates::DebugStartingTileset = 0;
-    UserPreferences::Instance().SetHPAssist(HPAssistType::None);
-    UserPreferences::Instance().Save();
+    test::PlayHeadless(game, size_t(test::ArrivalSteps + 20 * Second));
 
     game.Trail.ShowIfAsked();
     ASSERT_TRUE(game.Placed) << "no cell of world 5's level took the span\n" << game.Trail.Text();

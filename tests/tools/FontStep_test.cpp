@@ -50,6 +50,24 @@ Cell Capital(std::array<const char*, 7> inked) {
     return rows;
 }
 
+// A case's fault holds the part the case expects, or is none where it expects none. True where it expects one, for
+// the checks of where the fault is said.
+bool ExpectsFault(const std::string& fault, const char* part, const std::string& name) {
+    if (!part) {
+        EXPECT_EQ(fault, "") << name;
+        return false;
+    }
+    EXPECT_NE(fault.find(part), std::string::npos) << name << ": " << fault;
+    return true;
+}
+
+// A glyph judged beside the one it must not be read as, in one cell.
+struct GlyphPair {
+    const char* Name;
+    Cell Glyph, Beside;
+    const char* Fault;  // a part of the refusal; nullptr when the glyph reads as itself
+};
+
 TEST(PunctuationShapes, EachReadsAsItselfOnlyInTheShapeOfItsMarks) {
     struct Case {
         char32_t C;
@@ -92,14 +110,7 @@ TEST(PunctuationShapes, EachReadsAsItselfOnlyInTheShapeOfItsMarks) {
         // Other characters are not checked here.
         {U'+', "plus", Rows({{6, "..#..."}, {7, ".###.."}, {8, "..#..."}}), nullptr},
     };
-    for (const Case& c : cases) {
-        const std::string fault = PunctuationFault(c.C, InkOfCell(c.Glyph));
-        if (!c.Fault) {
-            EXPECT_EQ(fault, "") << c.Name;
-            continue;
-        }
-        EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
-    }
+    for (const Case& c : cases) ExpectsFault(PunctuationFault(c.C, InkOfCell(c.Glyph)), c.Fault, c.Name);
 }
 
 // A c must not pass for an o: the 6x10 font's c differs from its o by one pixel, which a player enlarged two to
@@ -140,31 +151,19 @@ TEST(LetterShapes, ACIsOpenOnTheRightAndACapitalsAccentIsAStroke) {
         {U'É', "no accent", Rows({{1, "#####."}, {2, "#....."}, {3, "#....."}, {4, "####.."}, {5, "#....."}, {6, "#....."}, {7, "#####."}}),
          "an accented capital: its accent is 0 pixels above the letter"},
     };
-    for (const Case& c : cases) {
-        const std::string fault = LetterFault(c.C, InkOfCell(c.Glyph));
-        if (!c.Fault) {
-            EXPECT_EQ(fault, "") << c.Name;
-            continue;
-        }
-        EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
-    }
+    for (const Case& c : cases) ExpectsFault(LetterFault(c.C, InkOfCell(c.Glyph)), c.Fault, c.Name);
 }
 
 // A zero must not pass for a capital O: enlarged, the 6x10 font's zero and its O are both a ring, and the Cyrillic
 // "ОЗ" reads as "03". Each pair is a zero beside the letter, in one cell.
 TEST(ZeroShapes, AZeroReadsAsAFigureOnlyWithAMarkInItsCounterThatTheOLacks) {
-    struct Case {
-        const char* Name;
-        Cell Zero, Letter;
-        const char* Fault;
-    };
     const Cell o6x10 = Capital({".###..", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", ".###.."});
     const Cell zero6x10 = Capital({"..#...", ".#.#..", "#...#.", "#...#.", "#...#.", ".#.#..", "..#..."});
     const Cell dotted = Capital({"..#...", ".#.#..", "#...#.", "#.#.#.", "#...#.", ".#.#..", "..#..."});
     const Cell dottedOval = Capital({".###..", "#...#.", "#...#.", "#.#.#.", "#...#.", "#...#.", ".###.."});
     const Cell slashed = Capital({".###..", "#...#.", "#..##.", "#.#.#.", "##..#.", "#...#.", ".###.."});
     const Cell barred = Capital({".###..", "#...#.", "#...#.", "#####.", "#...#.", "#...#.", ".###.."});
-    const Case cases[] = {
+    const GlyphPair cases[] = {
         {"6x10 zero beside the 6x10 O", zero6x10, o6x10,
          "a zero: it is one ring around an empty counter, as the letter O is"},
         {"a zero drawn as the O", o6x10, o6x10, "a zero: its ink is the letter O's"},
@@ -175,30 +174,18 @@ TEST(ZeroShapes, AZeroReadsAsAFigureOnlyWithAMarkInItsCounterThatTheOLacks) {
         {"slashed zero", slashed, o6x10, nullptr},
         {"a plain ring beside a letter barred across", zero6x10, barred, nullptr},
     };
-    for (const Case& c : cases) {
-        const std::string fault = ZeroFault(InkOfCell(c.Zero), InkOfCell(c.Letter), "O");
-        if (!c.Fault) {
-            EXPECT_EQ(fault, "") << c.Name;
-            continue;
-        }
-        EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
-    }
+    for (const GlyphPair& c : cases) ExpectsFault(ZeroFault(InkOfCell(c.Glyph), InkOfCell(c.Beside), "O"), c.Fault, c.Name);
 }
 
 // Nor may the Cyrillic З pass for the figure 3: the 6x10 font's З is the round 3 that readers know, so "1 ОЗ" reads
 // "1 03". Each pair is a З beside the font's 3, in one cell.
 TEST(ZeShapes, AZeReadsAsALetterOnlyWithAFlatEndAtItsLeft) {
-    struct Case {
-        const char* Name;
-        Cell Ze, Three;
-        const char* Fault;
-    };
     const Cell three6x10 = Capital({"#####.", "....#.", "...#..", "..##..", "....#.", "#...#.", ".###.."});
     const Cell round = Capital({".###..", "#...#.", "....#.", "..##..", "....#.", "#...#.", ".###.."});
     const Cell serifs = Capital({"####..", "#...#.", "....#.", ".###..", "....#.", "#...#.", "####.."});
     const Cell flatTop = Capital({"####..", "#...#.", "....#.", ".###..", "....#.", "#...#.", ".###.."});
     const Cell flatFoot = Capital({".###..", "#...#.", "....#.", ".###..", "....#.", "#...#.", "####.."});
-    const Case cases[] = {
+    const GlyphPair cases[] = {
         {"6x10 Ze beside the 6x10 three", round, three6x10,
          "a \u0417: its top and its foot both curl in at the left, as the round figure 3 does"},
         {"a Ze drawn as the three", three6x10, three6x10, "a \u0417: its ink is the figure 3's"},
@@ -209,14 +196,7 @@ TEST(ZeShapes, AZeReadsAsALetterOnlyWithAFlatEndAtItsLeft) {
         {"Ze with a flat top", flatTop, three6x10, nullptr},
         {"Ze with a flat foot", flatFoot, three6x10, nullptr},
     };
-    for (const Case& c : cases) {
-        const std::string fault = ZeFault(InkOfCell(c.Ze), InkOfCell(c.Three));
-        if (!c.Fault) {
-            EXPECT_EQ(fault, "") << c.Name;
-            continue;
-        }
-        EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
-    }
+    for (const GlyphPair& c : cases) ExpectsFault(ZeFault(InkOfCell(c.Glyph), InkOfCell(c.Beside)), c.Fault, c.Name);
 }
 
 // A content folder of its own: fonts.json as the test writes it, and string tables.
@@ -267,6 +247,31 @@ protected:
                 return {};
             }
         return "no font step";
+    }
+
+    // A change to the shipped font's drawings, and what the font step says of it.
+    struct DrawingChange {
+        const char* Name;
+        std::function<void(nlohmann::json& drawn)> Change;
+        const char* Drawing;  // the key whose drawing's line the refusal names; nullptr: the font's entry
+        const char* Refusal;  // nullptr when the font step builds
+    };
+
+    // Each change built on its own: refused with the part it expects at the line it expects, or built.
+    void ExpectRefusals(const nlohmann::json& shipped, std::initializer_list<DrawingChange> changes) const {
+        WriteTables({{"BACK", "Back"}});
+        for (const DrawingChange& c : changes) {
+            nlohmann::json fonts = shipped;
+            c.Change(fonts["pixelated"]["Drawn"]);
+            const int entry = WriteFonts(fonts);
+            const std::string text = fonts.dump(2);
+            const size_t drawing = c.Drawing ? text.find("\"" + std::string(c.Drawing) + "\": [") : 0;
+            const int line = c.Drawing ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
+            const std::string refusal = BuildFonts();
+            if (!ExpectsFault(refusal, c.Refusal, c.Name)) continue;
+            EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
+                << c.Name << ": " << refusal;
+        }
     }
 
     fs::path _root;
@@ -357,11 +362,7 @@ TEST_F(FontStepTest, AGlyphAFontHoldsWithoutInkCountsAsLacking) {
         fonts["pixelated"].erase("Drawn");
         WriteFonts(fonts);
         const std::string refusal = BuildFonts();
-        if (!c.Refusal) {
-            EXPECT_EQ(refusal, "") << c.Name;
-            continue;
-        }
-        EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << c.Name << ": " << refusal;
+        if (!ExpectsFault(refusal, c.Refusal, c.Name)) continue;
         EXPECT_NE(refusal.find("lacks: its glyph there has no ink"), std::string::npos) << c.Name << ": " << refusal;
     }
 }
@@ -413,13 +414,7 @@ TEST_F(FontStepTest, AZeroThatReadsAsACapitalOIsRefusedNamingTheLetterAndItsLine
     const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
     ASSERT_TRUE(shipped["pixelated"]["Drawn"].contains("0"));
     const Cell o6x10 = Capital({".###..", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", ".###.."});
-    struct Case {
-        const char* Name;
-        std::function<void(nlohmann::json& drawn)> Change;
-        const char* Drawing;  // the key whose drawing's line the refusal names; nullptr: the font's entry
-        const char* Refusal;  // nullptr when the font step builds
-    };
-    const Case cases[] = {
+    ExpectRefusals(shipped, {
         {"as the game draws it", [](nlohmann::json&) {}, nullptr, nullptr},
         {"the font file's own zero", [](nlohmann::json& d) { d.erase("0"); }, nullptr,
          "(/usr/share/fonts/X11/misc/6x10.pcf.gz) draws U+0030 \"0\" so that it does not read as a zero: it is one ring "
@@ -428,24 +423,7 @@ TEST_F(FontStepTest, AZeroThatReadsAsACapitalOIsRefusedNamingTheLetterAndItsLine
          "draws U+0030 \"0\" so that it does not read as a zero: its ink is the letter U+004F \"O\"'s"},
         {"a Cyrillic O drawn as the zero", [](nlohmann::json& d) { d["\u041E"] = d["0"]; }, "0",
          "draws U+0030 \"0\" so that it does not read as a zero: its ink is the letter U+041E \"\u041E\"'s"},
-    };
-    WriteTables({{"BACK", "Back"}});
-    for (const Case& c : cases) {
-        nlohmann::json fonts = shipped;
-        c.Change(fonts["pixelated"]["Drawn"]);
-        const int entry = WriteFonts(fonts);
-        const std::string text = fonts.dump(2);
-        const size_t drawing = c.Drawing ? text.find("\"" + std::string(c.Drawing) + "\": [") : 0;
-        const int line = c.Drawing ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
-        const std::string refusal = BuildFonts();
-        if (!c.Refusal) {
-            EXPECT_EQ(refusal, "") << c.Name;
-            continue;
-        }
-        EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << c.Name << ": " << refusal;
-        EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
-            << c.Name << ": " << refusal;
-    }
+    });
 }
 
 }  // namespace
@@ -457,37 +435,14 @@ TEST_F(FontStepTest, AZeThatReadsAsTheFigureThreeIsRefusedAtItsLine) {
     const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
     ASSERT_TRUE(shipped["pixelated"]["Drawn"].contains("\u0417"));
     const Cell three6x10 = Capital({"#####.", "....#.", "...#..", "..##..", "....#.", "#...#.", ".###.."});
-    struct Case {
-        const char* Name;
-        std::function<void(nlohmann::json& drawn)> Change;
-        bool Drawn;           // the refusal names the drawing's line, not the font's entry
-        const char* Refusal;  // nullptr when the font step builds
-    };
-    const Case cases[] = {
-        {"as the game draws it", [](nlohmann::json&) {}, false, nullptr},
-        {"the font file's own Ze", [](nlohmann::json& d) { d.erase("\u0417"); }, false,
+    ExpectRefusals(shipped, {
+        {"as the game draws it", [](nlohmann::json&) {}, nullptr, nullptr},
+        {"the font file's own Ze", [](nlohmann::json& d) { d.erase("\u0417"); }, nullptr,
          "(/usr/share/fonts/X11/misc/6x10.pcf.gz) draws U+0417 \"\u0417\" so that it does not read as a \u0417: its "
          "top and its foot both curl in at the left, as the round figure 3 does"},
-        {"a Ze drawn as the three", [&](nlohmann::json& d) { d["\u0417"] = three6x10; }, true,
+        {"a Ze drawn as the three", [&](nlohmann::json& d) { d["\u0417"] = three6x10; }, "\u0417",
          "draws U+0417 \"\u0417\" so that it does not read as a \u0417: its ink is the figure 3's"},
-    };
-    WriteTables({{"BACK", "Back"}});
-    for (const Case& c : cases) {
-        nlohmann::json fonts = shipped;
-        c.Change(fonts["pixelated"]["Drawn"]);
-        const int entry = WriteFonts(fonts);
-        const std::string text = fonts.dump(2);
-        const size_t drawing = text.find("\"\u0417\": [");
-        const int line = c.Drawn ? 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(drawing), '\n')) : entry;
-        const std::string refusal = BuildFonts();
-        if (!c.Refusal) {
-            EXPECT_EQ(refusal, "") << c.Name;
-            continue;
-        }
-        EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << c.Name << ": " << refusal;
-        EXPECT_NE(refusal.find("fonts.json:" + std::to_string(line) + ": font pixelated"), std::string::npos)
-            << c.Name << ": " << refusal;
-    }
+    });
 }
 
 }  // namespace
