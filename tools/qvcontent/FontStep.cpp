@@ -119,18 +119,7 @@ private:
 std::string CharacterName(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
-    std::string utf8;
-    if (c < 0x80) {
-        utf8 += char(c);
-    } else if (c < 0x800) {
-        utf8 += char(0xC0 | (c >> 6));
-        utf8 += char(0x80 | (c & 0x3F));
-    } else {
-        utf8 += char(0xE0 | (c >> 12));
-        utf8 += char(0x80 | ((c >> 6) & 0x3F));
-        utf8 += char(0x80 | (c & 0x3F));
-    }
-    return std::string(code) + " \"" + utf8 + "\"";
+    return std::string(code) + " \"" + Utf8Of(c) + "\"";
 }
 
 // The one character a "Drawn" key names, in the basic plane as the fonts are.

@@ -73,3 +73,10 @@ namespace qv::tools {
 std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale);
 
 }  // namespace qv::tools
+
+namespace qv::tools {
+
+// A character as UTF-8, for the messages that name a glyph.
+std::string Utf8Of(char32_t c);
+
+}  // namespace qv::tools

@@ -25,21 +25,6 @@ namespace {
 
 constexpr int SmallestPixelSize = 6;
 
-std::string Utf8(char16_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // A label font: one scalable font file, or the files of one bitmap face's strikes, one a line (LabelArt.h).
 class Face {
 public:
@@ -369,7 +354,7 @@ std::string BrokenStroke(const std::string& text, const std::string& fontFile, i
         const GlyphInk painted = face.Ink(c, true);
         face.SetOutlineSize(Large);
         const std::string fault = PiecesFault(painted, face.Ink(c, false), double(Large) / pixelSize);
-        if (!fault.empty()) return Utf8(c) + " painted " + std::to_string(pixelSize) + " pixels high: " + fault;
+        if (!fault.empty()) return Utf8Of(c) + " painted " + std::to_string(pixelSize) + " pixels high: " + fault;
     }
     return {};
 }
