@@ -423,6 +423,7 @@ private:
     float MoveSpeed() const;  // the walking speed, raised in the hardest post-game
     Collision CollideMove(Vector2 start, Room& room);
     Collision WrapIntoRoom(Vector2 start, Room& room, bool& wrapped);
+    Collision HoldInsideEdges(Vector2 start, bool flight, Room& room);
     bool TeleportScan(Vector2 base, float startOffset, float sign, bool vertical, Room& room);
     void DrawInternal(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
     void AdvanceClock(float gameTime, EnemyAnimationState real);

@@ -1,6 +1,7 @@
 // Where a live enemy goes: the move state it picks when its move-action timer runs out, the direction and speed
 // of each step (through the distance field toward or away from the player, wandering, crawling along a wall,
 // flocking with its own kind), the move itself through the room's collider grid, and the teleporters' landing.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -367,6 +368,36 @@ Collision Enemy::WrapIntoRoom(Vector2 start, Room& room, bool& wrapped) {
     return edge;
 }
 
+// A body that reflects off a wrapping room's edges turns only its own drift there; a knock-back flight is not
+// steered by that drift, so without a wall at the edge it would sail on out of the room and never come back.
+// The edges stop such a flight as walls do. A drifting body may overlap an edge by its last step (it has turned
+// already), but its position never lies outside the room.
+Collision Enemy::HoldInsideEdges(Vector2 start, bool flight, Room& room) {
+    const RectangleCollider& c = _record.MoveCollider;
+    const RectangleCollider box = Placed(c, _position);
+    Vector2 in = _position;
+    if (flight) {
+        if (box.Left() < 0) in.X -= box.Left();
+        else if (box.Right() > RoomWidth) in.X += RoomWidth - box.Right();
+        if (box.Top() < 0) in.Y -= box.Top();
+        else if (box.Bottom() > RoomHeight) in.Y += RoomHeight - box.Bottom();
+    }
+    in.X = std::clamp(in.X, 0.0f, RoomWidth);
+    in.Y = std::clamp(in.Y, 0.0f, RoomHeight);
+    if (in == _position) return {};
+    Collision edge;
+    if (in.X != _position.X) {
+        edge.WallCollision = true;
+        edge.WallJumpDirection = in.X < _position.X ? -1.0f : 1.0f;  // pushed back west: the wall is on its right
+    }
+    if (in.Y < _position.Y) edge.FloorCollision = true;
+    else if (in.Y > _position.Y) edge.CeilingCollision = true;
+    // Where the edge holds a wall the way in was already tested up to, the body stays where this step began.
+    _position = BodyStopped(c, in, room.Collisions()) ? start : in;
+    edge.Position = _position;
+    return edge;
+}
+
 void Enemy::Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room, float gameTime) {
     if (gameTime <= 0) return;
     EnemyBehaviour& behaviour = *_services->Behaviour;
@@ -443,6 +474,12 @@ void Enemy::Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveS
             const RectangleCollider box = Placed(_record.MoveCollider, _position);
             if (box.Left() <= 0 || box.Right() >= RoomWidth) _floattingDirection.X = -_floattingDirection.X;
             if (box.Top() <= 0 || box.Bottom() >= RoomHeight) _floattingDirection.Y = -_floattingDirection.Y;
+            const Collision edge = HoldInsideEdges(start, knockedBack, room);
+            if (edge.HasCollision()) {
+                _currentIgnoreFlockingTime = IgnoreFlockingTime;
+                if (smashKnockBack || _currentForcedHitWeaponTime > 0 || _currentForcedHitBulletTime > 0)
+                    behaviour.ReboundOffWall(*this, edge, room);
+            }
         } else {
             bool wrapped = false;
             const Collision landing = WrapIntoRoom(start, room, wrapped);

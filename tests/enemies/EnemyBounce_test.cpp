@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <numbers>
 
 #include "EnemyHitFixtures.h"
@@ -331,6 +333,54 @@ TEST_F(EnemyBounceTest, AFlightAcrossAWrappingEdgeStopsAtWhatItMeetsBeyond) {
             }
         }
     }
+}
+
+// A body that reflects off a wrapping room's edges rather than wrapping turns its drift there, but a smash flight
+// is not steered by that drift: the edge must stop the flight as a wall would, or the body sails on out of the
+// room and the room can never be cleared. A drifting body may overlap the edge by its last step, never more.
+TEST_F(EnemyBounceTest, AnEdgeReflectingBodyFlungAtAnEdgeStaysInTheRoom) {
+    InWarpLevel warp;
+    const struct {
+        const char* name;
+        Vector2 start, direction;
+        bool smashed;
+        int steps;
+    } cases[] = {
+        {"smashed east", {320, 120}, {1, 0}, true, 1},   {"smashed west", {16, 120}, {-1, 0}, true, 1},
+        {"smashed south", {168, 224}, {0, 1}, true, 1},  {"smashed north", {168, 16}, {0, -1}, true, 1},
+        {"smashed east, many steps", {300, 60}, {1, 0.05f}, true, 20},
+        {"drifting east, many steps", {300, 60}, {1, 0}, false, 40},
+    };
+    int held = 0;
+    for (const auto& c : cases) {
+        rig.Level->Collisions().fill(ColliderType::Empty);
+        rig.Links.Particles.clear();
+        EnemyRecord r = Flyer();
+        r.MoveType = AIMoveType::Bouncing;
+        r.WarpBounce = true;
+        auto e = rig.Make(r, c.start);
+        e->SetFloattingDirection(c.direction);
+        const float dt = 1.0f / 60, speed = 1000;  // some 17 px a step, a hard smash
+        if (c.smashed) e->StartSmashKnockBack(c.direction, speed);
+        bool inside = true;
+        for (int k = 0; k < c.steps; ++k) {
+            e->Move(c.smashed ? e->KnockBackDirection() : e->FloattingDirection(), {}, speed, *rig.Level, dt);
+            const RectangleCollider box = grid::Placed(r.MoveCollider, e->Position());
+            const float slack = c.smashed ? 0 : speed * dt;
+            inside = inside && box.Left() >= -slack && box.Right() <= 336 + slack && box.Top() >= -slack &&
+                     box.Bottom() <= 240 + slack;
+            inside = inside && e->Position().X >= 0 && e->Position().X <= 336 && e->Position().Y >= 0 &&
+                     e->Position().Y <= 240;
+        }
+        EXPECT_TRUE(inside) << c.name << ": ended at " << e->Position().X << "," << e->Position().Y;
+        if (c.smashed && c.steps == 1) {
+            EXPECT_EQ(e->KnockBackDirection(), -c.direction) << c.name << ": the push turns back off the edge";
+            EXPECT_EQ(rig.Links.CountParticles(int32_t(ParticleType::SmashRebound)), 1) << c.name;
+        }
+        held += inside;
+    }
+    std::printf("%d of %zu flights held inside the room\n", held, std::size(cases));
+    EXPECT_EQ(held, int(std::size(cases)));
 }
 
 }  // namespace
