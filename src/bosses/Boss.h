@@ -158,7 +158,6 @@ public:
     void Blink();
     void BounceOffFromBoss() { _bouncedOffBoss = true; }
     void ForceDestroy() override;
-    void CheckSmashAnticipationDelay(float, uint32_t) {}
     bool IsAlive() const override { return _hp > 0; }
     bool IsSmashed() const { return _currentStunTime > 0; }
     bool HasBouncedOffBoss() const { return _bouncedOffBoss; }

@@ -424,6 +424,7 @@ private:
     Collision CollideMove(Vector2 start, Room& room);
     Collision WrapIntoRoom(Vector2 start, Room& room, bool& wrapped);
     Collision HoldInsideEdges(Vector2 start, bool flight, Room& room);
+    void MeetObstacle(const Collision& collision, Room& room, bool rebounds, bool turnsDrift);
     bool TeleportScan(Vector2 base, float startOffset, float sign, bool vertical, Room& room);
     void DrawInternal(SpriteBatch& spriteBatch, Vector2 scenePosition) const;
     void AdvanceClock(float gameTime, EnemyAnimationState real);

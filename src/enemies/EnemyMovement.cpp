@@ -398,6 +398,18 @@ Collision Enemy::HoldInsideEdges(Vector2 start, bool flight, Room& room) {
     return edge;
 }
 
+// What meeting something does to a fighter, wherever in its move it meets it: flocking pauses, a knock-back turns
+// back off it, and a bouncer's drift turns.
+void Enemy::MeetObstacle(const Collision& collision, Room& room, bool rebounds, bool turnsDrift) {
+    if (!collision.HasCollision()) return;
+    _currentIgnoreFlockingTime = IgnoreFlockingTime;
+    if (rebounds) _services->Behaviour->ReboundOffWall(*this, collision, room);
+    if (turnsDrift && _record.MoveType == AIMoveType::Bouncing) {
+        if (collision.WallCollision) _floattingDirection.X = -_floattingDirection.X;
+        if (collision.FloorCollision || collision.CeilingCollision) _floattingDirection.Y = -_floattingDirection.Y;
+    }
+}
+
 void Enemy::Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveSpeed, Room& room, float gameTime) {
     if (gameTime <= 0) return;
     EnemyBehaviour& behaviour = *_services->Behaviour;
@@ -408,16 +420,11 @@ void Enemy::Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveS
 
     _position = start + moveDirection * moveSpeed * gameTime;
     Collision collision = CollideMove(start, room);
-    if (collision.HasCollision()) _currentIgnoreFlockingTime = IgnoreFlockingTime;
     if (GameStates::Instance().HasStrikingSmash() && smashKnockBack && moveSpeed > SmashSpeedThreshold)
         behaviour.BounceOffEnemies(*this);
-    if ((smashKnockBack || _currentForcedHitWeaponTime > 0 || _currentForcedHitBulletTime > 0) && collision.HasCollision())
-        behaviour.ReboundOffWall(*this, collision, room);
-
-    if (_record.MoveType == AIMoveType::Bouncing && collision.HasCollision()) {
-        if (collision.WallCollision) _floattingDirection.X = -_floattingDirection.X;
-        if (collision.FloorCollision || collision.CeilingCollision) _floattingDirection.Y = -_floattingDirection.Y;
-    }
+    // Read again at each meeting: a rebound may end the blow's push.
+    const auto rebounds = [&] { return smashKnockBack || _currentForcedHitWeaponTime > 0 || _currentForcedHitBulletTime > 0; };
+    MeetObstacle(collision, room, rebounds(), true);
 
     if (_record.MoveType == AIMoveType::FollowingAllWalls) {
         const bool horizontalWall = _followedWall == FollowedWall::North || _followedWall == FollowedWall::South;
@@ -474,24 +481,11 @@ void Enemy::Move(Vector2 moveDirection, Vector2 bestCornerDirection, float moveS
             const RectangleCollider box = Placed(_record.MoveCollider, _position);
             if (box.Left() <= 0 || box.Right() >= RoomWidth) _floattingDirection.X = -_floattingDirection.X;
             if (box.Top() <= 0 || box.Bottom() >= RoomHeight) _floattingDirection.Y = -_floattingDirection.Y;
-            const Collision edge = HoldInsideEdges(start, knockedBack, room);
-            if (edge.HasCollision()) {
-                _currentIgnoreFlockingTime = IgnoreFlockingTime;
-                if (smashKnockBack || _currentForcedHitWeaponTime > 0 || _currentForcedHitBulletTime > 0)
-                    behaviour.ReboundOffWall(*this, edge, room);
-            }
+            // Its drift has turned at the edge already.
+            MeetObstacle(HoldInsideEdges(start, knockedBack, room), room, rebounds(), false);
         } else {
             bool wrapped = false;
-            const Collision landing = WrapIntoRoom(start, room, wrapped);
-            if (landing.HasCollision()) {
-                _currentIgnoreFlockingTime = IgnoreFlockingTime;
-                if (smashKnockBack || _currentForcedHitWeaponTime > 0 || _currentForcedHitBulletTime > 0)
-                    behaviour.ReboundOffWall(*this, landing, room);
-                if (_record.MoveType == AIMoveType::Bouncing) {
-                    if (landing.WallCollision) _floattingDirection.X = -_floattingDirection.X;
-                    if (landing.FloorCollision || landing.CeilingCollision) _floattingDirection.Y = -_floattingDirection.Y;
-                }
-            }
+            MeetObstacle(WrapIntoRoom(start, room, wrapped), room, rebounds(), true);
             if (wrapped) behaviour.CheckWarpingInertia(*this);
         }
     }
