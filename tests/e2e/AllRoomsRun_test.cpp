@@ -15,9 +15,11 @@
 //     through the game's own damage path, and once the last is down the fight ends and the doors open. A level
 //     plays one band of a room's waves: the room is entered again with other waves until each designed wave has
 //     been played once; a wave or an entry never played fails;
-//   - a cleared room's lasers and turrets are watched for seconds: no beam stands on, no turret keeps firing;
+//   - a cleared room's lasers and turrets are watched through a whole cycle of its tiles: no beam starts once the
+//     fight is over (one already out may fade) or stands on, no turret keeps firing;
 //   - a laser's beam crosses at least two tiles where the player's body can be; a trap and a bell have a place
-//     that holds the player's body with its centre in their cells, and a bell rings under a body set there;
+//     that holds the player's body with its centre in their cells, and a bell rings under a body set there (a
+//     hub's bell with the skill it answers to owned, which the hub's line of the counts says);
 //   - every breakable block breaks under the player's own slash, swung at it from a place beside it;
 //   - every fixed character or prop the player talks to or uses (the help character, the merchant, the chest,
 //     the altar, the hub's keeper and skill stone, the greed encounter's character) is touched by the player's
@@ -74,6 +76,7 @@
 #include "support/WrittenDevices.h"
 #include "screens/TitleScreenManager.h"
 #include "state/GameStates.h"
+#include "tuning/GameSettings.h"
 #include "story/DialogTypes.h"
 #include "state/UserPreferences.h"
 #include "world/LevelPlayer.h"
@@ -103,7 +106,9 @@ constexpr int MaxPasses = 6;              // entries of one room for the waves i
 constexpr int GlideLimit = 12 * Second;   // a glider sent to its second weapon is at the centre by then
 constexpr int CallLimit = 12 * Second;    // a caller dealt its share of blows has called its reinforcements by then
 constexpr int BossWatch = 40 * Second;    // a boss is watched this long through its fight before it is killed
-constexpr int AfterWatch = 4 * Second;    // a cleared room's firing tiles are watched this long
+constexpr int AfterWatch = 4 * Second;    // a cleared room's firing tiles are watched at least this long, and a
+                                          // second past the longest whole cycle of its tiles (the doors may
+                                          // have held the clock a while)
 constexpr int StayingBeam = 5 * Second / 2;  // a beam that stands this long unbroken stays: no pulse lasts so long
 constexpr int LateShot = Second;          // a turret winds down within this after the clear
 constexpr float BeamReach = LaserLeastReach;  // the content build refuses a beam that sweeps less
@@ -118,6 +123,13 @@ constexpr const char* Folders[TilesetCount] = {"world1", "hub", "world2", "world
 test::WrittenDevices& Devices() {
     static test::WrittenDevices devices;  // made before the input manager that reads them, so they outlive it
     return devices;
+}
+
+// Steps as seconds, to a tenth.
+std::string Seconds(int steps) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.1f", double(steps) / Second);
+    return text;
 }
 
 std::string At(Vector2 p) {
@@ -145,18 +157,27 @@ struct RoomSource {
         return {};
     }
 
-    // The lines holding `text`, as "file:line" or "file:line,line" (spawns of several waves may share a place),
-    // or the file alone when none does.
-    std::string Where(const std::string& text) const {
+    // The lines holding any of `texts`, as "file:line" or "file:line,line" (spawns of several waves may share a
+    // place), or the file alone when none does.
+    std::string Where(const std::vector<std::string>& texts) const {
         std::string lines;
         for (size_t i = 0; i < Lines.size(); ++i)
-            if (Lines[i].find(text) != std::string::npos) lines += (lines.empty() ? ":" : ",") + std::to_string(i + 1);
+            if (std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return Lines[i].find(t) != std::string::npos; }))
+                lines += (lines.empty() ? ":" : ",") + std::to_string(i + 1);
         return File + lines;
     }
+    std::string Where(const std::string& text) const { return Where(std::vector<std::string>{text}); }
     std::string WhereCell(int column, int row) const {
         return Where("[" + std::to_string(column) + ", " + std::to_string(row) + "]");
     }
 };
+
+// How a room's source places a fighter of `size` and `id` at `at`.
+std::string PlacementText(EnemySize size, int id, Vector2 at) {
+    const int s = int(size);
+    return "\"Enemy\": \"" + std::string(s >= 0 && s < 4 ? Sizes[s] : "?") + "\", \"Id\": " + std::to_string(id) +
+           ", \"At\": [" + std::to_string(int(at.X)) + ", " + std::to_string(int(at.Y)) + "]";
+}
 
 std::vector<RoomSource> Sources(int tileset) {
     // QV_ALLROOMS_SOURCE names another content folder, for a trial on a copy of the content built beside a copy of
@@ -214,6 +235,9 @@ struct PlacedTile {
     Vector2 Aim;         // a beam's way out of its tile
     // After the clear: the steps its beam has stood without a break, the longest such, and the shots fired.
     int BeamRun = 0, LongestBeam = 0, ShotsAfter = 0;
+    // The beams it started once the room was cleared (one already out then may fade, but none may start), and the
+    // steps from the clear to the first of them.
+    int BeamsAfter = 0, FirstBeamAfter = 0;
 };
 
 // Where a spawn entry stands in its room's lists.
@@ -357,7 +381,7 @@ private:
             if (id >= _sources.size()) continue;
             if (_sources[id].Chest) Designed("chests standing on their floor");
             for (const DesignedTile& t : _sources[id].Tiles) {
-                if (t.Kind == "bell") Designed("bells");
+                if (t.Kind == "bell") Designed(BellKind());
                 if (t.Kind == "laser") Designed("lasers' reach"), Designed("lasers after the clear");
                 if (t.Kind == "turret") Designed("turrets after the clear");
                 if (t.Kind == "laser" || t.Kind == "turret") Designed("firing tiles' shots");
@@ -524,9 +548,7 @@ private:
                 const int size = int(spawn.Size);
                 const std::string entry = std::string(size >= 0 && size < 4 ? Sizes[size] : "?") + " " +
                                           std::to_string(spawn.Id) + " at " + At(spawn.Position);
-                Fail(Source().Where("\"Enemy\": \"" + std::string(size >= 0 && size < 4 ? Sizes[size] : "?") +
-                                    "\", \"Id\": " + std::to_string(spawn.Id) + ", \"At\": [" +
-                                    std::to_string(int(spawn.Position.X)) + ", " + std::to_string(int(spawn.Position.Y)) + "]"),
+                Fail(Source().Where(PlacementText(spawn.Size, spawn.Id, spawn.Position)),
                      std::string(l == 0 ? "wave " + std::to_string(spawn.Wave) + "'s " : l == 1 ? "the timed " : "the reinforcement ") +
                          entry + " never came into play" + (l == 2 && !HasCaller() ? ": no fighter the room designs calls reinforcements" : ""));
             }
@@ -569,6 +591,7 @@ private:
 
     void Woke() {
         _bossJudged = _bossFailed = false;
+        _clearedAt = -1;
         _greedFrames = _portalFrames = 0;
         _greedTouched = false;
         if (_pass > 0) {
@@ -704,6 +727,7 @@ private:
         const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
         if (_room->IsRoomCleared() && pool.Count() == 0 && pool.IsReallyCleared() && World().HasFinishedBattle()) {
             FightOver();
+            _clearedAt = Frames;
             Next(Phase::Opening);
             return;
         }
@@ -765,6 +789,8 @@ private:
                         ++_tiles[t].Shots;
                         if (b.Properties.LaserType != LaserType::None) _tiles[t].Aim = b.Direction;
                         if (_phase == Phase::AfterClear && PhaseFrames > LateShot) ++_tiles[t].ShotsAfter;
+                        if (_clearedAt >= 0 && b.Properties.LaserType != LaserType::None && _tiles[t].BeamsAfter++ == 0)
+                            _tiles[t].FirstBeamAfter = int(Frames - _clearedAt);
                         break;
                     }
                 it = _shots.insert_or_assign(&b, shot).first;
@@ -800,7 +826,7 @@ private:
             // Set somewhere in one step (a teleport, a corner spot): it must land clear.
             if (enemy && w.KillFrames == 0 && !w.Gliding && Vector2::Distance(e->Position(), w.Last) > SetReach)
                 if (const std::string blocked = Blocked(e->Position(), enemy->Record().MoveCollider); !blocked.empty())
-                    Fail(SpawnLine(w.Start, *e), w.Kind + " was set at " + At(e->Position()) + " from " + At(w.Last) + blocked);
+                    Fail(SpawnLine(w, *e), w.Kind + " was set at " + At(e->Position()) + " from " + At(w.Last) + blocked);
             w.Last = e->Position();
             if (w.Boss && w.KillFrames == 0) WatchBoss(w);
 
@@ -817,16 +843,16 @@ private:
                 if (w.Large && others && w.Seen < FightLimit / 2) continue;
             }
             if (w.Wallless && w.KillFrames == 0)
-                Fail(SpawnLine(w.Start, *e), w.Kind + " appeared at " + At(w.Start) +
+                Fail(SpawnLine(w, *e), w.Kind + " appeared at " + At(w.Start) +
                                              " with no wall, floor or ceiling within reach of its body, and moved " +
                                              std::to_string(int(w.Moved)) + " px in " + std::to_string(w.Watch / Second) +
                                              " s");
             else if (w.Mover && w.KillFrames == 0 && w.Moved < MovedReach)
-                Fail(SpawnLine(w.Start, *e), w.Kind + " appeared at " + At(w.Start) + " and moved " +
+                Fail(SpawnLine(w, *e), w.Kind + " appeared at " + At(w.Start) + " and moved " +
                                              std::to_string(int(w.Moved)) + " px in " +
                                              std::to_string(w.Watch / Second) + " s");
             if (w.Caller && w.KillFrames == 0 && !ReinforcementsAllCame())
-                Fail(SpawnLine(w.Start, *e), w.Kind + " never called the room's reinforcements in " +
+                Fail(SpawnLine(w, *e), w.Kind + " never called the room's reinforcements in " +
                                              std::to_string(CallLimit / Second) + " s after it was dealt " +
                                              (w.Provoked ? "its share of blows" : "no blow"));
             Kill(w);
@@ -927,7 +953,7 @@ private:
         if (!e.HasActivated()) return;
         if (!e.UsingAltWeapon() && !w.Gliding) e.CheckSwapWeapon(true);
         w.Gliding |= e.IsGoingToCenter();
-        const std::string where = SpawnLine(w.Start, e);
+        const std::string where = SpawnLine(w, e);
         // Judged where the glide ends: at the centre, or where it stopped short of it.
         // One that stands on the centre already has nowhere to glide: it is judged where it stands.
         const float off = Vector2::Distance(e.Position(), Room::Center);
@@ -954,12 +980,18 @@ private:
         });
     }
 
-    // The spawn lines of the fighter's group and id at its place (several waves may place it there alike).
-    std::string SpawnLine(Vector2 spawn, const IEnemy& e) const {
-        const int size = int(e.Size());
-        return Source().Where("\"Enemy\": \"" + std::string(size >= 0 && size < 4 ? Sizes[size] : "?") +
-                              "\", \"Id\": " + std::to_string(e.CatalogID()) + ", \"At\": [" +
-                              std::to_string(int(spawn.X)) + ", " + std::to_string(int(spawn.Y)) + "]");
+    // The spawn lines of the designed entries a fighter stands for, by the places they give: a fighter may be
+    // elsewhere by the time it is first seen (a corner-and-centre kind is put at its spot at once). One that
+    // stands for none is looked up by its group and id where it appeared.
+    std::string SpawnLine(const WatchedFighter& w, const IEnemy& e) const {
+        const std::vector<SpawnSequence>* lists[] = {&_room->BaseWaveSpawnSequences(), &_room->TimedSpawnSequences(),
+                                                      &_room->ReinforcementSequences()};
+        std::vector<std::string> placements;
+        for (const EntryRef& ref : w.Entries)
+            if (const auto& list = *lists[size_t(ref.List)]; ref.Index < list.size())
+                placements.push_back(PlacementText(list[ref.Index].Size, list[ref.Index].Id, list[ref.Index].Position));
+        if (placements.empty()) placements.push_back(PlacementText(e.Size(), e.CatalogID(), w.Start));
+        return Source().Where(placements);
     }
 
     // A fighter comes into play: its body against the cells that stop it, as the game's own placing asks.
@@ -993,7 +1025,7 @@ private:
             w.Glider = r.DualWeaponBehavior == MiniBossBehavior::FreeMovingAndCenter;
             if (r.DualWeaponBehavior == MiniBossBehavior::CornerAndCenter ||
                 r.DualWeaponBehavior == MiniBossBehavior::CornerAndCenterBis)
-                CornerSpots(*enemy);
+                CornerSpots(w, *enemy);
             // A bouncing kind keeps moving whatever the player does. A wall crawler moves along the wall, floor or
             // ceiling it finds within reach of its body, as it looks for one when it comes into play (it may wait
             // between its moves, so it is watched longer); one that finds none hangs where it is. A crawler that
@@ -1012,7 +1044,7 @@ private:
             // A crawler on its wall may wait a while between its moves.
             if (crawler) w.Watch = std::max(w.Watch, CrawlWatch);
             if (const std::string blocked = Blocked(e.Position(), r.MoveCollider); !blocked.empty())
-                Fail(SpawnLine(e.Position(), e), describe(e) + " appears at " + At(e.Position()) + blocked);
+                Fail(SpawnLine(w, e), describe(e) + " appears at " + At(e.Position()) + blocked);
         }
         _fighters.push_back(w);
     }
@@ -1035,7 +1067,7 @@ private:
     }
 
     // The fixed spots a corner-and-centre kind is put at without the wall test, each against its body.
-    void CornerSpots(const Enemy& e) {
+    void CornerSpots(const WatchedFighter& w, const Enemy& e) {
         const EnemyRecord& r = e.Record();
         const RectangleCollider& c = r.MoveCollider;
         // The centre for its first weapon; the corners for its second, where it starts on it or teleports.
@@ -1053,8 +1085,8 @@ private:
         }
         for (Vector2 spot : spots)
             if (const std::string blocked = Blocked(spot, c); !blocked.empty())
-                Fail(SpawnLine(e.Position(), e), Describe(e) + " is put at its fixed spot " + At(spot) + blocked);
-        Judged("corner-and-centre fighters", std::max<int>(1, int(EntriesOf(e).size())));
+                Fail(SpawnLine(w, e), Describe(e) + " is put at its fixed spot " + At(spot) + blocked);
+        Judged("corner-and-centre fighters", std::max<int>(1, int(w.Entries.size())));
     }
 
     // Through the game's own damage path: a blow that takes all its life. A fighter that outlives it for two
@@ -1138,6 +1170,7 @@ private:
     // Every door unlocks (its opening may still be drawn) once the fight is over. Checked on the room's first
     // entry; a later entry only plays more of its waves.
     void Open() {
+        WatchShots();  // a beam the tiles start while the doors open is one after the clear too
         if (_pass > 0) {
             PassOver();
             return;
@@ -1163,8 +1196,8 @@ private:
     }
 
     // ---- After the clear -------------------------------------------------------------------------------------
-    // A cleared room's lasers and turrets are watched for a while: a beam may pulse or go out, but never stand on,
-    // and a turret winds down.
+    // A cleared room's lasers and turrets are watched for a while: a beam already out may fade, but none starts
+    // again or stands on, and a turret winds down.
     void AfterClear() {
         if (_tiles.empty()) {
             Next(Phase::Blocks);
@@ -1181,26 +1214,39 @@ private:
             tile.BeamRun = on ? tile.BeamRun + 1 : 0;
             tile.LongestBeam = std::max(tile.LongestBeam, tile.BeamRun);
         }
-        if (PhaseFrames < AfterWatch) return;
+        const int watch = AfterWatchSteps();
+        if (PhaseFrames < watch) return;
         for (const PlacedTile& t : _tiles) {
             const std::string name = "[" + std::to_string(t.Column) + "," + std::to_string(t.Row) + "]";
             if (t.Kind == "laser") {
                 Judged("lasers after the clear");
-                if (t.LongestBeam >= StayingBeam)
+                if (t.BeamsAfter > 0)
+                    Fail(Source().WhereCell(t.Column, t.Row),
+                         "the laser at " + name + " started " + std::to_string(t.BeamsAfter) +
+                             (t.BeamsAfter == 1 ? " beam" : " beams") + " after the room was cleared, the first " +
+                             Seconds(t.FirstBeamAfter) + " s after the clear");
+                else if (t.LongestBeam >= StayingBeam)
                     Fail(Source().WhereCell(t.Column, t.Row),
                          "the laser at " + name + " shone on after the room was cleared: its beam stood " +
-                             std::to_string(t.LongestBeam * 10 / Second / 10.0).substr(0, 3) + " s unbroken in the " +
-                             std::to_string(AfterWatch / Second) + " s watched");
+                             Seconds(t.LongestBeam) + " s unbroken in the " + Seconds(watch) + " s watched");
             } else if (t.Kind == "turret") {
                 Judged("turrets after the clear");
                 if (t.ShotsAfter > 0)
                     Fail(Source().WhereCell(t.Column, t.Row),
                          "the turret at " + name + " fired " + std::to_string(t.ShotsAfter) + " shots from " +
-                             std::to_string(LateShot / Second) + " s to " + std::to_string(AfterWatch / Second) +
+                             std::to_string(LateShot / Second) + " s to " + Seconds(watch) +
                              " s after the room was cleared");
             }
         }
         Next(Phase::Blocks);
+    }
+
+    // Long enough for a tile left armed to start firing again: it waits out its attack time after each firing.
+    int AfterWatchSteps() const {
+        float cycle = 0;
+        for (const PlacedTile& t : _tiles)
+            cycle = std::max(cycle, t.Properties->Record().WeaponAttackTime + t.Properties->Record().WeaponMaintainTime);
+        return std::max(AfterWatch, int(std::ceil(cycle * float(Second))) + Second);
     }
 
     // ---- Blocks ----------------------------------------------------------------------------------------------
@@ -1316,7 +1362,25 @@ private:
 
     // ---- Bells -----------------------------------------------------------------------------------------------
     // Each bell rings under the player's body passing over it: set in the air with its centre in the bell's
-    // cells, the player touches it (the hub's bells answer only for the skills owned: there the place is enough).
+    // cells, the player touches it. A bell of the hub answers to the skill whose place in the skill order it
+    // stands at: it is rung with that skill owned, given for it and taken back after.
+
+    // The hub's bells are counted on their own line, for what ringing them takes.
+    const char* BellKind() const {
+        return _tileset == WorldManager::HubTileset ? "the hub's bells, each rung with its skill owned" : "bells";
+    }
+
+    // The place in the skill order of the skill a hub's bell answers to, -1 when it answers to none.
+    int BellSkill(const PlacedTile& bell) const {
+        if (_room->Type() != RoomType::Hub) return -1;
+        const auto& places = GameSettings::Instance().SkillBellPositions();
+        const auto& order = GameSettings::Instance().SkillOrder();
+        for (size_t i = 0; i < places.size() && i < order.size(); ++i)
+            if (places[i].X * Room::TileSize >= bell.Box.X && places[i].X * Room::TileSize < bell.Box.Right() &&
+                places[i].Y * Room::TileSize >= bell.Box.Y && places[i].Y * Room::TileSize < bell.Box.Bottom())
+                return int(i);
+        return -1;
+    }
 
     void Ring() {
         if (_bell >= int(_bells.size())) {
@@ -1325,7 +1389,9 @@ private:
         }
         const PlacedTile& bell = _bells[size_t(_bell)];
         const std::string where = Source().WhereCell(bell.Column, bell.Row);
-        const std::string name = "the bell at [" + std::to_string(bell.Column) + "," + std::to_string(bell.Row) + "]";
+        const int skill = BellSkill(bell);
+        const std::string name = "the bell at [" + std::to_string(bell.Column) + "," + std::to_string(bell.Row) + "]" +
+                                 (skill >= 0 ? " (its skill, number " + std::to_string(skill) + " of the skill order, owned)" : "");
         if (PhaseFrames == 1) {
             const std::optional<Vector2> at = CentreFits(bell);
             if (!at) {
@@ -1333,17 +1399,20 @@ private:
                 NextBell();
                 return;
             }
-            Judged("bells");
+            Judged(BellKind());
             const bool standing =
                 ColliderHelper::CollideRectangle({at->X, at->Y + 1}, Body()->Model().Collider(), _room->Collisions(), false);
-            if (_room->Type() == RoomType::Hub || standing) {
+            if (standing) {
+                if (_trace) std::fprintf(stderr, "%s: %s holds the body only standing: not rung\n", where.c_str(), name.c_str());
                 NextBell();
                 return;
             }
+            if (skill >= 0) Own(GameSettings::Instance().SkillOrder()[size_t(skill)]);
             Body()->InitRoom(*at, *_room, DoorType::None);
             return;
         }
         if (bell.Properties->CurrentFrame() != 0) {
+            if (_trace) std::fprintf(stderr, "%s: %s rang\n", where.c_str(), name.c_str());
             NextBell();
             return;
         }
@@ -1352,7 +1421,21 @@ private:
         NextBell();
     }
 
+    // The player owns `skill` for one bell, as the skill tree gives it: the hub's bells follow at once.
+    void Own(SkillType skill) {
+        GameStates& states = GameStates::Instance();
+        if (Any(states.Skills() & skill)) return;
+        states.GiveSkill(skill);
+        _lentSkill = skill;
+        _room->InitHubBells();
+    }
+
     void NextBell() {
+        if (_lentSkill != SkillType::None) {
+            GameStates::Instance().RemoveSkill(_lentSkill);
+            _lentSkill = SkillType::None;
+            _room->InitHubBells();
+        }
         ++_bell;
         PhaseFrames = 0;
     }
@@ -1492,6 +1575,8 @@ private:
     int _pass = 0;              // entries of the room so far, the first with the level's own waves
     std::array<std::vector<char>, 3> _entries;
     bool _bossJudged = false, _bossFailed = false;
+    int64_t _clearedAt = -1;  // the step the room's fight was seen over, -1 before
+    SkillType _lentSkill = SkillType::None;  // given for the hub's bell being rung
     ContentManager _bossArt;  // the bosses' pictures, read again with their ink on the CPU
     std::map<int, std::pair<int, std::vector<uint32_t>>> _bossPictures;  // width and pixels
     std::map<std::tuple<int, int, int, int, int>, std::vector<Vector2>> _inks;  // the room's designed spawn entries whose fighter came clear into play
