@@ -408,7 +408,9 @@ TEST_F(FileSystemTest, WhatStandsAtTheLocksNameIsReplacedByAFileOrSaid) {
             EXPECT_EQ(lock->Problem(), c.Problem);
             EXPECT_FALSE(fs::is_regular_file(now)) << c.Name << " was replaced";
         }
-        if (c.What == Kind::FullFolder) EXPECT_TRUE(fs::is_directory(file / "kept")) << "what the folder held";
+        if (c.What == Kind::FullFolder) {
+            EXPECT_TRUE(fs::is_directory(file / "kept")) << "what the folder held";
+        }
         EXPECT_EQ(Read(target), "the player's own") << c.Name << ": where a link led was changed";
         EXPECT_FALSE(fs::exists(_dir / "gone")) << c.Name << ": a link's missing target was made";
         EXPECT_FALSE(fs::exists(fs::symlink_status(_dir / "game.lock.tmp"))) << c.Name << ": the new file was left aside";
