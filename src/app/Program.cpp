@@ -51,10 +51,13 @@ void Program::PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
 int Program::Main(std::span<const std::string_view> args) {
     PrepareProcess();
+    // Never let go before the process ends: the crash handler still writes crash.log into the folder and may set
+    // settings.ini aside, and its box may wait for the player as long as they like.
+    static std::optional<FileLock>* const lock = new std::optional<FileLock>();
     try {
         // Two copies on one folder would each save over the other's progress: the last to save would win.
-        const std::optional<FileLock> lock = HoldSaveFolder(SaveDirectoryHelper::Instance().Path());
-        if (!lock) return FolderInUseExitCode;
+        *lock = HoldSaveFolder(SaveDirectoryHelper::Instance().Path());
+        if (!*lock) return FolderInUseExitCode;
         StoreHelper::Instance().Init();
         StopRumbleOnCrash = [] {
             if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(0, 0);
@@ -74,10 +77,19 @@ int Program::Main(std::span<const std::string_view> args) {
 std::optional<FileLock> Program::HoldSaveFolder(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / LockFileName;
     FileLock lock = FileLock::Take(file);
-    if (lock.Status() == FileLock::State::Unavailable)
+    if (lock.Status() == FileLock::State::Unavailable) {
         std::fprintf(stderr, "The save folder's lock %s cannot be taken (%s): the game goes on, but a second copy "
                      "started on this folder would not be stopped from saving over this one's progress\n",
                      file.string().c_str(), lock.Problem().c_str());
+        std::fflush(stderr);
+        MessageBox::Show(CrashReport::BoxTitle,
+                         "Your save folder (" + folder.string() + ") cannot be locked: " + file.filename().string() +
+                             " there " + lock.Problem().substr(lock.Problem().starts_with("it ") ? 3 : 0) +
+                             ". The game goes on, but it cannot tell whether another copy of Quillvane is using "
+                             "the same folder: please run only one copy at a time, or the last one to save will "
+                             "overwrite the other's progress.",
+                         MessageBoxKind::Warning);
+    }
     if (lock.Status() != FileLock::State::InUse) return lock;
     std::fprintf(stderr, "Another copy of the game is using the save folder %s (it holds %s); this one ends "
                  "without reading or writing anything there\n",

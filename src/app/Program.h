@@ -36,7 +36,8 @@ public:
     static void SetUpScreens(QuillvaneGame& game);
     // Takes the save folder's lock before anything is read or written there. Nothing when another copy of the
     // game holds it: the player is told so in a box and on stderr, and this copy must end without writing. A lock
-    // that cannot be had at all (a read-only folder...) is said on stderr, and the game goes on without it.
+    // that cannot be had at all (a read-only folder...) is said in a box and on stderr, and the game goes on
+    // without it.
     static std::optional<FileLock> HoldSaveFolder(const std::filesystem::path& folder);
 
     // The one handler of escaped errors: prints the error on stderr, names a known cause in a message box,

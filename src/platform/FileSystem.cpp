@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <sys/file.h>
@@ -275,35 +276,169 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
     return !error;
 }
 
-FileLock FileLock::Take(const std::filesystem::path& file) {
-    struct stat entry {};
-    if (::lstat(file.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode))
-        return FileLock(State::Unavailable, -1,
-                        S_ISLNK(entry.st_mode) ? "it is a link, not a file" : "it is " + NotAFile(entry.st_mode));
-    // Never through a link, never waiting on what was swapped in since it was looked at. A lock left by an earlier
-    // start in a folder that is read-only now still locks: a lock needs no write.
-    constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | how, 0644);
-    if (fd < 0) {
-        const std::error_code refused = LastError();
-        if (refused == std::errc::read_only_file_system || refused == std::errc::permission_denied)
-            fd = ::open(file.c_str(), O_RDONLY | how);
-        if (fd < 0) return FileLock(State::Unavailable, -1, "it cannot be opened (" + refused.message() + ")");
-    }
+namespace {
+
+// The locks this process holds, by descriptor, with the file each one locks. A record lock belongs to the process:
+// a second lock of the same file here would be granted, and closing its descriptor would let go of the first one
+// too. So a file held here is refused before anything opens it again. Never destroyed: a lock may outlive main.
+struct HeldLocks {
+    std::mutex Mutex;
+    std::map<int, std::pair<dev_t, ino_t>> Files;
+};
+HeldLocks& Held() {
+    static HeldLocks* held = new HeldLocks;
+    return *held;
+}
+
+bool IsHeldHere(const struct stat& file) {
+    std::lock_guard lock(Held().Mutex);
+    return std::ranges::any_of(Held().Files, [&](const auto& entry) {
+        return entry.second == std::pair(file.st_dev, file.st_ino);
+    });
+}
+
+// An open descriptor of the file the lock is on, or why there is none. HeldHere: this process holds it already.
+struct LockFile {
+    int Fd = -1;
+    bool HeldHere = false;
+    std::string Problem;
+};
+
+// The plain file at the name, made when missing, opened for reading and writing (a record lock that excludes
+// others needs a descriptor that may write). Never through a link, never waiting on what was swapped in since it
+// was looked at.
+LockFile OpenPlain(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return {.Fd = -1, .HeldHere = false, .Problem = LastError().message()};
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        return FileLock(State::Unavailable, -1, "it is not a regular file");
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        // Swapped back to this process's own file since it was looked at: closing this descriptor would let go of
+        // the lock, so it is kept open.
+        if (IsHeldHere(opened)) return {.Fd = -1, .HeldHere = true, .Problem = {}};
+        return {.Fd = fd, .HeldHere = false, .Problem = {}};
     }
-    int locked;
-    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked == 0) return FileLock(State::Held, fd, {});
-    const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) return FileLock(State::InUse, -1, {});
-    return FileLock(State::Unavailable, -1,
-                    "it cannot be locked (" + std::error_code(error, std::generic_category()).message() + ")");
+    return {.Fd = -1, .HeldHere = false, .Problem = "it is not a regular file"};
+}
+
+// Copies that replace what stands at the lock's name take turns on the folder, and each looks again once it has
+// its turn: a copy that saw a named pipe there must not rename its fresh file over the one another copy has just
+// put there and locked. Held for a few steps only, with no box and no fork between them.
+class FolderTurn {
+public:
+    explicit FolderTurn(const std::filesystem::path& file) {
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        _fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder that cannot be opened or locked still has its lock file replaced, only without the turn.
+        while (_fd >= 0 && ::flock(_fd, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~FolderTurn() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+
+private:
+    int _fd = -1;
+};
+
+// What stands at the name, as the player would call it.
+std::string Standing(const struct stat& entry) {
+    return S_ISLNK(entry.st_mode) ? "a link, not a file" : NotAFile(entry.st_mode);
+}
+
+// What stands at the lock's name when it is no plain file this process can open (a named pipe, a socket, a link,
+// an empty folder, a file without permissions) is replaced as the temporary names are: a fresh file is written
+// aside and renamed over it. A link goes, never what it leads to. Only a folder with something in it is kept.
+LockFile Replace(const std::filesystem::path& file) {
+    FolderTurn turn(file);
+    struct stat entry {};
+    const bool found = ::lstat(file.c_str(), &entry) == 0;
+    if (found && S_ISREG(entry.st_mode)) {
+        if (IsHeldHere(entry)) return {.Fd = -1, .HeldHere = true, .Problem = {}};
+        LockFile plain = OpenPlain(file);  // another copy replaced it while this one waited for its turn
+        if (plain.Fd >= 0 || plain.HeldHere) return plain;
+    }
+    if (found && S_ISDIR(entry.st_mode) && ::rmdir(file.c_str()) != 0 && errno != ENOENT) {
+        if (errno == ENOTEMPTY || errno == EEXIST)
+            return {.Fd = -1, .HeldHere = false, .Problem = "it is a folder with something in it, not a file"};
+        return {.Fd = -1, .HeldHere = false, .Problem = "it is a folder, not a file, and cannot be removed (" +
+                                                            LastError().message() + ")"};
+    }
+    std::error_code error;
+    if (!WriteFileAtomic(file, std::string(), error)) {
+        const std::string what = !found                    ? "it cannot be made"
+                                 : S_ISREG(entry.st_mode) ? "it can neither be opened nor replaced"
+                                                          : "it is " + Standing(entry) + ", and cannot be replaced";
+        return {.Fd = -1, .HeldHere = false, .Problem = what + " (" + error.message() + ")"};
+    }
+    LockFile made = OpenPlain(file);
+    if (made.Fd < 0 && !made.HeldHere) made.Problem = "it cannot be opened (" + made.Problem + ")";
+    return made;
+}
+
+LockFile OpenLockFile(const std::filesystem::path& file) {
+    struct stat entry {};
+    if (::lstat(file.c_str(), &entry) != 0) {
+        if (errno != ENOENT)
+            return {.Fd = -1, .HeldHere = false, .Problem = "it cannot be looked at (" + LastError().message() + ")"};
+    } else if (S_ISREG(entry.st_mode)) {
+        if (IsHeldHere(entry)) return {.Fd = -1, .HeldHere = true, .Problem = {}};
+        LockFile plain = OpenPlain(file);
+        if (plain.Fd >= 0 || plain.HeldHere) return plain;
+    }
+    // Anything else is never opened as found: a device or a named pipe may act on being opened.
+    return Replace(file);
+}
+
+// Whether the name still leads to the open file: another copy, or the player, may have put something else there
+// since it was opened, and a lock on a file that is no longer at the name keeps nobody out.
+bool StillNamed(const std::filesystem::path& file, int fd) {
+    struct stat named {}, opened {};
+    return ::lstat(file.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+}  // namespace
+
+// A record lock, owned by this process alone: a child it forks (the window system's message box is drawn by one)
+// holds none of it, so a box left on screen by a killed game keeps no later start out.
+FileLock FileLock::Take(const std::filesystem::path& file) {
+    constexpr int attempts = 8;  // each one lost only to a replacement made at that very moment
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const LockFile opened = OpenLockFile(file);
+        if (opened.HeldHere) return FileLock(State::InUse, -1, {});
+        if (opened.Fd < 0) return FileLock(State::Unavailable, -1, opened.Problem);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;  // from the start, to the end however long the file grows
+        int locked;
+        do locked = ::fcntl(opened.Fd, F_SETLK, &whole);
+        while (locked != 0 && errno == EINTR);
+        const int error = errno;
+        if (locked == 0 && StillNamed(file, opened.Fd)) {
+            struct stat held {};
+            ::fstat(opened.Fd, &held);
+            std::lock_guard lock(Held().Mutex);
+            Held().Files[opened.Fd] = {held.st_dev, held.st_ino};
+            return FileLock(State::Held, opened.Fd, {});
+        }
+        ::close(opened.Fd);
+        if (locked == 0) continue;  // locked what was swapped out: another copy may hold what stands there now
+        if (error == EAGAIN || error == EACCES) return FileLock(State::InUse, -1, {});
+        return FileLock(State::Unavailable, -1,
+                        "it cannot be locked (" + std::error_code(error, std::generic_category()).message() + ")");
+    }
+    return FileLock(State::Unavailable, -1, "it was replaced each time it was locked");
+}
+
+void FileLock::Release() {
+    if (_fd < 0) return;
+    {
+        std::lock_guard lock(Held().Mutex);
+        Held().Files.erase(_fd);
+    }
+    ::close(std::exchange(_fd, -1));
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
@@ -311,7 +446,7 @@ FileLock::FileLock(FileLock&& other) noexcept
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
-        if (_fd >= 0) ::close(_fd);
+        Release();
         _state = other._state;
         _fd = std::exchange(other._fd, -1);
         _problem = std::move(other._problem);
@@ -319,9 +454,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-FileLock::~FileLock() {
-    if (_fd >= 0) ::close(_fd);
-}
+FileLock::~FileLock() { Release(); }
 
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text, std::error_code& error) {
     return WriteFileAtomic(

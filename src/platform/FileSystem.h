@@ -85,9 +85,12 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text);
 
 // An advisory lock on a file, held while the object lives (the system lets it go when the process ends, however
-// it ends). A second holder of the same file, in this process or another, finds it InUse. Unavailable: the lock
-// cannot be had at all (a read-only folder, a file system without locks, something that is no file at its name),
-// with the reason in `Problem`; nothing at the name is changed then.
+// it ends). It is this process's alone: a child process it forks holds none of it. A second holder of the same
+// file, in this process or another, finds it InUse. What stands at the name when it is no plain file that can be
+// opened for writing (a named pipe, a socket, a link, an empty folder, a file without permissions) is replaced by
+// a fresh file, as the temporary names of WriteFileAtomic are; a link's target is never touched. Unavailable: the
+// lock cannot be had at all (a folder with something in it at the name, a read-only folder, a file system without
+// locks), with the reason in `Problem`; nothing at the name is changed then.
 class FileLock {
 public:
     enum class State : uint8_t { Held, InUse, Unavailable };
@@ -103,6 +106,7 @@ public:
 
 private:
     FileLock(State state, int fd, std::string problem) : _state(state), _fd(fd), _problem(std::move(problem)) {}
+    void Release();
     State _state;
     int _fd;
     std::string _problem;

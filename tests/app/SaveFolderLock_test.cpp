@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/Program.h"
@@ -43,15 +44,47 @@ TEST(SaveFolderLock, ASecondCopyIsToldTheFolderIsInUseAndGoesNoFurther) {
     EXPECT_EQ(Program::HoldSaveFolder(folder)->Status(), FileLock::State::Held) << "not let go with the first copy";
     EXPECT_TRUE(boxes.Shown.empty());
 
-    // A folder the lock cannot be made in: said on stderr, and the game goes on.
     fs::remove_all(folder);
-    fs::create_directories(folder / std::string(Program::LockFileName));
+}
+
+// What stands at the lock's name instead of a file is replaced, and the folder is locked as ever. Where it cannot
+// be locked at all, the player is told once, in a box and on stderr, and the game goes on.
+TEST(SaveFolderLock, AFolderThatCannotBeLockedIsSaidInABoxAndTheGameGoesOn) {
+    const fs::path folder = fs::temp_directory_path() / ("qv-lock-odd-" + std::to_string(::getpid()));
+    const fs::path file = folder / std::string(Program::LockFileName);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ::mkfifo(file.c_str(), 0644);
+    {
+        qv::testing::ScopedBoxes boxes;
+        const std::optional<FileLock> first = Program::HoldSaveFolder(folder);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->Status(), FileLock::State::Held) << first->Problem();
+        EXPECT_TRUE(boxes.Shown.empty()) << "a named pipe in the way is nothing to tell";
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Program::HoldSaveFolder(folder)) << "a second copy would go on";
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(boxes.Shown.size(), 1u) << "the second copy is not told";
+    }
+
+    fs::remove_all(folder);
+    fs::create_directories(file / "kept");
+    qv::testing::ScopedBoxes boxes;
     ::testing::internal::CaptureStderr();
     const std::optional<FileLock> without = Program::HoldSaveFolder(folder);
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(without);
     EXPECT_EQ(without->Status(), FileLock::State::Unavailable);
-    EXPECT_NE(said.find("cannot be taken (it is a folder, not a file): the game goes on"), std::string::npos) << said;
-    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_NE(said.find("cannot be taken (it is a folder with something in it, not a file): the game goes on"),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(boxes.Shown.size(), 1u) << "the player is not told";
+    EXPECT_EQ(boxes.Shown[0].Kind, MessageBoxKind::Warning);
+    EXPECT_EQ(boxes.Shown[0].Message,
+              "Your save folder (" + folder.string() + ") cannot be locked: game.lock there is a folder with "
+              "something in it, not a file. The game goes on, but it cannot tell whether another copy of Quillvane "
+              "is using the same folder: please run only one copy at a time, or the last one to save will overwrite "
+              "the other's progress.");
+    EXPECT_TRUE(fs::is_directory(file / "kept")) << "what the folder held";
     fs::remove_all(folder);
 }

@@ -3,14 +3,16 @@
 #   failure_cases.sh <case> <game> <close_window>
 # Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings,
 # settings-not-a-file, tuning-file-not-a-file, picture-not-a-file, content-not-a-file, sound-bank-not-a-file,
-# home-is-a-file, save-folder-is-a-file, fifo-at-tmp, two-copies.
+# home-is-a-file, save-folder-is-a-file, fifo-at-tmp, two-copies, lock-odd, lock-unlockable, lock-crash-box,
+# lock-killed-box.
 # A message box of the game is found by its title "Error" and closed as a window manager would.
 set -euo pipefail
 case_name=$1; game=$2; closer=$3
 work=$(mktemp -d)
-pid=""; mounted=""
+pid=""; mounted=""; spare=""  # spare: processes of the game's a case leaves behind on purpose (a first copy, a box)
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  for p in $spare; do kill -KILL "$p" 2>/dev/null || true; done
   [ -n "$mounted" ] && umount "$mounted" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -135,6 +137,101 @@ install_damaged() {
   rm "$work/install/Content/Localizations"
   cp -r "$content/Localizations" "$work/install/Content/"
   for table in "$work/install/Content/Localizations"/*; do head -c 40 "$table" > "$table.cut"; mv "$table.cut" "$table"; done
+}
+
+# A copy of the game beside its content, with a catalog of enemies that holds nothing but zeros: the load fails
+# and the crash box shows.
+install_zeroed_catalog() {
+  install_copy
+  local catalog=$work/install/Content/EnemyCatalog size
+  size=$(stat -L -c %s "$catalog")
+  rm "$catalog"
+  head -c "$size" /dev/zero > "$catalog"
+}
+
+# Runs the command in place of the shell, as a player, who cannot open a file without the permission to: root's
+# power to override permissions is dropped for it. Started in the background, so that $! is the command's process.
+as_player() {
+  if [ "$(id -u)" -eq 0 ]; then
+    exec setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search -- "$@"
+  else
+    exec "$@"
+  fi
+}
+
+# Whether process $1 holds a lock on the file that stands at $2 now, as /proc/locks lists them: by process and
+# by the file's inode.
+holds_lock() {
+  local inode
+  inode=$(stat -c %i "$2" 2>/dev/null) || return 1
+  awk -v pid="$1" -v inode="$inode" '$5 == pid { split($6, file, ":"); if (file[3] == inode) found = 1 }
+    END { exit !found }' /proc/locks
+}
+
+# Waits until the game holds the save folder's lock, or has come as far as its window without it; fails when it
+# ends first.
+wait_running() {
+  for _ in $(seq 600); do
+    holds_lock "$pid" "$saves/game.lock" && return 0
+    [ -n "$(main_window "$pid")" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the first copy ended"
+    sleep 0.1
+  done
+  fail "the first copy neither locked its save folder nor showed its window in a minute"
+}
+
+# The main window of the game's process $1, or nothing: a box the process shows is not taken for it.
+main_window() { xdotool search --all --pid "$1" --name '^Quillvane$' 2>/dev/null | head -n 1 || true; }
+
+error_boxes() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Error": .*/\1/p'; }
+
+listing() { (cd "$saves" && find . -printf '%p %y %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
+
+# Starts a second copy of the game on the folder while the first ($pid) has it: the second must say in a box and
+# on stderr that the folder is in use, and end as a failure. With "unchanged" it must also leave every file of the
+# folder as it was (the first copy must be quiet then). A box the first copy shows is told apart by its id.
+second_copy_is_told() {
+  local first=$pid before box="" id
+  before=$(error_boxes)
+  [ "${1:-}" = unchanged ] && listing > "$work/before.txt"
+  "$game" > "$work/second.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 600); do
+    for id in $(error_boxes); do grep -qxF "$id" <<< "$before" || box=$id; done
+    [ -n "$box" ] && break
+    [ -n "$(main_window "$pid")" ] && { cat "$work/second.log"; fail "the second copy runs beside the first"; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$box" ] || { cat "$work/second.log"; fail "the second copy showed no box"; }
+  "$closer" "$box"
+  wait_exit
+  grep -qF "Another copy of the game is using the save folder $saves" "$work/second.log" ||
+    { cat "$work/second.log"; fail "the second copy did not say the folder is in use"; }
+  [ "$status" -eq 1 ] || fail "the second copy's exit status is $status"
+  if [ "${1:-}" = unchanged ]; then
+    listing > "$work/after.txt"
+    diff "$work/before.txt" "$work/after.txt" || fail "the second copy changed the save folder"
+  fi
+  pid=$first
+}
+
+# Closes each box the game shows until its window comes; their number goes to $boxes. The game must show one.
+close_boxes_until_window() {
+  local box
+  boxes=0
+  for _ in $(seq 600); do
+    box=$(error_boxes | head -n 1)
+    if [ -n "$box" ]; then
+      "$closer" "$box"; boxes=$((boxes + 1))
+      for _ in $(seq 100); do error_boxes | grep -qxF "$box" || break; sleep 0.1; done
+      continue
+    fi
+    [ -n "$(main_window "$pid")" ] && { [ "$boxes" -ge 1 ] && return 0; fail "the window came, and no box"; }
+    kill -0 "$pid" 2>/dev/null || fail "the game ended"
+    sleep 0.1
+  done
+  fail "no window in a minute"
 }
 
 case "$case_name" in
@@ -394,6 +491,122 @@ two-copies)
   kill -0 "$pid" 2>/dev/null || fail "the first copy ended"
   close_game
   [ "$status" -eq 0 ] || fail "the first copy's exit status is $status"
+  ;;
+
+lock-odd)
+  # Something other than a plain file at game.lock: the first copy puts a fresh file in its place and locks that
+  # (where a link led is left as it was), and a second copy started beside it is told that the folder is in use.
+  printf "the player's own" > "$work/elsewhere"
+  lock=$saves/game.lock
+  for kind in fifo socket empty-folder dangling-link link-to-file link-to-zero unopenable; do
+    rm -rf "$saves"; mkdir -p "$saves"
+    case $kind in
+      fifo) mkfifo "$lock" ;;
+      socket) perl -MSocket -e 'socket(my $s, PF_UNIX, SOCK_STREAM, 0) or die "$!\n"; bind($s, pack_sockaddr_un($ARGV[0])) or die "$!\n"' "$lock" ;;
+      empty-folder) mkdir "$lock" ;;
+      dangling-link) ln -s "$work/gone/game.lock" "$lock" ;;
+      link-to-file) ln -s "$work/elsewhere" "$lock" ;;
+      link-to-zero) ln -s /dev/zero "$lock" ;;
+      unopenable) : > "$lock"; chmod 000 "$lock" ;;
+    esac
+    as_player "$game" > "$log" 2>&1 &
+    pid=$!
+    wait_running
+    second_copy_is_told
+    kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    echo "game.lock as $kind: the second copy was told"
+    [ -f "$lock" ] && [ ! -L "$lock" ] || fail "game.lock as $kind was not replaced by a file"
+    [ "$(cat "$work/elsewhere")" = "the player's own" ] || fail "the file a link led to was changed"
+    [ ! -e "$work/gone" ] || fail "where a dangling link led was made"
+    ! grep -q "cannot be taken" "$log" || fail "the first copy did not lock the folder with game.lock as $kind"
+  done
+  ;;
+
+lock-unlockable)
+  # A save folder that cannot be locked: a folder with something in it at game.lock, a folder the player cannot
+  # write with no game.lock, a read-only file system. The player is told once, in a box and on stderr, and the
+  # game goes on.
+  for kind in full-folder read-only-folder read-only-mount; do
+    rm -rf "$saves"; mkdir -p "$saves"
+    case $kind in
+      full-folder)
+        mkdir -p "$saves/game.lock/kept"; reason="it is a folder with something in it, not a file"; expected=1
+        as_player "$game" > "$log" 2>&1 & ;;
+      read-only-folder)
+        chmod a-w "$saves"; reason="it cannot be made (Permission denied)"; expected=2
+        as_player "$game" > "$log" 2>&1 & ;;
+      read-only-mount)
+        # In a mount namespace of the game's own, where the folder is mounted again, read-only.
+        reason="it cannot be made (Read-only file system)"; expected=2
+        ro='mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" "$1" && exec "$2"'
+        if [ "$(id -u)" -eq 0 ]; then unshare -m sh -c "$ro" sh "$saves" "$game" > "$log" 2>&1 &
+        else unshare -rm sh -c "$ro" sh "$saves" "$game" > "$log" 2>&1 &
+        fi ;;
+    esac
+    pid=$!
+    close_boxes_until_window
+    close_until_exit
+    echo "save folder with $kind: $boxes boxes, exit status $status"
+    [ "$status" -eq 0 ] || fail "exit status $status with $kind"
+    # The lock's box, and with a read-only folder the box of the settings that cannot be written.
+    [ "$boxes" -eq "$expected" ] || fail "$boxes boxes with $kind, not $expected"
+    [ "$(grep -c "^The save folder's lock $saves/game.lock cannot be taken ($reason): the game goes on" "$log")" -eq 1 ] ||
+      fail "stderr does not say once that the folder with $kind cannot be locked"
+    [ "$kind" != full-folder ] || [ -d "$saves/game.lock/kept" ] || fail "what the folder at game.lock held is gone"
+    [ "$kind" = full-folder ] || [ ! -e "$saves/game.lock" ] || fail "a game.lock was made in the read-only folder"
+    chmod u+w "$saves"
+  done
+  ;;
+
+lock-crash-box)
+  # The first copy stops on a damaged catalog and waits in its crash box: the folder is its own until it ends, so
+  # a second copy started then is told the folder is in use and changes nothing there. The first writes crash.log
+  # once its box is closed.
+  install_zeroed_catalog
+  start "$work/install/quillvane"
+  [ -n "$(wait_window Error)" ] || fail "no crash box"
+  second_copy_is_told unchanged
+  holds_lock "$pid" "$saves/game.lock" || fail "the crash box shows with the save folder let go"
+  close_box
+  wait_exit
+  [ "$status" -eq 1 ] || fail "the first copy's exit status is $status"
+  grep -q '^#[0-9]* qv::EnemyCatalog::Load' "$log" || fail "the crash is not the catalog's"
+  [ -s "$saves/crash.log" ] || fail "no crash.log"
+  ;;
+
+lock-killed-box)
+  # A game killed while a box of its own is up leaves the box on screen, drawn by a process of its own that
+  # outlives it. That process holds no lock: the next start runs. Seen with the box of a running game (damaged
+  # settings) and with the crash box.
+  install_zeroed_catalog
+  for box in settings crash; do
+    rm -rf "$saves"; mkdir -p "$saves"
+    case $box in
+      settings) head -c 4096 /dev/zero > "$saves/settings.ini"; start ;;
+      crash) start "$work/install/quillvane" ;;
+    esac
+    shown=$(wait_window Error)
+    [ -n "$shown" ] || fail "no $box box"
+    drawer=$(ps -o pid= --ppid "$pid" | tr -d ' ')
+    [ -n "$drawer" ] || fail "no process of its own draws the $box box"
+    spare="$spare $drawer"
+    kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    [ -n "$(find_window Error)" ] && kill -0 "$drawer" 2>/dev/null || fail "the $box box went with the game"
+    rm -f "$saves"/settings.ini*
+    start
+    for _ in $(seq 600); do
+      [ -n "$(main_window "$pid")" ] && break
+      grep -q "Another copy" "$log" && fail "the start after the killed game's $box box was told the folder is in use"
+      kill -0 "$pid" 2>/dev/null || { wait_exit; fail "the start after the killed game's $box box ended (status $status)"; }
+      sleep 0.1
+    done
+    [ -n "$(main_window "$pid")" ] || fail "no window for the start after the killed game's $box box"
+    close_until_exit
+    echo "after a killed game's $box box: the next start ran, exit status $status"
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    ! grep -q "Another copy" "$log" || fail "the next start was told the folder is in use"
+    kill -KILL "$drawer"
+  done
   ;;
 
 *) echo "unknown case $case_name"; exit 2 ;;

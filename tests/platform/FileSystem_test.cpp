@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/FileSystem.h"
@@ -276,37 +281,189 @@ TEST_F(FileSystemTest, MakingAFolderSyncsItsParentOnce) {
     EXPECT_TRUE(error);
 }
 
-// One holder at a time, in this process or another; the next one finds it in use until the first lets go. What is
-// no file at the lock's name is said, never waited on, and left as it was.
-TEST_F(FileSystemTest, AFileLockHasOneHolderAndSaysWhyItCannotBeHad) {
+namespace {
+
+// Takes the lock in a child process and says what it found there: 'H'eld, 'I'n use or 'U'navailable.
+char TakeInChild(const fs::path& file) {
+    int result[2];
+    if (::pipe(result) != 0) return '?';
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const FileLock lock = FileLock::Take(file);
+        const char said = "HIU"[int(lock.Status())];
+        (void)!::write(result[1], &said, 1);
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    char said = '?';
+    if (child < 0 || ::read(result[0], &said, 1) != 1) said = '?';
+    ::close(result[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    return said;
+}
+
+void MakeSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+}  // namespace
+
+// One holder at a time, in this process or another; the next one finds it in use until the first lets go, and a
+// second try here leaves the first one's lock as it was.
+TEST_F(FileSystemTest, AFileLockHasOneHolder) {
     const fs::path file = _dir / "game.lock";
     {
         FileLock first = FileLock::Take(file);
         ASSERT_EQ(first.Status(), FileLock::State::Held) << first.Problem();
         EXPECT_EQ(FileLock::Take(file).Status(), FileLock::State::InUse);
+        EXPECT_EQ(TakeInChild(file), 'I') << "a refused second try here let go of the first lock";
         FileLock moved = std::move(first);
         EXPECT_EQ(FileLock::Take(file).Status(), FileLock::State::InUse) << "a moved lock is still held";
+        EXPECT_EQ(TakeInChild(file), 'I') << "a moved lock is still held";
     }
     EXPECT_EQ(FileLock::Take(file).Status(), FileLock::State::Held) << "let go with its holder";
+    EXPECT_EQ(TakeInChild(file), 'H') << "let go with its holder";
+}
 
+// A child process of the holder (the window system draws each message box in one) holds none of the lock: once
+// the holder lets go, the file is free though the child lives on with the descriptor it was born with.
+TEST_F(FileSystemTest, AFileLockIsNotHeldByTheHoldersChild) {
+    const fs::path file = _dir / "game.lock";
+    std::optional<FileLock> holder(FileLock::Take(file));
+    ASSERT_EQ(holder->Status(), FileLock::State::Held) << holder->Problem();
+    int stay[2];
+    ASSERT_EQ(::pipe(stay), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte;
+        ::close(stay[1]);
+        (void)!::read(stay[0], &byte, 1);  // until the test is done
+        ::_exit(0);
+    }
+    ::close(stay[0]);
+    EXPECT_EQ(TakeInChild(file), 'I') << "the holder's child took it for its own";
+    holder.reset();
+    EXPECT_EQ(TakeInChild(file), 'H') << "the holder's child keeps the lock after the holder let go";
+    EXPECT_EQ(FileLock::Take(file).Status(), FileLock::State::Held);
+    ::close(stay[1]);
+    ::waitpid(child, nullptr, 0);
+}
+
+// What stands at the lock's name when it is no plain file is replaced by one, never opened or waited on as found,
+// and the lock is taken on the new file; where a link led is left as it was. Only a folder with something in it
+// is kept, and so is anything that cannot be replaced: the reason is said then.
+TEST_F(FileSystemTest, WhatStandsAtTheLocksNameIsReplacedByAFileOrSaid) {
+    const fs::path file = _dir / "game.lock";
+    const fs::path target = _dir / "elsewhere.txt";
+    enum class Kind { Fifo, Socket, DanglingLink, LinkLoop, LinkToZero, LinkToFile, EmptyFolder, FullFolder, FifoOnReadOnly };
     const struct {
-        qv::testing::OddKind Kind;
-        const char* Problem;
+        const char* Name;
+        Kind What;
+        const char* Problem;  // empty: replaced and locked
     } cases[] = {
-        {qv::testing::OddKind::Fifo, "it is a named pipe, not a file"},
-        {qv::testing::OddKind::LinkToZero, "it is a link, not a file"},
-        {qv::testing::OddKind::DanglingLink, "it is a link, not a file"},
-        {qv::testing::OddKind::Folder, "it is a folder, not a file"},
+        {"a named pipe", Kind::Fifo, ""},
+        {"a socket", Kind::Socket, ""},
+        {"a link to a file that is gone", Kind::DanglingLink, ""},
+        {"a loop of links", Kind::LinkLoop, ""},
+        {"a link to /dev/zero", Kind::LinkToZero, ""},
+        {"a link to a file", Kind::LinkToFile, ""},
+        {"an empty folder", Kind::EmptyFolder, ""},
+        {"a folder with a file in it", Kind::FullFolder, "it is a folder with something in it, not a file"},
+        {"a named pipe that cannot be replaced", Kind::FifoOnReadOnly,
+         "it is a named pipe, not a file, and cannot be replaced (Read-only file system)"},
     };
     for (const auto& c : cases) {
-        const qv::testing::OddFile odd{"", c.Kind};
         fs::remove_all(_dir);
         fs::create_directories(_dir);
-        qv::testing::MakeOddFile(odd, file, 16);
+        std::ofstream(target) << "the player's own";
+        switch (c.What) {
+        case Kind::Fifo:
+        case Kind::FifoOnReadOnly: ::mkfifo(file.c_str(), 0644); break;
+        case Kind::Socket: MakeSocket(file); break;
+        case Kind::DanglingLink: fs::create_symlink(_dir / "gone" / "game.lock", file); break;
+        case Kind::LinkLoop: fs::create_symlink("game.lock", file); break;
+        case Kind::LinkToZero: fs::create_symlink("/dev/zero", file); break;
+        case Kind::LinkToFile: fs::create_symlink(target, file); break;
+        case Kind::EmptyFolder: fs::create_directory(file); break;
+        case Kind::FullFolder: fs::create_directories(file / "kept"); break;
+        }
+        if (c.What == Kind::FifoOnReadOnly)
+            SetAtomicWriteFaultForTests(AtomicWriteFault{AtomicWriteStep::Rename, std::errc::read_only_file_system});
         std::optional<FileLock> lock;
-        ASSERT_TRUE(qv::testing::RunsWithoutBlocking(file, [&] { lock.emplace(FileLock::Take(file)); })) << c.Problem;
-        EXPECT_EQ(lock->Status(), FileLock::State::Unavailable) << c.Problem;
-        EXPECT_EQ(lock->Problem(), c.Problem);
-        EXPECT_TRUE(qv::testing::IsKeptOddFile(odd, file, file)) << c.Problem;
+        ASSERT_TRUE(qv::testing::RunsWithoutBlocking(file, [&] { lock.emplace(FileLock::Take(file)); })) << c.Name;
+        SetAtomicWriteFaultForTests(std::nullopt);
+        const fs::file_status now = fs::symlink_status(file);
+        if (*c.Problem == '\0') {
+            EXPECT_EQ(lock->Status(), FileLock::State::Held) << c.Name << ": " << lock->Problem();
+            EXPECT_TRUE(fs::is_regular_file(now)) << c.Name << " is still there";
+            EXPECT_EQ(TakeInChild(file), 'I') << c.Name << ": the new file is not the one locked";
+        } else {
+            EXPECT_EQ(lock->Status(), FileLock::State::Unavailable) << c.Name;
+            EXPECT_EQ(lock->Problem(), c.Problem);
+            EXPECT_FALSE(fs::is_regular_file(now)) << c.Name << " was replaced";
+        }
+        if (c.What == Kind::FullFolder) {
+            EXPECT_TRUE(fs::is_directory(file / "kept")) << "what the folder held";
+        }
+        EXPECT_EQ(Read(target), "the player's own") << c.Name << ": where a link led was changed";
+        EXPECT_FALSE(fs::exists(_dir / "gone")) << c.Name << ": a link's missing target was made";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(_dir / "game.lock.tmp"))) << c.Name << ": the new file was left aside";
     }
+}
+
+// Copies started together on a name that holds something odd all replace it at once: exactly one of them ends
+// up holding the lock, however their steps fall, and the others find it in use.
+TEST_F(FileSystemTest, CopiesReplacingTheLocksNameTogetherLeaveOneHolder) {
+    const fs::path file = _dir / "game.lock";
+    constexpr int rounds = 40, copies = 6;
+    int oneHolder = 0;
+    for (int round = 0; round < rounds; ++round) {
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        if (round % 3 == 0) ::mkfifo(file.c_str(), 0644);
+        else if (round % 3 == 1) fs::create_symlink(_dir / "gone", file);
+        else fs::create_directory(file);
+        int go[2], result[2], stay[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(result), 0);
+        ASSERT_EQ(::pipe(stay), 0);
+        std::vector<pid_t> children;
+        for (int n = 0; n < copies; ++n) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                char byte;
+                ::close(go[1]);
+                ::close(stay[1]);
+                (void)!::read(go[0], &byte, 1);  // all let go at once
+                const FileLock lock = FileLock::Take(file);
+                const char said = "HIU"[int(lock.Status())];
+                (void)!::write(result[1], &said, 1);
+                (void)!::read(stay[0], &byte, 1);  // holding on until every copy has tried
+                ::_exit(0);
+            }
+            children.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(result[1]);
+        ::close(stay[0]);
+        ::close(go[1]);
+        std::string said;
+        char one;
+        while (said.size() < size_t(copies) && ::read(result[0], &one, 1) == 1) said += one;
+        ::close(stay[1]);
+        ::close(result[0]);
+        for (pid_t child : children) ::waitpid(child, nullptr, 0);
+        const auto held = std::ranges::count(said, 'H'), inUse = std::ranges::count(said, 'I');
+        EXPECT_TRUE(held == 1 && inUse == copies - 1) << "round " << round << ": " << said;
+        oneHolder += held == 1 && inUse == copies - 1;
+    }
+    std::printf("%d of %d rounds of %d copies left one holder\n", oneHolder, rounds, copies);
+    EXPECT_EQ(oneHolder, rounds);
 }
