@@ -7,7 +7,7 @@
 // cannot start (no usable audio device) or a bank fails to load, the service logs that text on one line of
 // stderr and goes silent, as with "-noSound"; any later engine failure throws it as a SoundError. A bank file
 // that is missing or damaged is also told to the player in a box naming the file, once the service's lock is
-// let go: the loading task plays sounds while the box waits for OK.
+// let go: the loading task may play sounds while the box waits for OK.
 #pragma once
 
 #include <array>

@@ -357,7 +357,7 @@ content-not-a-file)
 
 sound-bank-not-a-file)
   # A sound bank that is a named pipe: the game plays on silently, as without a sound device, and says once which
-  # file and why, never waiting on it.
+  # file and why, on stderr and in a box, never waiting on it.
   install_copy
   content=$(cd "$(dirname "$game")" && pwd)/Content
   rm "$work/install/Content/Sounds"
@@ -365,6 +365,7 @@ sound-bank-not-a-file)
   bank=$work/install/Content/Sounds/Master.bank
   rm "$bank"; mkfifo "$bank"
   start "$work/install/quillvane"
+  close_box
   close_game
   [ "$status" -eq 0 ] || fail "exit status $status"
   grep -qxF "Sound is off: Sound system couldn't load bank Master: ERR_FILE_BAD ($bank: it is a named pipe, not a file)" "$log" ||
