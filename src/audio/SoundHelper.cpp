@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/CrashReport.h"
 #include "app/SystemHelper.h"
+#include "platform/MessageBox.h"
 #include "state/UserPreferences.h"
 
 // The key our banks were built with: a build setting (-DQV_SOUND_BANK_KEY="..."), never written in the
@@ -132,6 +134,32 @@ void SoundHelper::FallBackToSilence(const std::string& reason) {
     std::fprintf(stderr, "Sound is off: %s\n", reason.c_str());
 }
 
+// Any failure of the bank loading turns the sound off; a damaged bank file comes back, for the caller to tell the
+// player once the lock is let go.
+template <class Work> std::optional<SoundBankError> SoundHelper::SilentOnFailure(Work work) {
+    try {
+        work();
+    } catch (const SoundBankError& e) {
+        FallBackToSilence(e.what());
+        return e;
+    } catch (const SoundError& e) {
+        FallBackToSilence(e.what());
+    }
+    return std::nullopt;
+}
+
+// A silent game looks like a sound setting gone wrong: the player learns which file keeps it silent, and what
+// brings the sound back. The game plays on after OK.
+void SoundHelper::TellPlayerOfBank(const SoundBankError& failure) {
+    std::fflush(stderr);
+    MessageBox::Show(CrashReport::BoxTitle,
+                     "The sound file " + failure.File().string() + " cannot be loaded: " + failure.Problem() +
+                         ".\n\nThe game goes on without sound until it is installed again. To get the sound back, "
+                         "uninstall the game and install it again; your save folder is not part of it: keep it, it "
+                         "holds your progress.",
+                     MessageBoxKind::Warning);
+}
+
 void SoundHelper::Dispose() {
     std::lock_guard g(_mutex);
     if (!_isEngineInitialized) return;
@@ -144,29 +172,36 @@ void SoundHelper::Dispose() {
 
 // ---- banks --------------------------------------------------------------------------------------------
 
+std::filesystem::path SoundHelper::BankPath(SoundBank bank) const {
+    const std::filesystem::path folder = _filesLocation.empty() ? SystemHelper::FilesLocation() : _filesLocation;
+    return folder / _bankFiles[size_t(bank)];
+}
+
 void SoundHelper::LoadBankFile(SoundBank bank) {
     size_t i = size_t(bank);
-    std::filesystem::path folder = _filesLocation.empty() ? SystemHelper::FilesLocation() : _filesLocation;
-    const std::filesystem::path path = folder / _bankFiles[i];
+    const std::filesystem::path path = BankPath(bank);
     std::string problem;
     const AudioResult loaded = _system.LoadBankFile(path, _bank[i], &problem);
     // The file and what stands there: a bank that is a FIFO or a link to a device is named, not only its code.
     if (loaded != AudioResult::Ok)
-        throw SoundError("Sound system couldn't load bank " + std::string(BankName(bank)) + ": " +
-                         AudioResultName(loaded) + " (" + path.string() + ": " + problem + ")");
+        throw SoundBankError("Sound system couldn't load bank " + std::string(BankName(bank)) + ": " +
+                                 AudioResultName(loaded) + " (" + path.string() + ": " + problem + ")",
+                             path, problem);
     _isWorkingOnBanks = true;
     _bankStates[i] = SoundBankState::LoadingDescription;
 }
 
 void SoundHelper::LoadBank(SoundBank bank) {
-    std::lock_guard g(_mutex);
-    if (!_isEngineInitialized) return;
-    try {
-        LoadBankFile(bank);
-        if (bank == SoundBank::Master) LoadBankFile(SoundBank::MasterStrings);
-    } catch (const SoundError& e) {
-        FallBackToSilence(e.what());
+    std::optional<SoundBankError> damaged;
+    {
+        std::lock_guard g(_mutex);
+        if (!_isEngineInitialized) return;
+        damaged = SilentOnFailure([&] {
+            LoadBankFile(bank);
+            if (bank == SoundBank::Master) LoadBankFile(SoundBank::MasterStrings);
+        });
     }
+    if (damaged) TellPlayerOfBank(*damaged);
 }
 
 bool SoundHelper::IsLoading() const {
@@ -175,15 +210,15 @@ bool SoundHelper::IsLoading() const {
 }
 
 void SoundHelper::Update() {
-    std::lock_guard g(_mutex);
-    if (!_isEngineInitialized) return;
-    Check(_system.Update(), "Sound system couldn't be updated: ");
-    if (!_isWorkingOnBanks) return;
-    try {
-        PollBanks();
-    } catch (const SoundError& e) {
-        FallBackToSilence(e.what());
+    std::optional<SoundBankError> damaged;
+    {
+        std::lock_guard g(_mutex);
+        if (!_isEngineInitialized) return;
+        Check(_system.Update(), "Sound system couldn't be updated: ");
+        if (!_isWorkingOnBanks) return;
+        damaged = SilentOnFailure([this] { PollBanks(); });
     }
+    if (damaged) TellPlayerOfBank(*damaged);
 }
 
 void SoundHelper::PollBanks() {
@@ -216,8 +251,14 @@ LoadingState SoundHelper::GetBankDataLoadingState(SoundBank bank) {
     const AudioBank& b = _bank[size_t(bank)];
     if (!_isEngineInitialized || !b.IsValid()) return LoadingState::Unloaded;
     LoadingState state;
-    Check(b.GetSampleLoadingState(state), "Sound bank couldn't be queried for data state: ");
-    if (state == LoadingState::Error) throw SoundError(std::string("Sound bank couldn't be loaded: ") + LoadingStateName(state));
+    std::string problem;
+    Check(b.GetSampleLoadingState(state, &problem), "Sound bank couldn't be queried for data state: ");
+    if (state == LoadingState::Error) {
+        const std::filesystem::path file = BankPath(bank);
+        throw SoundBankError(std::string("Sound bank couldn't be loaded: ") + LoadingStateName(state) + " (" +
+                                 file.string() + ": " + problem + ")",
+                             file, problem);
+    }
     return state;
 }
 
@@ -237,8 +278,20 @@ void SoundHelper::InitEvents(SoundBank bank) {
     if (!_bank[size_t(bank)].IsValid()) return;
     for (size_t n = 1; n < SoundEventPaths.size(); ++n) {
         std::string_view path = SoundEventPaths[n];
-        Check(_system.GetEvent(path, _events[n]), "Sound system couldn't get event ", path, ": ");
+        const AudioResult found = _system.GetEvent(path, _events[n]);
+        if (found == AudioResult::ErrEventNotFound) throw MissingEvent(path, found);
+        Check(found, "Sound system couldn't get event ", path, ": ");
     }
+}
+
+// The strings bank names every event and the master bank holds it: the file that fails to do its part is named.
+SoundBankError SoundHelper::MissingEvent(std::string_view path, AudioResult result) const {
+    const bool named = _system.NamesPath(path);
+    const std::filesystem::path file = BankPath(named ? SoundBank::Master : SoundBank::MasterStrings);
+    const std::string problem = (named ? "it does not hold the sound " : "it does not name the sound ") + std::string(path);
+    return SoundBankError("Sound system couldn't get event " + std::string(path) + ": " + AudioResultName(result) +
+                              " (" + file.string() + ": " + problem + ")",
+                          file, problem);
 }
 
 void SoundHelper::InitBuses() {

@@ -5,12 +5,15 @@
 //
 // Engine failures are a fixed text naming the failed step, then the engine's result name. When the engine
 // cannot start (no usable audio device) or a bank fails to load, the service logs that text on one line of
-// stderr and goes silent, as with "-noSound"; any later engine failure throws it as a SoundError.
+// stderr and goes silent, as with "-noSound"; any later engine failure throws it as a SoundError. A bank file
+// that is missing or damaged is also told to the player in a box naming the file, once the service's lock is
+// let go: the loading task may play sounds while the box waits for OK.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +29,20 @@ enum class SoundBankState : int32_t { LoadingDescription = 0, LoadingSampleData 
 class SoundError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A bank file that cannot serve: the installation is damaged. The problem says what is wrong with the file, as
+// the engine words it ("it does not exist", "it is a named pipe, not a file", "it is damaged (...)").
+class SoundBankError : public SoundError {
+public:
+    SoundBankError(const std::string& message, std::filesystem::path file, std::string problem)
+        : SoundError(message), _file(std::move(file)), _problem(std::move(problem)) {}
+    const std::filesystem::path& File() const { return _file; }
+    const std::string& Problem() const { return _problem; }
+
+private:
+    std::filesystem::path _file;
+    std::string _problem;
 };
 
 // What the service reads of the player's preferences. Volumes are whole numbers 0 to 10.
@@ -79,6 +96,10 @@ public:
 private:
     void StartEngine();
     void FallBackToSilence(const std::string& reason);
+    template <class Work> std::optional<SoundBankError> SilentOnFailure(Work work);
+    static void TellPlayerOfBank(const SoundBankError& failure);
+    std::filesystem::path BankPath(SoundBank bank) const;
+    SoundBankError MissingEvent(std::string_view path, AudioResult result) const;
     void PollBanks();
     LoadingState GetBankLoadingState(SoundBank bank);
     LoadingState GetBankDataLoadingState(SoundBank bank);

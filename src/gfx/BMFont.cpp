@@ -78,11 +78,12 @@ void BMFont::Load(BinaryReader& reader, const PageLoader& content) {
     // nothing (the page is looked up where it is drawn).
 }
 
+// The file is named as every other error of the reader names it: the box of a damaged installation says which.
 void BMFont::ReadHeader(BinaryReader& reader) {
     if (reader.Remaining() < 3 || reader.ReadByte() != 'B' || reader.ReadByte() != 'M' || reader.ReadByte() != 'F')
-        throw FormatError("The specified file isn't a BMFont binary file.");
+        throw FormatError(reader.SourceName() + ": The specified file isn't a BMFont binary file.");
     if (reader.AtEnd() || reader.ReadByte() != 3)
-        throw FormatError("BMFont file format is different from Version 3 and can't be loaded.");
+        throw FormatError(reader.SourceName() + ": BMFont file format is different from Version 3 and can't be loaded.");
 }
 
 // Every block ends where its size says, whatever its records took: a size that is not a multiple of the record

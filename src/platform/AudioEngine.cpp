@@ -58,6 +58,7 @@ struct LoadedBank {
     std::unordered_map<uint64_t, uint32_t> EventRows;
     // Written by the loader thread before it stores Loaded (release); read only after an acquire of Loaded.
     std::vector<std::vector<int16_t>> Samples;
+    std::string SampleProblem;  // why the samples did not inflate; written as Samples is, before Error is stored
     std::atomic<LoadingState> SampleState{LoadingState::Unloaded};
     std::mutex LoaderMutex;  // guards Loader: any thread may start or join it
     std::thread Loader;
@@ -603,7 +604,7 @@ std::shared_ptr<LoadedBank> ReadBank(const std::filesystem::path& path, AudioRes
         bank->File = ReadBankFile(file.Bytes, bank->Name);
     } catch (const FormatError& e) {
         result = AudioResult::ErrFileBad;
-        problem = e.what();
+        problem = std::string("it is damaged (") + e.what() + ")";
         return nullptr;
     }
     for (const auto& p : bank->File.Paths) bank->PathIds.emplace(p.Path, p.Id);
@@ -670,6 +671,15 @@ AudioResult AudioSystem::GetEvent(std::string_view path, EventDescription& descr
         found = true;
     });
     return found ? AudioResult::Ok : AudioResult::ErrEventNotFound;
+}
+
+bool AudioSystem::NamesPath(std::string_view path) const {
+    auto a = Lock(SystemRef(_core));
+    if (!a) return false;
+    const std::string key(path);
+    bool named = false;
+    a->Banks.ForEachLive([&](uint32_t, std::shared_ptr<LoadedBank>& b) { named = named || b->PathIds.contains(key); });
+    return named;
 }
 
 AudioResult AudioSystem::GetBus(std::string_view path, AudioBus& bus) const {
@@ -774,18 +784,20 @@ AudioResult AudioBank::LoadSampleData() {
             b->Samples = std::move(samples);
             std::vector<uint8_t>().swap(b->File.SampleData);  // inflated now; only this thread touches it
             b->SampleState.store(LoadingState::Loaded, std::memory_order_release);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            b->SampleProblem = std::string("it is damaged (") + e.what() + ")";
             b->SampleState.store(LoadingState::Error, std::memory_order_release);
         }
     });
     return AudioResult::Ok;
 }
 
-AudioResult AudioBank::GetSampleLoadingState(LoadingState& state) const {
+AudioResult AudioBank::GetSampleLoadingState(LoadingState& state, std::string* problem) const {
     auto a = Lock(Ref);
     LoadedBank* b = FindBank(a, Ref);
     if (!b) return AudioResult::ErrInvalidHandle;
     state = b->SampleState.load(std::memory_order_acquire);
+    if (state == LoadingState::Error && problem) *problem = b->SampleProblem;
     return AudioResult::Ok;
 }
 

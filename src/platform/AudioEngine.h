@@ -103,7 +103,8 @@ public:
     bool IsValid() const;
     AudioResult GetLoadingState(LoadingState& state) const;        // metadata: Loaded once the file is read
     AudioResult LoadSampleData();                                   // starts inflating samples in the background
-    AudioResult GetSampleLoadingState(LoadingState& state) const;  // Loading, then Loaded or Error
+    // Loading, then Loaded or Error; on Error `problem`, when given, says why ("it is damaged (...)").
+    AudioResult GetSampleLoadingState(LoadingState& state, std::string* problem = nullptr) const;
     audio_detail::HandleRef Ref;
 };
 
@@ -126,10 +127,12 @@ public:
     AudioResult GetCoreSystem(AudioCoreSystem& core) const;
     AudioResult Initialize(int maxChannels, AudioInitFlags flags);  // opens the device unless Offline
     // Blocks for the metadata. A bank that is missing or no file of at most MaxBankFileBytes is ErrFileNotFound or
-    // ErrFileBad, with what stands there in `problem` when given ("it is a named pipe, not a file").
+    // ErrFileBad, with what stands there in `problem` when given ("it is a named pipe, not a file", "it is damaged
+    // (...)" for a file that does not read as a bank).
     AudioResult LoadBankFile(const std::filesystem::path& path, AudioBank& bank, std::string* problem = nullptr);
     AudioResult GetEvent(std::string_view path, EventDescription& description) const;
     AudioResult GetBus(std::string_view path, AudioBus& bus) const;
+    bool NamesPath(std::string_view path) const;  // whether a loaded bank's path table holds it
     AudioResult Update();                        // frees released instances that have stopped
     AudioResult UnloadAll();                     // every bank, description, instance and bus becomes invalid
     AudioResult FlushCommands();                 // waits for background sample loads

@@ -102,6 +102,8 @@ BankFile ReadBankFile(std::span<const uint8_t> bytes, const std::string& sourceN
     for (auto& p : bank.Paths) {
         p.Path = r.ReadString();
         p.Id = r.ReadUInt64();
+        // A path is stored under its own hash: a damaged name or id would otherwise only show as a missing sound.
+        if (p.Id != BankPathId(p.Path)) r.Fail("path " + p.Path + " is stored under another id");
     }
     if (!r.AtEnd()) r.Fail("trailing bytes after the path table");
     return bank;

@@ -490,7 +490,8 @@ TEST_F(GameFlow, WithoutASoundDeviceTheGameStartsSilently) {
     EXPECT_FALSE(SoundHelper::Instance().IsPlayingMusic());
 }
 
-// The same when the device works but the banks do not load: silence, not a crash at the loading screen.
+// The same when the device works but the banks do not load: silence, not a crash at the loading screen, and the
+// player is told in one box which file keeps the game silent.
 TEST_F(GameFlow, BanksThatDoNotLoadLeaveTheGameSilent) {
     qv::testing::NoDBus noDBus;
     qv::testing::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
@@ -501,14 +502,19 @@ TEST_F(GameFlow, BanksThatDoNotLoadLeaveTheGameSilent) {
         ~KeepBanks() { SoundHelper::Instance().SetFilesLocation(SystemHelper::FilesLocation()); }
     } keepBanks;
     QuillvaneGame::NoSound = false;
+    qv::testing::ScopedBoxes boxes;
     ::testing::internal::CaptureStderr();
     EXPECT_NO_THROW(RunUntil([this] { return _title.Updates > 0; }));
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(_game.CurrentScreen(), ScreenType::Title);
-    EXPECT_NE(log.find("Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND (" +
-                       (empty / "Content" / "Sounds" / "Master.bank").string() + ": it does not exist)\n"),
+    const std::string bank = (empty / "Content" / "Sounds" / "Master.bank").string();
+    EXPECT_NE(log.find("Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND (" + bank +
+                       ": it does not exist)\n"),
               std::string::npos)
         << log;
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Message.find("The sound file " + bank + " cannot be loaded: it does not exist."), 0u)
+        << boxes.Shown[0].Message;
 }
 
 // A full disk at a save point: the previous "0.sav" stays, the player is told once, and the run goes on.

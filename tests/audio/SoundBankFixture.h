@@ -15,6 +15,7 @@ namespace qv::test {
 
 struct SoundBankFixtureOptions {
     std::set<std::string> MissingPaths;                   // left out of the path table
+    std::set<std::string> MissingEvents;                  // left out of the master bank's events (still named)
     std::set<std::pair<int, std::string>> MissingParameters;  // (event, parameter) left out
     bool WithMusicBus = true;
     bool CorruptSampleData = false;
@@ -60,7 +61,7 @@ inline void WriteSoundBankFixture(const std::filesystem::path& dataFolder, const
         else add("Ramp");
         if (n >= int(SoundEvent::HubBell1) && n <= int(SoundEvent::HubBloodBell)) add("Impact");
         if (n == int(SoundEvent::PlayerExtremeTorque)) add("Torque");
-        master.Events.push_back(std::move(e));
+        if (!o.MissingEvents.count(path)) master.Events.push_back(std::move(e));
         if (!o.MissingPaths.count(path)) strings.Paths.push_back({path, BankPathId(path)});
     }
     std::filesystem::create_directories(dataFolder / "Content/Sounds");

@@ -11,6 +11,7 @@
 #include "audio/SoundBankFixture.h"
 #include "audio/SoundHelper.h"
 
+#include "support/MessageBoxes.h"
 #include "support/ScopedEnv.h"
 
 using namespace qv;
@@ -266,33 +267,43 @@ TEST_F(SoundHelperTest, HubBellImpactRampAndTorqueReachTheCallersInstance) {
     EXPECT_EQ(Parameter(torque, "Torque"), 0.3f);
 }
 
-// A bank that does not load turns the sound off, as no device would: one line on stderr naming the failed step,
-// then a service where every call does nothing, so the game starts and plays silently.
-TEST_F(SoundHelperTest, BanksThatFailToLoadTurnTheSoundOffWithOneLine) {
+// A bank that does not load turns the sound off, as no device would: one line on stderr naming the failed step
+// and the file, then a service where every call does nothing, so the game starts and plays silently. The player is
+// told once, in a box, which file keeps the game silent and why.
+TEST_F(SoundHelperTest, BanksThatFailToLoadTurnTheSoundOffWithOneLineAndOneBox) {
     struct Case {
         const char* name;
         std::optional<test::SoundBankFixtureOptions> bank;  // none: no bank files at all
-        std::string line;
+        const char* file;                                   // the one named, under Content/Sounds
+        std::string step, problem;
     };
-    test::SoundBankFixtureOptions missingEvent;
-    missingEvent.MissingPaths = {"event:/Hub/Bell7"};
+    test::SoundBankFixtureOptions unnamed;
+    unnamed.MissingPaths = {"event:/Hub/Bell7"};
+    test::SoundBankFixtureOptions unheld;
+    unheld.MissingEvents = {"event:/Hub/Bell7"};
     test::SoundBankFixtureOptions damagedSamples;
     damagedSamples.CorruptSampleData = true;
     const Case cases[] = {
-        {"no bank file", std::nullopt,
-         "Sound is off: Sound system couldn't load bank Master: ERR_FILE_NOTFOUND (" +
-             (_dir / "Content" / "Sounds" / "Master.bank").string() + ": it does not exist)\n"},
-        {"an event missing", missingEvent,
-         "Sound is off: Sound system couldn't get event event:/Hub/Bell7: ERR_EVENT_NOTFOUND\n"},
-        {"damaged sample data", damagedSamples, "Sound is off: Sound bank couldn't be loaded: ERROR\n"},
+        {"no bank file", std::nullopt, "Master.bank", "Sound system couldn't load bank Master: ERR_FILE_NOTFOUND",
+         "it does not exist"},
+        {"an event the strings bank does not name", unnamed, "Master.strings.bank",
+         "Sound system couldn't get event event:/Hub/Bell7: ERR_EVENT_NOTFOUND",
+         "it does not name the sound event:/Hub/Bell7"},
+        {"an event the master bank does not hold", unheld, "Master.bank",
+         "Sound system couldn't get event event:/Hub/Bell7: ERR_EVENT_NOTFOUND",
+         "it does not hold the sound event:/Hub/Bell7"},
+        {"damaged sample data", damagedSamples, "Master.bank", "Sound bank couldn't be loaded: ERROR",
+         "it is damaged (Master.bank: truncated gzip stream)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir);
         if (c.bank) test::WriteSoundBankFixture(_dir, *c.bank);
+        const std::string file = (_dir / "Content" / "Sounds" / c.file).string();
         SoundHelper& s = Fresh();
         ASSERT_TRUE(s.Initialize());
+        qv::testing::ScopedBoxes boxes;
         ::testing::internal::CaptureStderr();
         EXPECT_NO_THROW({
             s.LoadBank(SoundBank::Master);
@@ -301,7 +312,16 @@ TEST_F(SoundHelperTest, BanksThatFailToLoadTurnTheSoundOffWithOneLine) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Sound is off: " + c.step + " (" + file + ": " + c.problem + ")\n");
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_EQ(boxes.Shown[0].Title, "Error");
+        EXPECT_EQ(boxes.Shown[0].Kind, MessageBoxKind::Warning);
+        EXPECT_EQ(boxes.Shown[0].Message,
+                  "The sound file " + file + " cannot be loaded: " + c.problem +
+                      ".\n\nThe game goes on without sound until it is installed again. To get the sound back, "
+                      "uninstall the game and install it again; your save folder is not part of it: keep it, it "
+                      "holds your progress.");
         EXPECT_FALSE(s.IsLoading());
         EXPECT_FALSE(s.Play(SoundEvent::MusicMainMenu).IsValid());
         EXPECT_FALSE(s.IsPlayingMusic());
@@ -312,6 +332,7 @@ TEST_F(SoundHelperTest, BanksThatFailToLoadTurnTheSoundOffWithOneLine) {
             s.LoadBank(SoundBank::Master);  // stays off: nothing is tried again
             s.Dispose();
         });
+        EXPECT_EQ(boxes.Shown.size(), 1u) << "the player is told once";
     }
 }
 
@@ -336,6 +357,7 @@ TEST_F(SoundHelperTest, AnUnusableOutputDeviceLeavesTheServiceSilent) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     SoundHelper& s = Fresh();
     s.SetOffline(false);
+    qv::testing::ScopedBoxes boxes;
     ::testing::internal::CaptureStderr();
     bool started = true;
     EXPECT_NO_THROW(started = s.Initialize());
@@ -345,6 +367,7 @@ TEST_F(SoundHelperTest, AnUnusableOutputDeviceLeavesTheServiceSilent) {
         s.LoadBank(SoundBank::Master);
         s.Update();
     });
+    EXPECT_TRUE(boxes.Shown.empty()) << "no box: nothing of the installation is wrong";
     EXPECT_FALSE(s.IsLoading());
     EXPECT_FALSE(s.Play(SoundEvent::UIScroll).IsValid());
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The real program under the test's X server, with a fresh home folder, meeting the failures a player can meet:
-#   failure_cases.sh <case> <game> <close_window>
+#   failure_cases.sh <case> <game> <close_window> [box_text]
 # Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings,
 # settings-not-a-file, tuning-file-not-a-file, picture-not-a-file, content-not-a-file, sound-bank-not-a-file,
 # home-is-a-file, save-folder-is-a-file, fifo-at-tmp, two-copies, lock-odd, lock-unlockable, lock-crash-box,
-# lock-killed-box.
-# A message box of the game is found by its title "Error" and closed as a window manager would.
+# lock-killed-box, damaged-sound-banks, damaged-font-headers.
+# A message box of the game is found by its title "Error" and closed as a window manager would. The last two read
+# the text of each box the game shows through box_text, a library preloaded into the game.
 set -euo pipefail
-case_name=$1; game=$2; closer=$3
+case_name=$1; game=$2; closer=$3; box_text=${4:-}
 work=$(mktemp -d)
 pid=""; mounted=""; spare=""  # spare: processes of the game's a case leaves behind on purpose (a first copy, a box)
 cleanup() {
@@ -118,6 +119,38 @@ close_box() {
   box=$(wait_window Error)
   [ -n "$box" ] || { xwininfo -root -tree 2>&1 | head -20; fail "no message box"; }
   "$closer" "$box"
+}
+
+# The game with every box it shows written to $boxes as the player reads it (box_text), one record a box.
+boxes=$work/boxes.txt
+start_reading_boxes() {  # start_reading_boxes program
+  [ -n "$box_text" ] || fail "no box_text library given"
+  rm -f "$boxes"
+  LD_PRELOAD=$box_text QV_BOX_TEXT=$boxes "$1" > "$log" 2>&1 &
+  pid=$!
+}
+box_count() { grep -c '^--- end of box$' "$boxes" 2>/dev/null || true; }
+# The boxes' text on one line: the box breaks its lines at spaces, which this puts back.
+box_words() { sed '/^--- end of box$/d' "$boxes" 2>/dev/null | tr '\n' ' '; }
+
+# Damages a file of the installation as a broken copy or disk leaves it: damage <file> <kind>
+damage() {
+  local file=$1 size
+  size=$(stat -c %s "$file")
+  case $2 in
+    half) head -c $((size / 2)) "$file" > "$file.cut"; mv "$file.cut" "$file" ;;
+    one-byte) head -c 1 "$file" > "$file.cut"; mv "$file.cut" "$file" ;;
+    zeroed) head -c "$size" /dev/zero > "$file" ;;
+    emptied) : > "$file" ;;
+    flipped)  # the middle byte, every bit of it
+      local at=$((size / 2)) byte
+      byte=$(od -An -tu1 -j "$at" -N1 "$file" | tr -d ' ')
+      printf "$(printf '\\%03o' $((byte ^ 255)))" | dd of="$file" bs=1 seek="$at" conv=notrunc 2>/dev/null ;;
+    version-2) printf '\002' | dd of="$file" bs=1 seek=3 conv=notrunc 2>/dev/null ;;
+    removed) rm "$file" ;;
+    fifo) rm "$file"; mkfifo "$file" ;;
+    *) fail "unknown damage $2" ;;
+  esac
 }
 
 # A copy of the game beside links to each entry of its content.
@@ -421,7 +454,7 @@ content-not-a-file)
 
 sound-bank-not-a-file)
   # A sound bank that is a named pipe: the game plays on silently, as without a sound device, and says once which
-  # file and why, never waiting on it.
+  # file and why, on stderr and in a box, never waiting on it.
   install_copy
   content=$(cd "$(dirname "$game")" && pwd)/Content
   rm "$work/install/Content/Sounds"
@@ -429,11 +462,83 @@ sound-bank-not-a-file)
   bank=$work/install/Content/Sounds/Master.bank
   rm "$bank"; mkfifo "$bank"
   start "$work/install/quillvane"
+  close_box
   close_game
   [ "$status" -eq 0 ] || fail "exit status $status"
   grep -qxF "Sound is off: Sound system couldn't load bank Master: ERR_FILE_BAD ($bank: it is a named pipe, not a file)" "$log" ||
     fail "stderr does not name the bank and why"
   [ -p "$bank" ] || fail "the pipe in the bank's place was moved"
+  ;;
+
+damaged-sound-banks)
+  # Each sound bank cut to half, zeroed, emptied, with a byte flipped, removed or a named pipe, with sound on
+  # (-noSound never reads a bank): the game plays on silently as before, says why on one line of stderr, and tells
+  # the player once in a box which file, what is wrong with it and what brings the sound back.
+  install_copy
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  rm "$work/install/Content/Sounds"
+  judged=0; cases=0; short=""
+  for name in Master.bank Master.strings.bank; do
+    for kind in half zeroed emptied flipped removed fifo; do
+      cases=$((cases + 1))
+      rm -rf "$work/install/Content/Sounds"
+      cp -r "$content/Sounds" "$work/install/Content/"
+      bank=$work/install/Content/Sounds/$name
+      damage "$bank" "$kind"
+      start_reading_boxes "$work/install/quillvane"
+      close_box
+      title=yes
+      settled_geometry > /dev/null || title=""
+      close_game
+      said=$(grep '^Sound is off: ' "$log" || true)
+      words=$(box_words)
+      echo "$name $kind: exit status $status; stderr: $said; box: $words"
+      problem=""
+      [ "$status" -eq 0 ] || problem="exit status $status"
+      [ -n "$title" ] || problem="$problem; the title never showed after the box"
+      [ "$(grep -c '^Sound is off: ' "$log")" -eq 1 ] || problem="$problem; not one line about the sound"
+      [[ "$said" == *"($bank: "* ]] || problem="$problem; stderr does not name the bank"
+      [ "$(box_count)" -eq 1 ] || problem="$problem; $(box_count) boxes"
+      [[ "$words" == *"The sound file $bank cannot be loaded: "* ]] || problem="$problem; the box does not name the bank"
+      [[ "$words" == *"goes on without sound until it is installed again"* ]] || problem="$problem; the box does not say what follows"
+      if [ "$kind" = fifo ] && [ ! -p "$bank" ]; then problem="$problem; the pipe was moved"; fi
+      if [ -z "$problem" ]; then judged=$((judged + 1)); else short="$short
+  $name $kind:$problem"; fi
+    done
+  done
+  echo "$judged of $cases damaged sound banks named in one box, the game playing on"
+  [ "$judged" -eq "$cases" ] || fail "short:$short"
+  ;;
+
+damaged-font-headers)
+  # Each font emptied, one byte long, zeroed or with a version byte of 2: the damaged installation's box names the
+  # font's file, and the start ends as a failure.
+  install_copy
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  rm "$work/install/Content/Fonts"
+  judged=0; cases=0; short=""
+  for font in pixelated highdef highdef_cjk; do
+    for kind in emptied one-byte zeroed version-2; do
+      cases=$((cases + 1))
+      rm -rf "$work/install/Content/Fonts"
+      cp -r "$content/Fonts" "$work/install/Content/"
+      damage "$work/install/Content/Fonts/$font.fnt" "$kind"
+      start_reading_boxes "$work/install/quillvane"
+      close_box
+      wait_exit
+      words=$(box_words)
+      echo "$font.fnt $kind: exit status $status; box: $words"
+      problem=""
+      [ "$status" -eq 1 ] || problem="exit status $status"
+      [ "$(box_count)" -eq 1 ] || problem="$problem; $(box_count) boxes"
+      [[ "$words" == *"Damaged: Fonts/$font.fnt: "* ]] || problem="$problem; the box does not name the font"
+      grep -qF "Fonts/$font.fnt: " "$log" || problem="$problem; stderr does not name the font"
+      if [ -z "$problem" ]; then judged=$((judged + 1)); else short="$short
+  $font.fnt $kind:$problem"; fi
+    done
+  done
+  echo "$judged of $cases damaged font headers named in the box"
+  [ "$judged" -eq "$cases" ] || fail "short:$short"
   ;;
 
 home-is-a-file | save-folder-is-a-file)

@@ -37,8 +37,8 @@ TEST(BMFontFile, RoundTripKeepsMetricsAndKerning) {
 }
 
 TEST(BMFontFile, BadHeadersGiveTheirTexts) {
-    const std::string signature = "The specified file isn't a BMFont binary file.";
-    const std::string version = "BMFont file format is different from Version 3 and can't be loaded.";
+    const std::string signature = "bad.fnt: The specified file isn't a BMFont binary file.";
+    const std::string version = "bad.fnt: BMFont file format is different from Version 3 and can't be loaded.";
     struct Case { std::vector<uint8_t> bytes; std::string error; };
     const Case cases[] = {
         {{'B', 'M', 'G', 3}, signature},

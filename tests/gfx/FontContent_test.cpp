@@ -2,8 +2,15 @@
 // that draw it, so no text of the game falls back to "?".
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
+#include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Graphics.h"
 #include "platform/TextureFile.h"
@@ -60,6 +67,47 @@ TEST(FontContent, FontsLoadWithTheirPages) {
     }
     EXPECT_EQ(pixel->LineHeight() * 4, hd->LineHeight());  // the high-definition font is four times the canvas
     EXPECT_TRUE(hd->HasGlyph(u'\u3002'));
+}
+
+// Each of the game's fonts with its header damaged as a broken copy or disk leaves it: the error names the file,
+// so that the box of a damaged installation says which one.
+TEST(FontContent, EveryDamagedFontHeaderNamesItsFile) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("qv-fonts-" + std::to_string(::getpid()));
+    struct Damage {
+        const char* Name;
+        std::function<void(std::vector<uint8_t>&)> Apply;
+    };
+    const Damage damages[] = {
+        {"emptied", [](std::vector<uint8_t>& b) { b.clear(); }},
+        {"one byte long", [](std::vector<uint8_t>& b) { b.resize(1); }},
+        {"zeroed", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), uint8_t(0)); }},
+        {"version byte 2", [](std::vector<uint8_t>& b) { b.at(3) = 2; }},
+    };
+    int named = 0, cases = 0;
+    for (const char* font : {"Fonts/pixelated", "Fonts/highdef", "Fonts/highdef_cjk"}) {
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(font) + " " + damage.Name);
+            ++cases;
+            const std::string file = std::string(font) + ".fnt";
+            std::vector<uint8_t> bytes = *TryReadAllBytes(Content / file);
+            damage.Apply(bytes);
+            fs::remove_all(root);
+            fs::create_directories((root / file).parent_path());
+            WriteFileAtomic(root / file, bytes);
+            std::string error = "(no error)";
+            try {
+                BMFont::Load(font, root, {});
+            } catch (const FormatError& e) {
+                error = e.what();
+            }
+            EXPECT_TRUE(error.starts_with(file + ": ")) << error;
+            named += error.starts_with(file + ": ");
+        }
+    }
+    fs::remove_all(root);
+    std::printf("%d of %d damaged font headers named their file\n", named, cases);
+    EXPECT_EQ(named, cases);
 }
 
 TEST(FontContent, EveryCharacterOfEveryTableHasAGlyph) {

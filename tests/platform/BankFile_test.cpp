@@ -75,6 +75,9 @@ TEST(BankFile, RejectsDamagedBanks) {
         {"non-finite volume", [nan](BankFile& b) { b.Events[0].Volume = nan; }},
         {"negative fade-out", [](BankFile& b) { b.Events[0].FadeOutSeconds = -1.0f; }},
         {"sample rate of zero", [](BankFile& b) { b.Samples[0].SampleRate = 0; }},
+        // One letter of a path, or one bit of its id, changed: the event would only be found missing later.
+        {"path renamed under its id", [](BankFile& b) { b.Paths[0].Path[7] = 'N'; }},
+        {"path stored under another id", [](BankFile& b) { b.Paths[1].Id ^= 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,0 +1,22 @@
+// Preloaded into the real game by the end-to-end tests: every message box the game shows is also written, as the
+// player reads it, to the file named by QV_BOX_TEXT, then shown as usual. The window system draws a box's text
+// itself and gives no way to read it back.
+#include <dlfcn.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int SDL_ShowSimpleMessageBox(Uint32 flags, const char* title, const char* message, SDL_Window* window) {
+    using Show = int (*)(Uint32, const char*, const char*, SDL_Window*);
+    static const auto next = reinterpret_cast<Show>(::dlsym(RTLD_NEXT, "SDL_ShowSimpleMessageBox"));
+    if (const char* path = std::getenv("QV_BOX_TEXT")) {
+        if (FILE* out = std::fopen(path, "a")) {
+            // One box a record: the title, the text, then a line that no text of the game holds.
+            std::fprintf(out, "[%s]\n%s\n--- end of box\n", title ? title : "", message ? message : "");
+            std::fclose(out);
+        }
+    }
+    return next ? next(flags, title, message, window) : -1;
+}
