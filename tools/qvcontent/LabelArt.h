@@ -44,6 +44,16 @@ int LabelRoom(StaticTextType label);
 // stroke holds.
 std::string BrokenStroke(const std::string& text, const std::string& fontFile, int pixelSize);
 
+// How `text` painted at `pixelSize` was judged: its glyphs but spaces, those the font's outlines drew large to judge
+// them by, and the first fault (BrokenStroke). Every glyph painted is judged for its marks (kana's voicing marks,
+// Hangul's short strokes: FusedMarkFault) whether painted from a strike or from outlines; a glyph painted from
+// outlines also for each of its strokes (PiecesFault), since a strike joins strokes where its designer chose to.
+struct StrokeJudgement {
+    int Glyphs = 0, Judged = 0;
+    std::string Fault;
+};
+StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFile, int pixelSize);
+
 // The largest pixel size, at most the height of `bounds` (a strike up to three pixels taller, where its ink fits them),
 // at which `text` in the font fits them; 0 when none of 6 pixels or more does.
 int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile);
