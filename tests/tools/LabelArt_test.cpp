@@ -362,6 +362,50 @@ TEST(LabelStrokes, AGlyphWhoseStrokeComesApartOrWhoseMarksFuseWhenPaintedSmallIs
     EXPECT_EQ(judged, int(std::size(cases)));
 }
 
+// A strike's glyph is judged for its marks as drawn, laid over the label font's outlines of its character: ド as the
+// 12-pixel strike draws it keeps its two dots apart and is accepted; drawn with a dot run down into ト's arm, or with
+// the two dots run into one, it reads ト and is refused.
+TEST(LabelStrokes, AStrikeGlyphWhoseVoicingMarksTouchTheLetterIsRefused) {
+    struct Case {
+        const char* Name;
+        std::vector<const char*> Rows;
+        const char* Says;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"the 12-pixel strike's",
+         {"#.......", ".#...#.#", ".#...#.#", ".#......", ".###....", ".#..##..", ".#....#.", ".#......", ".#......",
+          ".#......", ".#......"},
+         nullptr},
+        {"the dots apart at a corner only",
+         {"#.......", ".#....#.", ".#..#..#", ".#...#..", ".###....", ".#..##..", ".#....#.", ".#......", ".#......",
+          ".#......", ".#......"},
+         nullptr},
+        {"a dot run into the arm",
+         {"#.......", ".#...#.#", ".#...#.#", ".#...#..", ".#####..", ".#..##..", ".#....#.", ".#......", ".#......",
+          ".#......", ".#......"},
+         "a mark fuses into its stroke"},
+        {"the dots run into one",
+         {"#.......", ".#...###", ".#...###", ".#......", ".###....", ".#..##..", ".#....#.", ".#......", ".#......",
+          ".#......", ".#......"},
+         "its marks run together"},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        qv::tools::GlyphInk painted;
+        painted.Width = int(std::string(c.Rows.front()).size());
+        painted.Height = int(c.Rows.size());
+        painted.Baseline = painted.Height;
+        for (const char* row : c.Rows)
+            for (const char* p = row; *p; ++p) painted.Ink.push_back(*p == '#');
+        const std::string fault = StrikeMarkFault(u'\u30C9', painted, LabelFont("highdef_cjk"));
+        const bool right = c.Says ? fault.find(c.Says) == 0 : fault.empty();
+        judged += right;
+        EXPECT_TRUE(right) << "ド, " << c.Name << ": \"" << fault << "\"";
+    }
+    std::printf("%d of %zu drawings of ド judged as they read\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
+}
+
 // The content build stops at a label painted from outlines whose strokes come apart or whose marks fuse, naming its
 // text's line, and paints the shipped labels, every CJK one from its strikes, whole.
 TEST_F(LabelArtTest, ALabelWhoseStrokesComeApartStopsTheBuildAtItsLine) {

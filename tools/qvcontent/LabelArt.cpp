@@ -381,14 +381,36 @@ GlyphInk InkBeyond(const GlyphInk& voiced, const GlyphInk& plain) {
 
 }  // namespace
 
+namespace {
+
+// Outlines are drawn this large to judge what one bit a pixel made of them, or what a strike drew.
+constexpr int Large = 64;
+
+// The marks of `c` drawn large by the face at its outline size (Large): a kana's voicing mark, the ink its unvoiced
+// kana lacks; a Hangul syllable's short strokes; none for any other character.
+GlyphInk MarksOf(Face& face, char16_t c, const GlyphInk& large) {
+    if (UnvoicedKana(c) && face.Holds(std::u16string(1, UnvoicedKana(c))))
+        return InkBeyond(large, face.Ink(UnvoicedKana(c), false));
+    if (IsHangulSyllable(c)) return ShortStrokes(large);
+    return {};
+}
+
+}  // namespace
+
+std::string StrikeMarkFault(char16_t c, const GlyphInk& painted, const std::string& fontFile) {
+    Face& face = OpenFace(fontFile);
+    if (!face.SetOutlineSize(Large) || !face.Holds(std::u16string(1, c))) return {};
+    const GlyphInk large = face.Ink(c, false), marks = MarksOf(face, c, large);
+    return HasInk(marks) ? FusedMarkFault(painted, large, marks, 0) : std::string();
+}
+
 StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFile, int pixelSize) {
-    // Outlines are drawn large at this size, to judge what one bit a pixel made of them; a strike's glyph is laid
-    // over the font's outlines of its character, box on box.
-    constexpr int Large = 64;
     Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
     StrokeJudgement judged;
     if (pixelSize >= Large || !face.SetSize(pixelSize, units)) return judged;
+    // A strike's glyph is laid over the font's outlines of its character box on box; outlines painted small, on
+    // their pen over the same outlines drawn large.
     const bool outlines = face.PaintsOutlines();
     const double scale = outlines ? double(Large) / pixelSize : 0;
     for (char16_t c : units) {
@@ -403,9 +425,10 @@ StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFil
         // Where a strike joins strokes by design (a dense character at 12 pixels), its pieces are its drawing's:
         // only the outlines painted one bit a pixel answer for each stroke, and every painting for the marks.
         if (outlines) fault = PiecesFault(painted, large, scale);
-        if (fault.empty() && UnvoicedKana(c) && face.Holds(std::u16string(1, UnvoicedKana(c))))
-            fault = FusedMarkFault(painted, large, InkBeyond(large, face.Ink(UnvoicedKana(c), false)), scale);
-        if (fault.empty() && IsHangulSyllable(c)) fault = FusedMarkFault(painted, large, ShortStrokes(large), scale);
+        judged.Outlined += outlines;
+        const GlyphInk marks = MarksOf(face, c, large);
+        judged.Marked += HasInk(marks);
+        if (fault.empty() && HasInk(marks)) fault = FusedMarkFault(painted, large, marks, scale);
         if (!fault.empty() && judged.Fault.empty())
             judged.Fault = Utf8Of(c) + " painted " + std::to_string(pixelSize) + " pixels high: " + fault;
     }
@@ -498,6 +521,8 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
                                      "; paint it from a font drawn for that size");
         judged[label->Language].Glyphs += glyphs.Glyphs;
         judged[label->Language].Judged += glyphs.Judged;
+        judged[label->Language].Marked += glyphs.Marked;
+        judged[label->Language].Outlined += glyphs.Outlined;
     }
     std::string said;
     for (size_t l = 0; l < judged.size(); ++l) {
@@ -505,10 +530,12 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
         if (judged[l].Judged < judged[l].Glyphs)
             throw std::runtime_error(std::string(LanguageCodes[l]) + ": " + std::to_string(judged[l].Glyphs - judged[l].Judged) +
                                      " painted label glyphs have no outlines in " + cjk + " to judge their strokes by");
-        said += std::string(said.empty() ? "" : ", ") + std::string(LanguageCodes[l]) + " judged " +
-                std::to_string(judged[l].Judged) + " of " + std::to_string(judged[l].Glyphs);
+        said += std::string(said.empty() ? "" : "; ") + std::string(LanguageCodes[l]) + " judged " +
+                std::to_string(judged[l].Judged) + " of " + std::to_string(judged[l].Glyphs) + " (" +
+                std::to_string(judged[l].Marked) + " with marks, " + std::to_string(judged[l].Outlined) +
+                " from outlines)";
     }
-    if (!said.empty()) std::printf("labels: painted glyphs' strokes and marks: %s\n", said.c_str());
+    if (!said.empty()) std::printf("labels: painted glyphs judged for their marks and strokes: %s\n", said.c_str());
 }
 
 }  // namespace qv::tools
