@@ -44,7 +44,8 @@ std::vector<Mark> Marks(const GlyphInk& g, bool corners = true) {
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = p.X + dx, ny = p.Y + dy;
-                        if ((!corners && dx != 0 && dy != 0) || !g.At(nx, ny) || seen[size_t(ny) * size_t(g.Width) + size_t(nx)]) continue;
+                        if (!corners && dx != 0 && dy != 0) continue;
+                        if (!g.At(nx, ny) || seen[size_t(ny) * size_t(g.Width) + size_t(nx)]) continue;
                         seen[size_t(ny) * size_t(g.Width) + size_t(nx)] = true;
                         open.push_back({nx, ny});
                     }
@@ -366,8 +367,8 @@ std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const
     for (int m = 0; m < markCount; ++m) {
         if (owns[size_t(m)]) continue;
         if (ownerOf[size_t(m)] == -1)
-            return "a mark fuses into its stroke: of " + std::to_string(markCount) + " marks drawn apart, one lies in a "
-                   "piece that is the letter's";
+            return "a mark fuses into its stroke: of " + std::to_string(markCount) +
+                   " marks drawn apart, one lies in a piece that is the letter's";
         return "its marks run together: of " + std::to_string(markCount) + " marks drawn apart, one lies in a piece "
                "that is another mark's";
     }

@@ -76,9 +76,11 @@ std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double s
 
 // The marks that tell one letter from another must stand apart as painted: kana's voicing marks (the two dots of ド,
 // without which it reads ト; the ring of パ, which tells it from バ), Hangul's short strokes. `marks` is the ink of
-// the marks alone, in the large glyph's cell: a piece of the large glyph that is mostly marks is a mark. Each painted
-// piece (pixels laid on the large glyph as PiecesFault lays them) must hold one mark alone, or the letter's strokes
-// alone (pixels meeting at a corner only stand apart, as a pixel font draws a dot's slant); each mark must keep a pixel. Why not ("a mark fuses into its stroke: ..."); empty when they stand apart.
+// the marks alone, in the large glyph's cell: a piece of the large glyph that is mostly marks is a mark. The painted
+// pixels are laid on the large glyph as PiecesFault lays them; each painted piece (pixels meeting at a corner only
+// stand apart, as a pixel font draws a dot's slant) is the mark's or the letter's that most of its pixels lie nearest
+// to, and each mark must have a piece of its own. Why not ("a mark fuses into its stroke: ..."); empty when the marks
+// stand apart.
 std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale);
 
 // The short strokes of a glyph drawn large, as marks for FusedMarkFault: its pieces no wider than a third of its ink

@@ -86,7 +86,8 @@ public:
     // from a strike, the font's outlines that judge the strike's glyphs; false when it has none.
     bool SetOutlineSize(int pixels) {
         if (!PaintsOutlines()) {
-            const auto outlines = std::find_if(_faces.begin(), _faces.end(), [](FT_Face f) { return f->num_fixed_sizes == 0; });
+            const auto outlines =
+                std::find_if(_faces.begin(), _faces.end(), [](FT_Face f) { return f->num_fixed_sizes == 0; });
             if (outlines == _faces.end()) return false;
             _face = *outlines;
         }
@@ -361,7 +362,7 @@ char16_t UnvoicedKana(char16_t c) {
         if ((k >= 0x0C && k <= 0x22 && k % 2 == 0) || (k >= 0x25 && k <= 0x29 && k % 2 == 1))
             return char16_t(c - 1);  // が to ぢ; づ で ど
         if (k >= 0x30 && k <= 0x3D && (k - 0x2F) % 3 != 0) return char16_t(c - (k - 0x2F) % 3);  // ば ぱ ... ぼ ぽ
-        if (k == 0x54) return char16_t(script + 0x06);                           // ゔ ヴ
+        if (k == 0x54) return char16_t(script + 0x06);  // ゔ ヴ
     }
     if (c >= u'\u30F7' && c <= u'\u30FA') return char16_t(c - 8);  // ヷ ヸ ヹ ヺ
     return 0;
@@ -378,10 +379,6 @@ GlyphInk InkBeyond(const GlyphInk& voiced, const GlyphInk& plain) {
                 voiced.At(x, y) && !plain.At(x + voiced.Left - plain.Left, y - voiced.Baseline + plain.Baseline);
     return marks;
 }
-
-}  // namespace
-
-namespace {
 
 // Outlines are drawn this large to judge what one bit a pixel made of them, or what a strike drew.
 constexpr int Large = 64;
