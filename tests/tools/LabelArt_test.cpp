@@ -308,30 +308,42 @@ TEST(LabelPainting, NoStrokeOfALetterIsCutOffByItsPicture) {
     }
 }
 
-// Outlines painted one bit a pixel at a label's size leave the radical 纟 (糸) in loose pixels; the bitmap strikes
-// the labels are painted from keep each stroke. Refused: the glyphs the menus showed broken, in the outlines, at the
-// sizes they were painted at. Accepted: the same glyphs from the shipped label font, and the outlines where they are
-// large enough.
-TEST(LabelStrokes, AGlyphWhoseStrokeComesApartWhenPaintedSmallIsRefused) {
+// Outlines painted one bit a pixel at a label's size leave the radical 纟 (糸) in loose pixels, and at 8 pixels run
+// ド's two voicing dots together into one bar ("ワールト3"); the bitmap strikes the labels are painted from keep each
+// stroke and each mark apart. Refused: the glyphs the menus and the world cards showed broken, at the sizes they
+// were painted at. Accepted: the same glyphs from the shipped label fonts (the 8-pixel one for the narrow world
+// cards), and the outlines where they are large enough.
+TEST(LabelStrokes, AGlyphWhoseStrokeComesApartOrWhoseMarksFuseWhenPaintedSmallIsRefused) {
     struct Case {
         const char* Text;
         const char* Font;  // "outlines": the CJK font's own file; "labels": the files its labels are painted from
         int Size;
-        const char* Broken;  // the glyph named, nullptr when every stroke holds
+        const char* Broken;  // the glyph named, nullptr when every stroke and mark holds
+        const char* Says = "comes apart";
     };
     const Case cases[] = {
         {"繼續", "outlines", 15, "繼 painted 15 pixels high"},  // the Traditional Chinese pause menu's Resume
         {"繼續遊戲", "outlines", 15, "繼 painted 15 pixels high"},
         {"繼續？", "outlines", 12, "繼 painted 12 pixels high"},
         {"儲存並退出繼續", "outlines", 16, "續 painted 16 pixels high"},
-        {"계속할까요?", "outlines", 14, "요 painted 14 pixels high"},  // the Korean end-of-run question
+        {"계속할까요?", "outlines", 14, "할 painted 14 pixels high", "a mark fuses into its stroke"},  // ㅎ's tick
+        {"까요?", "outlines", 14, "요 painted 14 pixels high"},  // the Korean end-of-run question
+        {"ワールド3", "outlines", 8, "ド painted 8 pixels high", "its marks run together"},  // the old world 3 card
+        {"ワールド6", "outlines", 8, "ド painted 8 pixels high", "its marks run together"},
+        {"パ", "outlines", 8, "パ painted 8 pixels high", "a mark"},
         {"继续", "labels", 16, nullptr},
         {"繼續", "labels", 15, nullptr},
         {"儲存並退出", "labels", 15, nullptr},
         {"続きから", "labels", 13, nullptr},
         {"계속할까요?", "labels", 16, nullptr},
+        {"캠프로 돌아가기", "labels", 16, nullptr},
+        {"ワールド3", "labels", 8, nullptr},
+        {"ワールド5", "labels", 12, nullptr},
+        {"セーブして終了", "labels", 16, nullptr},
+        {"ガギグゲゴパピプペポ", "labels", 16, nullptr},
         {"设置", "outlines", 40, nullptr},
         {"继续", "outlines", 48, nullptr},
+        {"ワールド3", "outlines", 40, nullptr},
     };
     int judged = 0;
     for (const Case& c : cases) {
@@ -342,16 +354,60 @@ TEST(LabelStrokes, AGlyphWhoseStrokeComesApartWhenPaintedSmallIsRefused) {
             EXPECT_EQ(fault, "") << c.Text << " " << c.Font << " at " << c.Size;
             continue;
         }
-        judged += fault.find(c.Broken) == 0 && fault.find("comes apart") != std::string::npos;
+        judged += fault.find(c.Broken) == 0 && fault.find(c.Says) != std::string::npos;
         EXPECT_EQ(fault.find(c.Broken), 0u) << c.Text << ": " << fault;
-        EXPECT_NE(fault.find("comes apart"), std::string::npos) << c.Text << ": " << fault;
+        EXPECT_NE(fault.find(c.Says), std::string::npos) << c.Text << ": " << fault;
     }
     std::printf("%d of %zu glyph rows judged as they read\n", judged, std::size(cases));
     EXPECT_EQ(judged, int(std::size(cases)));
 }
 
-// The content build stops at a label painted from outlines whose strokes come apart, naming its text's line, and
-// paints the shipped labels, every CJK one from its strikes, whole.
+// A strike's glyph is judged for its marks as drawn, laid over the label font's outlines of its character: ド as the
+// 12-pixel strike draws it keeps its two dots apart and is accepted; drawn with a dot run down into ト's arm, or with
+// the two dots run into one, it reads ト and is refused.
+TEST(LabelStrokes, AStrikeGlyphWhoseVoicingMarksTouchTheLetterIsRefused) {
+    struct Case {
+        const char* Name;
+        std::vector<const char*> Rows;
+        const char* Says;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"the 12-pixel strike's",
+         {"#.......", ".#...#.#", ".#...#.#", ".#......", ".###....", ".#..##..", ".#....#.", ".#......", ".#......",
+          ".#......", ".#......"},
+         nullptr},
+        {"the dots apart at a corner only",
+         {"#.......", ".#....#.", ".#..#..#", ".#...#..", ".###....", ".#..##..", ".#....#.", ".#......", ".#......",
+          ".#......", ".#......"},
+         nullptr},
+        {"a dot run into the arm",
+         {"#.......", ".#...#.#", ".#...#.#", ".#...#..", ".#####..", ".#..##..", ".#....#.", ".#......", ".#......",
+          ".#......", ".#......"},
+         "a mark fuses into its stroke"},
+        {"the dots run into one",
+         {"#.......", ".#...###", ".#...###", ".#......", ".###....", ".#..##..", ".#....#.", ".#......", ".#......",
+          ".#......", ".#......"},
+         "its marks run together"},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        qv::tools::GlyphInk painted;
+        painted.Width = int(std::string(c.Rows.front()).size());
+        painted.Height = int(c.Rows.size());
+        painted.Baseline = painted.Height;
+        for (const char* row : c.Rows)
+            for (const char* p = row; *p; ++p) painted.Ink.push_back(*p == '#');
+        const std::string fault = StrikeMarkFault(u'\u30C9', painted, LabelFont("highdef_cjk"));
+        const bool right = c.Says ? fault.find(c.Says) == 0 : fault.empty();
+        judged += right;
+        EXPECT_TRUE(right) << "ド, " << c.Name << ": \"" << fault << "\"";
+    }
+    std::printf("%d of %zu drawings of ド judged as they read\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
+}
+
+// The content build stops at a label painted from outlines whose strokes come apart or whose marks fuse, naming its
+// text's line, and paints the shipped labels, every CJK one from its strikes, whole.
 TEST_F(LabelArtTest, ALabelWhoseStrokesComeApartStopsTheBuildAtItsLine) {
     fs::remove_all(_root / "strings");
     fs::copy(GameContent / "strings", _root / "strings");
@@ -367,25 +423,31 @@ TEST_F(LabelArtTest, ALabelWhoseStrokesComeApartStopsTheBuildAtItsLine) {
         const std::string message = e.what();
         EXPECT_NE(message.find(".json, line "), std::string::npos) << message;
         EXPECT_NE(message.find(" STATIC."), std::string::npos) << message;
-        EXPECT_NE(message.find(" pixels high: a stroke comes apart: "), std::string::npos) << message;
-        EXPECT_NE(message.find("comes apart"), std::string::npos) << message;
+        // The first label painted from outlines alone that breaks: the Japanese world 3 card, whose ド loses its dots.
+        EXPECT_NE(message.find("JP.json, line "), std::string::npos) << message;
+        EXPECT_NE(message.find(" JP STATIC.Level_WORLD3 "), std::string::npos) << message;
+        EXPECT_NE(message.find("ド painted 8 pixels high: its marks run together"), std::string::npos) << message;
     }
 }
 
 TEST(ShippedLabels, EveryCjkLabelIsPaintedWithItsStrokesWhole) {
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
     ASSERT_NO_THROW(LocalizeLabels(sheets, GameContent));
-    int labels = 0, whole = 0;
+    int labels = 0, whole = 0, painted = 0, judgedGlyphs = 0;
     for (const AtlasSheet& sheet : sheets)
         for (const AtlasText& t : sheet.Texts) {
             if (t.FontFile != LabelFont("highdef_cjk")) continue;
             ++labels;
             const int size = t.PixelSize > 0 ? t.PixelSize : FittingPixelSize(t.PaintedBounds(), t.Text, t.FontFile);
-            const std::string fault = BrokenStroke(t.Text, t.FontFile, size);
-            whole += fault.empty();
-            EXPECT_EQ(fault, "") << t.Text;
+            const StrokeJudgement glyphs = JudgeStrokes(t.Text, t.FontFile, size);
+            whole += glyphs.Fault.empty();
+            painted += glyphs.Glyphs;
+            judgedGlyphs += glyphs.Judged;
+            EXPECT_EQ(glyphs.Fault, "") << t.Text;
         }
-    std::printf("%d of %d CJK labels painted whole\n", whole, labels);
+    std::printf("%d of %d CJK labels painted whole; judged %d of %d painted glyphs\n", whole, labels, judgedGlyphs,
+                painted);
+    EXPECT_EQ(judgedGlyphs, painted);
     EXPECT_GE(labels, 4 * 20);  // four languages, each with its menus, title cards and end-of-run question
     EXPECT_EQ(whole, labels);
 }

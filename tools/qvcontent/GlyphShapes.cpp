@@ -26,8 +26,9 @@ struct Mark {
     int Height() const { return Pixels.empty() ? 0 : MaxY - MinY + 1; }
 };
 
-// The glyph's separate marks (pixels touching at an edge or a corner belong together), top mark first.
-std::vector<Mark> Marks(const GlyphInk& g) {
+// The glyph's separate marks (pixels touching at an edge or, with `corners`, a corner belong together), top mark
+// first.
+std::vector<Mark> Marks(const GlyphInk& g, bool corners = true) {
     std::vector<bool> seen(g.Ink.size(), false);
     std::vector<Mark> marks;
     for (int y = 0; y < g.Height; ++y)
@@ -43,6 +44,7 @@ std::vector<Mark> Marks(const GlyphInk& g) {
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = p.X + dx, ny = p.Y + dy;
+                        if (!corners && dx != 0 && dy != 0) continue;
                         if (!g.At(nx, ny) || seen[size_t(ny) * size_t(g.Width) + size_t(nx)]) continue;
                         seen[size_t(ny) * size_t(g.Width) + size_t(nx)] = true;
                         open.push_back({nx, ny});
@@ -250,16 +252,36 @@ std::string ZeFault(const GlyphInk& ze, const GlyphInk& three) {
 
 namespace qv::tools {
 
-std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale) {
-    const std::vector<Mark> strokes = Marks(large), pieces = Marks(painted);
-    if (strokes.empty() || pieces.empty()) return {};
-    // Each painted pixel belongs to the large glyph's piece nearest to its centre.
+namespace {
+
+// The rows and columns the glyph's ink takes.
+Mark InkBox(const GlyphInk& g) {
+    Mark box;
+    for (int y = 0; y < g.Height; ++y)
+        for (int x = 0; x < g.Width; ++x)
+            if (g.At(x, y)) box.MinX = std::min(box.MinX, x), box.MaxX = std::max(box.MaxX, x),
+                            box.MinY = std::min(box.MinY, y), box.MaxY = std::max(box.MaxY, y);
+    return box;
+}
+
+// For each painted pixel, the piece of the large glyph nearest to its centre (-1 off the ink): the glyphs laid on one
+// pen at `scale`, or with no scale (0) the painted ink's box stretched over the large ink's, as a strike's glyph lies
+// over another face's drawing of the character.
+std::vector<int> NearestPieces(const GlyphInk& painted, const GlyphInk& large, const std::vector<Mark>& strokes,
+                               double scale) {
+    const Mark from = InkBox(painted), to = InkBox(large);
     std::vector<int> strokeOf(painted.Ink.size(), -1);
     for (int y = 0; y < painted.Height; ++y)
         for (int x = 0; x < painted.Width; ++x) {
             if (!painted.At(x, y)) continue;
-            const double lx = (painted.Left + x + 0.5) * scale - large.Left;
-            const double ly = large.Baseline - (painted.Baseline - y - 0.5) * scale;
+            double lx = 0, ly = 0;
+            if (scale > 0) {
+                lx = (painted.Left + x + 0.5) * scale - large.Left;
+                ly = large.Baseline - (painted.Baseline - y - 0.5) * scale;
+            } else {
+                lx = to.MinX + (x - from.MinX + 0.5) * (to.MaxX - to.MinX + 1) / double(from.MaxX - from.MinX + 1);
+                ly = to.MinY + (y - from.MinY + 0.5) * (to.MaxY - to.MinY + 1) / double(from.MaxY - from.MinY + 1);
+            }
             double nearest = 1e300;
             for (size_t s = 0; s < strokes.size(); ++s)
                 for (const Pixel p : strokes[s].Pixels) {
@@ -267,6 +289,15 @@ std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double s
                     if (d < nearest) nearest = d, strokeOf[size_t(y) * size_t(painted.Width) + size_t(x)] = int(s);
                 }
         }
+    return strokeOf;
+}
+
+}  // namespace
+
+std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale) {
+    const std::vector<Mark> strokes = Marks(large), pieces = Marks(painted);
+    if (strokes.empty() || pieces.empty()) return {};
+    const std::vector<int> strokeOf = NearestPieces(painted, large, strokes, scale);
     int apart = 0;
     for (size_t s = 0; s < strokes.size(); ++s) {
         GlyphInk own = painted;
@@ -277,6 +308,71 @@ std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double s
     return "a stroke comes apart: " + std::to_string(apart) + " of the " + std::to_string(strokes.size()) +
            " pieces of its ink drawn large " + (apart == 1 ? "falls" : "fall") + " into loose pixels (" +
            std::to_string(pieces.size()) + " piece" + (pieces.size() == 1 ? "" : "s") + " in all here)";
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+GlyphInk ShortStrokes(const GlyphInk& large) {
+    GlyphInk shorts = large;
+    std::fill(shorts.Ink.begin(), shorts.Ink.end(), false);
+    const Mark box = InkBox(large);
+    for (const Mark& piece : Marks(large)) {
+        if (3 * piece.Width() > box.MaxX - box.MinX + 1 || 3 * piece.Height() > box.MaxY - box.MinY + 1) continue;
+        for (const Pixel p : piece.Pixels) shorts.Ink[size_t(p.Y) * size_t(large.Width) + size_t(p.X)] = true;
+    }
+    return shorts;
+}
+
+std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale) {
+    const std::vector<Mark> strokes = Marks(large);
+    if (strokes.empty() || !HasInk(painted)) return {};
+    // A piece drawn large is a mark when most of its ink is the marks' ink; each mark stands for itself, the rest of
+    // the glyph (-1) for its letter.
+    std::vector<int> markOf(strokes.size(), -1);
+    int markCount = 0;
+    for (size_t s = 0; s < strokes.size(); ++s) {
+        size_t inMarks = 0;
+        for (const Pixel p : strokes[s].Pixels) inMarks += marks.At(p.X, p.Y);
+        if (2 * inMarks > strokes[s].Pixels.size()) markOf[s] = markCount++;
+    }
+    if (markCount == 0) return {};
+    const std::vector<int> strokeOf = NearestPieces(painted, large, strokes, scale);
+    std::vector<bool> painting(size_t(markCount), false);
+    for (const int s : strokeOf)
+        if (s >= 0 && markOf[size_t(s)] >= 0) painting[size_t(markOf[size_t(s)])] = true;
+    const size_t lost = size_t(std::count(painting.begin(), painting.end(), false));
+    if (lost > 0)
+        return "a mark is lost: " + std::to_string(lost) + " of its " + std::to_string(markCount) +
+               " marks drawn large " + (lost == 1 ? "has" : "have") + " no pixel of its own";
+    // Each painted piece is the mark's or the letter's that most of its pixels lie nearest to, a mark's where they
+    // are even (a pixel on a mark's edge lies as near to the stroke beside it). Each mark must have a piece of its
+    // own; pixels meeting at a corner only stand apart, as a pixel font draws a dot's slant (the 16-pixel strike's ブ).
+    std::vector<int> ownerOf(size_t(markCount), -2);  // of each mark's pixels: the owner of the piece they lie in
+    std::vector<bool> owns(size_t(markCount), false);
+    for (const Mark& piece : Marks(painted, false)) {
+        std::vector<int> count(size_t(markCount) + 1, 0);  // [0]: the letter's
+        for (const Pixel p : piece.Pixels) {
+            const int s = strokeOf[size_t(p.Y) * size_t(painted.Width) + size_t(p.X)];
+            ++count[size_t(s < 0 ? -1 : markOf[size_t(s)]) + 1];
+        }
+        int owner = -1;
+        for (int m = 0; m < markCount; ++m)
+            if (count[size_t(m) + 1] > 0 && count[size_t(m) + 1] >= count[size_t(owner) + 1]) owner = m;
+        if (owner >= 0) owns[size_t(owner)] = true;
+        for (int m = 0; m < markCount; ++m)
+            if (count[size_t(m) + 1] > 0 && ownerOf[size_t(m)] != m) ownerOf[size_t(m)] = owner;
+    }
+    for (int m = 0; m < markCount; ++m) {
+        if (owns[size_t(m)]) continue;
+        if (ownerOf[size_t(m)] == -1)
+            return "a mark fuses into its stroke: of " + std::to_string(markCount) +
+                   " marks drawn apart, one lies in a piece that is the letter's";
+        return "its marks run together: of " + std::to_string(markCount) + " marks drawn apart, one lies in a piece "
+               "that is another mark's";
+    }
+    return {};
 }
 
 }  // namespace qv::tools

@@ -70,7 +70,23 @@ namespace qv::tools {
 // small are fine: a pixel font joins strokes that the outlines keep a hair apart. Why a stroke comes apart ("a stroke
 // comes apart: 1 of the 4 pieces of its ink drawn large falls into loose pixels (3 pieces in all here)"); empty when
 // none does.
+// A `scale` of 0 lays the painted ink's box over the large ink's instead, for a glyph painted from a strike beside
+// another face's outlines of the character.
 std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale);
+
+// The marks that tell one letter from another must stand apart as painted: kana's voicing marks (the two dots of ド,
+// without which it reads ト; the ring of パ, which tells it from バ), Hangul's short strokes. `marks` is the ink of
+// the marks alone, in the large glyph's cell: a piece of the large glyph that is mostly marks is a mark. The painted
+// pixels are laid on the large glyph as PiecesFault lays them; each painted piece (pixels meeting at a corner only
+// stand apart, as a pixel font draws a dot's slant) is the mark's or the letter's that most of its pixels lie nearest
+// to, and each mark must have a piece of its own. Why not ("a mark fuses into its stroke: ..."); empty when the marks
+// stand apart.
+std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale);
+
+// The short strokes of a glyph drawn large, as marks for FusedMarkFault: its pieces no wider than a third of its ink
+// and no taller than a third of it (the tick above Hangul's ㅎ and ㅊ, apart from the rest of the letter). Pieces
+// larger than that are the letter's own strokes, which a strike may join where its designer chose to (ㅍ's bars).
+GlyphInk ShortStrokes(const GlyphInk& large);
 
 }  // namespace qv::tools
 

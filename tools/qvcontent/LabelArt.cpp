@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -60,7 +61,9 @@ public:
         FT_Face outlines = nullptr;
         bool belowStrikes = true;
         for (FT_Face face : _faces) {
-            if (FT_IS_SCALABLE(face)) {
+            // A face drawn for its sizes (a bitmap font, or outlines that carry the pixels drawn for a size, as the
+            // 8-pixel Misaki does) paints at those sizes alone.
+            if (face->num_fixed_sizes == 0) {
                 outlines = outlines ? outlines : face;
                 continue;
             }
@@ -78,10 +81,18 @@ public:
         _face = outlines;
         return true;
     }
-    bool PaintsOutlines() const { return FT_IS_SCALABLE(_face); }
-    // Sets the outlines it paints with, whatever strikes there are, to `pixels`.
-    void SetOutlineSize(int pixels) {
+    bool PaintsOutlines() const { return _face->num_fixed_sizes == 0; }
+    // Sets the face to its outlines at `pixels`, whatever strikes there are: those it paints with, or where it paints
+    // from a strike, the font's outlines that judge the strike's glyphs; false when it has none.
+    bool SetOutlineSize(int pixels) {
+        if (!PaintsOutlines()) {
+            const auto outlines =
+                std::find_if(_faces.begin(), _faces.end(), [](FT_Face f) { return f->num_fixed_sizes == 0; });
+            if (outlines == _faces.end()) return false;
+            _face = *outlines;
+        }
         if (FT_Set_Pixel_Sizes(_face, 0, FT_UInt(pixels))) throw std::runtime_error(_name + " refuses its pixel size");
+        return true;
     }
     // Whether the face at its size has a glyph for every character of `text` but its spaces.
     bool Holds(const std::u16string& text) const {
@@ -342,21 +353,87 @@ void PaintMenuLabel(Image& image, const Rectangle& bounds, const std::string& te
     PaintLine(image, face, bounds, units, bounds.X - face.InkLeft(units), baseline);
 }
 
-std::string BrokenStroke(const std::string& text, const std::string& fontFile, int pixelSize) {
-    // A strike's pixels are drawn for its size and are taken as drawn; outlines are drawn large at this size.
-    constexpr int Large = 64;
+namespace {
+
+// The kana a voicing mark tells from another (ガ from カ, パ from バ and ハ), and the kana without it.
+char16_t UnvoicedKana(char16_t c) {
+    for (const char16_t script : {u'\u3040', u'\u30A0'}) {  // hiragana, then katakana 0x60 on
+        const int k = c - script;
+        if ((k >= 0x0C && k <= 0x22 && k % 2 == 0) || (k >= 0x25 && k <= 0x29 && k % 2 == 1))
+            return char16_t(c - 1);  // が to ぢ; づ で ど
+        if (k >= 0x30 && k <= 0x3D && (k - 0x2F) % 3 != 0) return char16_t(c - (k - 0x2F) % 3);  // ば ぱ ... ぼ ぽ
+        if (k == 0x54) return char16_t(script + 0x06);  // ゔ ヴ
+    }
+    if (c >= u'\u30F7' && c <= u'\u30FA') return char16_t(c - 8);  // ヷ ヸ ヹ ヺ
+    return 0;
+}
+
+bool IsHangulSyllable(char16_t c) { return c >= u'\uAC00' && c <= u'\uD7A3'; }
+
+// The ink of `voiced` (drawn large, on its pen) that `plain`, laid on the same pen, lacks.
+GlyphInk InkBeyond(const GlyphInk& voiced, const GlyphInk& plain) {
+    GlyphInk marks = voiced;
+    for (int y = 0; y < voiced.Height; ++y)
+        for (int x = 0; x < voiced.Width; ++x)
+            marks.Ink[size_t(y) * size_t(voiced.Width) + size_t(x)] =
+                voiced.At(x, y) && !plain.At(x + voiced.Left - plain.Left, y - voiced.Baseline + plain.Baseline);
+    return marks;
+}
+
+// Outlines are drawn this large to judge what one bit a pixel made of them, or what a strike drew.
+constexpr int Large = 64;
+
+// The marks of `c` drawn large by the face at its outline size (Large): a kana's voicing mark, the ink its unvoiced
+// kana lacks; a Hangul syllable's short strokes; none for any other character.
+GlyphInk MarksOf(Face& face, char16_t c, const GlyphInk& large) {
+    if (UnvoicedKana(c) && face.Holds(std::u16string(1, UnvoicedKana(c))))
+        return InkBeyond(large, face.Ink(UnvoicedKana(c), false));
+    if (IsHangulSyllable(c)) return ShortStrokes(large);
+    return {};
+}
+
+}  // namespace
+
+std::string StrikeMarkFault(char16_t c, const GlyphInk& painted, const std::string& fontFile) {
+    Face& face = OpenFace(fontFile);
+    if (!face.SetOutlineSize(Large) || !face.Holds(std::u16string(1, c))) return {};
+    const GlyphInk large = face.Ink(c, false), marks = MarksOf(face, c, large);
+    return HasInk(marks) ? FusedMarkFault(painted, large, marks, 0) : std::string();
+}
+
+StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFile, int pixelSize) {
     Face& face = OpenFace(fontFile);
     const std::u16string units = BMFont::ToUtf16(text);
-    if (pixelSize >= Large || !face.SetSize(pixelSize, units) || !face.PaintsOutlines()) return {};
+    StrokeJudgement judged;
+    if (pixelSize >= Large || !face.SetSize(pixelSize, units)) return judged;
+    // A strike's glyph is laid over the font's outlines of its character box on box; outlines painted small, on
+    // their pen over the same outlines drawn large.
+    const bool outlines = face.PaintsOutlines();
+    const double scale = outlines ? double(Large) / pixelSize : 0;
     for (char16_t c : units) {
         if (c == u' ') continue;
-        face.SetOutlineSize(pixelSize);
+        ++judged.Glyphs;
+        face.SetSize(pixelSize, units);
         const GlyphInk painted = face.Ink(c, true);
-        face.SetOutlineSize(Large);
-        const std::string fault = PiecesFault(painted, face.Ink(c, false), double(Large) / pixelSize);
-        if (!fault.empty()) return Utf8Of(c) + " painted " + std::to_string(pixelSize) + " pixels high: " + fault;
+        if (!face.SetOutlineSize(Large) || !face.Holds(std::u16string(1, c))) continue;
+        const GlyphInk large = face.Ink(c, false);
+        ++judged.Judged;
+        std::string fault;
+        // Where a strike joins strokes by design (a dense character at 12 pixels), its pieces are its drawing's:
+        // only the outlines painted one bit a pixel answer for each stroke, and every painting for the marks.
+        if (outlines) fault = PiecesFault(painted, large, scale);
+        judged.Outlined += outlines;
+        const GlyphInk marks = MarksOf(face, c, large);
+        judged.Marked += HasInk(marks);
+        if (fault.empty() && HasInk(marks)) fault = FusedMarkFault(painted, large, marks, scale);
+        if (!fault.empty() && judged.Fault.empty())
+            judged.Fault = Utf8Of(c) + " painted " + std::to_string(pixelSize) + " pixels high: " + fault;
     }
-    return {};
+    return judged;
+}
+
+std::string BrokenStroke(const std::string& text, const std::string& fontFile, int pixelSize) {
+    return JudgeStrokes(text, fontFile, pixelSize).Fault;
 }
 
 void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot) {
@@ -431,13 +508,31 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
             menu[i]->Baseline = rows[i] - line->Rise;
         }
     }
+    // Every glyph of the pictures painted for Chinese, Japanese and Korean is judged; the build says how many.
+    std::vector<StrokeJudgement> judged(places.size());
     for (const auto& [t, label] : painted) {
         const int size = t->PixelSize > 0 ? t->PixelSize : FittingPixelSize(t->PaintedBounds(), t->Text, t->FontFile);
-        const std::string fault = BrokenStroke(t->Text, t->FontFile, size);
-        if (!fault.empty())
-            throw std::runtime_error(where(*label) + " \"" + t->Text + "\": " + fault +
+        const StrokeJudgement glyphs = JudgeStrokes(t->Text, t->FontFile, size);
+        if (!glyphs.Fault.empty())
+            throw std::runtime_error(where(*label) + " \"" + t->Text + "\": " + glyphs.Fault +
                                      "; paint it from a font drawn for that size");
+        judged[label->Language].Glyphs += glyphs.Glyphs;
+        judged[label->Language].Judged += glyphs.Judged;
+        judged[label->Language].Marked += glyphs.Marked;
+        judged[label->Language].Outlined += glyphs.Outlined;
     }
+    std::string said;
+    for (size_t l = 0; l < judged.size(); ++l) {
+        if (!UsesCjkFont(Language(l))) continue;
+        if (judged[l].Judged < judged[l].Glyphs)
+            throw std::runtime_error(std::string(LanguageCodes[l]) + ": " + std::to_string(judged[l].Glyphs - judged[l].Judged) +
+                                     " painted label glyphs have no outlines in " + cjk + " to judge their strokes by");
+        said += std::string(said.empty() ? "" : "; ") + std::string(LanguageCodes[l]) + " judged " +
+                std::to_string(judged[l].Judged) + " of " + std::to_string(judged[l].Glyphs) + " (" +
+                std::to_string(judged[l].Marked) + " with marks, " + std::to_string(judged[l].Outlined) +
+                " from outlines)";
+    }
+    if (!said.empty()) std::printf("labels: painted glyphs judged for their marks and strokes: %s\n", said.c_str());
 }
 
 }  // namespace qv::tools

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qvcontent/AtlasSheets.h"
+#include "qvcontent/GlyphShapes.h"
 #include "ui/StaticTextType.h"
 
 namespace qv::tools {
@@ -24,7 +25,8 @@ namespace qv::tools {
 // whose Settings is also the options screen's title) are painted at one size, the largest at which every one of
 // them fits its picture, on one line, each word's letters from its picture's left edge: the menus place the
 // pictures by their rectangles, and a word painted larger, or further in, than its neighbours shows as such.
-// Stops at a label painted so small that a stroke of a glyph comes apart (BrokenStroke), naming its text's line.
+// Stops at a label painted so small that a stroke of a glyph comes apart or a mark fuses (BrokenStroke), naming its
+// text's line, and prints how many painted glyphs of each of Chinese, Japanese and Korean it judged.
 void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot);
 
 // The labels painted as one menu's: every entry of the title menu (with and without a stored game) and of the
@@ -43,6 +45,22 @@ int LabelRoom(StaticTextType label);
 // (PiecesFault), comes apart, with the reason ("繼 painted 15 pixels high: a stroke comes apart: ..."); empty when every
 // stroke holds.
 std::string BrokenStroke(const std::string& text, const std::string& fontFile, int pixelSize);
+
+// How `text` painted at `pixelSize` was judged: its glyphs but spaces, those the font's outlines drew large to judge
+// them by, and the first fault (BrokenStroke). Every glyph painted is judged for its marks (kana's voicing marks,
+// Hangul's short strokes: FusedMarkFault) whether painted from a strike or from outlines; a glyph painted from
+// outlines also for each of its strokes (PiecesFault), since a strike joins strokes where its designer chose to.
+struct StrokeJudgement {
+    int Glyphs = 0, Judged = 0;
+    int Marked = 0;    // of those judged, the kana with a voicing mark and the Hangul syllables with a short stroke
+    int Outlined = 0;  // of those judged, the ones painted from outlines
+    std::string Fault;
+};
+StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFile, int pixelSize);
+
+// Why `painted`, the glyph of `c` as a strike draws it, lets a mark of `c` fuse (FusedMarkFault), judged over the
+// outlines of `fontFile`'s files drawn large, box on box; empty when its marks stand apart or `c` has none.
+std::string StrikeMarkFault(char16_t c, const GlyphInk& painted, const std::string& fontFile);
 
 // The largest pixel size, at most the height of `bounds` (a strike up to three pixels taller, where its ink fits them),
 // at which `text` in the font fits them; 0 when none of 6 pixels or more does.
