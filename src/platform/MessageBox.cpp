@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -192,8 +193,14 @@ bool MessageBox::Show(const std::string& title, const std::string& message, Mess
                    : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING
                                                      : SDL_MESSAGEBOX_INFORMATION;
     const std::string lines = Wrapped(message);
+    // A display that is there may still turn a new client away for a moment (seen under load), as it does the
+    // game's window: a few more tries, half a second apart, before the box is given up. With no display named
+    // there is nothing to wait for.
+    const auto named = [](const char* variable) { return std::getenv(variable) && *std::getenv(variable); };
+    const int attempts = named("DISPLAY") || named("WAYLAND_DISPLAY") ? 6 : 1;
     int shown = -1;
-    {
+    for (int attempt = 1; shown != 0 && attempt <= attempts; ++attempt) {
+        if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         std::lock_guard lock(ShowingLock());
         TerminationWatch signals;
         shown = SDL_ShowSimpleMessageBox(flags, title.c_str(), lines.c_str(), nullptr);

@@ -4,9 +4,9 @@
 # Cases: no-sound-device, damaged-content, term-at-box, full-disk, bad-resolution, damaged-settings,
 # settings-not-a-file, tuning-file-not-a-file, picture-not-a-file, content-not-a-file, sound-bank-not-a-file,
 # home-is-a-file, save-folder-is-a-file, fifo-at-tmp, two-copies, lock-odd, lock-unlockable, lock-crash-box,
-# lock-killed-box, damaged-sound-banks, damaged-font-headers.
-# A message box of the game is found by its title "Error" and closed as a window manager would. The last two read
-# the text of each box the game shows through box_text, a library preloaded into the game.
+# lock-killed-box, damaged-sound-banks, damaged-font-headers, box-turned-away.
+# A message box of the game is found by its title "Error" and closed as a window manager would. The last three
+# read the text of each box the game shows through box_text, a library preloaded into the game.
 set -euo pipefail
 case_name=$1; game=$2; closer=$3; box_text=${4:-}
 work=$(mktemp -d)
@@ -539,6 +539,23 @@ damaged-font-headers)
   done
   echo "$judged of $cases damaged font headers named in the box"
   [ "$judged" -eq "$cases" ] || fail "short:$short"
+  ;;
+
+box-turned-away)
+  # The display turns the first two boxes away, as a loaded X server turns a new client away for a moment: the
+  # damaged installation's box still comes, and nothing says it could not be shown.
+  install_copy
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  rm "$work/install/Content/Fonts"
+  cp -r "$content/Fonts" "$work/install/Content/"
+  damage "$work/install/Content/Fonts/pixelated.fnt" zeroed
+  QV_BOX_TURN_AWAY=2 start_reading_boxes "$work/install/quillvane"
+  close_box
+  wait_exit
+  [ "$status" -eq 1 ] || fail "exit status $status"
+  [ "$(box_count)" -eq 1 ] || fail "$(box_count) boxes shown"
+  [[ "$(box_words)" == *"Damaged: Fonts/pixelated.fnt: "* ]] || fail "the box does not name the font: $(box_words)"
+  grep -q "could not be shown" "$log" && fail "stderr says the box could not be shown: $(cat "$log")"
   ;;
 
 home-is-a-file | save-folder-is-a-file)
