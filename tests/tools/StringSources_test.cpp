@@ -1,7 +1,8 @@
 // The string tables' sources: a description that only repeats its name is refused, a language that leaves a key
-// of the English table to English is refused while the switch asks for every key, and a character that a font
-// drawing the language lacks stops the font build. Each refusal names the file, the language and the key. The shipped
-// texts: the credits count the languages the game speaks, and the slips players have read stay mended.
+// of the English table to English is refused while the switch asks for every key, a Russian text that writes hit
+// points "ОЗ" after a figure is refused, and a character that a font drawing the language lacks stops the font build.
+// Each refusal names the file, the language and the key. The shipped texts: the credits count the languages the game
+// speaks, and the slips players have read stay mended.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -177,6 +178,38 @@ TEST_F(StringSourcesTest, AMistypedSwitchIsRefused) {
     for (const char* checks : {"{\"EveryLanguageHasEveryKey\": false}", "{\"EveryLanguageHasEveryEnglishKey\": 0}"}) {
         Switch(checks);
         EXPECT_NE(Refusal().find("checks.json"), std::string::npos) << checks;
+    }
+}
+
+// The pixel font draws О and З as the shapes of 0 and 3: after a figure, "2 ОЗ" reads "2 03". Health is said in
+// words there; "ОЗ" after a word, and a word that begins with the two letters, stay.
+TEST_F(StringSourcesTest, ARussianTextWithHitPointsAfterAFigureIsRefusedWithItsFileLineAndKey) {
+    struct Case {
+        const char* Text;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"Восполняет 2 ОЗ.", true},
+        {"Раз обмануть смерть: 1/3 ОЗ, без благословений.", true},
+        {"Смените благословения алтаря за 2 ОЗ", true},
+        {"Восполняет 2\u00a0ОЗ.", true},  // a space that does not break is still a space
+        {"Восполняет ½ ОЗ.", true},
+        {"Восполняет 2ОЗ.", true},
+        {"Восполняет 2 единицы здоровья.", false},
+        {"Повышает максимум ОЗ на 2.", false},
+        {"+2 к максимуму ОЗ.", false},
+        {"2 ОЗЕРА.", false},
+    };
+    for (const Case& c : cases) {
+        Texts russian = Sample;
+        russian["ITEMS.Plus2HP_DESCRIPTION"] = c.Text;
+        WriteAll(Sample, {{"RU", russian}});
+        const std::string refusal = Refusal();
+        EXPECT_EQ(!refusal.empty(), c.Refused) << c.Text << ": " << refusal;
+        if (!c.Refused) continue;
+        EXPECT_NE(refusal.find((Folder() / "RU.json").string() + ", line "), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("RU ITEMS.Plus2HP_DESCRIPTION"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("after a figure"), std::string::npos) << refusal;
     }
 }
 
