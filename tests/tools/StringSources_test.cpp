@@ -339,19 +339,31 @@ TEST(ShippedCredits, EachLanguageCountsEveryLanguageTheGameSpeaksBesidesEnglish)
 TEST(ShippedStrings, TheSlipsPlayersReadStayMended) {
     struct Case {
         Language In;
-        DialogsString Key;
+        StringType Table;
+        size_t Key;
         const char* Wrong;
         const char* Right;
     };
+    constexpr auto Dialogs = StringType::DIALOGS, Gameplay = StringType::GAMEPLAY, Settings = StringType::SETTINGS;
+    constexpr size_t Teleport = size_t(GameplayString::Map_TELEPORT), LowHealth = size_t(SettingsString::LOWHEALTH);
     const Case cases[] = {
         // An expedition sets out to climb them: "partie pour les gravir", not "partie les gravir".
-        {Language::FR, DialogsString::Intro_2, "partie les gravir", "partie pour les gravir"},
+        {Language::FR, Dialogs, size_t(DialogsString::Intro_2), "partie les gravir", "partie pour les gravir"},
+        // The full map's prompt does the travel: a verb, not the name of a device or a gate.
+        {Language::FR, Gameplay, Teleport, "Téléporteur", "Se téléporter"},
+        {Language::DE, Gameplay, Teleport, "Teleporter", "Teleportieren"},
+        {Language::SP, Gameplay, Teleport, "Portal", "Teletransportarse"},
+        {Language::IT, Gameplay, Teleport, "Portale", "Teletrasportati"},
+        {Language::PB, Gameplay, Teleport, "Teleporte", "Teletransportar"},
+        // The warning sounds when health runs low, not at every change of health.
+        {Language::RU, Settings, LowHealth, "Сигнал о здоровье", "низком здоровье"},
+        {Language::PL, Settings, LowHealth, "Ostrzeżenie o zdrowiu", "niskim zdrowiu"},
     };
     for (const Case& c : cases) {
-        const auto& dialogs = *Shipped().Tables[size_t(c.In)][size_t(StringType::DIALOGS)];
-        const std::string text = dialogs[size_t(c.Key)].value_or("");
+        const auto& table = *Shipped().Tables[size_t(c.In)][size_t(c.Table)];
+        const std::string text = table[c.Key].value_or("");
         const std::string where = std::string(LanguageCodes[size_t(c.In)]) + " " +
-                                  std::string(DialogsStringNames[size_t(c.Key)]) + ": " + text;
+                                  std::string(StringKeyName(c.Table, c.Key)) + ": " + text;
         EXPECT_EQ(text.find(c.Wrong), std::string::npos) << where;
         EXPECT_NE(text.find(c.Right), std::string::npos) << where;
     }
