@@ -5,6 +5,7 @@
 // their translators end each line where a phrase ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "gfx/BMFont.h"
