@@ -52,6 +52,10 @@ const Plate Plates[] = {
     // end at x 107 of the 115-pixel column; past it the title would cross the column's separator.
     {"terminal log list title", StringType::DIALOGS,
      [](auto k) { return k.starts_with("Expedition_") && k.ends_with("_Title"); }, 75, 1},
+    // The full map's prompt bar under its 203-pixel frame ends 7 pixels short of the frame's right edge and grows
+    // left: its margins (8 pixels) and the control's glyph or key cap (up to 40) leave the text 148 pixels within
+    // the frame.
+    {"full map prompt", StringType::GAMEPLAY, [](auto k) { return k == "Map_TELEPORT"; }, 148, 1},
     {"pause menu warning", StringType::GAMEPLAY, [](auto k) { return k == "Pause_WARNING"; }, 470, 2},
     // The tutorial's reload label over the gun's picture, wrapped and centred in 64 pixels from x 4, growing up
     // from the picture: past two lines it climbs into the gauges above.

@@ -1,7 +1,8 @@
 // The string tables' sources: a description that only repeats its name is refused, a language that leaves a key
-// of the English table to English is refused while the switch asks for every key, and a character that a font
-// drawing the language lacks stops the font build. Each refusal names the file, the language and the key. The shipped
-// texts: the credits count the languages the game speaks, and the slips players have read stay mended.
+// of the English table to English is refused while the switch asks for every key, a Russian text that writes hit
+// points "ОЗ" after a figure is refused, and a character that a font drawing the language lacks stops the font build.
+// Each refusal names the file, the language and the key. The shipped texts: the credits count the languages the game
+// speaks, and the slips players have read stay mended.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -180,6 +181,38 @@ TEST_F(StringSourcesTest, AMistypedSwitchIsRefused) {
     }
 }
 
+// The pixel font draws О and З as the shapes of 0 and 3: after a figure, "2 ОЗ" reads "2 03". Health is said in
+// words there; "ОЗ" after a word, and a word that begins with the two letters, stay.
+TEST_F(StringSourcesTest, ARussianTextWithHitPointsAfterAFigureIsRefusedWithItsFileLineAndKey) {
+    struct Case {
+        const char* Text;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"Восполняет 2 ОЗ.", true},
+        {"Раз обмануть смерть: 1/3 ОЗ, без благословений.", true},
+        {"Смените благословения алтаря за 2 ОЗ", true},
+        {"Восполняет 2\u00a0ОЗ.", true},  // a space that does not break is still a space
+        {"Восполняет ½ ОЗ.", true},
+        {"Восполняет 2ОЗ.", true},
+        {"Восполняет 2 единицы здоровья.", false},
+        {"Повышает максимум ОЗ на 2.", false},
+        {"+2 к максимуму ОЗ.", false},
+        {"2 ОЗЕРА.", false},
+    };
+    for (const Case& c : cases) {
+        Texts russian = Sample;
+        russian["ITEMS.Plus2HP_DESCRIPTION"] = c.Text;
+        WriteAll(Sample, {{"RU", russian}});
+        const std::string refusal = Refusal();
+        EXPECT_EQ(!refusal.empty(), c.Refused) << c.Text << ": " << refusal;
+        if (!c.Refused) continue;
+        EXPECT_NE(refusal.find((Folder() / "RU.json").string() + ", line "), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("RU ITEMS.Plus2HP_DESCRIPTION"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("after a figure"), std::string::npos) << refusal;
+    }
+}
+
 TEST(ShippedStrings, HoldNoPlaceholderAndReadWithTheirOwnSwitches) {
     EXPECT_NO_THROW(ReadStringSources(fs::path(QV_SOURCE_DIR) / "content" / "strings"));
 }
@@ -306,19 +339,31 @@ TEST(ShippedCredits, EachLanguageCountsEveryLanguageTheGameSpeaksBesidesEnglish)
 TEST(ShippedStrings, TheSlipsPlayersReadStayMended) {
     struct Case {
         Language In;
-        DialogsString Key;
+        StringType Table;
+        size_t Key;
         const char* Wrong;
         const char* Right;
     };
+    constexpr auto Dialogs = StringType::DIALOGS, Gameplay = StringType::GAMEPLAY, Settings = StringType::SETTINGS;
+    constexpr size_t Teleport = size_t(GameplayString::Map_TELEPORT), LowHealth = size_t(SettingsString::LOWHEALTH);
     const Case cases[] = {
         // An expedition sets out to climb them: "partie pour les gravir", not "partie les gravir".
-        {Language::FR, DialogsString::Intro_2, "partie les gravir", "partie pour les gravir"},
+        {Language::FR, Dialogs, size_t(DialogsString::Intro_2), "partie les gravir", "partie pour les gravir"},
+        // The full map's prompt does the travel: a verb, not the name of a device or a gate.
+        {Language::FR, Gameplay, Teleport, "Téléporteur", "Se téléporter"},
+        {Language::DE, Gameplay, Teleport, "Teleporter", "Teleportieren"},
+        {Language::SP, Gameplay, Teleport, "Portal", "Teletransportarse"},
+        {Language::IT, Gameplay, Teleport, "Portale", "Teletrasportati"},
+        {Language::PB, Gameplay, Teleport, "Teleporte", "Teletransportar"},
+        // The warning sounds when health runs low, not at every change of health.
+        {Language::RU, Settings, LowHealth, "Сигнал о здоровье", "низком здоровье"},
+        {Language::PL, Settings, LowHealth, "Ostrzeżenie o zdrowiu", "niskim zdrowiu"},
     };
     for (const Case& c : cases) {
-        const auto& dialogs = *Shipped().Tables[size_t(c.In)][size_t(StringType::DIALOGS)];
-        const std::string text = dialogs[size_t(c.Key)].value_or("");
+        const auto& table = *Shipped().Tables[size_t(c.In)][size_t(c.Table)];
+        const std::string text = table[c.Key].value_or("");
         const std::string where = std::string(LanguageCodes[size_t(c.In)]) + " " +
-                                  std::string(DialogsStringNames[size_t(c.Key)]) + ": " + text;
+                                  std::string(StringKeyName(c.Table, c.Key)) + ": " + text;
         EXPECT_EQ(text.find(c.Wrong), std::string::npos) << where;
         EXPECT_NE(text.find(c.Right), std::string::npos) << where;
     }
