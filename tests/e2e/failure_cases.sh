@@ -162,6 +162,17 @@ install_copy() {
   for entry in "$content"/*; do ln -s "$entry" "$work/install/Content/"; done
 }
 
+# The copy of the game (made on the first call) with its content folder $1 a copy of its own, and that folder's
+# file $2 damaged as $3 (see damage); the rest of the content is the game's own.
+damaged_copy() {
+  local content
+  content=$(cd "$(dirname "$game")" && pwd)/Content
+  [ -d "$work/install" ] || install_copy
+  rm -rf "$work/install/Content/$1"
+  cp -r "$content/$1" "$work/install/Content/"
+  damage "$work/install/Content/$1/$2" "$3"
+}
+
 # A copy of the game beside its content, with every string table cut short: the load fails and the crash box shows.
 install_damaged() {
   install_copy
@@ -474,17 +485,12 @@ damaged-sound-banks)
   # Each sound bank cut to half, zeroed, emptied, with a byte flipped, removed or a named pipe, with sound on
   # (-noSound never reads a bank): the game plays on silently as before, says why on one line of stderr, and tells
   # the player once in a box which file, what is wrong with it and what brings the sound back.
-  install_copy
-  content=$(cd "$(dirname "$game")" && pwd)/Content
-  rm "$work/install/Content/Sounds"
   judged=0; cases=0; short=""
   for name in Master.bank Master.strings.bank; do
     for kind in half zeroed emptied flipped removed fifo; do
       cases=$((cases + 1))
-      rm -rf "$work/install/Content/Sounds"
-      cp -r "$content/Sounds" "$work/install/Content/"
+      damaged_copy Sounds "$name" "$kind"
       bank=$work/install/Content/Sounds/$name
-      damage "$bank" "$kind"
       start_reading_boxes "$work/install/quillvane"
       close_box
       title=yes
@@ -513,16 +519,11 @@ damaged-sound-banks)
 damaged-font-headers)
   # Each font emptied, one byte long, zeroed or with a version byte of 2: the damaged installation's box names the
   # font's file, and the start ends as a failure.
-  install_copy
-  content=$(cd "$(dirname "$game")" && pwd)/Content
-  rm "$work/install/Content/Fonts"
   judged=0; cases=0; short=""
   for font in pixelated highdef highdef_cjk; do
     for kind in emptied one-byte zeroed version-2; do
       cases=$((cases + 1))
-      rm -rf "$work/install/Content/Fonts"
-      cp -r "$content/Fonts" "$work/install/Content/"
-      damage "$work/install/Content/Fonts/$font.fnt" "$kind"
+      damaged_copy Fonts "$font.fnt" "$kind"
       start_reading_boxes "$work/install/quillvane"
       close_box
       wait_exit
@@ -544,11 +545,7 @@ damaged-font-headers)
 box-turned-away)
   # The display turns the first two boxes away, as a loaded X server turns a new client away for a moment: the
   # damaged installation's box still comes, and nothing says it could not be shown.
-  install_copy
-  content=$(cd "$(dirname "$game")" && pwd)/Content
-  rm "$work/install/Content/Fonts"
-  cp -r "$content/Fonts" "$work/install/Content/"
-  damage "$work/install/Content/Fonts/pixelated.fnt" zeroed
+  damaged_copy Fonts pixelated.fnt zeroed
   QV_BOX_TURN_AWAY=2 start_reading_boxes "$work/install/quillvane"
   close_box
   wait_exit
