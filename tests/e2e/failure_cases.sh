@@ -40,12 +40,13 @@ start_bounded() {
 
 # The id of a window titled exactly $1, of the game's process $2 when given, or nothing. A message box belongs to
 # a process of its own and its title is UTF-8 text, which xdotool's name search does not always read: the
-# window tree is asked instead.
+# window tree is asked instead. With a process, both must match (xdotool alone takes either: another copy's window
+# or any window of this process).
 find_window() {
   local title=$1 only_pid=${2:-}
   if [ -n "$only_pid" ]; then
     local id
-    for id in $(xdotool search --pid "$only_pid" --name "^$title\$" 2>/dev/null || true); do echo "$id"; return; done
+    for id in $(xdotool search --all --pid "$only_pid" --name "^$title\$" 2>/dev/null || true); do echo "$id"; return; done
   else
     xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$title\": .*/\1/p" | head -n 1
   fi
@@ -225,7 +226,7 @@ wait_running() {
 }
 
 # The main window of the game's process $1, or nothing: a box the process shows is not taken for it.
-main_window() { xdotool search --all --pid "$1" --name '^Quillvane$' 2>/dev/null | head -n 1 || true; }
+main_window() { find_window Quillvane "$1"; }
 
 error_boxes() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Error": .*/\1/p'; }
 
