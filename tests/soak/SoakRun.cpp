@@ -89,6 +89,8 @@ public:
 protected:
     void Update(const GameTime& time) override {
         if (Clock::now() >= _budget.Deadline || _outcome.GameSeconds >= _budget.GameSeconds) {
+            if (_outcome.GameSeconds < _budget.GameSeconds && _outcome.Note.empty())
+                _outcome.Note = SoakOutcome::CutShortNote;
             Exit();
             return;
         }
