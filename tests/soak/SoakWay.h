@@ -11,7 +11,7 @@ namespace qv {
 
 struct SoakWay {
     bool Found = false;
-    Vector2 Steer;      // the play-field point a little way along the walk (the door itself when that is near)
+    Vector2 Steer;      // the play-field point a little way along the walk (its end, at the door, when that is near)
     bool NearDoor = false;  // the walk's end is within that little way: head for the door's own point
     float Length = 0;   // of the whole walk, in pixels, with what its steps through platforms cost
 };
