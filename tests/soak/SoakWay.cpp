@@ -2,9 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <queue>
-#include <utility>
 #include <vector>
 
 #include "rooms/ColliderGridMath.h"
@@ -16,21 +13,12 @@ namespace {
 // its top left cell.
 constexpr int Cell = 8;
 constexpr int Lookahead = 6;  // cells along the walk to the point headed for
-constexpr int FloorPrice = 8;  // in cells of walking
 
 bool Fits(const ColliderGrid& cells, int column, int row) {
     for (int r = row; r <= row + 1; ++r)
         for (int c = column; c <= column + 1; ++c)
             if (grid::IsWall(grid::OrWall(cells, c, r))) return false;
     return true;
-}
-
-// A block that a step up or down moves into a row of platforms: one of its cells is a platform's.
-bool CrossesFloor(const ColliderGrid& cells, int column, int row) {
-    for (int r = row; r <= row + 1; ++r)
-        for (int c = column; c <= column + 1; ++c)
-            if (grid::IsFloor(grid::OrWall(cells, c, r))) return true;
-    return false;
 }
 
 Vector2 BodyAt(int column, int row) { return Vector2(float(column * Cell + 8), float(row * Cell + 6)); }
@@ -61,21 +49,12 @@ SoakWay FindWay(const ColliderGrid& cells, Rectangle door, Vector2 player) {
             if (d < nearest) nearest = d, start = row * Width + column;
         }
     if (start < 0) return way;
-    // Cheapest first: a step through a row of platforms costs as much as a short walk, so that the way goes
-    // round by a gap beside it where there is one. A drop through a platform is a try that may fail, and a
-    // player held over a lattice of them by a way straight down through it gets no farther.
-    std::vector<int> from(size_t(Width * Height), -1), cost(size_t(Width * Height), 1 << 30);
-    using Entry = std::pair<int, int>;  // cost, block
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    std::vector<int> from(size_t(Width * Height), -1);
+    std::vector<int> queue{start};
     from[size_t(start)] = start;
-    cost[size_t(start)] = 0;
-    queue.push({0, start});
     int goal = -1;
-    while (!queue.empty()) {
-        const auto [spent, block] = queue.top();
-        queue.pop();
-        if (spent != cost[size_t(block)]) continue;
-        const int column = block % Width, row = block / Width;
+    for (size_t head = 0; head < queue.size() && goal < 0; ++head) {
+        const int block = queue[head], column = block % Width, row = block / Width;
         if (AtDoor(door, column, row)) {
             goal = block;
             break;
@@ -83,20 +62,18 @@ SoakWay FindWay(const ColliderGrid& cells, Rectangle door, Vector2 player) {
         constexpr int Steps[4][2] = {{0, 1}, {-1, 0}, {1, 0}, {0, -1}};
         for (const auto& step : Steps) {
             const int c = column + step[0], r = row + step[1];
-            if (c < 0 || r < 0 || c >= Width || r >= Height || !Fits(cells, c, r)) continue;
+            if (c < 0 || r < 0 || c >= Width || r >= Height) continue;
             const int next = r * Width + c;
-            const int price = spent + 1 + (step[1] != 0 && CrossesFloor(cells, c, r) ? FloorPrice : 0);
-            if (price >= cost[size_t(next)]) continue;
-            cost[size_t(next)] = price;
+            if (from[size_t(next)] != -1 || !Fits(cells, c, r)) continue;
             from[size_t(next)] = block;
-            queue.push({price, next});
+            queue.push_back(next);
         }
     }
     if (goal < 0) return way;
     std::vector<int> path{goal};
     while (path.back() != start) path.push_back(from[size_t(path.back())]);
     way.Found = true;
-    way.Length = float(cost[size_t(goal)] * Cell);
+    way.Length = float((path.size() - 1) * Cell);
     way.NearDoor = path.size() <= size_t(Lookahead + 1);
     const int ahead = path[way.NearDoor ? 0 : path.size() - 1 - Lookahead];
     way.Steer = BodyAt(ahead % Width, ahead / Width);

@@ -1,9 +1,8 @@
-// The way the soak's player takes to a door through a room's cells, in the rooms where heading straight for the
-// door, or straight down through platforms, never got there: a long nave whose south door lies under a shaft
-// that opens to the floor only beside a dais, a room split by an X of blocks whose south door lies under the X,
-// reached over the top of its arms, and a lattice of breakable platforms with gaps between them. Standing right
-// over such a door, the player walked into the block between, and in the end left the room by the door it came
-// in, again and again. Along the way it reaches the door.
+// The way the soak's player takes to a door through a room's cells, in the two rooms where heading straight for
+// the door never got there: a long nave whose south door lies under a shaft that opens to the floor only beside a
+// dais, and a room split by an X of blocks whose south door lies under the X, reached over the top of its arms.
+// Standing right over such a door, the player walked into the block between, and in the end left the room by the
+// door it came in, again and again. Along the way it reaches the door.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,7 +17,7 @@ namespace {
 
 using Rows = std::array<const char*, ColliderGridHeight>;
 
-// '#' wall, '=' platform (the open south door's sill), '-' breakable platform, '.' open.
+// '#' wall, '=' platform (the open south door's sill), '.' open.
 constexpr Rows Nave = {
         "##################......##################",
         "##################......##################",
@@ -85,50 +84,13 @@ constexpr Rows CrossedBlocks = {
         "##################......##################",
 };
 
-// Rows of breakable platforms with gaps between them: the way down goes by the gaps, not through the platforms.
-constexpr Rows Lattice = {
-        "##################......##################",
-        "##################......##################",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......------..------..------..------..##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##--------..------......--..------......##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......................................##",
-        "##......------..--------------..--------##",
-        "##......................................##",
-        "##............................##........##",
-        "##............................##........##",
-        "##....------..................##........##",
-        "##............................##........##",
-        "##............................##........##",
-        "##............................##........##",
-        "##################======##################",
-        "##################......##################",
-};
-
 ColliderGrid Cells(const Rows& rows) {
     ColliderGrid cells{};
     for (int row = 0; row < ColliderGridHeight; ++row)
         for (int column = 0; column < ColliderGridWidth; ++column) {
             const char c = rows[size_t(row)][column];
             cells[size_t(row * ColliderGridWidth + column)] =
-                c == '#'   ? ColliderType::Wall
-                : c == '=' ? ColliderType::Platform
-                : c == '-' ? ColliderType::SoftPlatform
-                           : ColliderType::Empty;
+                c == '#' ? ColliderType::Wall : c == '=' ? ColliderType::Platform : ColliderType::Empty;
         }
     return cells;
 }
@@ -188,10 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         // On the floor to the right of the dais: up over it or along, never into it.
         WayCase{"NaveFromTheFloorRightOfTheDais", &Nave, {8, 28, 6, 2}, {160, 184}, 120, 200, 200},
         // Come in by the north door onto the middle of the X: up one of its arms, away from the door below.
-        WayCase{"CrossedBlocksFromTheTopOfTheX", &CrossedBlocks, {18, 28, 6, 2}, {172, 88}, 0, 400, 88},
-        // On a platform of the top row, a gap two cells wide beside the feet: over the gap and down by it, not
-        // straight down through the platform (a drop through one is a try that may fail, again and again).
-        WayCase{"LatticeFromAPlatformBesideAGap", &Lattice, {18, 28, 6, 2}, {199, 56}, 120, 187, 200}),
+        WayCase{"CrossedBlocksFromTheTopOfTheX", &CrossedBlocks, {18, 28, 6, 2}, {172, 88}, 0, 400, 88}),
     [](const ::testing::TestParamInfo<WayCase>& info) { return info.param.Name; });
 
 // Off the dais over the shaft's narrow mouth the player lines up with the way's point below it, within the few
