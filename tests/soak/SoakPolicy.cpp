@@ -162,6 +162,11 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
             if (wx > slack) keys.SetKey(Keys::D, true);
             else if (wx < -slack) keys.SetKey(Keys::A, true);
             if (wy < -24) wantsJump |= Chance(0.2);
+            // The way goes straight down from where the player stands: only through the platform underfoot (a
+            // solid floor would have turned the way aside). Down through it at once, once a stand, before the
+            // stuck player's jump takes it up instead.
+            if (view.HasWay && wy > 8 && std::fabs(wx) <= slack && view.OnGround && _dropSteps == 0 && !_dropTried)
+                _dropSteps = 1, _dropTried = true;
             if (!view.HasWay && view.DoorIsNorth && std::fabs(dx) < 16) keys.SetKey(Keys::W, true), wantsJump = true;
             if (!view.HasWay && view.DoorIsSouth && std::fabs(dx) < 16) keys.SetKey(Keys::S, true);
             if (view.Talk && std::fabs(dx) < 12) _slash = true;  // the action button speaks

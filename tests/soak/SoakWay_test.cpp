@@ -178,5 +178,34 @@ TEST(SoakPolicyAlongAWay, LinesUpOverANarrowShaft) {
     }
 }
 
+// Standing on a platform that the way goes straight down through: down through it, before the jump a player held
+// still takes (which only rises, and leaves the room the way it came in).
+TEST(SoakPolicyAlongAWay, DropsThroughThePlatformTheWayGoesDownThrough) {
+    for (uint32_t seed : {1u, 2886u, 3742u}) {
+        SoakPolicy policy(seed);
+        SoakDevices devices;
+        SoakView view;
+        view.Where = SoakView::Screen::Play;
+        view.HasPlayer = view.HasDoor = view.DoorIsSouth = view.OnGround = true;
+        view.Door = Vector2(200, 256);
+        view.HasWay = true;
+        view.Way = Vector2(120, 150);
+        view.WayLength = 200;
+        view.Player = Vector2(120, 104);
+        view.RoomKey = 7;
+        int downFirst = -1, jumpFirst = -1;
+        for (int steps = 0; steps < 60 && (downFirst < 0 || jumpFirst < 0); ++steps) {
+            policy.Step(view, devices);
+            if (downFirst < 0 && devices.Keyboard.IsKeyDown(Keys::S)) downFirst = steps;
+            if (jumpFirst < 0 && devices.Keyboard.IsKeyDown(Keys::Space)) jumpFirst = steps;
+        }
+        EXPECT_GE(downFirst, 0) << "seed " << seed << ": never pressed down";
+        // The drop's own jump comes after its quiet steps, with down held.
+        EXPECT_TRUE(jumpFirst < 0 || jumpFirst > downFirst) << "seed " << seed << ": jumped at step " << jumpFirst
+                                                             << ", down at " << downFirst;
+        EXPECT_LE(downFirst, 2) << "seed " << seed;
+    }
+}
+
 }  // namespace
 }  // namespace qv
