@@ -1,7 +1,7 @@
 // The soak test: seeded runs of the whole game, each in a process of its own with a fresh home folder, several
 // at a time, either a fixed number of seeds or until a wall-clock budget is spent. Prints one line per run and the
-// gameplay step time per world; fails when a run broke a rule, crashed, or seemed soft-locked, naming the seed so
-// that it can be played again:
+// gameplay step time per world, and at the end which seeds it played (and which of them the clock cut short);
+// fails when a run broke a rule, crashed, or seemed soft-locked, naming the seed so that it can be played again:
 //
 //   soak --runs 60 --jobs 2              seeds 1 to 60, each to its full game time: the same verdict on any machine
 //   soak --seconds 180 --jobs 2          as many seeds as a wall-clock budget allows, the last ones cut short
@@ -115,6 +115,7 @@ struct Totals {
     std::map<int, qv::SoakStepTimes> Times;
     std::vector<std::string> Findings;
     int Runs = 0;
+    std::vector<long> CutShort;  // seeds the wall clock stopped before their game time was played
 };
 
 std::string Tail(const std::filesystem::path& file, size_t lines) {
@@ -153,6 +154,7 @@ void Collect(const Child& child, int status, Totals& totals) {
         finding = summary;
     else if (WEXITSTATUS(status) != 0)  // the run itself was fine: a sanitizer spoke at the exit, say
         finding = summary + " -- but the process ended with status " + std::to_string(WEXITSTATUS(status));
+    if (summary.find(qv::SoakOutcome::CutShortNote) != std::string::npos) totals.CutShort.push_back(child.Seed);
     std::printf("%s\n", summary.empty() ? finding.c_str() : summary.c_str());
     if (!finding.empty()) {
         std::printf("  its last output:\n%s", Tail(child.Home / "soak-output.txt", 30).c_str());
@@ -275,9 +277,16 @@ int Drive(const Options& options, const char* self) {
         running.erase(it);
     }
 
+    // Which seeds were played, so that a finding-free run can be told apart from the ones before and after it.
+    std::printf("\nsoak: %d runs, seeds %ld to %ld", totals.Runs, options.FirstSeed, seed - 1);
+    if (!totals.CutShort.empty()) {
+        std::sort(totals.CutShort.begin(), totals.CutShort.end());
+        std::printf(" (cut short by the clock, %zu:", totals.CutShort.size());
+        for (long cut : totals.CutShort) std::printf(" %ld", cut);
+        std::printf(")");
+    }
     // The longest steps of a loaded machine are mostly the scheduler's; the share over 1 ms says more.
-    std::printf("\nsoak: %d runs\n%-10s %12s %14s %14s %12s\n", totals.Runs, "tileset", "steps", "mean step us",
-                "longest us", "over 1 ms");
+    std::printf("\n%-10s %12s %14s %14s %12s\n", "tileset", "steps", "mean step us", "longest us", "over 1 ms");
     for (const auto& [tileset, t] : totals.Times)
         if (t.Steps > 0)
             std::printf("%-10d %12lld %14.1f %14.1f %12lld\n", tileset, static_cast<long long>(t.Steps),

@@ -112,7 +112,8 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
     if (hasTarget) {
         const Vector2 target = view.Fighting ? view.Enemy : view.Door;
         const float dx = target.X - view.Player.X, dy = target.Y - view.Player.Y;
-        const float distance = std::fabs(dx) + std::fabs(dy);
+        const bool along = !view.Fighting && view.HasWay;
+        const float distance = along ? view.WayLength : std::fabs(dx) + std::fabs(dy);
         if (std::fabs(target.X - _lastTarget.X) + std::fabs(target.Y - _lastTarget.Y) > 48) _bestDistance = 1e30f;
         _lastTarget = target;
         if (view.UnderOtherDoor && _stuckSteps > 20 && _wanderSteps <= 0) {
@@ -153,11 +154,21 @@ void SoakPolicy::Play(const SoakView& view, SoakDevices& devices) {
         keys.SetKey(Keys::S, false);
         keys.SetKey(Keys::V, false);
         if (!view.Fighting) {
-            if (dx > 6) keys.SetKey(Keys::D, true);
-            else if (dx < -6) keys.SetKey(Keys::A, true);
-            if (dy < -24) wantsJump |= Chance(0.2);
-            if (view.DoorIsNorth && std::fabs(dx) < 16) keys.SetKey(Keys::W, true), wantsJump = true;
-            if (view.DoorIsSouth && std::fabs(dx) < 16) keys.SetKey(Keys::S, true);
+            // Along the way through the room while its end is far; where it leads down, close over it: a shaft
+            // may be barely wider than the body.
+            const Vector2 toward = view.HasWay ? view.Way : target;
+            const float wx = toward.X - view.Player.X, wy = toward.Y - view.Player.Y;
+            const float slack = wy > 8 ? 2 : 6;
+            if (wx > slack) keys.SetKey(Keys::D, true);
+            else if (wx < -slack) keys.SetKey(Keys::A, true);
+            if (wy < -24) wantsJump |= Chance(0.2);
+            // The way goes straight down from where the player stands: only through the platform underfoot (a
+            // solid floor would have turned the way aside). Down through it at once, once a stand, before the
+            // stuck player's jump takes it up instead.
+            if (view.HasWay && wy > 8 && std::fabs(wx) <= slack && view.OnGround && _dropSteps == 0 && !_dropTried)
+                _dropSteps = 1, _dropTried = true;
+            if (!view.HasWay && view.DoorIsNorth && std::fabs(dx) < 16) keys.SetKey(Keys::W, true), wantsJump = true;
+            if (!view.HasWay && view.DoorIsSouth && std::fabs(dx) < 16) keys.SetKey(Keys::S, true);
             if (view.Talk && std::fabs(dx) < 12) _slash = true;  // the action button speaks
         } else if (_ranged && view.HasAmmo) {
             // At a distance, the gun while it holds bullets: keep between 60 and 140 pixels away on the enemy's level.

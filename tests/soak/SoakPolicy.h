@@ -1,7 +1,8 @@
 // A seeded player for the soak runs: it writes the keyboard and mouse the game reads, one step at a time.
 // On the title it presses Return until a run starts; in play it holds random key sets weighted toward moving,
 // jumping and attacking, heads for the nearest enemy while a fight runs (dropping through the floor to one
-// below), and for an open door once the room is cleared (through the floor too, held still above the door);
+// below), and for an open door once the room is cleared (along the way through the room's cells that the run
+// finds for it, round blocks and into narrow shafts; through the floor too, held still above the door);
 // held against a wall it jumps over it, or goes round it where a jump would leave by another door, and it turns
 // back before walking out by a door it is not heading for.
 // The same seed gives the same presses for the same game states.
@@ -34,6 +35,11 @@ struct SoakView {
     bool HasDoor = false;         // an open door of the cleared room, the one picked for this room
     Vector2 Door;
     bool DoorIsNorth = false, DoorIsSouth = false;
+    // The way to the door through the room's cells, when it is known and not yet near its end: the point a little
+    // way along it to head for, and the way's whole length, which shrinks as the player gets on.
+    bool HasWay = false;
+    Vector2 Way;
+    float WayLength = 0;
     bool Talk = false;            // the door is a character that holds the room until spoken to (the action button)
     // An open north door that is not the picked one lies over the player, within a jump: a jump there rises out by
     // it, back into the room the player most likely came from.

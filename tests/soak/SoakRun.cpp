@@ -27,6 +27,7 @@
 #include "screens/SettingsManager.h"
 #include "screens/TitleScreenManager.h"
 #include "soak/SoakPolicy.h"
+#include "soak/SoakWay.h"
 #include "state/GameStates.h"
 #include "state/UserPreferences.h"
 #include "story/DialogManager.h"
@@ -71,6 +72,14 @@ Vector2 DoorCentre(const Door& door) {
                     : Vector2(x + Room::TileSize * 1.5f, y + Room::TileSize / 2.0f);
 }
 
+// The door's opening in collider cells: three tiles along the wall, one across it.
+Rectangle DoorCells(const Door& door) {
+    constexpr int PerTile = Room::TileSize / 8;
+    const bool vertical = door.Type == DoorType::West || door.Type == DoorType::East;
+    return Rectangle(door.Position.X * PerTile, door.Position.Y * PerTile, (vertical ? 1 : 3) * PerTile,
+                     (vertical ? 3 : 1) * PerTile);
+}
+
 bool Passable(const Door& door) {
     return door.State != DoorState::None && door.Position != Point::Zero() && !door.IsSealed() && !door.IsLocked();
 }
@@ -89,6 +98,8 @@ public:
 protected:
     void Update(const GameTime& time) override {
         if (Clock::now() >= _budget.Deadline || _outcome.GameSeconds >= _budget.GameSeconds) {
+            if (_outcome.GameSeconds < _budget.GameSeconds && _outcome.Note.empty())
+                _outcome.Note = SoakOutcome::CutShortNote;
             Exit();
             return;
         }
@@ -215,6 +226,8 @@ private:
                 view.Door = DoorCentre(*door);
                 view.DoorIsNorth = door->Type == DoorType::North;
                 view.DoorIsSouth = door->Type == DoorType::South;
+                const SoakWay way = FindWay(room->Collisions(), DoorCells(*door), view.Player);
+                if (way.Found && !way.NearDoor) view.HasWay = true, view.Way = way.Steer, view.WayLength = way.Length;
             }
             picked = door;
         }

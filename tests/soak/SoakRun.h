@@ -35,6 +35,7 @@ struct SoakOutcome {
     std::vector<uint64_t> Trail;
 
     std::string Summary(uint32_t seed) const;  // one line
+    static constexpr const char* CutShortNote = "cut short by the wall clock";
 };
 
 struct SoakBudget {

@@ -1,0 +1,21 @@
+// The way through a room's cells to one of its doors, for the soak's player: a body-sized walk through the open
+// cells (platforms count as open: a jump rises through them and a drop falls through), gravity left aside. A room
+// whose way on runs round a block or down a narrow shaft is not crossed by heading straight for the door: the
+// player heads for a point a little way along this walk instead.
+#pragma once
+
+#include "rooms/Collision.h"
+
+namespace qv {
+
+struct SoakWay {
+    bool Found = false;
+    Vector2 Steer;      // the play-field point a little way along the walk (the door itself when that is near)
+    bool NearDoor = false;  // the walk's end is within that little way: head for the door's own point
+    float Length = 0;   // of the whole walk, in pixels
+};
+
+// `door` is the door's opening in cells (column, row, width, height); `player` the body's position.
+SoakWay FindWay(const ColliderGrid& cells, Rectangle door, Vector2 player);
+
+}  // namespace qv
