@@ -80,10 +80,6 @@ Rectangle DoorCells(const Door& door) {
                      (vertical ? 3 : 1) * PerTile);
 }
 
-bool Passable(const Door& door) {
-    return door.State != DoorState::None && door.Position != Point::Zero() && !door.IsSealed() && !door.IsLocked();
-}
-
 class SoakGame final : public QuillvaneGame {
 public:
     SoakGame(SoakDevices& devices, uint32_t seed, const SoakBudget& budget, SoakOutcome& outcome)

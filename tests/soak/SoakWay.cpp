@@ -80,4 +80,9 @@ SoakWay FindWay(const ColliderGrid& cells, Rectangle door, Vector2 player) {
     return way;
 }
 
+bool Passable(const Door& door) {
+    if (door.IsBossDoor && !door.Boss().IsOpen()) return false;
+    return door.State != DoorState::None && door.Position != Point::Zero() && !door.IsSealed() && !door.IsLocked();
+}
+
 }  // namespace qv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rooms/Collision.h"
+#include "rooms/Door.h"
 
 namespace qv {
 
@@ -17,5 +18,9 @@ struct SoakWay {
 
 // `door` is the door's opening in cells (column, row, width, height); `player` the body's position.
 SoakWay FindWay(const ColliderGrid& cells, Rectangle door, Vector2 player);
+
+// Whether the player can leave by the door now. A boss gate whose locks are not all open reads as an opened,
+// unlocked door of its own; its gate says otherwise.
+bool Passable(const Door& door);
 
 }  // namespace qv

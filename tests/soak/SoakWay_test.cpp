@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "rooms/DoorFakes.h"
 #include "soak/SoakPolicy.h"
 #include "soak/SoakWay.h"
 
@@ -205,6 +206,26 @@ TEST(SoakPolicyAlongAWay, DropsThroughThePlatformTheWayGoesDownThrough) {
                                                              << ", down at " << downFirst;
         EXPECT_LE(downFirst, 2) << "seed " << seed;
     }
+}
+
+// A boss gate whose locks are still shut stands open and unlocked as a door, but nobody passes: the player must not
+// wait there for it, and go and beat the mini-boss that holds it shut instead. It passes once the gate opens.
+TEST(SoakDoors, ABossGateIsPassableOnlyOnceItsLocksAreOpen) {
+    Door gate(DoorType::East, {20, 9});
+    gate.IsBossDoor = true;
+    ColliderGrid grid = test::FilledGrid(ColliderType::Empty);
+    test::FakeDoorRoom room;
+    gate.SetBossLock(1, grid);
+    gate.Open(true);
+    EXPECT_FALSE(gate.IsLocked()) << "the fixture: the gate reads as an unlocked door";
+    EXPECT_FALSE(Passable(gate)) << "its mini-boss is not beaten";
+    for (int step = 0; step < 200 && !gate.Boss().IsOpen(); ++step) gate.Update(0.05f, grid, 1, room);
+    ASSERT_TRUE(gate.Boss().IsOpen());
+    EXPECT_TRUE(Passable(gate));
+
+    Door plain(DoorType::East, {20, 9});
+    plain.Open(true);
+    EXPECT_TRUE(Passable(plain));
 }
 
 }  // namespace
