@@ -154,21 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
         WayCase{"CrossedBlocksFromTheTopOfTheX", &CrossedBlocks, {18, 28, 6, 2}, {172, 88}, 0, 400, 88}),
     [](const ::testing::TestParamInfo<WayCase>& info) { return info.param.Name; });
 
+// A cleared room in play, its picked door south at `door`, the way to it `length` long, passing `way` a little ahead.
+SoakView ViewOnAWay(Vector2 door, Vector2 way, float length, Vector2 player) {
+    SoakView view;
+    view.Where = SoakView::Screen::Play;
+    view.HasPlayer = view.HasDoor = view.DoorIsSouth = view.HasWay = true;
+    view.Door = door;
+    view.Way = way;
+    view.WayLength = length;
+    view.Player = player;
+    view.RoomKey = 7;
+    return view;
+}
+
 // Off the dais over the shaft's narrow mouth the player lines up with the way's point below it, within the few
 // pixels the mouth leaves beside the body; heading for the door's own point, it would stand on the dais.
 TEST(SoakPolicyAlongAWay, LinesUpOverANarrowShaft) {
     for (uint32_t seed : {1u, 9100333u, 9971898u}) {
         SoakPolicy policy(seed);
         SoakDevices devices;
-        SoakView view;
-        view.Where = SoakView::Screen::Play;
-        view.HasPlayer = view.HasDoor = view.DoorIsSouth = true;
-        view.Door = Vector2(88, 256);
-        view.HasWay = true;
-        view.Way = Vector2(72, 198);
-        view.WayLength = 120;
-        view.Player = Vector2(82, 168);
-        view.RoomKey = 7;
+        SoakView view = ViewOnAWay(Vector2(88, 256), Vector2(72, 198), 120, Vector2(82, 168));
         int steps = 0;
         for (; steps < 60 && std::fabs(view.Player.X - view.Way.X) > 3; ++steps) {
             policy.Step(view, devices);
@@ -185,15 +190,8 @@ TEST(SoakPolicyAlongAWay, DropsThroughThePlatformTheWayGoesDownThrough) {
     for (uint32_t seed : {1u, 2886u, 3742u}) {
         SoakPolicy policy(seed);
         SoakDevices devices;
-        SoakView view;
-        view.Where = SoakView::Screen::Play;
-        view.HasPlayer = view.HasDoor = view.DoorIsSouth = view.OnGround = true;
-        view.Door = Vector2(200, 256);
-        view.HasWay = true;
-        view.Way = Vector2(120, 150);
-        view.WayLength = 200;
-        view.Player = Vector2(120, 104);
-        view.RoomKey = 7;
+        SoakView view = ViewOnAWay(Vector2(200, 256), Vector2(120, 150), 200, Vector2(120, 104));
+        view.OnGround = true;
         int downFirst = -1, jumpFirst = -1;
         for (int steps = 0; steps < 60 && (downFirst < 0 || jumpFirst < 0); ++steps) {
             policy.Step(view, devices);
