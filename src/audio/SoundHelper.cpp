@@ -185,7 +185,7 @@ void SoundHelper::LoadBankFile(SoundBank bank) {
     // The file and what stands there: a bank that is a FIFO or a link to a device is named, not only its code.
     if (loaded != AudioResult::Ok)
         throw SoundBankError("Sound system couldn't load bank " + std::string(BankName(bank)) + ": " +
-                                 AudioResultName(loaded) + " (" + path.string() + ": " + problem + ")",
+                                 AudioResultName(loaded),
                              path, problem);
     _isWorkingOnBanks = true;
     _bankStates[i] = SoundBankState::LoadingDescription;
@@ -255,9 +255,7 @@ LoadingState SoundHelper::GetBankDataLoadingState(SoundBank bank) {
     Check(b.GetSampleLoadingState(state, &problem), "Sound bank couldn't be queried for data state: ");
     if (state == LoadingState::Error) {
         const std::filesystem::path file = BankPath(bank);
-        throw SoundBankError(std::string("Sound bank couldn't be loaded: ") + LoadingStateName(state) + " (" +
-                                 file.string() + ": " + problem + ")",
-                             file, problem);
+        throw SoundBankError(std::string("Sound bank couldn't be loaded: ") + LoadingStateName(state), file, problem);
     }
     return state;
 }
@@ -289,8 +287,7 @@ SoundBankError SoundHelper::MissingEvent(std::string_view path, AudioResult resu
     const bool named = _system.NamesPath(path);
     const std::filesystem::path file = BankPath(named ? SoundBank::Master : SoundBank::MasterStrings);
     const std::string problem = (named ? "it does not hold the sound " : "it does not name the sound ") + std::string(path);
-    return SoundBankError("Sound system couldn't get event " + std::string(path) + ": " + AudioResultName(result) +
-                              " (" + file.string() + ": " + problem + ")",
+    return SoundBankError("Sound system couldn't get event " + std::string(path) + ": " + AudioResultName(result),
                           file, problem);
 }
 

@@ -32,11 +32,13 @@ public:
 };
 
 // A bank file that cannot serve: the installation is damaged. The problem says what is wrong with the file, as
-// the engine words it ("it does not exist", "it is a named pipe, not a file", "it is damaged (...)").
+// the engine words it ("it does not exist", "it is a named pipe, not a file", "it is damaged (...)"); the message
+// is the failed step followed by "(file: problem)".
 class SoundBankError : public SoundError {
 public:
-    SoundBankError(const std::string& message, std::filesystem::path file, std::string problem)
-        : SoundError(message), _file(std::move(file)), _problem(std::move(problem)) {}
+    SoundBankError(const std::string& step, std::filesystem::path file, std::string problem)
+        : SoundError(step + " (" + file.string() + ": " + problem + ")"), _file(std::move(file)),
+          _problem(std::move(problem)) {}
     const std::filesystem::path& File() const { return _file; }
     const std::string& Problem() const { return _problem; }
 
