@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -321,6 +322,16 @@ LockFile OpenPlain(const std::filesystem::path& file) {
     return {.Fd = -1, .HeldHere = false, .Problem = "it is not a regular file"};
 }
 
+// The plain file found at the name, opened, or nothing when what was found is no file this process can open. One
+// this process holds already is never opened again: closing that descriptor would let go of the lock.
+std::optional<LockFile> OpenFound(const std::filesystem::path& file, const struct stat& entry) {
+    if (!S_ISREG(entry.st_mode)) return std::nullopt;
+    if (IsHeldHere(entry)) return LockFile{.Fd = -1, .HeldHere = true, .Problem = {}};
+    LockFile plain = OpenPlain(file);
+    if (plain.Fd >= 0 || plain.HeldHere) return plain;
+    return std::nullopt;
+}
+
 // Copies that replace what stands at the lock's name take turns on the folder, and each looks again once it has
 // its turn: a copy that saw a named pipe there must not rename its fresh file over the one another copy has just
 // put there and locked. Held for a few steps only, with no box and no fork between them.
@@ -354,11 +365,9 @@ LockFile Replace(const std::filesystem::path& file) {
     FolderTurn turn(file);
     struct stat entry {};
     const bool found = ::lstat(file.c_str(), &entry) == 0;
-    if (found && S_ISREG(entry.st_mode)) {
-        if (IsHeldHere(entry)) return {.Fd = -1, .HeldHere = true, .Problem = {}};
-        LockFile plain = OpenPlain(file);  // another copy replaced it while this one waited for its turn
-        if (plain.Fd >= 0 || plain.HeldHere) return plain;
-    }
+    // Another copy may have replaced it while this one waited for its turn.
+    if (found)
+        if (std::optional<LockFile> plain = OpenFound(file, entry)) return *plain;
     if (found && S_ISDIR(entry.st_mode) && ::rmdir(file.c_str()) != 0 && errno != ENOENT) {
         if (errno == ENOTEMPTY || errno == EEXIST)
             return {.Fd = -1, .HeldHere = false, .Problem = "it is a folder with something in it, not a file"};
@@ -382,10 +391,8 @@ LockFile OpenLockFile(const std::filesystem::path& file) {
     if (::lstat(file.c_str(), &entry) != 0) {
         if (errno != ENOENT)
             return {.Fd = -1, .HeldHere = false, .Problem = "it cannot be looked at (" + LastError().message() + ")"};
-    } else if (S_ISREG(entry.st_mode)) {
-        if (IsHeldHere(entry)) return {.Fd = -1, .HeldHere = true, .Problem = {}};
-        LockFile plain = OpenPlain(file);
-        if (plain.Fd >= 0 || plain.HeldHere) return plain;
+    } else if (std::optional<LockFile> plain = OpenFound(file, entry)) {
+        return *plain;
     }
     // Anything else is never opened as found: a device or a named pipe may act on being opened.
     return Replace(file);
