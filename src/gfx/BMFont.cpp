@@ -13,6 +13,17 @@ namespace {
 constexpr uint8_t InfoBlock = 1, CommonBlock = 2, PagesBlock = 3, CharsBlock = 4, KerningBlock = 5;
 constexpr size_t CharRecordBytes = 20, KerningRecordBytes = 10;
 
+const char* BlockName(uint8_t type) {
+    switch (type) {
+        case InfoBlock: return "the info";
+        case CommonBlock: return "the common";
+        case PagesBlock: return "the pages";
+        case CharsBlock: return "the chars";
+        case KerningBlock: return "the kerning pairs";
+        default: return "a";
+    }
+}
+
 struct TextSeams {
     std::function<TextSettings()> Settings;
     const Texture2D* ShadowTexture = nullptr;
@@ -117,7 +128,7 @@ uint8_t BMFont::ReadBlock(BinaryReader& reader, const PageLoader& content) {
     }
     // A block too short for its own fields (a common block of size 0) would have read them from the next block.
     if (reader.Position() > bodyEnd)
-        reader.Fail("block " + std::to_string(type) + " of " + std::to_string(bodySize) +
+        reader.Fail(std::string(BlockName(type)) + " block of " + std::to_string(bodySize) +
                     " bytes is too short for what it holds");
     if (reader.Position() < bodyEnd) reader.Seek(bodyEnd);
     return type;
