@@ -74,9 +74,8 @@ constexpr uint32_t BankMinSampleRate = 4000;
 constexpr uint32_t BankMaxSampleRate = 192000;
 
 // Throws FormatError naming the source on anything malformed: bad magic or version, a checksum that does not
-// match the bytes before it, a count past the end,
-// an index out of range, a non-finite or negative value, an unknown parameter target, a path not stored under
-// its BankPathId.
+// match the bytes before it, a count past the end, an index out of range, a non-finite or negative value, an
+// unknown parameter target, a path not stored under its BankPathId.
 BankFile ReadBankFile(std::span<const uint8_t> bytes, const std::string& sourceName);
 std::vector<uint8_t> WriteBankFile(const BankFile& bank);
 
