@@ -277,24 +277,32 @@ void SoundHelper::InitEvents(SoundBank bank) {
     for (size_t n = 1; n < SoundEventPaths.size(); ++n) {
         std::string_view path = SoundEventPaths[n];
         const AudioResult found = _system.GetEvent(path, _events[n]);
-        if (found == AudioResult::ErrEventNotFound) throw MissingEvent(path, found);
+        if (found == AudioResult::ErrEventNotFound) throw MissingPath("event", "sound", path, found);
         Check(found, "Sound system couldn't get event ", path, ": ");
     }
 }
 
-// The strings bank names every event and the master bank holds it: the file that fails to do its part is named.
-SoundBankError SoundHelper::MissingEvent(std::string_view path, AudioResult result) const {
+// The strings bank names every event and bus, and the master bank holds it: the file that fails to do its part is
+// named.
+SoundBankError SoundHelper::MissingPath(const char* kind, const char* noun, std::string_view path,
+                                        AudioResult result) const {
     const bool named = _system.NamesPath(path);
     const std::filesystem::path file = BankPath(named ? SoundBank::Master : SoundBank::MasterStrings);
-    const std::string problem = (named ? "it does not hold the sound " : "it does not name the sound ") + std::string(path);
-    return SoundBankError("Sound system couldn't get event " + std::string(path) + ": " + AudioResultName(result),
+    const std::string problem = (named ? "it does not hold the " : "it does not name the ") + std::string(noun) + " " +
+                                std::string(path);
+    return SoundBankError("Sound system couldn't get " + std::string(kind) + " " + std::string(path) + ": " +
+                              AudioResultName(result),
                           file, problem);
 }
 
 void SoundHelper::InitBuses() {
-    // A bank without one of the buses is tolerated: that bus's volume calls then do nothing.
-    if (_system.GetBus(_musicBusPath.c_str(), _musicBus) != AudioResult::Ok) _musicBus = AudioBus{};
-    if (_system.GetBus(_sfxBusPath.c_str(), _sfxBus) != AudioResult::Ok) _sfxBus = AudioBus{};
+    // Without one of the buses the player's volume for it would do nothing, and its sounds play at full volume
+    // whatever the player chose: such a bank is as damaged as one without an event.
+    for (auto [path, bus] : {std::pair{&_musicBusPath, &_musicBus}, std::pair{&_sfxBusPath, &_sfxBus}}) {
+        const AudioResult found = _system.GetBus(path->c_str(), *bus);
+        if (found == AudioResult::ErrEventNotFound) throw MissingPath("bus", "bus", path->c_str(), found);
+        Check(found, "Sound system couldn't get bus ", path->c_str(), ": ");
+    }
     SetMusicVolume(float(MusicVolumePreference()) / 10.0f);
     SetSfxVolume(float(SfxVolumePreference()) / 10.0f);
 }

@@ -101,7 +101,7 @@ private:
     template <class Work> std::optional<SoundBankError> SilentOnFailure(Work work);
     static void TellPlayerOfBank(const SoundBankError& failure);
     std::filesystem::path BankPath(SoundBank bank) const;
-    SoundBankError MissingEvent(std::string_view path, AudioResult result) const;
+    SoundBankError MissingPath(const char* kind, const char* noun, std::string_view path, AudioResult result) const;
     void PollBanks();
     LoadingState GetBankLoadingState(SoundBank bank);
     LoadingState GetBankDataLoadingState(SoundBank bank);

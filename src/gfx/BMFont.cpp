@@ -13,6 +13,17 @@ namespace {
 constexpr uint8_t InfoBlock = 1, CommonBlock = 2, PagesBlock = 3, CharsBlock = 4, KerningBlock = 5;
 constexpr size_t CharRecordBytes = 20, KerningRecordBytes = 10;
 
+const char* BlockName(uint8_t type) {
+    switch (type) {
+        case InfoBlock: return "the info";
+        case CommonBlock: return "the common";
+        case PagesBlock: return "the pages";
+        case CharsBlock: return "the chars";
+        case KerningBlock: return "the kerning pairs";
+        default: return "a";
+    }
+}
+
 struct TextSeams {
     std::function<TextSettings()> Settings;
     const Texture2D* ShadowTexture = nullptr;
@@ -73,7 +84,21 @@ std::unique_ptr<BMFont> BMFont::Load(const std::string& pathIdentifier, const st
 
 void BMFont::Load(BinaryReader& reader, const PageLoader& content) {
     ReadHeader(reader);
-    while (!reader.AtEnd()) ReadBlock(reader, content);
+    bool common = false, pages = false;
+    while (!reader.AtEnd()) {
+        uint8_t type = ReadBlock(reader, content);
+        common = common || type == CommonBlock;
+        pages = pages || (type == PagesBlock && common);
+    }
+    // A font cut short after its header, or without pages or glyphs, would load and then draw every text blank or
+    // end the game at its first character: it is refused here, where the box can still name its file.
+    auto refuse = [&reader](const std::string& why) {
+        throw FormatError(reader.SourceName() + ": The font holds " + why + ".");
+    };
+    if (!common) refuse("no common block");
+    if (_pages == 0) refuse("no pages: its common block counts 0");
+    if (!pages) refuse("no pages block after its common block");
+    if (_chars.empty()) refuse("no characters");
     // A glyph on a page past the page list is kept with its metrics: it is measured as any other and draws
     // nothing (the page is looked up where it is drawn).
 }
@@ -88,7 +113,7 @@ void BMFont::ReadHeader(BinaryReader& reader) {
 
 // Every block ends where its size says, whatever its records took: a size that is not a multiple of the record
 // size, or a block of a type we do not know, must not shift the blocks after it.
-void BMFont::ReadBlock(BinaryReader& reader, const PageLoader& content) {
+uint8_t BMFont::ReadBlock(BinaryReader& reader, const PageLoader& content) {
     uint8_t type = reader.ReadByte();
     int32_t size = reader.ReadInt32();
     size_t bodySize = reader.CheckCount(size, 1);
@@ -101,7 +126,12 @@ void BMFont::ReadBlock(BinaryReader& reader, const PageLoader& content) {
         case KerningBlock: LoadKerningPairsBlock(reader, bodySize / KerningRecordBytes); break;
         default: break;
     }
+    // A block too short for its own fields (a common block of size 0) would have read them from the next block.
+    if (reader.Position() > bodyEnd)
+        reader.Fail(std::string(BlockName(type)) + " block of " + std::to_string(bodySize) +
+                    " bytes is too short for what it holds");
     if (reader.Position() < bodyEnd) reader.Seek(bodyEnd);
+    return type;
 }
 
 void BMFont::LoadInfoBlock(BinaryReader& reader) {

@@ -126,7 +126,7 @@ private:
     float KerningAmount(char16_t previous, char16_t c) const;
 
     void ReadHeader(BinaryReader& reader);
-    void ReadBlock(BinaryReader& reader, const PageLoader& content);
+    uint8_t ReadBlock(BinaryReader& reader, const PageLoader& content);  // returns the block's type
     void LoadInfoBlock(BinaryReader& reader);
     void LoadCommonBlock(BinaryReader& reader);
     void LoadPagesBlock(BinaryReader& reader, const PageLoader& content);

@@ -1,6 +1,9 @@
 #include "platform/BankFile.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <zlib.h>
 
 #include "platform/BinaryIO.h"
 
@@ -75,6 +78,17 @@ void ReadSamples(BinaryReader& r, BankFile& bank) {
 
 }  // namespace
 
+uint32_t BankFileChecksum(std::span<const uint8_t> bytes) {
+    uLong crc = ::crc32(0, Z_NULL, 0);
+    // zlib takes its lengths as uInt: a bank past 4 GiB is summed in pieces.
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t piece = std::min<size_t>(bytes.size() - at, size_t(1) << 30);
+        crc = ::crc32(crc, bytes.data() + at, uInt(piece));
+        at += piece;
+    }
+    return uint32_t(crc);
+}
+
 uint64_t BankPathId(std::string_view path) {
     uint64_t h = 14695981039346656037ull;
     for (char c : path) {
@@ -85,10 +99,20 @@ uint64_t BankPathId(std::string_view path) {
 }
 
 BankFile ReadBankFile(std::span<const uint8_t> bytes, const std::string& sourceName) {
-    BinaryReader r(bytes, sourceName);
-    auto magic = r.ReadSpan(4);
-    if (!std::equal(magic.begin(), magic.end(), Magic)) r.Fail("not a sound bank");
-    if (r.ReadUInt32() != BankFileVersion) r.Fail("unsupported sound bank version");
+    {
+        BinaryReader header(bytes, sourceName);
+        auto magic = header.ReadSpan(4);
+        if (!std::equal(magic.begin(), magic.end(), Magic)) header.Fail("not a sound bank");
+        if (header.ReadUInt32() != BankFileVersion) header.Fail("unsupported sound bank version");
+        // Every value of a bank may be damaged into another valid one (a bus id, a volume, a sample rate): only
+        // the checksum over the whole file tells them.
+        if (header.Remaining() < 4) header.Fail("cut short before its checksum");
+        header.Seek(bytes.size() - 4);
+        if (header.ReadUInt32() != BankFileChecksum(bytes.first(bytes.size() - 4)))
+            throw FormatError(sourceName + ": its checksum does not match its contents");
+    }
+    BinaryReader r(bytes.first(bytes.size() - 4), sourceName);
+    r.Seek(8);
     BankFile bank;
     bank.Buses.resize(r.CheckCount(r.ReadUInt32(), 8));
     for (auto& b : bank.Buses) b = r.ReadUInt64();
@@ -151,6 +175,7 @@ std::vector<uint8_t> WriteBankFile(const BankFile& bank) {
         w.WriteString(p.Path);
         w.WriteUInt64(p.Id);
     }
+    w.WriteUInt32(BankFileChecksum(w.Bytes()));
     return w.Take();
 }
 

@@ -1,7 +1,7 @@
 // Our sound bank file: the events, buses and samples of a bank, and the path table that names them.
 // The same layout serves both banks: "Master.bank" carries buses, events and samples, "Master.strings.bank"
 // only the paths. Little-endian:
-//   "QVSB", u32 version 1
+//   "QVSB", u32 version 2
 //   u32 bus count, then per bus u64 id
 //   u32 event count, then per event: u64 id, u16 bus index, f32 volume, f32 fade-out seconds,
 //       u16 layer count { u32 sample index, f32 gain, u8 loop },
@@ -9,6 +9,7 @@
 //   u32 sample count, then per sample: u32 sample rate, u32 frame count
 //   u32 sample-data size, then that many bytes: gzip of every sample's 16-bit mono frames, one after another
 //   u32 path count, then per path: string path, u64 id
+//   u32 CRC-32 (zlib's) of every byte before it
 // Metadata is read at once; the sample data is only inflated when the bank's samples are asked for.
 #pragma once
 
@@ -68,13 +69,13 @@ struct BankFile {
     std::vector<BankPath> Paths;
 };
 
-constexpr uint32_t BankFileVersion = 1;
+constexpr uint32_t BankFileVersion = 2;  // 1 had no checksum
 constexpr uint32_t BankMinSampleRate = 4000;
 constexpr uint32_t BankMaxSampleRate = 192000;
 
-// Throws FormatError naming the source on anything malformed: bad magic or version, a count past the end,
-// an index out of range, a non-finite or negative value, an unknown parameter target, a path not stored under
-// its BankPathId.
+// Throws FormatError naming the source on anything malformed: bad magic or version, a checksum that does not
+// match the bytes before it, a count past the end, an index out of range, a non-finite or negative value, an
+// unknown parameter target, a path not stored under its BankPathId.
 BankFile ReadBankFile(std::span<const uint8_t> bytes, const std::string& sourceName);
 std::vector<uint8_t> WriteBankFile(const BankFile& bank);
 
@@ -82,6 +83,9 @@ std::vector<uint8_t> WriteBankFile(const BankFile& bank);
 // inflates to exactly the frames the sample table announces.
 std::vector<std::vector<int16_t>> DecodeBankSamples(const BankFile& bank, const std::string& sourceName);
 std::vector<uint8_t> EncodeBankSamples(const std::vector<std::vector<int16_t>>& samples);
+
+// The checksum a bank file ends with, of the bytes before it.
+uint32_t BankFileChecksum(std::span<const uint8_t> bytes);
 
 // The id a path is stored under (64-bit FNV-1a of its bytes).
 uint64_t BankPathId(std::string_view path);

@@ -21,6 +21,10 @@ struct DisplayProbe {
     std::string Reason;  // why not, in the system's words; empty when accepted
 };
 
+// How long the game waits on a display that is named, for its window and for each message box alike: a loaded
+// machine's server may be slow to take a new client, or turn one away for a moment.
+constexpr std::chrono::seconds DisplayPatience(20);
+
 // One connection to the server of `display` (":0", ":1.0", "unix:2", "host:0"), waiting at most `timeout`.
 DisplayProbe ProbeXDisplay(std::string_view display, std::chrono::milliseconds timeout);
 // Probes until the server accepts or refuses for good, or `patience` has passed (the last answer then).

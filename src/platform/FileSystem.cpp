@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -334,14 +336,31 @@ std::optional<LockFile> OpenFound(const std::filesystem::path& file, const struc
 
 // Copies that replace what stands at the lock's name take turns on the folder, and each looks again once it has
 // its turn: a copy that saw a named pipe there must not rename its fresh file over the one another copy has just
-// put there and locked. Held for a few steps only, with no box and no fork between them.
+// put there and locked. Held for a few steps only, with no box and no fork between them: a turn kept for longer
+// is another program's (a backup or sync tool may lock folders it reads), which may keep it for as long as it
+// likes. The start then goes on without it after a few seconds, as it does where the folder cannot be locked.
 class FolderTurn {
 public:
     explicit FolderTurn(const std::filesystem::path& file) {
         const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
         _fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        // A folder that cannot be opened or locked still has its lock file replaced, only without the turn.
-        while (_fd >= 0 && ::flock(_fd, LOCK_EX) != 0 && errno == EINTR) {}
+        if (_fd < 0) return;  // replaced all the same, only without the turn
+        const auto deadline = std::chrono::steady_clock::now() + FileLock::TurnPatience;
+        std::chrono::milliseconds pause(1);
+        while (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) break;  // no locks on this file system: nobody takes turns
+            if (std::chrono::steady_clock::now() >= deadline) {
+                std::fprintf(stderr,
+                             "The folder %s has been locked by another process for %lld seconds: %s is replaced "
+                             "without waiting for it any longer\n",
+                             folder.c_str(), static_cast<long long>(FileLock::TurnPatience.count()),
+                             file.filename().c_str());
+                break;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        }
     }
     ~FolderTurn() {
         if (_fd >= 0) ::close(_fd);

@@ -1,6 +1,7 @@
 // Whole-file reads and crash-safe whole-file writes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -90,10 +91,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text)
 // opened for writing (a named pipe, a socket, a link, an empty folder, a file without permissions) is replaced by
 // a fresh file, as the temporary names of WriteFileAtomic are; a link's target is never touched. Unavailable: the
 // lock cannot be had at all (a folder with something in it at the name, a read-only folder, a file system without
-// locks), with the reason in `Problem`; nothing at the name is changed then.
+// locks), with the reason in `Problem`; nothing at the name is changed then. Copies that replace what stands at
+// the name take turns on its folder; a turn that another process keeps for longer than TurnPatience is gone
+// without, and stderr says so.
 class FileLock {
 public:
     enum class State : uint8_t { Held, InUse, Unavailable };
+    static constexpr std::chrono::seconds TurnPatience{5};
     static FileLock Take(const std::filesystem::path& file);
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;

@@ -88,17 +88,17 @@ void StartVideoSystem() {
     // An X display that is named but slow (a loaded machine, a server still starting) is waited for before the
     // window system starts, which would otherwise settle at once on a driver that shows nothing. A driver named
     // on purpose, or a Wayland session (which SDL reaches on its own), is left to SDL.
-    constexpr std::chrono::seconds Patience(20);
+    const auto deadline = std::chrono::steady_clock::now() + DisplayPatience;
     const auto named = [](const char* variable) { return std::getenv(variable) && *std::getenv(variable); };
     const std::string display = named("DISPLAY") ? std::getenv("DISPLAY") : "not set";
     if (named("DISPLAY") && !named("WAYLAND_DISPLAY") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-        const DisplayProbe probe = WaitForXDisplay(display, Patience);
+        const DisplayProbe probe = WaitForXDisplay(display, DisplayPatience);
         if (probe.Answer != DisplayAnswer::Accepts)
             throw NoDisplayException("The display " + display + " cannot be reached: " + probe.Reason);
     }
     // A server that took the connection may still turn the window system's first client away for a moment (seen
-    // under load): a few more tries, half a second apart, before the player is told there is none.
-    constexpr int Attempts = 6;
+    // under load): more tries, half a second apart, until the display's patience is spent, before the player is
+    // told there is none.
     const bool mayComeUp = named("DISPLAY") || named("WAYLAND_DISPLAY");
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
@@ -107,7 +107,7 @@ void StartVideoSystem() {
         if (!windowless || AskedFor(driver)) return;
         const std::string name = driver;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (!mayComeUp || attempt == Attempts)
+        if (!mayComeUp || (attempt > 1 && std::chrono::steady_clock::now() >= deadline))
             throw NoDisplayException("No display to open the window on: only the '" + name +
                                      "' video driver, which shows nothing, could start (DISPLAY is " + display + ")");
         std::fprintf(stderr, "The display %s turned the window away; trying again\n", display.c_str());

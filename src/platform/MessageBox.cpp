@@ -19,6 +19,8 @@
 
 #include <SDL.h>
 
+#include "platform/DisplayProbe.h"
+
 namespace qv {
 
 namespace {
@@ -193,17 +195,24 @@ bool MessageBox::Show(const std::string& title, const std::string& message, Mess
                    : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING
                                                      : SDL_MESSAGEBOX_INFORMATION;
     const std::string lines = Wrapped(message);
-    // A display that is there may still turn a new client away for a moment (seen under load), as it does the
-    // game's window: a few more tries, half a second apart, before the box is given up. With no display named
-    // there is nothing to wait for.
+    // A display that is there may still turn a new client away for a while (seen under load), as it does the
+    // game's window: more tries, half a second apart, for as long as the window would try, before the box is given
+    // up. With no display named, or an X display with no server behind its name, there is nothing to wait for.
     const auto named = [](const char* variable) { return std::getenv(variable) && *std::getenv(variable); };
-    const int attempts = named("DISPLAY") || named("WAYLAND_DISPLAY") ? 6 : 1;
+    const bool mayComeUp = named("DISPLAY") || named("WAYLAND_DISPLAY");
+    const bool xOnly = named("DISPLAY") && !named("WAYLAND_DISPLAY");
+    const auto deadline = std::chrono::steady_clock::now() + DisplayPatience;
     int shown = -1;
-    for (int attempt = 1; shown != 0 && attempt <= attempts; ++attempt) {
-        if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        std::lock_guard lock(ShowingLock());
-        TerminationWatch signals;
-        shown = SDL_ShowSimpleMessageBox(flags, title.c_str(), lines.c_str(), nullptr);
+    while (true) {
+        {
+            std::lock_guard lock(ShowingLock());
+            TerminationWatch signals;
+            shown = SDL_ShowSimpleMessageBox(flags, title.c_str(), lines.c_str(), nullptr);
+        }
+        if (shown == 0 || !mayComeUp || std::chrono::steady_clock::now() >= deadline) break;
+        if (xOnly && ProbeXDisplay(std::getenv("DISPLAY"), std::chrono::seconds(1)).Answer == DisplayAnswer::Refuses)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     if (shown == 0) return true;
     // The caller has printed the message itself; say why the box is missing so the two can be told apart.

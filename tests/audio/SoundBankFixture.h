@@ -14,10 +14,10 @@
 namespace qv::test {
 
 struct SoundBankFixtureOptions {
-    std::set<std::string> MissingPaths;                   // left out of the path table
+    std::set<std::string> MissingPaths;                   // left out of the path table (events and buses)
     std::set<std::string> MissingEvents;                  // left out of the master bank's events (still named)
+    std::set<std::string> MissingBuses;                   // left out of the master bank's buses (still named)
     std::set<std::pair<int, std::string>> MissingParameters;  // (event, parameter) left out
-    bool WithMusicBus = true;
     bool CorruptSampleData = false;
 };
 
@@ -30,13 +30,16 @@ inline std::vector<int16_t> Sine(int frames, float frequency, float amplitude, i
 
 inline void WriteSoundBankFixture(const std::filesystem::path& dataFolder, const SoundBankFixtureOptions& o = {}) {
     BankFile master, strings;
-    std::vector<std::string> buses = {"bus:/", "bus:/Sound Effects"};
-    if (o.WithMusicBus) buses.push_back("bus:/Music");
-    for (const auto& b : buses) {
-        master.Buses.push_back(BankPathId(b));
-        strings.Paths.push_back({b, BankPathId(b)});
+    // An event of a bus left out plays on the master bus.
+    uint16_t sfxBus = 0, musicBus = 0;
+    for (const std::string b : {"bus:/", "bus:/Sound Effects", "bus:/Music"}) {
+        if (!o.MissingBuses.count(b)) {
+            if (b == "bus:/Sound Effects") sfxBus = uint16_t(master.Buses.size());
+            if (b == "bus:/Music") musicBus = uint16_t(master.Buses.size());
+            master.Buses.push_back(BankPathId(b));
+        }
+        if (!o.MissingPaths.count(b)) strings.Paths.push_back({b, BankPathId(b)});
     }
-    uint16_t musicBus = o.WithMusicBus ? 2 : 1;
     master.Samples = {{22050, 2205}, {22050, 2205}};
     auto samples = std::vector<std::vector<int16_t>>{Sine(2205, 441.0f, 0.5f), Sine(2205, 882.0f, 0.5f)};
     master.SampleData = EncodeBankSamples(samples);
@@ -47,7 +50,7 @@ inline void WriteSoundBankFixture(const std::filesystem::path& dataFolder, const
         BankEvent e;
         e.Id = BankPathId(path);
         bool music = n <= LastMusicEvent;
-        e.Bus = music ? musicBus : 1;
+        e.Bus = music ? musicBus : sfxBus;
         e.FadeOutSeconds = music ? 0.5f : 0.0f;
         e.Layers.push_back({music ? 0u : 1u, 1.0f, music});
         auto add = [&](const char* name) {

@@ -246,14 +246,6 @@ TEST_F(SoundHelperTest, BusVolumesAreTheVolumePreferencesOverTen) {
     EXPECT_FLOAT_EQ(v, 0.4f);
 }
 
-TEST_F(SoundHelperTest, AMissingBusIsTolerated) {
-    test::SoundBankFixtureOptions o;
-    o.WithMusicBus = false;
-    SoundHelper& s = Loaded(o);
-    EXPECT_NO_THROW(s.SetMusicVolume(0.2f));
-    EXPECT_TRUE(s.Play(SoundEvent::MusicWorld1).IsValid());
-}
-
 TEST_F(SoundHelperTest, HubBellImpactRampAndTorqueReachTheCallersInstance) {
     SoundHelper& s = Loaded();
     EventInstance bell = s.Play(SoundEvent::HubBell3);
@@ -283,6 +275,12 @@ TEST_F(SoundHelperTest, BanksThatFailToLoadTurnTheSoundOffWithOneLineAndOneBox) 
     unheld.MissingEvents = {"event:/Hub/Bell7"};
     test::SoundBankFixtureOptions damagedSamples;
     damagedSamples.CorruptSampleData = true;
+    // Without its bus, a music or an effect plays at full volume whatever the player's volume for it.
+    auto bus = [](const char* path, bool named) {
+        test::SoundBankFixtureOptions o;
+        (named ? o.MissingBuses : o.MissingPaths) = {path};
+        return o;
+    };
     const Case cases[] = {
         {"no bank file", std::nullopt, "Master.bank", "Sound system couldn't load bank Master: ERR_FILE_NOTFOUND",
          "it does not exist"},
@@ -294,6 +292,16 @@ TEST_F(SoundHelperTest, BanksThatFailToLoadTurnTheSoundOffWithOneLineAndOneBox) 
          "it does not hold the sound event:/Hub/Bell7"},
         {"damaged sample data", damagedSamples, "Master.bank", "Sound bank couldn't be loaded: ERROR",
          "it is damaged (Master.bank: truncated gzip stream)"},
+        {"the music bus the master bank does not hold", bus("bus:/Music", true), "Master.bank",
+         "Sound system couldn't get bus bus:/Music: ERR_EVENT_NOTFOUND", "it does not hold the bus bus:/Music"},
+        {"the effects bus the master bank does not hold", bus("bus:/Sound Effects", true), "Master.bank",
+         "Sound system couldn't get bus bus:/Sound Effects: ERR_EVENT_NOTFOUND",
+         "it does not hold the bus bus:/Sound Effects"},
+        {"the music bus the strings bank does not name", bus("bus:/Music", false), "Master.strings.bank",
+         "Sound system couldn't get bus bus:/Music: ERR_EVENT_NOTFOUND", "it does not name the bus bus:/Music"},
+        {"the effects bus the strings bank does not name", bus("bus:/Sound Effects", false), "Master.strings.bank",
+         "Sound system couldn't get bus bus:/Sound Effects: ERR_EVENT_NOTFOUND",
+         "it does not name the bus bus:/Sound Effects"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

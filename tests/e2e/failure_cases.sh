@@ -134,6 +134,40 @@ box_count() { grep -c '^--- end of box$' "$boxes" 2>/dev/null || true; }
 # The boxes' text on one line: the box breaks its lines at spaces, which this puts back.
 box_words() { sed '/^--- end of box$/d' "$boxes" 2>/dev/null | tr '\n' ' '; }
 
+# The little-endian u32 and u16 of file $1 at byte $2.
+u32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+u16_at() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
+
+# Every bit of the byte of file $1 at $2 flipped.
+flip_byte() {
+  local byte
+  byte=$(od -An -tu1 -j "$2" -N1 "$1" | tr -d ' ')
+  printf "$(printf '\\%03o' $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc 2>/dev/null
+}
+
+# Where the block of type $2 of font file $1 starts (its type byte), walking the blocks from the header.
+font_block_at() {
+  local at=4 size
+  size=$(stat -c %s "$1")
+  while [ "$at" -lt "$size" ]; do
+    [ "$(od -An -tu1 -j "$at" -N1 "$1" | tr -d ' ')" -eq "$2" ] && { echo "$at"; return; }
+    at=$((at + 5 + $(u32_at "$1" $((at + 1)))))
+  done
+  fail "no block $2 in $1"
+}
+
+# Where the compressed samples of sound bank $1 start: a gzip member whose size stands before it and which runs
+# to the path table, empty in the master bank, and the checksum.
+bank_samples_at() {
+  local size at
+  size=$(stat -c %s "$1")
+  [ "$(u32_at "$1" $((size - 8)))" -eq 0 ] || fail "$1 has a path table"
+  for at in $(LC_ALL=C grep -obUaP '\x1f\x8b\x08' "$1" | cut -d: -f1); do
+    [ "$at" -ge 4 ] && [ "$(u32_at "$1" $((at - 4)))" -eq $((size - 8 - at)) ] && { echo "$at"; return; }
+  done
+  fail "no sample data found in $1"
+}
+
 # Damages a file of the installation as a broken copy or disk leaves it: damage <file> <kind>
 damage() {
   local file=$1 size
@@ -143,11 +177,22 @@ damage() {
     one-byte) head -c 1 "$file" > "$file.cut"; mv "$file.cut" "$file" ;;
     zeroed) head -c "$size" /dev/zero > "$file" ;;
     emptied) : > "$file" ;;
-    flipped)  # the middle byte, every bit of it
-      local at=$((size / 2)) byte
-      byte=$(od -An -tu1 -j "$at" -N1 "$file" | tr -d ' ')
-      printf "$(printf '\\%03o' $((byte ^ 255)))" | dd of="$file" bs=1 seek="$at" conv=notrunc 2>/dev/null ;;
+    flipped) flip_byte "$file" $((size / 2)) ;;  # the middle byte, every bit of it
     version-2) printf '\002' | dd of="$file" bs=1 seek=3 conv=notrunc 2>/dev/null ;;
+    # A font whose header is whole and which holds nothing to draw.
+    header-only) head -c 4 "$file" > "$file.cut"; mv "$file.cut" "$file" ;;
+    cut-before-chars) head -c "$(font_block_at "$file" 4)" "$file" > "$file.cut"; mv "$file.cut" "$file" ;;
+    no-pages)  # the common block's page count, after four u16
+      local pages=$(($(font_block_at "$file" 2) + 5 + 8))
+      printf '\000\000' | dd of="$file" bs=1 seek="$pages" conv=notrunc 2>/dev/null ;;
+    common-size-0) printf '\000\000\000\000' | dd of="$file" bs=1 seek=$(($(font_block_at "$file" 2) + 1)) conv=notrunc 2>/dev/null ;;
+    # A byte of the master bank that still reads as a valid value: a bus's id (the buses follow the magic, the
+    # version and their count: the master bus, music, effects), the first event's volume (after its id and bus
+    # index), the last sample's rate (its rate and frame count stand before the sample data's size).
+    music-bus-id) flip_byte "$file" 20 ;;
+    effects-bus-id) flip_byte "$file" 28 ;;
+    event-volume) flip_byte "$file" $((12 + 8 * $(u32_at "$file" 8) + 4 + 8 + 2)) ;;
+    sample-rate) flip_byte "$file" $(($(bank_samples_at "$file") - 4 - 8)) ;;
     removed) rm "$file" ;;
     fifo) rm "$file"; mkfifo "$file" ;;
     *) fail "unknown damage $2" ;;
@@ -483,46 +528,52 @@ sound-bank-not-a-file)
   ;;
 
 damaged-sound-banks)
-  # Each sound bank cut to half, zeroed, emptied, with a byte flipped, removed or a named pipe, with sound on
-  # (-noSound never reads a bank): the game plays on silently as before, says why on one line of stderr, and tells
-  # the player once in a box which file, what is wrong with it and what brings the sound back.
+  # Each sound bank cut to half, zeroed, emptied, with a byte flipped, removed or a named pipe, and the master bank
+  # with a byte flipped in a bus's id, an event's volume or a sample's rate, with sound on (-noSound never reads a
+  # bank): the game plays on silently as before, says why on one line of stderr, and tells the player once in a box
+  # which file, what is wrong with it and what brings the sound back.
   judged=0; cases=0; short=""
+  damages=()
   for name in Master.bank Master.strings.bank; do
-    for kind in half zeroed emptied flipped removed fifo; do
-      cases=$((cases + 1))
-      damaged_copy Sounds "$name" "$kind"
-      bank=$work/install/Content/Sounds/$name
-      start_reading_boxes "$work/install/quillvane"
-      close_box
-      title=yes
-      settled_geometry > /dev/null || title=""
-      close_game
-      said=$(grep '^Sound is off: ' "$log" || true)
-      words=$(box_words)
-      echo "$name $kind: exit status $status; stderr: $said; box: $words"
-      problem=""
-      [ "$status" -eq 0 ] || problem="exit status $status"
-      [ -n "$title" ] || problem="$problem; the title never showed after the box"
-      [ "$(grep -c '^Sound is off: ' "$log")" -eq 1 ] || problem="$problem; not one line about the sound"
-      [[ "$said" == *"($bank: "* ]] || problem="$problem; stderr does not name the bank"
-      [ "$(box_count)" -eq 1 ] || problem="$problem; $(box_count) boxes"
-      [[ "$words" == *"The sound file $bank cannot be loaded: "* ]] || problem="$problem; the box does not name the bank"
-      [[ "$words" == *"goes on without sound until it is installed again"* ]] || problem="$problem; the box does not say what follows"
-      if [ "$kind" = fifo ] && [ ! -p "$bank" ]; then problem="$problem; the pipe was moved"; fi
-      if [ -z "$problem" ]; then judged=$((judged + 1)); else short="$short
+    for kind in half zeroed emptied flipped removed fifo; do damages+=("$name $kind"); done
+  done
+  for kind in music-bus-id effects-bus-id event-volume sample-rate; do damages+=("Master.bank $kind"); done
+  for damaged in "${damages[@]}"; do
+    read -r name kind <<< "$damaged"
+    cases=$((cases + 1))
+    damaged_copy Sounds "$name" "$kind"
+    bank=$work/install/Content/Sounds/$name
+    start_reading_boxes "$work/install/quillvane"
+    close_box
+    title=yes
+    settled_geometry > /dev/null || title=""
+    close_game
+    said=$(grep '^Sound is off: ' "$log" || true)
+    words=$(box_words)
+    echo "$name $kind: exit status $status; stderr: $said; box: $words"
+    problem=""
+    [ "$status" -eq 0 ] || problem="exit status $status"
+    [ -n "$title" ] || problem="$problem; the title never showed after the box"
+    [ "$(grep -c '^Sound is off: ' "$log")" -eq 1 ] || problem="$problem; not one line about the sound"
+    [[ "$said" == *"($bank: "* ]] || problem="$problem; stderr does not name the bank"
+    [ "$(box_count)" -eq 1 ] || problem="$problem; $(box_count) boxes"
+    [[ "$words" == *"The sound file $bank cannot be loaded: "* ]] || problem="$problem; the box does not name the bank"
+    [[ "$words" == *"goes on without sound until it is installed again"* ]] || problem="$problem; the box does not say what follows"
+    if [ "$kind" = fifo ] && [ ! -p "$bank" ]; then problem="$problem; the pipe was moved"; fi
+    if [ -z "$problem" ]; then judged=$((judged + 1)); else short="$short
   $name $kind:$problem"; fi
-    done
   done
   echo "$judged of $cases damaged sound banks named in one box, the game playing on"
   [ "$judged" -eq "$cases" ] || fail "short:$short"
   ;;
 
 damaged-font-headers)
-  # Each font emptied, one byte long, zeroed or with a version byte of 2: the damaged installation's box names the
-  # font's file, and the start ends as a failure.
+  # Each font emptied, one byte long, zeroed or with a version byte of 2, or with a whole header and nothing to
+  # draw (cut to its header or before its characters, no pages, a common block of size 0): the damaged
+  # installation's box names the font's file, and the start ends as a failure.
   judged=0; cases=0; short=""
   for font in pixelated highdef highdef_cjk; do
-    for kind in emptied one-byte zeroed version-2; do
+    for kind in emptied one-byte zeroed version-2 header-only cut-before-chars no-pages common-size-0; do
       cases=$((cases + 1))
       damaged_copy Fonts "$font.fnt" "$kind"
       start_reading_boxes "$work/install/quillvane"
@@ -544,16 +595,30 @@ damaged-font-headers)
   ;;
 
 box-turned-away)
-  # The display turns the first two boxes away, as a loaded X server turns a new client away for a moment: the
-  # damaged installation's box still comes, and nothing says it could not be shown.
+  # The display turns the first two boxes away, as a loaded X server turns a new client away for a moment, or turns
+  # every box away for 8 seconds, as a display busy for that long does (the game's window waits longer): the damaged
+  # installation's box still comes, and nothing says it could not be shown.
   damaged_copy Fonts pixelated.fnt zeroed
-  QV_BOX_TURN_AWAY=2 start_reading_boxes "$work/install/quillvane"
-  close_box
-  wait_exit
-  [ "$status" -eq 1 ] || fail "exit status $status"
-  [ "$(box_count)" -eq 1 ] || fail "$(box_count) boxes shown"
-  [[ "$(box_words)" == *"Damaged: Fonts/pixelated.fnt: "* ]] || fail "the box does not name the font: $(box_words)"
-  grep -q "could not be shown" "$log" && fail "stderr says the box could not be shown: $(cat "$log")"
+  judged=0; cases=0; short=""
+  for refusal in QV_BOX_TURN_AWAY=2 QV_BOX_TURN_AWAY_SECONDS=8; do
+    cases=$((cases + 1))
+    asked=$SECONDS
+    export "${refusal?}"
+    start_reading_boxes "$work/install/quillvane"
+    unset "${refusal%%=*}"
+    close_box
+    wait_exit
+    problem=""
+    [ "$status" -eq 1 ] || problem="exit status $status"
+    [ "$(box_count)" -eq 1 ] || problem="$problem; $(box_count) boxes shown"
+    [[ "$(box_words)" == *"Damaged: Fonts/pixelated.fnt: "* ]] || problem="$problem; the box does not name the font: $(box_words)"
+    grep -q "could not be shown" "$log" && problem="$problem; stderr says the box could not be shown: $(cat "$log")"
+    echo "$refusal: the box came $((SECONDS - asked)) s after the start; exit status $status"
+    if [ -z "$problem" ]; then judged=$((judged + 1)); else short="$short
+  $refusal:$problem"; fi
+  done
+  echo "$judged of $cases boxes turned away by the display shown all the same"
+  [ "$judged" -eq "$cases" ] || fail "short:$short"
   ;;
 
 home-is-a-file | save-folder-is-a-file)

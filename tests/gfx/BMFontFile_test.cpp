@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <functional>
 
 #include "gfx/TestFont.h"
 #include "platform/Graphics.h"
@@ -49,6 +51,76 @@ TEST(BMFontFile, BadHeadersGiveTheirTexts) {
         {{'B', 'M', 'F', 4}, version},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadError(c.bytes), c.error);
+}
+
+// Where the block of `type` starts in a font file: its type byte, then its size and its body.
+size_t BlockAt(const std::vector<uint8_t>& bytes, uint8_t type) {
+    size_t at = 4;
+    while (at + 5 <= bytes.size() && bytes[at] != type)
+        at += 5 + (bytes[at + 1] | bytes[at + 2] << 8 | bytes[at + 3] << 16 | size_t(bytes[at + 4]) << 24);
+    EXPECT_LT(at, bytes.size()) << "no block " << int(type);
+    return at;
+}
+
+std::vector<uint8_t> WithoutBlock(std::vector<uint8_t> bytes, uint8_t type) {
+    const size_t at = BlockAt(bytes, type), next = BlockAt(bytes, uint8_t(type + 1));
+    bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(next));
+    return bytes;
+}
+
+// A font whose header is whole but which holds nothing to draw would load, then draw its texts blank or stop the
+// game at its first character: the reader refuses it, naming the file.
+TEST(BMFontFile, AFontWithNothingToDrawIsRefused) {
+    const std::vector<uint8_t> whole = WriteBMFont(TestFontFile());
+    constexpr uint8_t Common = 2, Pages = 3, Chars = 4;
+    auto edited = [&whole](const std::function<void(std::vector<uint8_t>&)>& edit) {
+        std::vector<uint8_t> bytes = whole;
+        edit(bytes);
+        return bytes;
+    };
+    auto withFile = [](const std::function<void(BMFontFile&)>& edit) {
+        BMFontFile file = TestFontFile();
+        edit(file);
+        return WriteBMFont(file);
+    };
+    std::vector<uint8_t> pagesFirst = WithoutBlock(whole, Pages);
+    const size_t pagesAt = BlockAt(whole, Pages);
+    pagesFirst.insert(pagesFirst.begin() + std::ptrdiff_t(BlockAt(whole, Common)), whole.begin() + std::ptrdiff_t(pagesAt),
+                      whole.begin() + std::ptrdiff_t(BlockAt(whole, Chars)));
+    struct Case { const char* name; std::vector<uint8_t> bytes; std::string error; };
+    const Case cases[] = {
+        {"cut to its header", edited([](auto& b) { b.resize(4); }), "bad.fnt: The font holds no common block."},
+        {"cut before its common block", edited([](auto& b) { b.resize(BlockAt(b, Common)); }),
+         "bad.fnt: The font holds no common block."},
+        {"cut before its chars block", edited([](auto& b) { b.resize(BlockAt(b, Chars)); }),
+         "bad.fnt: The font holds no characters."},
+        {"without its common block", WithoutBlock(whole, Common), "bad.fnt: The font holds no common block."},
+        {"a common block counting 0 pages", edited([](auto& b) { b[BlockAt(b, Common) + 5 + 8] = 0; }),
+         "bad.fnt: The font holds no pages: its common block counts 0."},
+        {"without its pages block", WithoutBlock(whole, Pages),
+         "bad.fnt: The font holds no pages block after its common block."},
+        {"its pages block before its common block", pagesFirst,
+         "bad.fnt: The font holds no pages block after its common block."},
+        {"a common block of size 0", edited([](auto& b) { b[BlockAt(b, Common) + 1] = 0; }),
+         "bad.fnt: the common block of 0 bytes is too short for what it holds at byte "},
+        {"a common block one byte short", edited([](auto& b) { b[BlockAt(b, Common) + 1] = 14; }),
+         "bad.fnt: the common block of 14 bytes is too short for what it holds at byte "},
+        {"a pages block cut inside its last name", edited([](auto& b) { b[BlockAt(b, Pages) + 1] -= 1; }),
+         "bad.fnt: the pages block of 10 bytes is too short for what it holds at byte "},
+        {"a chars block of no glyph", withFile([](BMFontFile& f) { f.Chars.clear(); }),
+         "bad.fnt: The font holds no characters."},
+        {"glyphs all outside the basic plane", withFile([](BMFontFile& f) { f.Chars = {MakeGlyph(0x1F600, 5, 0, 6)}; }),
+         "bad.fnt: The font holds no characters."},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        const std::string error = LoadError(c.bytes);
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.name;
+        refused += error.starts_with(c.error);
+    }
+    std::printf("%d of %zu fonts with nothing to draw refused\n", refused, std::size(cases));
+    EXPECT_EQ(refused, int(std::size(cases)));
+    EXPECT_EQ(LoadError(whole), "") << "the whole font still loads";
 }
 
 // A chars block that is not a whole number of records must not shift the block after it.

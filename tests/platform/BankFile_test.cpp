@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -93,13 +94,48 @@ TEST(BankFile, RejectsWrongHeaderTruncationAndTrailingBytes) {
     badMagic[0] = 'X';
     EXPECT_THROW(ReadBankFile(badMagic, "fixture"), FormatError);
     auto badVersion = bytes;
-    badVersion[4] = 2;
+    badVersion[4] = 1;  // the version before the checksum
     EXPECT_THROW(ReadBankFile(badVersion, "fixture"), FormatError);
     auto trailing = bytes;
     trailing.push_back(0);
     EXPECT_THROW(ReadBankFile(trailing, "fixture"), FormatError);
     for (size_t n = 0; n < bytes.size(); ++n)
         EXPECT_THROW(ReadBankFile(std::span(bytes).first(n), "fixture"), FormatError) << "cut at " << n;
+}
+
+// A flipped byte may leave a value that still reads as valid (a bus id, a volume, a sample rate, a byte of the
+// compressed samples' header): the checksum tells every one.
+TEST(BankFile, EveryFlippedByteIsTold) {
+    const std::vector<uint8_t> bytes = WriteBankFile(SmallBank());
+    size_t told = 0;
+    std::string missed;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        for (uint8_t flip : {uint8_t(0x01), uint8_t(0x80), uint8_t(0xFF)}) {
+            std::vector<uint8_t> damaged = bytes;
+            damaged[at] ^= flip;
+            try {
+                BankFile bank = ReadBankFile(damaged, "fixture");
+                DecodeBankSamples(bank, "fixture");
+                missed += " " + std::to_string(at) + "^" + std::to_string(flip);
+            } catch (const FormatError&) {
+                ++told;
+            }
+        }
+    }
+    std::printf("%zu of %zu flipped bytes told\n", told, bytes.size() * 3);
+    EXPECT_EQ(told, bytes.size() * 3) << "read as valid:" << missed;
+    EXPECT_NO_THROW(ReadBankFile(bytes, "fixture"));
+}
+
+TEST(BankFile, ADamagedValueNamesTheChecksum) {
+    std::vector<uint8_t> bytes = WriteBankFile(SmallBank());
+    bytes[12] ^= 1;  // the first bus's id
+    try {
+        ReadBankFile(bytes, "Master.bank");
+        ADD_FAILURE() << "read as valid";
+    } catch (const FormatError& e) {
+        EXPECT_STREQ(e.what(), "Master.bank: its checksum does not match its contents");
+    }
 }
 
 TEST(BankFile, SampleDataMustMatchTheSampleTable) {

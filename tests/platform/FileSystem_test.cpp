@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -415,6 +419,52 @@ TEST_F(FileSystemTest, WhatStandsAtTheLocksNameIsReplacedByAFileOrSaid) {
         EXPECT_FALSE(fs::exists(_dir / "gone")) << c.Name << ": a link's missing target was made";
         EXPECT_FALSE(fs::exists(fs::symlink_status(_dir / "game.lock.tmp"))) << c.Name << ": the new file was left aside";
     }
+}
+
+// Another process keeps the lock's folder locked while a named pipe stands at the lock's name: the turn at
+// replacing it is waited for a few seconds, no longer, then the pipe is replaced and locked all the same, and
+// stderr says why the start waited.
+TEST_F(FileSystemTest, AFolderAnotherProcessKeepsLockedIsWaitedForAFewSecondsOnly) {
+    const fs::path file = _dir / "game.lock";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int folder = ::open(_dir.c_str(), O_RDONLY | O_DIRECTORY);
+        char byte = folder >= 0 && ::flock(folder, LOCK_EX) == 0 ? 'L' : 'N';
+        (void)!::write(locked[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);  // until the test lets go
+        ::_exit(0);
+    }
+    ::close(locked[1]);
+    ::close(release[0]);
+    char byte = '?';
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'L') << "the other process could not lock the folder";
+
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    std::future<FileLock> taking = std::async(std::launch::async, [&] { return FileLock::Take(file); });
+    // Far longer than the wait should be; past it the other process lets go, so that a wait without end ends.
+    const bool returned = taking.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    (void)!::write(release[1], "x", 1);
+    const FileLock lock = taking.get();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ::close(release[1]);
+    ::close(locked[0]);
+    ::waitpid(holder, nullptr, 0);
+
+    EXPECT_TRUE(returned) << "the lock waited for the folder until the other process let go";
+    EXPECT_GE(waited, FileLock::TurnPatience) << "the turn was not waited for";
+    EXPECT_EQ(lock.Status(), FileLock::State::Held) << lock.Problem();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "the named pipe is still there";
+    EXPECT_EQ(said, "The folder " + _dir.string() + " has been locked by another process for 5 seconds: game.lock " +
+                        "is replaced without waiting for it any longer\n");
+    EXPECT_EQ(TakeInChild(file), 'I') << "the new file is not the one locked";
 }
 
 // Copies started together on a name that holds something odd all replace it at once: exactly one of them ends
