@@ -199,6 +199,11 @@ std::string CrashReport::BoxText(CrashCause cause, bool isMac, std::string_view 
 }
 
 std::string CrashReport::BoxMessage(const EscapedError& error, CrashCause cause, bool isMac) {
+    // An error of no known cause is still said: a window that vanishes tells the player nothing.
+    if (cause == CrashCause::None)
+        return "The game stopped on an error it did not expect:\n\n" + Message(error, false) +
+               "\n\nIts details are kept in crash.log in the folder of your settings and saves, which are kept as "
+               "they are.";
     std::string text(BoxText(cause, isMac));
     if (cause == CrashCause::CorruptedFiles && Either(error, ErrorKind::DamagedContent))
         text += "\n\nDamaged: " + OfKind(error, ErrorKind::DamagedContent).Message;

@@ -78,7 +78,7 @@ public:
     // Where players ask for help: the build setting QV_PROJECT_PAGE, empty by default (the texts name none then).
     static std::string_view ProjectPage();
     // The box as the player sees it: the cause's text, naming the damaged file or the failed write when the
-    // error says which (empty for None).
+    // error says which; for an error of no known cause, the error itself.
     static std::string BoxMessage(const EscapedError& error, CrashCause cause, bool isMac);
     // A failed write in the player's words: a full disk, a read-only disk, no permission, or any other
     // input/output error, with what to do about it.

@@ -128,11 +128,10 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
         Guarded([&] { std::fputs(CrashReport::Summary(*escaped, logPath).c_str(), stderr); });
         std::fflush(stderr);
         cause = CrashReport::Classify(*escaped);
-        if (cause != CrashCause::None)
-            Guarded([&] {
-                MessageBox::Show(CrashReport::BoxTitle, CrashReport::BoxMessage(*escaped, cause, SystemHelper::IsMac()),
-                                 MessageBoxKind::Error);
-            });
+        Guarded([&] {
+            MessageBox::Show(CrashReport::BoxTitle, CrashReport::BoxMessage(*escaped, cause, SystemHelper::IsMac()),
+                             MessageBoxKind::Error);
+        });
         ReportCrash(*escaped, cause != CrashCause::None, logPath);
     });
     Guarded([] {

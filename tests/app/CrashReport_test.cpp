@@ -360,6 +360,20 @@ TEST(CrashReportDeathTest, TheHandlerReportsAndEndsTheProcessAsAFailure) {
     EXPECT_EQ(ReadAll(crashed), "Language=1\n");
     EXPECT_NE(ReadAll(CrashLog()).find("Message: Content/Strings/EN.bin: truncated\nStackTrace:\n#0 "), std::string::npos);
 
+    // An error of no known cause still reaches the player in a box, with its own words, not only on stderr.
+    EXPECT_EXIT(
+        {
+            MessageBox::SetRecorderForTests([](const std::string& title, const std::string& message, MessageBoxKind) {
+                std::cerr << "box[" << title << "]: " << message << std::endl;
+            });
+            Program::CurrentDomainOnUnhandledException(
+                std::make_exception_ptr(std::runtime_error("Character is not supported by the font.")));
+        },
+        ::testing::ExitedWithCode(Program::CrashExitCode),
+        "Quillvane stopped: std::runtime_error: Character is not supported by the font.\n.*"
+        "box\\[Error\\]: The game stopped on an error it did not expect:\n\n"
+        "Character is not supported by the font.\n\nIts details are kept in crash.log");
+
     // An escaped object that is not an error: no record, but a line on stderr and the process still ends as a failure.
     std::filesystem::remove(CrashLog());
     EXPECT_EXIT(Program::CurrentDomainOnUnhandledException(std::make_exception_ptr(7)),
