@@ -6,7 +6,9 @@
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
 #include "gfx/TextureManager.h"
+#include "platform/ContentManager.h"
 #include "platform/Graphics.h"
+#include "screens/FontCredits.h"
 #include "state/UserPreferences.h"
 
 namespace qv {
@@ -62,10 +64,7 @@ constexpr auto RollTable = std::to_array<CreditsElement>({
     Line("Easing equations by Robert Penner (BSD License)", 15),
 
     Line(G::Credits_FONTS, 15),
-    Line("misc-fixed from xfonts-base (public domain)", 5),
-    Line("DejaVu Sans (Bitstream Vera License)", 5),
-    Line("WenQuanYi Micro Hei", 0),
-    Line("(Apache License 2.0 / GPLv3 with font exception)", 35),
+    // Here the content's font credits, each font's name over its licence.
 
     Line(G::Credits_THANKS, 65),
     Line(G::Credits_CUCUMBERS1, 0),
@@ -76,6 +75,14 @@ constexpr auto RollTable = std::to_array<CreditsElement>({
 constexpr size_t PingFirst = 5;
 static_assert(RollTable[PingFirst].Kind == CreditsElementKind::Row &&
               RollTable[PingFirst + 1].Kind == CreditsElementKind::Row);
+// The fonts follow their heading.
+constexpr size_t FontsAfter = [] {
+    for (size_t i = 0; i < RollTable.size(); ++i)
+        if (RollTable[i].LeftKey == G::Credits_FONTS) return i + 1;
+    return RollTable.size();
+}();
+static_assert(FontsAfter < RollTable.size() && FontsAfter > PingFirst + 1);
+constexpr int FontGap = 5, LastFontGap = 35;
 
 struct Placed {
     const CreditsElement& Element;  // its texts (swapped for the first two core-team rows)
@@ -107,7 +114,26 @@ Rectangle TitleInk() {
 std::string_view CreditsElement::LeftText() const { return Translated(Left, LeftKey); }
 std::string_view CreditsElement::RightText() const { return Translated(Right, RightKey); }
 
-std::span<const CreditsElement> CreditsManager::Roll() { return RollTable; }
+std::span<const CreditsElement> CreditsManager::Roll() const { return _roll; }
+
+void CreditsManager::LoadFontCredits(const std::filesystem::path& contentRoot) {
+    std::vector<FontCredit> credits = ReadFontCredits(contentRoot);
+    std::vector<CreditsElement> roll(RollTable.begin(), RollTable.begin() + FontsAfter);
+    _fontTexts.clear();
+    for (const FontCredit& c : credits) {
+        _fontTexts.push_back(c.Font);
+        _fontTexts.push_back(c.Licence.empty() ? std::string() : "(" + c.Licence + ")");
+    }
+    // The roll's texts point into _fontTexts, which is not touched again until the next load.
+    for (size_t i = 0; i < credits.size(); ++i) {
+        const bool last = i + 1 == credits.size();
+        roll.push_back(Line(_fontTexts[2 * i], 0));
+        roll.push_back(credits[i].LicenceKey == FontCredit::NoKey ? Line(_fontTexts[2 * i + 1], last ? LastFontGap : FontGap)
+                                                                 : Line(credits[i].LicenceKey, last ? LastFontGap : FontGap));
+    }
+    roll.insert(roll.end(), RollTable.begin() + FontsAfter, RollTable.end());
+    _roll = std::move(roll);
+}
 
 CreditsManager& CreditsManager::Instance() {
     static CreditsManager instance(Randomizer::Instance().NextFloat() < 0.5f);
@@ -115,7 +141,8 @@ CreditsManager& CreditsManager::Instance() {
 }
 
 CreditsManager::CreditsManager(bool creditsPing, FontSource font)
-    : _font(std::move(font)), _creditsPing(creditsPing), _whitePixel(TextureManager::TitleWhitePixel()) {}
+    : _font(std::move(font)), _creditsPing(creditsPing), _whitePixel(TextureManager::TitleWhitePixel()),
+      _roll(RollTable.begin(), RollTable.end()) {}
 
 const BMFont* CreditsManager::Font() const { return _font ? _font() : TextureManager::Instance().Font(); }
 
@@ -127,7 +154,10 @@ void CreditsManager::Reset(bool ending) {
     _isEnding = ending;
 }
 
-void CreditsManager::Load() { TextureManager::Instance().LoadTexture(_textureId, TextureType::Common); }
+void CreditsManager::Load() {
+    TextureManager::Instance().LoadTexture(_textureId, TextureType::Common);
+    LoadFontCredits(ContentManager::TitleDirectory() / "Content");
+}
 
 // The step that reaches the still second scrolls by its whole length.
 void CreditsManager::Update(float gameTime) {
@@ -146,12 +176,12 @@ void CreditsManager::Update(float gameTime) {
 template <class Visit> int CreditsManager::Walk(const BMFont* font, Visit&& visit) const {
     int y = RollTop;
     int last = y;
-    for (size_t i = 0; i < RollTable.size(); ++i) {
-        const CreditsElement& slot = RollTable[i];
+    for (size_t i = 0; i < _roll.size(); ++i) {
+        const CreditsElement& slot = _roll[i];
         size_t shown = i;
         if (_creditsPing && i == PingFirst) shown = PingFirst + 1;
         if (_creditsPing && i == PingFirst + 1) shown = PingFirst;
-        const CreditsElement& element = RollTable[shown];
+        const CreditsElement& element = _roll[shown];
         const std::string_view left = element.LeftText(), right = element.RightText();
         int height = 0, width = 0;
         switch (element.Kind) {
