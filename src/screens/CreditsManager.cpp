@@ -35,8 +35,9 @@ constexpr CreditsElement Row(GameplayString party, GameplayString role, int gap)
 using G = GameplayString;
 
 // The roll from top to bottom. Section headers, group lines and single lines are centred; rows pair the
-// credited party with what they did. The team is credited by role; the software and fonts listed are the ones
-// this program and its tests are built with, each under its own licence.
+// credited party with what they did. The team is credited by role; the software listed is what this program and
+// its tests are built with, each under its own licence. The fonts come from the content (Content/FontCredits),
+// which the content build makes from the fonts it paints the game's text from, so none can be left out here.
 constexpr auto RollTable = std::to_array<CreditsElement>({
     Title(5),
     Picture(CreditsManager::SeparatorSource, 15),

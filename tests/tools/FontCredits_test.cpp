@@ -214,10 +214,11 @@ TEST_F(FontCreditStepTest, CreditsThatLeaveAPaintedFontOutOrNameOneTheGameDoesNo
                 << c.Name << ": " << refusal;
         } else {
             EXPECT_NE(refusal.find("credits.json:"), std::string::npos) << c.Name << ": " << refusal;
-            if (c.CreditsText)
-                EXPECT_NE(refusal.find("credits.json:" + std::to_string(LineOf(credits.dump(2), c.CreditsText)) + ": "),
-                          std::string::npos)
+            if (c.CreditsText) {
+                const int line = LineOf(credits.dump(2), c.CreditsText);
+                EXPECT_NE(refusal.find("credits.json:" + std::to_string(line) + ": "), std::string::npos)
                     << c.Name << ": " << refusal;
+            }
         }
     }
 }

@@ -2,7 +2,6 @@
 // fonts.json paints the game's text from must stand in one credit, and every credit's files must be ones that
 // fonts.json names, so a font added to the game cannot go unnamed in the roll, nor a font it dropped stay there.
 #include <map>
-#include <set>
 
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/Json.h"
