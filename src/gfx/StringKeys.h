@@ -460,10 +460,13 @@ enum class GameplayString : int32_t {
     Credits_THANKS,
     Credits_CUCUMBERS1,
     Credits_CUCUMBERS2,
-    Count = 277,
+    // Font licences that are said in words rather than named.
+    Credits_PUBLIC_DOMAIN,
+    Credits_FREE_FONT,
+    Count = 279,
 };
 // Key names by value, as the readable string sources spell them; empty for an unnamed slot.
-inline constexpr std::array<std::string_view, 277> GameplayStringNames{
+inline constexpr std::array<std::string_view, 279> GameplayStringNames{
     "Map_SPAWN", "Computer_BESTIARY_COMMON", "Map_NORMAL", "Map_MINIBOSS", "Map_BOSS", "Map_SHOP",
     "Map_SHOP_WEAPON", "Map_SHOP_CURSED", "Map_UPGRADE", "Map_CHALLENGE", "Map_SECRET", "Map_TELEPORT",
     "Boss_FULLNAME5_ALT", "Skill_LOCK_W1", "Judge_Blood", "Skill_UNLOCK", "Root_SWITCH", "Root_BEST", "Root_PLAY",
@@ -512,7 +515,7 @@ inline constexpr std::array<std::string_view, 277> GameplayStringNames{
     "W3Trap1_DESCRIPTION", "W3Trap2_NAME", "W3Trap2_DESCRIPTION", "W6Trap1_NAME", "W6Trap1_DESCRIPTION", "", "",
     "EnemyType_DEVIL", "Credits_TEAM", "Credits_LEAD", "Credits_LEAD_ROLE", "Credits_ENGINEERS", "Credits_CODE",
     "Credits_ART", "Credits_STORY", "Credits_TRANSLATORS", "Credits_LANGUAGES", "Credits_SOFTWARE", "Credits_FONTS",
-    "Credits_THANKS", "Credits_CUCUMBERS1", "Credits_CUCUMBERS2",
+    "Credits_THANKS", "Credits_CUCUMBERS1", "Credits_CUCUMBERS2", "Credits_PUBLIC_DOMAIN", "Credits_FREE_FONT",
 };
 
 enum class UpgradesString : int32_t {

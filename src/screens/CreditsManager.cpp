@@ -6,7 +6,9 @@
 #include "gfx/BMFont.h"
 #include "gfx/Localization.h"
 #include "gfx/TextureManager.h"
+#include "platform/ContentManager.h"
 #include "platform/Graphics.h"
+#include "screens/FontCredits.h"
 #include "state/UserPreferences.h"
 
 namespace qv {
@@ -33,8 +35,9 @@ constexpr CreditsElement Row(GameplayString party, GameplayString role, int gap)
 using G = GameplayString;
 
 // The roll from top to bottom. Section headers, group lines and single lines are centred; rows pair the
-// credited party with what they did. The team is credited by role; the software and fonts listed are the ones
-// this program and its tests are built with, each under its own licence.
+// credited party with what they did. The team is credited by role; the software listed is what this program and
+// its tests are built with, each under its own licence. The fonts come from the content (Content/FontCredits),
+// which the content build makes from the fonts it paints the game's text from, so none can be left out here.
 constexpr auto RollTable = std::to_array<CreditsElement>({
     Title(5),
     Picture(CreditsManager::SeparatorSource, 15),
@@ -62,10 +65,7 @@ constexpr auto RollTable = std::to_array<CreditsElement>({
     Line("Easing equations by Robert Penner (BSD License)", 15),
 
     Line(G::Credits_FONTS, 15),
-    Line("misc-fixed from xfonts-base (public domain)", 5),
-    Line("DejaVu Sans (Bitstream Vera License)", 5),
-    Line("WenQuanYi Micro Hei", 0),
-    Line("(Apache License 2.0 / GPLv3 with font exception)", 35),
+    // Here the content's font credits, each font's name over its licence.
 
     Line(G::Credits_THANKS, 65),
     Line(G::Credits_CUCUMBERS1, 0),
@@ -76,6 +76,14 @@ constexpr auto RollTable = std::to_array<CreditsElement>({
 constexpr size_t PingFirst = 5;
 static_assert(RollTable[PingFirst].Kind == CreditsElementKind::Row &&
               RollTable[PingFirst + 1].Kind == CreditsElementKind::Row);
+// The fonts follow their heading.
+constexpr size_t FontsAfter = [] {
+    for (size_t i = 0; i < RollTable.size(); ++i)
+        if (RollTable[i].LeftKey == G::Credits_FONTS) return i + 1;
+    return RollTable.size();
+}();
+static_assert(FontsAfter < RollTable.size() && FontsAfter > PingFirst + 1);
+constexpr int FontGap = 5, LastFontGap = 35;
 
 struct Placed {
     const CreditsElement& Element;  // its texts (swapped for the first two core-team rows)
@@ -107,7 +115,26 @@ Rectangle TitleInk() {
 std::string_view CreditsElement::LeftText() const { return Translated(Left, LeftKey); }
 std::string_view CreditsElement::RightText() const { return Translated(Right, RightKey); }
 
-std::span<const CreditsElement> CreditsManager::Roll() { return RollTable; }
+std::span<const CreditsElement> CreditsManager::Roll() const { return _roll; }
+
+void CreditsManager::LoadFontCredits(const std::filesystem::path& contentRoot) {
+    std::vector<FontCredit> credits = ReadFontCredits(contentRoot);
+    std::vector<CreditsElement> roll(RollTable.begin(), RollTable.begin() + FontsAfter);
+    _fontTexts.clear();
+    for (const FontCredit& c : credits) {
+        _fontTexts.push_back(c.Font);
+        _fontTexts.push_back(c.Licence.empty() ? std::string() : "(" + c.Licence + ")");
+    }
+    // The roll's texts point into _fontTexts, which is not touched again until the next load.
+    for (size_t i = 0; i < credits.size(); ++i) {
+        const bool last = i + 1 == credits.size();
+        roll.push_back(Line(_fontTexts[2 * i], 0));
+        roll.push_back(credits[i].LicenceKey == FontCredit::NoKey ? Line(_fontTexts[2 * i + 1], last ? LastFontGap : FontGap)
+                                                                 : Line(credits[i].LicenceKey, last ? LastFontGap : FontGap));
+    }
+    roll.insert(roll.end(), RollTable.begin() + FontsAfter, RollTable.end());
+    _roll = std::move(roll);
+}
 
 CreditsManager& CreditsManager::Instance() {
     static CreditsManager instance(Randomizer::Instance().NextFloat() < 0.5f);
@@ -115,7 +142,8 @@ CreditsManager& CreditsManager::Instance() {
 }
 
 CreditsManager::CreditsManager(bool creditsPing, FontSource font)
-    : _font(std::move(font)), _creditsPing(creditsPing), _whitePixel(TextureManager::TitleWhitePixel()) {}
+    : _font(std::move(font)), _creditsPing(creditsPing), _whitePixel(TextureManager::TitleWhitePixel()),
+      _roll(RollTable.begin(), RollTable.end()) {}
 
 const BMFont* CreditsManager::Font() const { return _font ? _font() : TextureManager::Instance().Font(); }
 
@@ -127,7 +155,10 @@ void CreditsManager::Reset(bool ending) {
     _isEnding = ending;
 }
 
-void CreditsManager::Load() { TextureManager::Instance().LoadTexture(_textureId, TextureType::Common); }
+void CreditsManager::Load() {
+    TextureManager::Instance().LoadTexture(_textureId, TextureType::Common);
+    LoadFontCredits(ContentManager::TitleDirectory() / "Content");
+}
 
 // The step that reaches the still second scrolls by its whole length.
 void CreditsManager::Update(float gameTime) {
@@ -146,12 +177,12 @@ void CreditsManager::Update(float gameTime) {
 template <class Visit> int CreditsManager::Walk(const BMFont* font, Visit&& visit) const {
     int y = RollTop;
     int last = y;
-    for (size_t i = 0; i < RollTable.size(); ++i) {
-        const CreditsElement& slot = RollTable[i];
+    for (size_t i = 0; i < _roll.size(); ++i) {
+        const CreditsElement& slot = _roll[i];
         size_t shown = i;
         if (_creditsPing && i == PingFirst) shown = PingFirst + 1;
         if (_creditsPing && i == PingFirst + 1) shown = PingFirst;
-        const CreditsElement& element = RollTable[shown];
+        const CreditsElement& element = _roll[shown];
         const std::string_view left = element.LeftText(), right = element.RightText();
         int height = 0, width = 0;
         switch (element.Kind) {

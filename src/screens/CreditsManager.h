@@ -6,9 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/StringKeys.h"
 #include "platform/MathTypes.h"
@@ -66,11 +69,16 @@ public:
 
     static CreditsManager& Instance();  // first order of the core team drawn at random
     explicit CreditsManager(bool creditsPing, FontSource font = {});
+    CreditsManager(const CreditsManager&) = delete;  // the roll's font lines point into its own texts
+    CreditsManager& operator=(const CreditsManager&) = delete;
 
     // Flips the order of the first two core-team rows and puts the roll at its start, still for a second:
     // scroll 0 from the title, 270 (below the screen, no backdrop) after an ending.
     void Reset(bool ending);
-    void Load();  // the credits' texture
+    void Load();  // the credits' texture and the fonts the roll names (LoadFontCredits of the game's Content)
+    // Puts the fonts of <contentRoot>/FontCredits under the roll's fonts heading, each name over its licence;
+    // throws naming the file when it is missing or damaged. Until then the roll names no font.
+    void LoadFontCredits(const std::filesystem::path& contentRoot);
     void Update(float gameTime);
     bool HasFinished() const { return _hasFinished; }  // the roll passed its end at least once since Reset
     void Draw(SpriteBatch& spriteBatch);
@@ -81,7 +89,7 @@ public:
     float Scrolling() const { return _creditsScrolling; }
     bool CreditsPing() const { return _creditsPing; }
     bool IsEnding() const { return _isEnding; }
-    static std::span<const CreditsElement> Roll();
+    std::span<const CreditsElement> Roll() const;
 
 private:
     template <class Visit> int Walk(const BMFont* font, Visit&& visit) const;
@@ -96,6 +104,8 @@ private:
     bool _isEnding = false;
     Rectangle _whitePixel;
     Color _nameColor = NameColor;
+    std::vector<std::string> _fontTexts;  // each font's name and its licence's name ("" when said in words)
+    std::vector<CreditsElement> _roll;
 };
 
 }  // namespace qv

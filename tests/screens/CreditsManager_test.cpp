@@ -16,6 +16,7 @@ protected:
     void SetUp() override {
         SlideshowTest::SetUp();
         Localization::Instance().Load(Language::EN);
+        _credits.LoadFontCredits(QV_CONTENT_DIR);
     }
     const Texture2D* Texture() const { return Common(CreditsManager::_textureId); }
     Rectangle TitleImage() const {
@@ -141,13 +142,14 @@ TEST_F(Credits, ATallerFontMakesALongerRollThatStillEndsAtItsLastLine) {
         return test::LoadFont(file);
     };
     const BMFont shortFont = fontOfHeight(10), tallFont = fontOfHeight(16);
-    const int texts = int(std::count_if(CreditsManager::Roll().begin(), CreditsManager::Roll().end(), [](auto& e) {
+    const int texts = int(std::count_if(_credits.Roll().begin(), _credits.Roll().end(), [](auto& e) {
         return e.Kind == CreditsElementKind::Line || e.Kind == CreditsElementKind::Row;
     }));
     int ends[2] = {};
     for (int f = 0; f < 2; ++f) {
         const BMFont* font = f == 0 ? &shortFont : &tallFont;
         CreditsManager credits(false, [font] { return font; });
+        credits.LoadFontCredits(QV_CONTENT_DIR);
         credits.Reset(false);
         ends[f] = credits.RollEnd();
         float previous = 0;
@@ -189,7 +191,8 @@ TEST_F(Credits, AfterAnEndingTheRollHasNoBackdropAndEntersFromTheBottomEdge) {
     EXPECT_NEAR(float(steps) / 60, 1 + float(270 + _credits.RollEnd()) / 24, 2.0f / 60);
 }
 
-TEST_F(Credits, TheRollCreditsTheSoftwareAndFontsThisProgramIsBuiltWithUnderTheirLicences) {
+// The fonts come from the content and are judged against fonts.json (tests/tools/FontCredits_test.cpp).
+TEST_F(Credits, TheRollCreditsTheSoftwareThisProgramIsBuiltWithUnderTheirLicences) {
     // Each work and its licence on one line; a licence too long for one line goes on the next.
     struct Credit {
         const char* Work;
@@ -207,11 +210,8 @@ TEST_F(Credits, TheRollCreditsTheSoftwareAndFontsThisProgramIsBuiltWithUnderThei
         {"OpenSSL libcrypto", "Apache License 2.0"},
         {"GoogleTest", "BSD 3-Clause License"},
         {"Google Benchmark", "Apache License 2.0"},
-        {"misc-fixed from xfonts-base", "public domain"},
-        {"DejaVu Sans", "Bitstream Vera License"},
-        {"WenQuanYi Micro Hei", "Apache License 2.0 / GPLv3 with font exception"},
     };
-    const auto roll = CreditsManager::Roll();
+    const auto roll = _credits.Roll();
     for (const Credit& c : credits) {
         bool found = false;
         for (size_t i = 0; i < roll.size(); ++i) {
@@ -229,7 +229,7 @@ TEST_F(Credits, TheRollCreditsTheSoftwareAndFontsThisProgramIsBuiltWithUnderThei
 // their licences stay as their authors wrote them. Every line fits the canvas in every language and either font.
 TEST_F(Credits, TheRollsHeadingsAndRolesAreWrittenInThePlayersLanguage) {
     std::vector<std::string> english;  // each heading, party and role
-    for (const CreditsElement& e : CreditsManager::Roll()) {
+    for (const CreditsElement& e : _credits.Roll()) {
         if (e.LeftKey != CreditsElement::Untranslated) english.emplace_back(e.LeftText());
         if (e.RightKey != CreditsElement::Untranslated) english.emplace_back(e.RightText());
     }
@@ -241,7 +241,7 @@ TEST_F(Credits, TheRollsHeadingsAndRolesAreWrittenInThePlayersLanguage) {
         for (bool hd : {false, true}) {
             UserPreferences::Instance().SetHDFont(hd);
             keyed = 0;
-            for (const CreditsElement& e : CreditsManager::Roll()) {
+            for (const CreditsElement& e : _credits.Roll()) {
                 if (e.Kind == CreditsElementKind::TitleImage || e.Kind == CreditsElementKind::Image) continue;
                 const std::string_view left = e.LeftText(), right = e.RightText();
                 const std::string where = std::string(LanguageCodes[l]) + (hd ? " high definition: " : " pixel: ");
