@@ -306,7 +306,7 @@ private:
         }
         _traps.WatchFight();
         _tiles.WatchFight(-1);
-        _fighters.WatchFighters(!(_tiles.Done() && _traps.Done()) && PhaseFrames < TileWatch);
+        _fighters.WatchFighters((!_tiles.Done() && PhaseFrames < TileWatch) || (!_traps.Done() && PhaseFrames < _traps.HoldSteps()));
         const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
         if (_run.Current->IsRoomCleared() && pool.Count() == 0 && pool.IsReallyCleared() && World().HasFinishedBattle()) {
             FightOver();
@@ -337,6 +337,7 @@ private:
     // entry; a later entry only plays more of its waves.
     void Open() {
         _tiles.WatchOpening(Frames - _clearedAt);
+        _traps.WatchAfter(Frames - _clearedAt);
         if (_pass > 0) {
             PassOver();
             return;
@@ -363,17 +364,19 @@ private:
     }
 
     // ---- After the clear -------------------------------------------------------------------------------------
-    // A cleared room's lasers and turrets are watched for a while: a beam already out may fade, but none starts
-    // again or stands on, and a turret winds down.
+    // A cleared room's lasers, turrets and traps are watched for a while: a beam already out may fade, but none
+    // starts again or stands on, a turret winds down, and no trap arms.
     void AfterClear() {
-        if (_tiles.Empty()) {
+        if (_tiles.Empty() && _traps.Empty()) {
             Next(Phase::Blocks);
             return;
         }
         _tiles.WatchAfter(Frames - _clearedAt, PhaseFrames);
-        const int watch = _tiles.WatchSteps();
+        _traps.WatchAfter(Frames - _clearedAt);
+        const int watch = std::max(_tiles.Empty() ? 0 : _tiles.WatchSteps(), _traps.Empty() ? 0 : _traps.WatchSteps());
         if (PhaseFrames < watch) return;
-        _tiles.AfterOver(watch);
+        if (!_tiles.Empty()) _tiles.AfterOver(watch);
+        _traps.AfterOver(int(Frames - _clearedAt));
         Next(Phase::Blocks);
     }
 
