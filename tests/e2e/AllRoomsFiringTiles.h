@@ -1,6 +1,7 @@
 // The every-room run's judge of the tiles that fire, lasers and turrets: each sends a shot at least a tile away
 // from where it fires it while its room's fight runs, a laser's beam crosses at least two tiles where the player's
-// body can be, and once the room is cleared no beam starts or stands on and no turret keeps firing.
+// body can be, and from the clear on each reads disarmed on every step watched, no beam starts or stands on and no
+// turret fires. The watch lasts until at least one whole firing cycle after the doors are open.
 #pragma once
 
 #include <map>
@@ -15,12 +16,10 @@ namespace qv::allrooms {
 
 class FiringTileJudge {
 public:
-    static constexpr int AfterWatch = 4 * Second;  // a cleared room's firing tiles are watched at least this long, and
-                                                   // a second past the longest whole cycle of its tiles (the doors
-                                                   // may have held the clock a while)
+    static constexpr int AfterWatch = 4 * Second;  // a cleared room's firing tiles are watched at least this long once
+                                                   // its doors unlock
     static constexpr int StayingBeam = 5 * Second / 2;  // a beam that stands this long unbroken stays: no pulse lasts
                                                         // so long
-    static constexpr int LateShot = Second;          // a turret winds down within this after the clear
     static constexpr float BeamReach = LaserLeastReach;  // the content build refuses a beam that sweeps less
 
     explicit FiringTileJudge(RoomRun& run) : _run(run) {}
@@ -29,7 +28,8 @@ public:
         for (const DesignedTile& t : source.Tiles) {
             if (t.Kind == "laser") run.Designed("lasers' reach"), run.Designed("lasers after the clear");
             if (t.Kind == "turret") run.Designed("turrets after the clear");
-            if (t.Kind == "laser" || t.Kind == "turret") run.Designed("firing tiles' shots");
+            if (t.Kind == "laser" || t.Kind == "turret")
+                run.Designed("firing tiles' shots"), run.Designed("firing tiles disarmed after the clear");
         }
     }
 
@@ -52,9 +52,9 @@ public:
     }
 
     // Every step of the fight.
-    void WatchFight(int64_t sinceClear) {
+    void WatchFight() {
         for (FiringTile& t : _tiles) t.Armed |= t.At.Properties->IsTrapEnabled();
-        WatchShots(sinceClear, -1);
+        WatchShots(-1);
     }
 
     // Each has sent a shot out of its tile: the fight need not be held for them.
@@ -81,12 +81,12 @@ public:
                                                      " px from its centre " + At(t.At.Centre) + (t.Armed ? "" : " (never armed)"));
     }
 
-    // While the doors open: a beam the tiles start then is one after the clear too.
-    void WatchOpening(int64_t sinceClear) { WatchShots(sinceClear, -1); }
-
-    // Each step of the watch after the clear, `steps` into it.
-    void WatchAfter(int64_t sinceClear, int steps) {
-        WatchShots(sinceClear, steps);
+    // Each step from the clear to the end of the watch, `sinceClear` steps after the clear (the doors' opening
+    // among them).
+    void WatchAfter(int64_t sinceClear) {
+        WatchShots(sinceClear);
+        for (FiringTile& t : _tiles)
+            if (t.At.Properties->IsTrapEnabled() && t.StepsArmedAfter++ == 0) t.FirstArmedAfter = int(sinceClear);
         // The fighters are gone: a beam in the enemies' pool, any segment of it, is one of the room's lasers'.
         bool on = false;
         const BulletPool& pool = BulletManager::Instance().EnemiesPool();
@@ -99,17 +99,23 @@ public:
         }
     }
 
-    // Long enough for a tile left armed to start firing again: it waits out its attack time after each firing.
-    int WatchSteps() const {
+    // The longest whole firing cycle of the room's tiles: the wait out of its attack time and its firing.
+    int CycleSteps() const {
         float cycle = 0;
         for (const FiringTile& t : _tiles)
             cycle = std::max(cycle, t.At.Properties->Record().WeaponAttackTime + t.At.Properties->Record().WeaponMaintainTime);
-        return std::max(AfterWatch, int(std::ceil(cycle * float(Second))) + Second);
+        return int(std::ceil(cycle * float(Second)));
     }
 
-    void AfterOver(int watch) {
+    // The watch after the clear is over, `watched` steps of it.
+    void AfterOver(int watched) {
         for (const FiringTile& t : _tiles) {
             const std::string where = _run.WhereCell(t.At), name = t.At.Cell();
+            _run.Judged("firing tiles disarmed after the clear");
+            if (t.StepsArmedAfter > 0)
+                _run.Fail(where, "the " + t.At.Kind + " at " + name + " read armed on " + std::to_string(t.StepsArmedAfter) +
+                                     " of the " + std::to_string(watched) + " steps watched after the clear, the first " +
+                                     Seconds(t.FirstArmedAfter) + " s after it");
             if (t.At.Kind == "laser") {
                 _run.Judged("lasers after the clear");
                 if (t.BeamsAfter > 0)
@@ -118,13 +124,13 @@ public:
                                          Seconds(t.FirstBeamAfter) + " s after the clear");
                 else if (t.LongestBeam >= StayingBeam)
                     _run.Fail(where, "the laser at " + name + " shone on after the room was cleared: its beam stood " +
-                                         Seconds(t.LongestBeam) + " s unbroken in the " + Seconds(watch) + " s watched");
+                                         Seconds(t.LongestBeam) + " s unbroken in the " + Seconds(watched) + " s watched");
             } else if (t.At.Kind == "turret") {
                 _run.Judged("turrets after the clear");
                 if (t.ShotsAfter > 0)
-                    _run.Fail(where, "the turret at " + name + " fired " + std::to_string(t.ShotsAfter) + " shots from " +
-                                         std::to_string(LateShot / Second) + " s to " + Seconds(watch) +
-                                         " s after the room was cleared");
+                    _run.Fail(where, "the turret at " + name + " fired " + std::to_string(t.ShotsAfter) +
+                                         " shots in the " + Seconds(watched) + " s watched after the room was cleared, the first " +
+                                         Seconds(t.FirstShotAfter) + " s after the clear");
             }
         }
     }
@@ -137,8 +143,9 @@ private:
         float Farthest = 0;
         bool Armed = false;
         Vector2 Aim;  // a beam's way out of its tile
-        // After the clear: the steps its beam has stood without a break, the longest such, and the shots fired.
-        int BeamRun = 0, LongestBeam = 0, ShotsAfter = 0;
+        // After the clear: the steps its beam has stood without a break, the longest such, the shots fired and the
+        // steps from the clear to the first, and the steps it read armed and the first of them.
+        int BeamRun = 0, LongestBeam = 0, ShotsAfter = 0, FirstShotAfter = 0, StepsArmedAfter = 0, FirstArmedAfter = 0;
         // The beams it started once the room was cleared (one already out then may fade, but none may start), and
         // the steps from the clear to the first of them.
         int BeamsAfter = 0, FirstBeamAfter = 0;
@@ -150,9 +157,8 @@ private:
     };
 
     // The shots of the firing tiles: a bullet first seen at a firing tile's centre is that tile's shot.
-    // `sinceClear` counts the steps since the fight was over (-1 before), `afterSteps` those of the watch after the
-    // clear (-1 before it).
-    void WatchShots(int64_t sinceClear, int afterSteps) {
+    // `sinceClear` counts the steps since the fight was over, -1 before.
+    void WatchShots(int64_t sinceClear) {
         const BulletPool& pool = BulletManager::Instance().EnemiesPool();
         for (int32_t k = 0; k < pool.Count(); ++k) {
             Bullet& b = pool.At(k);
@@ -165,7 +171,7 @@ private:
                         shot.Tile = int(t);
                         ++_tiles[t].Shots;
                         if (b.Properties.LaserType != LaserType::None) _tiles[t].Aim = b.Direction;
-                        if (afterSteps > LateShot) ++_tiles[t].ShotsAfter;
+                        if (sinceClear >= 0 && _tiles[t].ShotsAfter++ == 0) _tiles[t].FirstShotAfter = int(sinceClear);
                         if (sinceClear >= 0 && b.Properties.LaserType != LaserType::None && _tiles[t].BeamsAfter++ == 0)
                             _tiles[t].FirstBeamAfter = int(sinceClear);
                         break;

@@ -207,7 +207,7 @@ private:
     }
 
     void Woke() {
-        _clearedAt = -1;
+        _clearedAt = _doorsOpenAt = -1;
         _fighters.Woke();
         _characters.Woke();
         _tiles.Clear();
@@ -305,7 +305,7 @@ private:
             return;
         }
         _traps.WatchFight();
-        _tiles.WatchFight(-1);
+        _tiles.WatchFight();
         _fighters.WatchFighters((!_tiles.Done() && PhaseFrames < TileWatch) || (!_traps.Done() && PhaseFrames < _traps.HoldSteps()));
         const ActiveEnemyPool& pool = ActiveEnemyPool::Instance();
         if (_run.Current->IsRoomCleared() && pool.Count() == 0 && pool.IsReallyCleared() && World().HasFinishedBattle()) {
@@ -336,7 +336,7 @@ private:
     // Every door unlocks (its opening may still be drawn) once the fight is over. Checked on the room's first
     // entry; a later entry only plays more of its waves.
     void Open() {
-        _tiles.WatchOpening(Frames - _clearedAt);
+        _tiles.WatchAfter(Frames - _clearedAt);
         _traps.WatchAfter(Frames - _clearedAt);
         if (_pass > 0) {
             PassOver();
@@ -364,19 +364,41 @@ private:
     }
 
     // ---- After the clear -------------------------------------------------------------------------------------
-    // A cleared room's lasers, turrets and traps are watched for a while: a beam already out may fade, but none
-    // starts again or stands on, a turret winds down, and no trap arms.
+    // A cleared room's lasers, turrets and traps are watched from the clear on: a beam already out may fade, but
+    // none starts again or stands on, no turret fires, and nothing arms. The watch goes on at least a while after
+    // the doors unlock, and a whole firing cycle of the room's tiles after they stand open, so that a tile left
+    // armed would fire within it.
+
+    // Every door of the room stands open, its opening drawn through.
+    bool DoorsOpen() const {
+        const Room& room = *_run.Current;
+        for (const Door* d : {&room.WestDoor(), &room.EastDoor(), &room.NorthDoor(), &room.SouthDoor()})
+            if (d->State != DoorState::None && d->Position != Point::Zero() &&
+                (d->IsBossDoor ? d->IsLocked() : d->State != DoorState::Opened))
+                return false;
+        return true;
+    }
+
     void AfterClear() {
         if (_tiles.Empty() && _traps.Empty()) {
             Next(Phase::Blocks);
             return;
         }
-        _tiles.WatchAfter(Frames - _clearedAt, PhaseFrames);
-        _traps.WatchAfter(Frames - _clearedAt);
-        const int watch = std::max(_tiles.Empty() ? 0 : _tiles.WatchSteps(), _traps.Empty() ? 0 : _traps.WatchSteps());
-        if (PhaseFrames < watch) return;
-        if (!_tiles.Empty()) _tiles.AfterOver(watch);
-        _traps.AfterOver(int(Frames - _clearedAt));
+        const int64_t since = Frames - _clearedAt;
+        _tiles.WatchAfter(since);
+        _traps.WatchAfter(since);
+        // The tutorial's doors and a beaten boss's stay as its script and its portal have them: the watch counts
+        // from the unlocking there.
+        const bool held = _run.Tileset == WorldManager::TutorialTileset || _run.Current->Type() == RoomType::Boss;
+        if (_doorsOpenAt < 0 && (held || DoorsOpen() || PhaseFrames >= DoorWait)) {
+            if (!held && !DoorsOpen())
+                _run.Fail(_run.Here(), "the doors unlocked and never stood open in " + std::to_string(DoorWait / Second) + " s");
+            _doorsOpenAt = Frames;
+        }
+        const int least = std::max(_tiles.Empty() ? 0 : FiringTileJudge::AfterWatch, _traps.Empty() ? 0 : _traps.WatchSteps());
+        if (PhaseFrames < least || _doorsOpenAt < 0 || Frames - _doorsOpenAt < _tiles.CycleSteps() + Second) return;
+        if (!_tiles.Empty()) _tiles.AfterOver(int(since));
+        _traps.AfterOver(int(since));
         Next(Phase::Blocks);
     }
 
@@ -392,6 +414,7 @@ private:
     int _next = 0;            // the room being played, in that order
     int _pass = 0;            // entries of the room so far, the first with the level's own waves
     int64_t _clearedAt = -1;  // the step the room's fight was seen over, -1 before
+    int64_t _doorsOpenAt = -1;  // the step the cleared room's doors were first seen open, -1 before
 };
 
 // A new run of `tileset`'s world, every room of it played in turn.
