@@ -87,14 +87,18 @@ public:
         WatchShots(sinceClear);
         for (FiringTile& t : _tiles)
             if (t.At.Properties->IsTrapEnabled() && t.StepsArmedAfter++ == 0) t.FirstArmedAfter = int(sinceClear);
-        // The fighters are gone: a beam in the enemies' pool, any segment of it, is one of the room's lasers'.
-        bool on = false;
+        // A laser's beam stands while the beam it started from its centre is out.
+        std::vector<char> on(_tiles.size());
         const BulletPool& pool = BulletManager::Instance().EnemiesPool();
-        for (int32_t k = 0; k < pool.Count(); ++k)
-            if (pool.At(k).Properties.LaserType != LaserType::None) on = true;
-        for (FiringTile& tile : _tiles) {
+        for (int32_t k = 0; k < pool.Count(); ++k) {
+            const Bullet& b = pool.At(k);
+            if (b.Properties.LaserType == LaserType::None) continue;
+            if (const auto it = _shots.find(&b); it != _shots.end() && it->second.Tile >= 0) on[size_t(it->second.Tile)] = 1;
+        }
+        for (size_t t = 0; t < _tiles.size(); ++t) {
+            FiringTile& tile = _tiles[t];
             if (tile.At.Kind != "laser") continue;
-            tile.BeamRun = on ? tile.BeamRun + 1 : 0;
+            tile.BeamRun = on[t] ? tile.BeamRun + 1 : 0;
             tile.LongestBeam = std::max(tile.LongestBeam, tile.BeamRun);
         }
     }
