@@ -246,6 +246,7 @@ private:
                 if (p->IsDestructible()) _blocks.Place(placed);
                 if (placed.Kind == "bell") _bells.Place(placed);
             }
+        _bells.Placed();
         _run.Counts.FiringTiles += _tiles.Count();
         _run.Counts.Traps += _traps.Count();
         _characters.FirstEntry();
