@@ -493,14 +493,16 @@ private:
     void CornerSpots(const WatchedFighter& w, const Enemy& e) {
         const EnemyRecord& r = e.Record();
         const RectangleCollider& c = r.MoveCollider;
-        // The centre for its first weapon; the corners for its second, where it starts on it or teleports.
-        const bool corners = r.MoveType == AIMoveType::Teleporting || r.DualWeaponDefault == MiniBossWeapon::Alt;
+        // The centre for its first weapon; the corners for its second, where it starts on it (always, or on a draw) or
+        // teleports. One with no second weapon keeps to the centre.
+        const bool corners = r.AltEmitterModelId >= 0 &&
+                             (r.MoveType == AIMoveType::Teleporting || r.DualWeaponDefault != MiniBossWeapon::Base);
         std::vector<Vector2> spots;
         if (r.DualWeaponBehavior == MiniBossBehavior::CornerAndCenter) {
             spots = {{168, 120}};
             if (corners)
                 spots.insert(spots.end(), {{24 - c.X, 24 - c.Y}, {312 - c.Width - c.X, 24 - c.Y}});
-            if (r.MoveType == AIMoveType::Teleporting)
+            if (corners && r.MoveType == AIMoveType::Teleporting)
                 spots.insert(spots.end(), {{24 - c.X, 216 - c.Height - c.Y}, {312 - c.Width - c.X, 216 - c.Height - c.Y}});
         } else {
             spots = {{168, 136}};
