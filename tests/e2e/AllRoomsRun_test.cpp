@@ -27,6 +27,7 @@
 #include "AllRoomsCharacters.h"
 #include "AllRoomsFighters.h"
 #include "AllRoomsFiringTiles.h"
+#include "AllRoomsReentry.h"
 #include "AllRoomsTraps.h"
 #include "HeadlessRun.h"
 #include "WorldProbe.h"
@@ -49,13 +50,15 @@ constexpr int DoorWait = 6 * Second;  // the doors open one by one once the figh
                                       // a beaten mini-boss
 constexpr int MaxPasses = 6;          // entries of one room for the waves its first fight left out
 
-enum class Phase { Arriving, Entering, Challenge, Fighting, Opening, AfterClear, Blocks, Bells, Characters, Done };
+enum class Phase {
+    Arriving, Entering, Challenge, Fighting, Opening, AfterClear, Leaving, Again, Blocks, Bells, Characters, Done
+};
 
 class AllRoomsGame final : public test::HeadlessRunGame {
 public:
     AllRoomsGame(int tileset, Tally& tally)
         : HeadlessRunGame(Devices()), _run(tileset, tally), _tiles(_run), _traps(_run), _fighters(_run),
-          _blocks(_run), _bells(_run), _characters(_run) {}
+          _blocks(_run), _bells(_run), _characters(_run), _reentry(_run) {}
 
     int Visited = 0;
 
@@ -99,6 +102,7 @@ private:
             const Room* room = rooms[id].get();
             if (!room) continue;
             FighterJudge::Design(_run, *room);
+            ReentryJudge::Design(_run, *room);
             if (id >= _run.Sources.size()) continue;
             const RoomSource& source = _run.Sources[id];
             CharacterJudge::Design(_run, source, int(id));
@@ -134,6 +138,10 @@ private:
             case Phase::Fighting: Fight(); return;
             case Phase::Opening: Open(); return;
             case Phase::AfterClear: AfterClear(); return;
+            case Phase::Leaving: Leave(); return;
+            case Phase::Again:
+                if (_reentry.Step()) Next(Phase::Blocks);
+                return;
             case Phase::Blocks:
                 if (_blocks.Step()) Next(Phase::Bells);
                 return;
@@ -175,6 +183,7 @@ private:
             return;
         }
         _run.Current = World().Level()->At(cell.X, cell.Y).get();
+        _cell = cell;
         // The hub's terminal stands where the level puts it, once the player has installed it.
         if (_run.Current->Type() == RoomType::Hub && RoomId() == 0) _run.Current->FitComputer();
         if (_pass == 0) _fighters.FirstEntry();
@@ -382,7 +391,7 @@ private:
 
     void AfterClear() {
         if (_tiles.Empty() && _traps.Empty()) {
-            Next(Phase::Blocks);
+            Next(Phase::Leaving);
             return;
         }
         const int64_t since = Frames - _clearedAt;
@@ -400,6 +409,30 @@ private:
         if (PhaseFrames < least || _doorsOpenAt < 0 || Frames - _doorsOpenAt < _tiles.CycleSteps() + Second) return;
         if (!_tiles.Empty()) _tiles.AfterOver(int(since));
         _traps.AfterOver(int(since));
+        Next(Phase::Leaving);
+    }
+
+    // ---- Entered again ---------------------------------------------------------------------------------------
+    // The player leaves the cleared room by its east door and comes back into it: the level keeps the room as the
+    // fight left it.
+    void Leave() {
+        if (PhaseFrames == 1) {
+            _left = false;
+            WorldManagerProbe{World()}.SetNext(_cell.X, _cell.Y);
+            World().GoToNextRoom(DoorType::East, false);
+        }
+        if (WorldManagerProbe{World()}.ChangingRoom()) {
+            _left = true;
+            return;
+        }
+        if (_left && World().Room() == _run.Current) {
+            _reentry.Woke();
+            Next(Phase::Again);
+            return;
+        }
+        if (PhaseFrames < test::EntrySteps) return;
+        _run.Fail(_run.Here(), "the cleared room never woke again in " + std::to_string(test::EntrySteps / Second) +
+                                   " s after the player left it by its east door to come back");
         Next(Phase::Blocks);
     }
 
@@ -410,9 +443,12 @@ private:
     BlockJudge _blocks;
     BellJudge _bells;
     CharacterJudge _characters;
+    ReentryJudge _reentry;
     Phase _phase = Phase::Arriving;
     std::vector<int> _order;  // the catalog's ids in the order they are played
     int _next = 0;            // the room being played, in that order
+    Point _cell;              // the level's cell it was put in
+    bool _left = false;       // the player has left it to come back
     int _pass = 0;            // entries of the room so far, the first with the level's own waves
     int64_t _clearedAt = -1;  // the step the room's fight was seen over, -1 before
     int64_t _doorsOpenAt = -1;  // the step the cleared room's doors were first seen open, -1 before
