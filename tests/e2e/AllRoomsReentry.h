@@ -3,6 +3,7 @@
 // firing tile of it reads disarmed and harmless on every step, no door of it is locked, and the doors stand open.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,8 @@ public:
         const bool doors = _run.Tileset != WorldManager::TutorialTileset && room.Type() != RoomType::Boss;
         for (const Door* d : {&room.WestDoor(), &room.EastDoor(), &room.NorthDoor(), &room.SouthDoor()})
             if (doors && d->State != DoorState::None && d->Position != Point::Zero() && d->IsLocked() &&
-                _locked.find(" " + std::to_string(int(d->Type)) + " ") == std::string::npos)
-                _locked += " " + std::to_string(int(d->Type)) + " ";
+                std::find(_locked.begin(), _locked.end(), int(d->Type)) == _locked.end())
+                _locked.push_back(int(d->Type));
         if (_steps < Watch) return false;
         _run.Judged("cleared rooms entered again");
         const std::string again = " when the cleared room was entered again";
@@ -73,7 +74,9 @@ public:
             if (doors && d->State != DoorState::None && d->Position != Point::Zero() && !d->IsBossDoor &&
                 d->State != DoorState::Opened)
                 shut += " " + std::to_string(int(d->Type));
-        if (!_locked.empty()) _run.Fail(_run.Here(), "the doors of sides" + _locked + "were locked" + again);
+        std::string locked;
+        for (int side : _locked) locked += " " + std::to_string(side);
+        if (!locked.empty()) _run.Fail(_run.Here(), "the doors of sides" + locked + " were locked" + again);
         if (!shut.empty())
             _run.Fail(_run.Here(), "the doors of sides" + shut + " did not stand open " + Seconds(Watch) + " s" + again);
         return true;
@@ -95,7 +98,7 @@ private:
     std::vector<Watched> _tiles;
     int _steps = 0;
     bool _cleared = true;
-    std::string _locked;
+    std::vector<int> _locked;  // the sides whose doors were seen locked
 };
 
 }  // namespace qv::allrooms
