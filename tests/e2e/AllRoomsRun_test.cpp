@@ -5,10 +5,11 @@
 //
 // In each room the player stands invulnerable while the room shows what its pieces are there for; each kind of
 // piece has its judge beside this run (AllRooms*.h): the tiles that fire, the traps, the fighters, the breakable
-// blocks, the bells, and the characters and props the player uses. This run walks the rooms: it enters each, holds
-// its fight until its tiles and traps have shown themselves, waits for the doors, watches the cleared room a
-// while, then gives the blocks, the bells and the characters their turns. A level plays one band of a room's
-// waves: the room is entered again with other waves until each designed wave has been played once.
+// blocks, the bells, the characters and props the player uses, and the cleared room entered again. This run walks
+// the rooms: it enters each, holds its fight until its tiles and traps have shown themselves, waits for the doors,
+// watches the cleared room a while, leaves it and comes back into it, then gives the blocks, the bells and the
+// characters their turns. A level plays one band of a room's waves: the room is entered again, a fresh copy, with
+// other waves until each designed wave has been played once.
 // One run reports every failing room and check at once, with the room's file, the lines it names and the numbers,
 // and for each kind of piece how many it judged of how many the rooms design ("N of N"): short of it fails.
 // QV_TRAIL prints a line a second and the seconds spent in each phase; QV_ALLROOMS_WORLD=<tileset> plays one
