@@ -42,7 +42,9 @@ std::string LabelFont(const char* name) {
 }
 
 // The label font as the content build gives it to a label: the strikes and the glyphs drawn for them.
-std::string BuiltLabelFont(const char* name) { return LabelFontFiles(LoadJson(GameContent / "fonts" / "fonts.json"), name); }
+std::string BuiltLabelFont(const char* name) {
+    return LabelFontFiles(LoadJson(GameContent / "fonts" / "fonts.json"), name);
+}
 
 Rectangle Place(Language language, StaticTextType label) {
     static const InterfaceAtlas atlas;
@@ -476,7 +478,8 @@ TEST(LabelStrokes, ALetterWhoseAccentMeetsItAtAnEdgeIsRefused) {
         const std::string onTheLetter = judge(c.Letter, down);
         ++drawings;
         judged += onTheLetter.find("a mark fuses into its stroke") == 0;
-        EXPECT_EQ(onTheLetter.find("a mark fuses into its stroke"), 0u) << name << " with its accent on it: " << onTheLetter;
+        EXPECT_EQ(onTheLetter.find("a mark fuses into its stroke"), 0u)
+            << name << " with its accent on it: " << onTheLetter;
     }
     // Ä with its two dots run into a bar.
     const std::vector<std::string> bar = {"...###...", ".........", "....#....", "...#.#...", "...#.#...", "..#...#..",

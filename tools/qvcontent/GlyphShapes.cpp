@@ -384,7 +384,9 @@ std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const
     for (const Mark& piece : Marks(painted, false)) {
         std::vector<size_t> count(size_t(markCount) + 1, 0);
         for (const Pixel p : piece.Pixels) ++count[size_t(ownerAt(p) + 1)];
-        auto holds = [&](size_t part) { return count[part] >= 2 || (count[part] > 0 && 2 * count[part] >= painting[part]); };
+        auto holds = [&](size_t part) {
+            return count[part] >= 2 || (count[part] > 0 && 2 * count[part] >= painting[part]);
+        };
         std::vector<size_t> held;
         for (size_t part = 0; part < count.size(); ++part)
             if (holds(part)) held.push_back(part);

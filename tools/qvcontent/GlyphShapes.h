@@ -78,10 +78,12 @@ std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double s
 // without which it reads ト; the ring of パ, which tells it from バ), the accents of Latin and Cyrillic letters (É from
 // E, Й from И), Hangul's short strokes. `marks` is the ink of the marks alone, in the large glyph's cell: a piece of
 // the large glyph that is mostly marks is a mark. The painted pixels are laid on the large glyph as PiecesFault lays
-// them, each the mark's or the letter's piece it lies nearest to. Each mark must keep a pixel, and no pixel of a mark
+// them, each the mark's or the letter's part it lies nearest to. Each mark must keep a pixel, and no pixel of a mark
 // may meet a pixel of its letter or of another mark at an edge; pixels meeting at a corner only stand apart, as a
-// pixel font draws a dot's slant. Why not ("a mark fuses into its stroke: ...", "its marks run together: ...", "a mark
-// is lost: ..."); empty when the marks stand apart.
+// pixel font draws a dot's slant. A strike draws a mark a pixel or so off from where the outlines have it, so in a
+// painted piece one pixel nearer another part is the piece's own, unless it is half that part's painted ink or more.
+// Why not ("a mark fuses into its stroke: ...", "its marks run together: ...", "a mark is lost: ..."); empty when the
+// marks stand apart.
 std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale);
 
 // How many marks FusedMarkFault judges in `marks`, the ink of a glyph's marks drawn large.

@@ -134,7 +134,8 @@ public:
                 throw std::runtime_error("the label font's " + Utf8Of(c) + " drawn for " + std::to_string(_strike) +
                                          " pixels is " + std::to_string(rows.front().size()) + "x" +
                                          std::to_string(rows.size()) + ", not its cell of " +
-                                         std::to_string(glyph.Advance) + "x" + std::to_string(Ascender() - Descender()));
+                                         std::to_string(glyph.Advance) + "x" +
+                                         std::to_string(Ascender() - Descender()));
             // Its bitmap is its ink's box, as a strike's is: the blank rows of the cell take no room above or below.
             int top = int(rows.size()), bottom = -1, left = glyph.Advance, right = -1;
             for (int y = 0; y < int(rows.size()); ++y)
@@ -145,7 +146,8 @@ public:
             if (bottom < 0) return Glyph{0, 0, 0, 0, glyph.Advance, {}};
             glyph = Glyph{right - left + 1, bottom - top + 1, left, Ascender() - top, glyph.Advance, {}};
             for (int y = top; y <= bottom; ++y)
-                for (int x = left; x <= right; ++x) glyph.Coverage.push_back(rows[size_t(y)][size_t(x)] == '#' ? 255 : 0);
+                for (int x = left; x <= right; ++x)
+                    glyph.Coverage.push_back(rows[size_t(y)][size_t(x)] == '#' ? 255 : 0);
             return glyph;
         }
         const FT_Bitmap& b = g->bitmap;
@@ -450,9 +452,9 @@ bool IsHangulSyllable(char16_t c) { return c >= u'\uAC00' && c <= u'\uD7A3'; }
 char16_t AccentedLetter(char16_t c) {
     // From À and from Ѐ, one a character; '.' for a letter with no accent of its own (Æ, Đ, Ł, Я...).
     static constexpr std::u16string_view latin =
-        u"AAAAAA.CEEEEIIII.NOOOOO..UUUUY..aaaaaa.ceeee\u0131\u0131\u0131\u0131.nooooo..uuuuy.yAaAaAaCcCcCcCcDd..EeEeEeEeEe"
-        u"GgGgGgGgHh..I\u0131I\u0131I\u0131IiI...J\u0237Kk.LlLlLl....NnNnNn...OoOoOo..RrRrRrSsSsSsSsTtTt..UuUuUuUuUuUuWw"
-        u"YyYZzZzZz.";
+        u"AAAAAA.CEEEEIIII.NOOOOO..UUUUY..aaaaaa.ceeee\u0131\u0131\u0131\u0131.nooooo..uuuuy.y"
+        u"AaAaAaCcCcCcCcDd..EeEeEeEeEeGgGgGgGgHh..I\u0131I\u0131I\u0131IiI...J\u0237Kk.LlLlLl....NnNnNn..."
+        u"OoOoOo..RrRrRrSsSsSsSsTtTt..UuUuUuUuUuUuWwYyYZzZzZz.";
     static constexpr std::u16string_view cyrillic =
         u"\u0415\u0415.\u0413...\u0406....\u041A\u0418\u0423..........\u0418..............................."
         u"\u0438......................\u0435\u0435.\u0433...\u0131....\u043A\u0438\u0443.";
