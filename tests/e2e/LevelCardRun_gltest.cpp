@@ -2,10 +2,12 @@
 // to 6, world 6 being the post-game's) for a player who reads Japanese, its card read back from the window once it
 // has faded in. The card's name "ワールドN" is a picture of common texture 2; the window must show each separate piece
 // of that picture's ink (ド's two voicing dots are two of them) as a separate piece: a picture painted so small
-// that its dots run into ト's arm, or scaled so that they run together, reads "ワールト3". The pictures are written
-// where QV_CARD_SHOTS names, one a world, for whoever wants to look. A stepped run: needs a display (Xvfb).
+// that its dots run into ト's arm, or scaled so that they run together, reads "ワールト3". So does the hub's card
+// "キャンプ", whose プ keeps its ring apart from its stroke. The pictures are written where QV_CARD_SHOTS names, one a
+// card, for whoever wants to look. A stepped run: needs a display (Xvfb).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -140,6 +142,55 @@ TEST(LevelCardRun, EveryJapaneseWorldCardShowsEachPieceOfItsName) {
     test::UseLanguage(Language::EN);
     std::printf("%d of %zu Japanese world cards show every piece of their names\n", whole, std::size(Cards));
     EXPECT_EQ(whole, int(std::size(Cards)));
+}
+
+// The hub's card "キャンプ" ends in プ, whose ring tells it from フ and ブ. The ring stands highest at the card's right:
+// the piece of painted ink that holds the cell's rightmost pixel is the ring alone, a ring of a few pixels apart
+// from the stroke (a ring run into the stroke makes that piece the whole フ), and the window shows every piece of the
+// card as painted.
+TEST(LevelCardRun, TheJapaneseHubCardShowsTheRingOfItsLastKanaApart) {
+    const auto bytes = TryReadAllBytes(SystemHelper::FilesLocation() / "Content" / "common_2.qvtex");
+    ASSERT_TRUE(bytes && !bytes->empty()) << "no common texture 2 beside the program";
+    const TexturePixels texture = ReadTextureFile(*bytes, "common_2");
+    const Rectangle cell{0, 1626, 75, 18};
+    auto inked = [&](int x, int y) {
+        return cell.Contains(Point(x, y)) &&
+               (texture.Pixels[size_t(y) * size_t(texture.Width) + size_t(x)] >> 24) >= 128;
+    };
+    // The ring's piece: from the cell's rightmost inked pixel, its ink joined at an edge or a corner.
+    std::vector<Point> ring;
+    for (int x = cell.Right() - 1; x >= cell.X && ring.empty(); --x)
+        for (int y = cell.Y; y < cell.Bottom() && ring.empty(); ++y)
+            if (inked(x, y)) ring.push_back(Point(x, y));
+    ASSERT_FALSE(ring.empty()) << "the hub's card is painted blank";
+    std::vector<bool> seen(size_t(cell.Width) * size_t(cell.Height), false);
+    seen[size_t(ring[0].Y - cell.Y) * size_t(cell.Width) + size_t(ring[0].X - cell.X)] = true;
+    for (size_t i = 0; i < ring.size(); ++i)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const Point p(ring[i].X + dx, ring[i].Y + dy);
+                if (!inked(p.X, p.Y) || seen[size_t(p.Y - cell.Y) * size_t(cell.Width) + size_t(p.X - cell.X)]) continue;
+                seen[size_t(p.Y - cell.Y) * size_t(cell.Width) + size_t(p.X - cell.X)] = true;
+                ring.push_back(p);
+            }
+    int left = cell.Right(), top = cell.Bottom(), bottom = cell.Y;
+    for (const Point p : ring) left = std::min(left, p.X), top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+    EXPECT_LE(ring.size(), 12u) << "プ's ring is painted in one piece with " << ring.size() << " pixels of ink";
+    EXPECT_LE(ring[0].X - left, 4) << "the ring's piece reaches " << ring[0].X - left + 1 << " columns wide";
+    EXPECT_LE(bottom - top, 4) << "the ring's piece reaches " << bottom - top + 1 << " rows high";
+
+    test::PrepareNewRun();
+    test::UseLanguage(Language::JP);
+    GameStates::DebugStartingTileset = 1;  // the hub
+    CardGame game;
+    test::PlayNewRun(game);
+    GameStates::DebugStartingTileset = 0;
+    test::UseLanguage(Language::EN);
+    ASSERT_GT(game.Shown.Width, 0) << "no hub card within a minute";
+    test::SavePicture("QV_CARD_SHOTS", game.Shown, "-hub");
+    const int painted = PaintedPieces(texture, cell), shown = ShownPieces(game.Shown, cell);
+    EXPECT_EQ(shown, painted) << "the window shows " << shown << " pieces of the " << painted
+                              << " the hub's name is painted in";
 }
 
 }  // namespace qv

@@ -41,6 +41,11 @@ std::string LabelFont(const char* name) {
     return files;
 }
 
+// The label font as the content build gives it to a label: the strikes and the glyphs drawn for them.
+std::string BuiltLabelFont(const char* name) {
+    return LabelFontFiles(LoadJson(GameContent / "fonts" / "fonts.json"), name);
+}
+
 Rectangle Place(Language language, StaticTextType label) {
     static const InterfaceAtlas atlas;
     return atlas.StaticText()[size_t(language)][size_t(label)];
@@ -121,7 +126,7 @@ TEST_F(LabelArtTest, EachLanguagesLabelsHoldItsOwnWordsInTheFontThatDrawsTheLang
         const AtlasText* text = TextAt(sheets, c.Place);
         ASSERT_NE(text, nullptr) << c.Text;
         EXPECT_EQ(text->Text, c.Text);
-        EXPECT_EQ(text->FontFile, LabelFont(c.Font)) << c.Text;
+        EXPECT_EQ(text->FontFile, BuiltLabelFont(c.Font)) << c.Text;
     }
 }
 
@@ -146,7 +151,7 @@ TEST_F(LabelArtTest, TheEndOfRunQuestionIsPaintedInEachLanguagesOwnWords) {
         const AtlasText* text = TextAt(sheets, GameoverManager::Continue(int(c.Lang)));
         ASSERT_NE(text, nullptr) << c.Text;
         EXPECT_EQ(text->Text, c.Text) << LanguageCodes[size_t(c.Lang)];
-        EXPECT_EQ(text->FontFile, LabelFont(c.Font)) << c.Text;
+        EXPECT_EQ(text->FontFile, BuiltLabelFont(c.Font)) << c.Text;
     }
 }
 
@@ -311,12 +316,14 @@ TEST(LabelPainting, NoStrokeOfALetterIsCutOffByItsPicture) {
 // Outlines painted one bit a pixel at a label's size leave the radical 纟 (糸) in loose pixels, and at 8 pixels run
 // ド's two voicing dots together into one bar ("ワールト3"); the bitmap strikes the labels are painted from keep each
 // stroke and each mark apart. Refused: the glyphs the menus and the world cards showed broken, at the sizes they
-// were painted at. Accepted: the same glyphs from the shipped label fonts (the 8-pixel one for the narrow world
-// cards), and the outlines where they are large enough.
+// were painted at, and the 16-pixel strike's own glyphs whose mark meets its stroke at an edge (プ's ring on the
+// corner of フ, ㅎ's tick on its bar). Accepted: the same glyphs from the shipped label fonts (the 8-pixel one for the
+// narrow world cards, the label font's own プ at 16 pixels), and the outlines where they are large enough.
 TEST(LabelStrokes, AGlyphWhoseStrokeComesApartOrWhoseMarksFuseWhenPaintedSmallIsRefused) {
     struct Case {
         const char* Text;
-        const char* Font;  // "outlines": the CJK font's own file; "labels": the files its labels are painted from
+        const char* Font;  // "outlines": the CJK font's own file; "labels": the strikes its labels are painted from;
+                           // "built": those strikes with the glyphs the label font draws for them
         int Size;
         const char* Broken;  // the glyph named, nullptr when every stroke and mark holds
         const char* Says = "comes apart";
@@ -335,19 +342,28 @@ TEST(LabelStrokes, AGlyphWhoseStrokeComesApartOrWhoseMarksFuseWhenPaintedSmallIs
         {"繼續", "labels", 15, nullptr},
         {"儲存並退出", "labels", 15, nullptr},
         {"続きから", "labels", 13, nullptr},
-        {"계속할까요?", "labels", 16, nullptr},
+        {"계속할까요?", "labels", 16, "할 painted 16 pixels high", "a mark fuses into its stroke"},  // ㅎ's tick on its bar
+        {"계속할까요?", "labels", 15, nullptr},
         {"캠프로 돌아가기", "labels", 16, nullptr},
         {"ワールド3", "labels", 8, nullptr},
         {"ワールド5", "labels", 12, nullptr},
         {"セーブして終了", "labels", 16, nullptr},
-        {"ガギグゲゴパピプペポ", "labels", 16, nullptr},
+        {"パピペ", "labels", 16, nullptr},
+        // The 16-pixel strike's own プ sets its ring on the corner of its stroke, and its ガ a dot on the end of its bar.
+        {"キャンプ", "labels", 16, "プ painted 16 pixels high", "a mark fuses into its stroke"},
+        {"ガ", "labels", 16, "ガ painted 16 pixels high", "a mark fuses into its stroke"},
+        {"キャンプに戻る", "built", 16, nullptr},  // the labels' プ, drawn with its ring apart
+        {"マップ", "built", 16, nullptr},
         {"设置", "outlines", 40, nullptr},
         {"继续", "outlines", 48, nullptr},
         {"ワールド3", "outlines", 40, nullptr},
     };
     int judged = 0;
     for (const Case& c : cases) {
-        const std::string font = c.Font == std::string("labels") ? LabelFont("highdef_cjk") : GameFont("highdef_cjk");
+        const std::string kind = c.Font;
+        const std::string font = kind == "labels" ? LabelFont("highdef_cjk")
+                                 : kind == "built" ? BuiltLabelFont("highdef_cjk")
+                                                   : GameFont("highdef_cjk");
         const std::string fault = BrokenStroke(c.Text, font, c.Size);
         if (!c.Broken) {
             judged += fault.empty();
@@ -406,6 +422,76 @@ TEST(LabelStrokes, AStrikeGlyphWhoseVoicingMarksTouchTheLetterIsRefused) {
     EXPECT_EQ(judged, int(std::size(cases)));
 }
 
+// An accent tells a letter from another (Ś from S, Й from И): enlarged, one set down on its letter reads as a bump on
+// the plain letter. Each letter as the labels paint it today, its accent a row clear of it, is accepted; the same
+// letter with its accent set down on it is refused, and so is Ä with its dots run into one. A cedilla or an ogonek
+// hangs from its letter as written (Ę as painted).
+TEST(LabelStrokes, ALetterWhoseAccentMeetsItAtAnEdgeIsRefused) {
+    struct Case {
+        char16_t Letter;
+        std::vector<std::string> Rows;
+        std::vector<std::string> Down = {};  // its first rows with the accent set down on the letter
+    };
+    const Case cases[] = {
+        {u'\u00C9', {"...#..", "..#...", "......", "######", "#.....", "#.....", "#.....", "######", "#.....", "#.....",
+                     "#.....", "######"}, {"...#..", "..#...", "######"}},  // É at 12 pixels
+        {u'\u0419', {".#..#.", "..##..", "......", "#...##", "#...##", "#..#.#", "#..#.#", "#.#..#", "#.#..#", "##...#",
+                     "##...#"}, {".#..#.", "..###.", "#...##"}},  // Й at 11
+        {u'\u015A', {"...#..", "..#...", "......", ".####.", "#....#", "#.....", "#.....", ".####.", ".....#", ".....#",
+                     "#....#", ".####."}, {"...#..", "..#...", ".####."}},  // Ś at 12
+        {u'\u00D3', {"....#..", "...#...", ".......", "..###..", ".#...#.", "#.....#", "#.....#", "#.....#", "#.....#",
+                     "#.....#", ".#...#.", "..###.."}, {"....#..", "...#...", "..###.."}},  // Ó at 12
+        {u'\u0179', {"..#....", "..#....", ".......", "#######", ".....#.", "....#..", "...#...", "...#...", "..#....",
+                     ".#.....", "#######"}, {"..#....", "..#....", "#######"}},  // Ź at 11
+        {u'\u0106', {"...#..", "..#...", "......", "..###.", ".#...#", "#.....", "#.....", "#.....", "#.....", ".#...#",
+                     "..###."}, {"...#..", "..#...", "..###."}},  // Ć at 11
+        {u'\u00C4', {"...#.#...", ".........", "....#....", "...#.#...", "...#.#...", "..#...#..", "..#...#..",
+                     "..#...#..", ".#######.", ".#.....#.", ".#.....#.", "#.......#"},
+         {"...#.#...", "...###..."}},  // Ä at 14
+        {u'\u0118', {"######", "#.....", "#.....", "#.....", "######", "#.....", "#.....", "#.....", "######", "....#.",
+                     "....##"}},  // Ę at 12
+    };
+    auto judge = [](char16_t letter, const std::vector<std::string>& rows) {
+        qv::tools::GlyphInk painted;
+        painted.Width = int(rows.front().size());
+        painted.Height = int(rows.size());
+        painted.Baseline = painted.Height;
+        for (const std::string& row : rows)
+            for (char p : row) painted.Ink.push_back(p == '#');
+        return StrikeMarkFault(letter, painted, LabelFont("highdef"));
+    };
+    int judged = 0, drawings = 0;
+    for (const Case& c : cases) {
+        const std::string name = Utf8Of(c.Letter);
+        const std::string asPainted = judge(c.Letter, c.Rows);
+        ++drawings;
+        judged += asPainted.empty();
+        EXPECT_EQ(asPainted, "") << name << " as painted";
+        if (c.Down.empty()) continue;
+        // The accent's rows and the letter's first one as set down, then the rest of the letter as painted: the rows
+        // after the first inked one below the blank row.
+        std::vector<std::string> down = c.Down;
+        size_t letterRow = 0;
+        while (c.Rows[letterRow].find('#') != std::string::npos) ++letterRow;
+        while (c.Rows[letterRow].find('#') == std::string::npos) ++letterRow;
+        down.insert(down.end(), c.Rows.begin() + ptrdiff_t(letterRow) + 1, c.Rows.end());
+        const std::string onTheLetter = judge(c.Letter, down);
+        ++drawings;
+        judged += onTheLetter.find("a mark fuses into its stroke") == 0;
+        EXPECT_EQ(onTheLetter.find("a mark fuses into its stroke"), 0u)
+            << name << " with its accent on it: " << onTheLetter;
+    }
+    // Ä with its two dots run into a bar.
+    const std::vector<std::string> bar = {"...###...", ".........", "....#....", "...#.#...", "...#.#...", "..#...#..",
+                                          "..#...#..", "..#...#..", ".#######.", ".#.....#.", ".#.....#.", "#.......#"};
+    const std::string runTogether = judge(u'\u00C4', bar);
+    ++drawings;
+    judged += runTogether.find("its marks run together") == 0;
+    EXPECT_EQ(runTogether.find("its marks run together"), 0u) << "Ä, its dots in one: " << runTogether;
+    std::printf("%d of %d drawings of accented letters judged as they read\n", judged, drawings);
+    EXPECT_EQ(judged, drawings);
+}
+
 // The content build stops at a label painted from outlines whose strokes come apart or whose marks fuse, naming its
 // text's line, and paints the shipped labels, every CJK one from its strikes, whole.
 TEST_F(LabelArtTest, ALabelWhoseStrokesComeApartStopsTheBuildAtItsLine) {
@@ -423,20 +509,101 @@ TEST_F(LabelArtTest, ALabelWhoseStrokesComeApartStopsTheBuildAtItsLine) {
         const std::string message = e.what();
         EXPECT_NE(message.find(".json, line "), std::string::npos) << message;
         EXPECT_NE(message.find(" STATIC."), std::string::npos) << message;
-        // The first label painted from outlines alone that breaks: the Japanese world 3 card, whose ド loses its dots.
+        // The first label painted from outlines alone that breaks: the Japanese hub card, whose プ's ring runs into
+        // its stroke.
         EXPECT_NE(message.find("JP.json, line "), std::string::npos) << message;
-        EXPECT_NE(message.find(" JP STATIC.Level_WORLD3 "), std::string::npos) << message;
-        EXPECT_NE(message.find("ド painted 8 pixels high: its marks run together"), std::string::npos) << message;
+        EXPECT_NE(message.find(" JP STATIC.Level_HUB "), std::string::npos) << message;
+        EXPECT_NE(message.find("プ painted 17 pixels high: a mark fuses into its stroke"), std::string::npos) << message;
+    }
+}
+
+// Painted small enough, an accent lands on its letter: the content build stops at that label, naming its text's
+// file, line, language and key.
+TEST_F(LabelArtTest, ALabelWhoseAccentMeetsItsLetterStopsTheBuildAtItsLine) {
+    // A French world card of capitals É, as many as make it paint at 7 or 8 pixels, where DejaVu's acute meets the
+    // E's bar.
+    const Rectangle card = LevelTitlePlace(size_t(Language::FR), 0);
+    std::string text;
+    int size = 0;
+    while (size == 0 || size > 8) {
+        text += "\u00C9";
+        size = FittingPixelSize(card, text, BuiltLabelFont("highdef"));
+        ASSERT_LT(text.size(), 400u) << "no length of É paints at 7 or 8 pixels";
+    }
+    ASSERT_GE(size, 7) << text;
+    WriteLabels({{"Level_WORLD1", text}}, {});
+    std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    try {
+        LocalizeLabels(sheets, _root);
+        ADD_FAILURE() << "an accent on its letter accepted at " << size << " pixels";
+    } catch (const std::exception& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find((_root / "strings" / "FR.json").string() + ", line "), std::string::npos) << message;
+        EXPECT_NE(message.find(" FR STATIC.Level_WORLD1 "), std::string::npos) << message;
+        EXPECT_NE(message.find("\u00C9 painted " + std::to_string(size) + " pixels high: a mark fuses into its stroke"),
+                  std::string::npos)
+            << message;
+    }
+}
+
+// The glyphs a label font draws for its strikes are refused, naming fonts.json and the font, unless each is one
+// character's cell in rows of one length of '.' and '#' at a size of 6 pixels or more; a cell of the wrong size
+// stops the painting, naming the glyph.
+TEST(LabelFonts, GlyphsDrawnForAStrikeAreRefusedUnlessTheyAreACharactersCell) {
+    struct Case {
+        const char* Drawn;  // fonts.json's LabelsDrawn for highdef_cjk
+        const char* Says;
+    };
+    const Case cases[] = {
+        {R"([])", "LabelsDrawn is not an object of strike sizes"},
+        {R"({"5": {"a": ["#"]}})", "\"5\" is not a pixel size"},
+        {R"({"x16": {"a": ["#"]}})", "\"x16\" is not a pixel size"},
+        {R"({"16": ["#"]})", "LabelsDrawn.16 is not an object of characters"},
+        {R"({"16": {"ab": ["#"]}})", "\"ab\" is not one character"},
+        {R"({"16": {"a": []}})", "LabelsDrawn.16.a is not rows"},
+        {R"({"16": {"a": ["#.", "#"]}})", "LabelsDrawn.16.a is not rows"},
+        {R"({"16": {"a": ["#x"]}})", "LabelsDrawn.16.a is not rows"},
+        {R"({"16": {"a": [1]}})", "LabelsDrawn.16.a is not rows"},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        nlohmann::json fonts = LoadJson(GameContent / "fonts" / "fonts.json");
+        fonts["highdef_cjk"]["LabelsDrawn"] = nlohmann::json::parse(c.Drawn);
+        std::string message;
+        try {
+            LabelFontFiles(fonts, "highdef_cjk");
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        const bool right = message.find("fonts.json: font highdef_cjk: LabelsDrawn") == 0 &&
+                           message.find(c.Says) != std::string::npos;
+        refused += right;
+        EXPECT_TRUE(right) << c.Drawn << ": \"" << message << "\"";
+    }
+    std::printf("%d of %zu drawn glyphs refused as they should be\n", refused, std::size(cases));
+    EXPECT_EQ(refused, int(std::size(cases)));
+    // The strike's cell for プ at 16 pixels is 16 columns by 18 rows.
+    nlohmann::json fonts = LoadJson(GameContent / "fonts" / "fonts.json");
+    fonts["highdef_cjk"]["LabelsDrawn"] = nlohmann::json::parse(R"({"16": {"\u30D7": ["#"]}})");
+    const std::string font = LabelFontFiles(fonts, "highdef_cjk");
+    try {
+        BrokenStroke("\u30D7", font, 16);
+        ADD_FAILURE() << "a 1x1 プ accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("\u30D7 drawn for 16 pixels is 1x1, not its cell of 16x18"),
+                  std::string::npos)
+            << e.what();
     }
 }
 
 TEST(ShippedLabels, EveryCjkLabelIsPaintedWithItsStrokesWhole) {
     std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+    AddGameoverArt(sheets, LoadEnemySources(GameContent), LoadBossSources(GameContent));  // the end-of-run banners
     ASSERT_NO_THROW(LocalizeLabels(sheets, GameContent));
     int labels = 0, whole = 0, painted = 0, judgedGlyphs = 0;
     for (const AtlasSheet& sheet : sheets)
         for (const AtlasText& t : sheet.Texts) {
-            if (t.FontFile != LabelFont("highdef_cjk")) continue;
+            if (t.FontFile != BuiltLabelFont("highdef_cjk")) continue;
             ++labels;
             const int size = t.PixelSize > 0 ? t.PixelSize : FittingPixelSize(t.PaintedBounds(), t.Text, t.FontFile);
             const StrokeJudgement glyphs = JudgeStrokes(t.Text, t.FontFile, size);

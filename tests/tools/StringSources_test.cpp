@@ -1,10 +1,11 @@
 // The string tables' sources: a description that only repeats its name is refused, a language that leaves a key
 // of the English table to English is refused while the switch asks for every key, a Russian text that writes hit
-// points "ОЗ" after a figure is refused, and a character that a font drawing the language lacks stops the font build.
+// points "ОЗ" is refused, and a character that a font drawing the language lacks stops the font build.
 // Each refusal names the file, the language and the key. The shipped texts: the credits count the languages the game
 // speaks, and the slips players have read stay mended.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -181,9 +182,10 @@ TEST_F(StringSourcesTest, AMistypedSwitchIsRefused) {
     }
 }
 
-// The pixel font draws О and З as the shapes of 0 and 3: after a figure, "2 ОЗ" reads "2 03". Health is said in
-// words there; "ОЗ" after a word, and a word that begins with the two letters, stay.
-TEST_F(StringSourcesTest, ARussianTextWithHitPointsAfterAFigureIsRefusedWithItsFileLineAndKey) {
+// The pixel font draws О and З as the shapes of 0 and 3: "максимум ОЗ на 1" reads "максимум 03 на 1", and "2 ОЗ"
+// reads "2 03". Health is said in words; "ОЗ" stands in no Russian text, after a figure, a word or in a word of
+// capitals. The same letters in small type are other shapes, and stay.
+TEST_F(StringSourcesTest, ARussianTextThatWritesHitPointsIsRefusedWithItsFileLineAndKey) {
     struct Case {
         const char* Text;
         bool Refused;
@@ -195,22 +197,36 @@ TEST_F(StringSourcesTest, ARussianTextWithHitPointsAfterAFigureIsRefusedWithItsF
         {"Восполняет 2\u00a0ОЗ.", true},  // a space that does not break is still a space
         {"Восполняет ½ ОЗ.", true},
         {"Восполняет 2ОЗ.", true},
+        {"Повышает максимум ОЗ на 2.", true},
+        {"+2 к максимуму ОЗ.", true},
+        {"ОЗ полны.", true},
+        {"Хрустящий. Восстанавливает немного ОЗ", true},
+        {"2 ОЗЕРА.", true},
         {"Восполняет 2 единицы здоровья.", false},
-        {"Повышает максимум ОЗ на 2.", false},
-        {"+2 к максимуму ОЗ.", false},
-        {"2 ОЗЕРА.", false},
+        {"Повышает максимум здоровья на 2.", false},
+        {"Озёра у старого моста.", false},
+        {"Возле озера.", false},
     };
+    int judged = 0;
     for (const Case& c : cases) {
         Texts russian = Sample;
         russian["ITEMS.Plus2HP_DESCRIPTION"] = c.Text;
         WriteAll(Sample, {{"RU", russian}});
         const std::string refusal = Refusal();
+        bool right = !refusal.empty() == c.Refused;
         EXPECT_EQ(!refusal.empty(), c.Refused) << c.Text << ": " << refusal;
-        if (!c.Refused) continue;
-        EXPECT_NE(refusal.find((Folder() / "RU.json").string() + ", line "), std::string::npos) << refusal;
-        EXPECT_NE(refusal.find("RU ITEMS.Plus2HP_DESCRIPTION"), std::string::npos) << refusal;
-        EXPECT_NE(refusal.find("after a figure"), std::string::npos) << refusal;
+        if (c.Refused) {
+            right = right && refusal.find((Folder() / "RU.json").string() + ", line ") != std::string::npos &&
+                    refusal.find("RU ITEMS.Plus2HP_DESCRIPTION") != std::string::npos &&
+                    refusal.find("reads as 03") != std::string::npos;
+            EXPECT_NE(refusal.find((Folder() / "RU.json").string() + ", line "), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find("RU ITEMS.Plus2HP_DESCRIPTION"), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find("reads as 03"), std::string::npos) << refusal;
+        }
+        judged += right;
     }
+    std::printf("%d of %zu Russian texts judged as they read\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
 }
 
 TEST(ShippedStrings, HoldNoPlaceholderAndReadWithTheirOwnSwitches) {

@@ -325,52 +325,80 @@ GlyphInk ShortStrokes(const GlyphInk& large) {
     return shorts;
 }
 
+namespace {
+
+// The marks of a glyph drawn large: the pieces of `marks` (joined at an edge or a corner) that are marks, not the
+// slivers a letter's strokes leave where the marked kana draws them a little apart from the plain one. A mark is as
+// large as a quarter of the largest at least, and thick: its ink three pixels or more for each pixel of its longer
+// side. A mark may touch its letter in the outlines (プ's ring meets its stroke in the outlines the labels are judged
+// by): it is the marks' ink all the same.
+std::vector<Mark> MarkPieces(const GlyphInk& marks) {
+    std::vector<Mark> pieces = Marks(marks);
+    size_t largest = 0;
+    for (const Mark& piece : pieces) largest = std::max(largest, piece.Pixels.size());
+    std::erase_if(pieces, [&](const Mark& piece) {
+        return 4 * piece.Pixels.size() < largest ||
+               piece.Pixels.size() < 3 * size_t(std::max(piece.Width(), piece.Height()));
+    });
+    return pieces;
+}
+
+}  // namespace
+
+int MarksApart(const GlyphInk& marks) { return int(MarkPieces(marks).size()); }
+
 std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale) {
-    const std::vector<Mark> strokes = Marks(large);
-    if (strokes.empty() || !HasInk(painted)) return {};
-    // A piece drawn large is a mark when most of its ink is the marks' ink; each mark stands for itself, the rest of
-    // the glyph (-1) for its letter.
-    std::vector<int> markOf(strokes.size(), -1);
-    int markCount = 0;
-    for (size_t s = 0; s < strokes.size(); ++s) {
-        size_t inMarks = 0;
-        for (const Pixel p : strokes[s].Pixels) inMarks += marks.At(p.X, p.Y);
-        if (2 * inMarks > strokes[s].Pixels.size()) markOf[s] = markCount++;
-    }
+    if (!HasInk(large) || !HasInk(painted)) return {};
+    // The parts of the glyph drawn large: each mark, then the rest of its ink, the letter.
+    std::vector<Mark> parts = MarkPieces(marks);
+    const int markCount = int(parts.size());
     if (markCount == 0) return {};
-    const std::vector<int> strokeOf = NearestPieces(painted, large, strokes, scale);
-    std::vector<bool> painting(size_t(markCount), false);
-    for (const int s : strokeOf)
-        if (s >= 0 && markOf[size_t(s)] >= 0) painting[size_t(markOf[size_t(s)])] = true;
-    const size_t lost = size_t(std::count(painting.begin(), painting.end(), false));
+    std::vector<bool> inMark(large.Ink.size(), false);
+    for (const Mark& mark : parts)
+        for (const Pixel p : mark.Pixels) inMark[size_t(p.Y) * size_t(large.Width) + size_t(p.X)] = true;
+    Mark letter;
+    for (int y = 0; y < large.Height; ++y)
+        for (int x = 0; x < large.Width; ++x)
+            if (large.At(x, y) && !inMark[size_t(y) * size_t(large.Width) + size_t(x)]) letter.Add({x, y});
+    if (!letter.Pixels.empty()) parts.push_back(letter);
+    // Each painted pixel is the part's it lies nearest to: a mark (0 on) or the letter (-1).
+    const std::vector<int> partOf = NearestPieces(painted, large, parts, scale);
+    auto ownerAt = [&](Pixel p) {
+        const int s = partOf[size_t(p.Y) * size_t(painted.Width) + size_t(p.X)];
+        return s < markCount ? s : -1;
+    };
+    std::vector<size_t> painting(size_t(markCount) + 1, 0);  // [0]: the letter's
+    for (int y = 0; y < painted.Height; ++y)
+        for (int x = 0; x < painted.Width; ++x)
+            if (painted.At(x, y)) ++painting[size_t(ownerAt({x, y}) + 1)];
+    const size_t lost = size_t(std::count(painting.begin() + 1, painting.end(), size_t(0)));
     if (lost > 0)
         return "a mark is lost: " + std::to_string(lost) + " of its " + std::to_string(markCount) +
                " marks drawn large " + (lost == 1 ? "has" : "have") + " no pixel of its own";
-    // Each painted piece is the mark's or the letter's that most of its pixels lie nearest to, a mark's where they
-    // are even (a pixel on a mark's edge lies as near to the stroke beside it). Each mark must have a piece of its
-    // own; pixels meeting at a corner only stand apart, as a pixel font draws a dot's slant (the 16-pixel strike's ブ).
-    std::vector<int> ownerOf(size_t(markCount), -2);  // of each mark's pixels: the owner of the piece they lie in
-    std::vector<bool> owns(size_t(markCount), false);
+    // A mark's pixels that meet its letter's, or another mark's, at an edge join them: enlarged, プ's ring run into
+    // its stroke is a knot on フ, and ド's two dots run into one are a bar. So no painted piece (pixels joined at an
+    // edge; pixels meeting at a corner only stand apart, as a pixel font draws a dot's slant) holds ink of two parts.
+    // A strike draws its marks a pixel or so off from where the outlines have them, so one pixel of a piece that lies
+    // nearer another part is taken for the piece's own, unless it is half that part's painted ink or more (a mark of
+    // one or two pixels).
     for (const Mark& piece : Marks(painted, false)) {
-        std::vector<int> count(size_t(markCount) + 1, 0);  // [0]: the letter's
-        for (const Pixel p : piece.Pixels) {
-            const int s = strokeOf[size_t(p.Y) * size_t(painted.Width) + size_t(p.X)];
-            ++count[size_t(s < 0 ? -1 : markOf[size_t(s)]) + 1];
-        }
-        int owner = -1;
-        for (int m = 0; m < markCount; ++m)
-            if (count[size_t(m) + 1] > 0 && count[size_t(m) + 1] >= count[size_t(owner) + 1]) owner = m;
-        if (owner >= 0) owns[size_t(owner)] = true;
-        for (int m = 0; m < markCount; ++m)
-            if (count[size_t(m) + 1] > 0 && ownerOf[size_t(m)] != m) ownerOf[size_t(m)] = owner;
-    }
-    for (int m = 0; m < markCount; ++m) {
-        if (owns[size_t(m)]) continue;
-        if (ownerOf[size_t(m)] == -1)
+        std::vector<size_t> count(size_t(markCount) + 1, 0);
+        for (const Pixel p : piece.Pixels) ++count[size_t(ownerAt(p) + 1)];
+        auto holds = [&](size_t part) {
+            return count[part] >= 2 || (count[part] > 0 && 2 * count[part] >= painting[part]);
+        };
+        std::vector<size_t> held;
+        for (size_t part = 0; part < count.size(); ++part)
+            if (holds(part)) held.push_back(part);
+        if (held.size() < 2) continue;
+        const Pixel at = piece.Pixels.front();
+        const std::string where = " (the painted piece from column " + std::to_string(at.X) + ", row " +
+                                  std::to_string(at.Y) + ")";
+        if (held.front() == 0)
             return "a mark fuses into its stroke: of " + std::to_string(markCount) +
-                   " marks drawn apart, one lies in a piece that is the letter's";
-        return "its marks run together: of " + std::to_string(markCount) + " marks drawn apart, one lies in a piece "
-               "that is another mark's";
+                   " marks drawn apart, one meets its letter at an edge" + where;
+        return "its marks run together: of " + std::to_string(markCount) + " marks drawn apart, two meet at an edge" +
+               where;
     }
     return {};
 }

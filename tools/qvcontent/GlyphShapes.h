@@ -75,13 +75,19 @@ namespace qv::tools {
 std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double scale);
 
 // The marks that tell one letter from another must stand apart as painted: kana's voicing marks (the two dots of ド,
-// without which it reads ト; the ring of パ, which tells it from バ), Hangul's short strokes. `marks` is the ink of
-// the marks alone, in the large glyph's cell: a piece of the large glyph that is mostly marks is a mark. The painted
-// pixels are laid on the large glyph as PiecesFault lays them; each painted piece (pixels meeting at a corner only
-// stand apart, as a pixel font draws a dot's slant) is the mark's or the letter's that most of its pixels lie nearest
-// to, and each mark must have a piece of its own. Why not ("a mark fuses into its stroke: ..."); empty when the marks
-// stand apart.
+// without which it reads ト; the ring of パ, which tells it from バ), the accents of Latin and Cyrillic letters (É from
+// E, Й from И), Hangul's short strokes. `marks` is the ink of the marks alone, in the large glyph's cell: a piece of
+// the large glyph that is mostly marks is a mark. The painted pixels are laid on the large glyph as PiecesFault lays
+// them, each the mark's or the letter's part it lies nearest to. Each mark must keep a pixel, and no pixel of a mark
+// may meet a pixel of its letter or of another mark at an edge; pixels meeting at a corner only stand apart, as a
+// pixel font draws a dot's slant. A strike draws a mark a pixel or so off from where the outlines have it, so in a
+// painted piece one pixel nearer another part is the piece's own, unless it is half that part's painted ink or more.
+// Why not ("a mark fuses into its stroke: ...", "its marks run together: ...", "a mark is lost: ..."); empty when the
+// marks stand apart.
 std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale);
+
+// How many marks FusedMarkFault judges in `marks`, the ink of a glyph's marks drawn large.
+int MarksApart(const GlyphInk& marks);
 
 // The short strokes of a glyph drawn large, as marks for FusedMarkFault: its pieces no wider than a third of its ink
 // and no taller than a third of it (the tick above Hangul's ㅎ and ㅊ, apart from the rest of the letter). Pieces

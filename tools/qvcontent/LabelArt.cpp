@@ -26,6 +26,9 @@ namespace {
 
 constexpr int SmallestPixelSize = 6;
 
+// A line of a label font's files that is a glyph the font draws itself for one of its strikes (LabelFontFiles).
+constexpr std::string_view DrawnMark = "drawn: ";
+
 // A label font: one scalable font file, or the files of one bitmap face's strikes, one a line (LabelArt.h).
 class Face {
 public:
@@ -37,6 +40,10 @@ public:
             const std::string file = files.substr(from, to - from);
             from = to + 1;
             if (file.empty()) continue;
+            if (file.starts_with(DrawnMark)) {
+                AddDrawn(file.substr(DrawnMark.size()));
+                continue;
+            }
             FT_Face face = nullptr;
             if (FT_New_Face(_library, file.c_str(), 0, &face)) {
                 Close();
@@ -71,11 +78,13 @@ public:
                 const int size = int((face->available_sizes[i].y_ppem + 32) >> 6);
                 if (FT_Select_Size(face, i)) continue;
                 _face = face;
+                _strike = size;
                 if (!Holds(text)) continue;
                 if (size == pixels) return true;
                 if (size < pixels) belowStrikes = false;
             }
         }
+        _strike = 0;
         if (!outlines || !belowStrikes) return false;
         if (FT_Set_Pixel_Sizes(outlines, 0, FT_UInt(pixels))) throw std::runtime_error(_name + " refuses its pixel size");
         _face = outlines;
@@ -90,6 +99,7 @@ public:
                 std::find_if(_faces.begin(), _faces.end(), [](FT_Face f) { return f->num_fixed_sizes == 0; });
             if (outlines == _faces.end()) return false;
             _face = *outlines;
+            _strike = 0;
         }
         if (FT_Set_Pixel_Sizes(_face, 0, FT_UInt(pixels))) throw std::runtime_error(_name + " refuses its pixel size");
         return true;
@@ -102,32 +112,64 @@ public:
     }
     int Ascender() const { return int(_face->size->metrics.ascender >> 6); }
     int Descender() const { return int(_face->size->metrics.descender >> 6); }
-    // Renders c; the glyph's bitmap stays valid until the next call.
-    FT_GlyphSlot Load(char16_t c, bool monochrome = true) {
+    // c rendered at the face's size, or as drawn for the strike's size where the label font draws it itself.
+    struct Glyph {
+        int Width = 0, Rows = 0, Left = 0, Top = 0, Advance = 0;
+        std::vector<uint8_t> Coverage;  // Width × Rows, rows top first
+
+        uint8_t At(int row, int col) const { return Coverage[size_t(row) * size_t(Width) + size_t(col)]; }
+    };
+    Glyph Render(char16_t c, bool monochrome = true) {
         // One bit a pixel: the labels are scaled up by whole pixels with the rest of the canvas, where soft edges
         // would show as grey fringes.
         const FT_Int32 flags = FT_LOAD_RENDER | (monochrome ? FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME : 0);
         if (FT_Load_Char(_face, FT_ULong(c), flags)) throw std::runtime_error(_name + " cannot render a glyph");
-        return _face->glyph;
-    }
-    // c's ink at the face's size, placed on its pen: one bit a pixel, or its outlines' coverage of a half or more.
-    GlyphInk Ink(char16_t c, bool monochrome) {
-        const FT_GlyphSlot g = Load(c, monochrome);
+        const FT_GlyphSlot g = _face->glyph;
+        Glyph glyph{int(g->bitmap.width), int(g->bitmap.rows), g->bitmap_left, g->bitmap_top,
+                    int((g->advance.x + 32) >> 6), {}};
+        if (const auto drawn = _drawn.find({_strike, c}); _strike > 0 && drawn != _drawn.end()) {
+            // Drawn in the character's cell: as wide as its advance, from the strike's ascender to its descender.
+            const std::vector<std::string>& rows = drawn->second;
+            if (int(rows.size()) != Ascender() - Descender() || int(rows.front().size()) != glyph.Advance)
+                throw std::runtime_error("the label font's " + Utf8Of(c) + " drawn for " + std::to_string(_strike) +
+                                         " pixels is " + std::to_string(rows.front().size()) + "x" +
+                                         std::to_string(rows.size()) + ", not its cell of " +
+                                         std::to_string(glyph.Advance) + "x" +
+                                         std::to_string(Ascender() - Descender()));
+            // Its bitmap is its ink's box, as a strike's is: the blank rows of the cell take no room above or below.
+            int top = int(rows.size()), bottom = -1, left = glyph.Advance, right = -1;
+            for (int y = 0; y < int(rows.size()); ++y)
+                for (int x = 0; x < glyph.Advance; ++x)
+                    if (rows[size_t(y)][size_t(x)] == '#')
+                        top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+                        right = std::max(right, x);
+            if (bottom < 0) return Glyph{0, 0, 0, 0, glyph.Advance, {}};
+            glyph = Glyph{right - left + 1, bottom - top + 1, left, Ascender() - top, glyph.Advance, {}};
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    glyph.Coverage.push_back(rows[size_t(y)][size_t(x)] == '#' ? 255 : 0);
+            return glyph;
+        }
         const FT_Bitmap& b = g->bitmap;
-        std::vector<uint8_t> coverage(size_t(b.width) * size_t(b.rows));
+        glyph.Coverage.resize(size_t(b.width) * size_t(b.rows));
         for (int row = 0; row < int(b.rows); ++row)
             for (int col = 0; col < int(b.width); ++col) {
                 const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
-                coverage[size_t(row) * b.width + size_t(col)] =
+                glyph.Coverage[size_t(row) * b.width + size_t(col)] =
                     b.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0) : line[col];
             }
-        GlyphInk ink = InkOf(int(b.width), int(b.rows), g->bitmap_top, coverage);
-        ink.Left = g->bitmap_left;
+        return glyph;
+    }
+    // c's ink at the face's size, placed on its pen: one bit a pixel, or its outlines' coverage of a half or more.
+    GlyphInk Ink(char16_t c, bool monochrome) {
+        const Glyph g = Render(c, monochrome);
+        GlyphInk ink = InkOf(g.Width, g.Rows, g.Top, g.Coverage);
+        ink.Left = g.Left;
         return ink;
     }
     int Width(const std::u16string& text) {
         int width = 0;
-        for (char16_t c : text) width += int((Load(c)->advance.x + 32) >> 6);
+        for (char16_t c : text) width += Render(c).Advance;
         return width;
     }
     // The columns from the text's first ink to its last.
@@ -145,10 +187,10 @@ public:
     std::pair<int, int> InkRows(const std::u16string& text) {
         int above = 0, below = 0;
         for (char16_t c : text) {
-            const FT_GlyphSlot g = Load(c);
-            if (g->bitmap.rows == 0) continue;
-            above = std::max(above, g->bitmap_top);
-            below = std::max(below, int(g->bitmap.rows) - g->bitmap_top);
+            const Glyph g = Render(c);
+            if (g.Rows == 0) continue;
+            above = std::max(above, g.Top);
+            below = std::max(below, g.Rows - g.Top);
         }
         return {above, below};
     }
@@ -160,20 +202,17 @@ private:
         int pen = 0, left = 0, right = 0;
         bool inked = false;
         for (char16_t c : text) {
-            const FT_GlyphSlot g = Load(c);
-            const FT_Bitmap& b = g->bitmap;
-            for (int col = 0; col < int(b.width); ++col)
-                for (int row = 0; row < int(b.rows); ++row) {
-                    const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
-                    const bool ink = b.pixel_mode == FT_PIXEL_MODE_MONO ? (line[col / 8] >> (7 - col % 8)) & 1 : line[col] != 0;
-                    if (!ink) continue;
-                    const int x = pen + g->bitmap_left + col;
+            const Glyph g = Render(c);
+            for (int col = 0; col < g.Width; ++col)
+                for (int row = 0; row < g.Rows; ++row) {
+                    if (!g.At(row, col)) continue;
+                    const int x = pen + g.Left + col;
                     left = inked ? std::min(left, x) : x;
                     right = inked ? std::max(right, x + 1) : x + 1;
                     inked = true;
                     break;
                 }
-            pen += int((g->advance.x + 32) >> 6);
+            pen += g.Advance;
         }
         return {left, right};
     }
@@ -183,10 +222,24 @@ private:
         if (_library) FT_Done_FreeType(_library);
         _library = nullptr;
     }
+    // "<size> <character> <rows, '/' between them>", as LabelFontFiles writes it.
+    void AddDrawn(const std::string& line) {
+        const size_t space = line.find(' '), second = line.find(' ', space + 1);
+        const std::u16string c = BMFont::ToUtf16(line.substr(space + 1, second - space - 1));
+        std::vector<std::string> rows;
+        for (size_t from = second + 1; from <= line.size();) {
+            const size_t to = std::min(line.find('/', from), line.size());
+            rows.push_back(line.substr(from, to - from));
+            from = to + 1;
+        }
+        _drawn[{std::stoi(line.substr(0, space)), c.front()}] = rows;
+    }
     std::string _name;
     FT_Library _library = nullptr;
     std::vector<FT_Face> _faces;
     FT_Face _face = nullptr;
+    int _strike = 0;  // the size of the strike the face paints at; 0 for outlines
+    std::map<std::pair<int, char16_t>, std::vector<std::string>> _drawn;  // by strike size and character
 };
 
 // The label font of `files`, opened once a thread: a bitmap face's strikes are megabytes to parse, and every label
@@ -210,17 +263,14 @@ bool Fits(Face& face, const Rectangle& bounds, const std::u16string& text) {
 // Paints the text's glyphs with the pen starting at x, on the row `baseline`, inside `bounds`.
 void PaintLine(Image& image, Face& face, const Rectangle& bounds, const std::u16string& text, int x, int baseline) {
     for (char16_t c : text) {
-        const FT_GlyphSlot g = face.Load(c);
-        const FT_Bitmap& b = g->bitmap;
-        for (int row = 0; row < int(b.rows); ++row)
-            for (int col = 0; col < int(b.width); ++col) {
-                const uint8_t* line = b.buffer + ptrdiff_t(row) * b.pitch;
-                const uint8_t a = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0)
-                                                                      : line[col];
-                const int px = x + g->bitmap_left + col, py = baseline - g->bitmap_top + row;
+        const auto g = face.Render(c);
+        for (int row = 0; row < g.Rows; ++row)
+            for (int col = 0; col < g.Width; ++col) {
+                const uint8_t a = g.At(row, col);
+                const int px = x + g.Left + col, py = baseline - g.Top + row;
                 if (a && bounds.Contains(Point(px, py))) image.Set(px, py, Color(255, 255, 255, a));
             }
-        x += int((g->advance.x + 32) >> 6);
+        x += g.Advance;
     }
 }
 
@@ -272,8 +322,9 @@ std::string FontFile(const nlohmann::json& fonts, const char* name) {
     return fonts[name]["File"].get<std::string>();
 }
 
-// The files the labels of a font's languages are painted from: its "Labels", a bitmap face's strikes, where it names
-// them (outlines painted one bit a pixel at a label's size break a dense character's strokes), else its own file.
+
+}  // namespace
+
 std::string LabelFontFiles(const nlohmann::json& fonts, const char* name) {
     if (!fonts.contains(name) || !fonts[name].contains("Labels")) return FontFile(fonts, name);
     const nlohmann::json& labels = fonts[name]["Labels"];
@@ -286,10 +337,36 @@ std::string LabelFontFiles(const nlohmann::json& fonts, const char* name) {
                                      ", not a font file");
         files += (files.empty() ? "" : "\n") + file.get<std::string>();
     }
+    // Glyphs drawn for a strike where its own drawing loses a mark (プ's ring on its stroke at 16 pixels): by size,
+    // each character's cell as rows of '.' and '#'.
+    if (!fonts[name].contains("LabelsDrawn")) return files;
+    const nlohmann::json& drawn = fonts[name]["LabelsDrawn"];
+    const std::string where = "fonts.json: font " + std::string(name) + ": LabelsDrawn";
+    if (!drawn.is_object()) throw std::runtime_error(where + " is not an object of strike sizes");
+    for (const auto& [size, glyphs] : drawn.items()) {
+        if (size.empty() || size.size() > 2 || size.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(size) < SmallestPixelSize)
+            throw std::runtime_error(where + ": \"" + size + "\" is not a pixel size of " +
+                                     std::to_string(SmallestPixelSize) + " to 99");
+        if (!glyphs.is_object()) throw std::runtime_error(where + "." + size + " is not an object of characters");
+        for (const auto& [character, rows] : glyphs.items()) {
+            if (BMFont::ToUtf16(character).size() != 1 || character == " ")
+                throw std::runtime_error(where + "." + size + ": \"" + character + "\" is not one character");
+            bool ok = rows.is_array() && !rows.empty();
+            for (size_t r = 0; ok && r < rows.size(); ++r)
+                ok = rows[r].is_string() && !rows[r].get<std::string>().empty() &&
+                     rows[r].get<std::string>().size() == rows[0].get<std::string>().size() &&
+                     rows[r].get<std::string>().find_first_not_of(".#") == std::string::npos;
+            if (!ok)
+                throw std::runtime_error(where + "." + size + "." + character +
+                                         " is not rows of one length of '.' and '#'");
+            std::string line = std::string(DrawnMark) + size + " " + character + " ";
+            for (size_t r = 0; r < rows.size(); ++r) line += (r ? "/" : "") + rows[r].get<std::string>();
+            files += "\n" + line;
+        }
+    }
     return files;
 }
-
-}  // namespace
 
 int LabelRoom(StaticTextType label) {
     // The skill tree's title runs level with the vine above the tree.
@@ -370,6 +447,23 @@ char16_t UnvoicedKana(char16_t c) {
 
 bool IsHangulSyllable(char16_t c) { return c >= u'\uAC00' && c <= u'\uD7A3'; }
 
+// The letter an accented Latin or Cyrillic letter is written on (É on E, Й on И, ŕ on r), whose ink its accent is
+// not; 0 for any other character. An accent over i or j takes the place of its dot: í is written on the dotless ı.
+char16_t AccentedLetter(char16_t c) {
+    // From À and from Ѐ, one a character; '.' for a letter with no accent of its own (Æ, Đ, Ł, Я...).
+    static constexpr std::u16string_view latin =
+        u"AAAAAA.CEEEEIIII.NOOOOO..UUUUY..aaaaaa.ceeee\u0131\u0131\u0131\u0131.nooooo..uuuuy.y"
+        u"AaAaAaCcCcCcCcDd..EeEeEeEeEeGgGgGgGgHh..I\u0131I\u0131I\u0131IiI...J\u0237Kk.LlLlLl....NnNnNn..."
+        u"OoOoOo..RrRrRrSsSsSsSsTtTt..UuUuUuUuUuUuWwYyYZzZzZz.";
+    static constexpr std::u16string_view cyrillic =
+        u"\u0415\u0415.\u0413...\u0406....\u041A\u0418\u0423..........\u0418..............................."
+        u"\u0438......................\u0435\u0435.\u0433...\u0131....\u043A\u0438\u0443.";
+    char16_t letter = u'.';
+    if (c >= u'\u00C0' && size_t(c - u'\u00C0') < latin.size()) letter = latin[size_t(c - u'\u00C0')];
+    if (c >= u'\u0400' && size_t(c - u'\u0400') < cyrillic.size()) letter = cyrillic[size_t(c - u'\u0400')];
+    return letter == u'.' ? 0 : letter;
+}
+
 // The ink of `voiced` (drawn large, on its pen) that `plain`, laid on the same pen, lacks.
 GlyphInk InkBeyond(const GlyphInk& voiced, const GlyphInk& plain) {
     GlyphInk marks = voiced;
@@ -384,10 +478,19 @@ GlyphInk InkBeyond(const GlyphInk& voiced, const GlyphInk& plain) {
 constexpr int Large = 64;
 
 // The marks of `c` drawn large by the face at its outline size (Large): a kana's voicing mark, the ink its unvoiced
-// kana lacks; a Hangul syllable's short strokes; none for any other character.
+// kana lacks; a Latin or Cyrillic letter's accent, the ink of the letter it is written on lacks; a Hangul syllable's
+// short strokes; none for any other character.
 GlyphInk MarksOf(Face& face, char16_t c, const GlyphInk& large) {
     if (UnvoicedKana(c) && face.Holds(std::u16string(1, UnvoicedKana(c))))
         return InkBeyond(large, face.Ink(UnvoicedKana(c), false));
+    if (AccentedLetter(c) && face.Holds(std::u16string(1, AccentedLetter(c)))) {
+        const GlyphInk letter = face.Ink(AccentedLetter(c), false);
+        GlyphInk accents = InkBeyond(large, letter);
+        // The accents above the letter: a cedilla or an ogonek hangs from its letter, as it is written (Ç, Ę).
+        for (int y = std::max(large.Baseline - letter.Baseline, 0); y < accents.Height; ++y)
+            for (int x = 0; x < accents.Width; ++x) accents.Ink[size_t(y) * size_t(accents.Width) + size_t(x)] = false;
+        return accents;
+    }
     if (IsHangulSyllable(c)) return ShortStrokes(large);
     return {};
 }
@@ -424,7 +527,7 @@ StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFil
         if (outlines) fault = PiecesFault(painted, large, scale);
         judged.Outlined += outlines;
         const GlyphInk marks = MarksOf(face, c, large);
-        judged.Marked += HasInk(marks);
+        judged.Marked += HasInk(marks) && MarksApart(marks) > 0;
         if (fault.empty() && HasInk(marks)) fault = FusedMarkFault(painted, large, marks, scale);
         if (!fault.empty() && judged.Fault.empty())
             judged.Fault = Utf8Of(c) + " painted " + std::to_string(pixelSize) + " pixels high: " + fault;
@@ -508,7 +611,7 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
             menu[i]->Baseline = rows[i] - line->Rise;
         }
     }
-    // Every glyph of the pictures painted for Chinese, Japanese and Korean is judged; the build says how many.
+    // Every glyph of the pictures painted is judged; the build says how many, in each language.
     std::vector<StrokeJudgement> judged(places.size());
     for (const auto& [t, label] : painted) {
         const int size = t->PixelSize > 0 ? t->PixelSize : FittingPixelSize(t->PaintedBounds(), t->Text, t->FontFile);
@@ -523,10 +626,10 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
     }
     std::string said;
     for (size_t l = 0; l < judged.size(); ++l) {
-        if (!UsesCjkFont(Language(l))) continue;
         if (judged[l].Judged < judged[l].Glyphs)
             throw std::runtime_error(std::string(LanguageCodes[l]) + ": " + std::to_string(judged[l].Glyphs - judged[l].Judged) +
-                                     " painted label glyphs have no outlines in " + cjk + " to judge their strokes by");
+                                     " painted label glyphs have no outlines in " +
+                                     (UsesCjkFont(Language(l)) ? cjk : latin) + " to judge their strokes by");
         said += std::string(said.empty() ? "" : "; ") + std::string(LanguageCodes[l]) + " judged " +
                 std::to_string(judged[l].Judged) + " of " + std::to_string(judged[l].Glyphs) + " (" +
                 std::to_string(judged[l].Marked) + " with marks, " + std::to_string(judged[l].Outlined) +

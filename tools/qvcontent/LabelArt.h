@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "qvcontent/AtlasSheets.h"
 #include "qvcontent/GlyphShapes.h"
 #include "ui/StaticTextType.h"
@@ -26,8 +28,15 @@ namespace qv::tools {
 // them fits its picture, on one line, each word's letters from its picture's left edge: the menus place the
 // pictures by their rectangles, and a word painted larger, or further in, than its neighbours shows as such.
 // Stops at a label painted so small that a stroke of a glyph comes apart or a mark fuses (BrokenStroke), naming its
-// text's line, and prints how many painted glyphs of each of Chinese, Japanese and Korean it judged.
+// text's line, language and key, and prints how many painted glyphs of each language it judged.
 void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path& contentRoot);
+
+// The label font (AtlasText::FontFile) of the font `name` of fonts.json: its "Labels", a bitmap face's strikes, where
+// it names them (outlines painted one bit a pixel at a label's size break a dense character's strokes), else its own
+// file; and the glyphs it draws itself for a strike ("LabelsDrawn": by size, each character's cell from the strike's
+// ascender to its descender, as wide as its advance, in rows of '.' and '#'), where the strike's own drawing lets a
+// mark touch its letter. Throws naming fonts.json and the font at a value that is none of these.
+std::string LabelFontFiles(const nlohmann::json& fonts, const char* name);
 
 // The labels painted as one menu's: every entry of the title menu (with and without a stored game) and of the
 // pause menu, in every state of either.
@@ -48,11 +57,13 @@ std::string BrokenStroke(const std::string& text, const std::string& fontFile, i
 
 // How `text` painted at `pixelSize` was judged: its glyphs but spaces, those the font's outlines drew large to judge
 // them by, and the first fault (BrokenStroke). Every glyph painted is judged for its marks (kana's voicing marks,
-// Hangul's short strokes: FusedMarkFault) whether painted from a strike or from outlines; a glyph painted from
-// outlines also for each of its strokes (PiecesFault), since a strike joins strokes where its designer chose to.
+// the accents of Latin and Cyrillic letters, Hangul's short strokes: FusedMarkFault) whether painted from a strike or
+// from outlines; a glyph painted from outlines also for each of its strokes (PiecesFault), since a strike joins
+// strokes where its designer chose to.
 struct StrokeJudgement {
     int Glyphs = 0, Judged = 0;
-    int Marked = 0;    // of those judged, the kana with a voicing mark and the Hangul syllables with a short stroke
+    int Marked = 0;    // of those judged, the ones with a mark the outlines draw apart: a kana's voicing mark, a
+                       // letter's accent, a Hangul syllable's short stroke
     int Outlined = 0;  // of those judged, the ones painted from outlines
     std::string Fault;
 };

@@ -149,36 +149,20 @@ void RefusePlaceholders(const StringTables& tables, const std::vector<std::vecto
     }
 }
 
-// Russian writes hit points "ОЗ"; in the pixel font its О and З are the shapes of 0 and 3, so after a figure
-// "2 ОЗ" reads "2 03". There Russian says health in words.
-bool PutsHitPointsAfterAFigure(const std::u16string& text) {
-    const std::u16string hitPoints = u"\u041E\u0417";
-    auto isLetter = [](char16_t c) {
-        return (c >= 0x400 && c <= 0x4FF) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    };
-    auto isFigure = [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || (c >= 0xBC && c <= 0xBE) || (c >= 0x2150 && c <= 0x215F);  // ½, ⅓
-    };
-    auto isSpace = [](char16_t c) { return c == u' ' || c == 0xA0 || c == 0x2009 || c == 0x202F; };
-    for (size_t at = text.find(hitPoints); at != std::u16string::npos; at = text.find(hitPoints, at + 1)) {
-        if (at + 2 < text.size() && isLetter(text[at + 2])) continue;  // a word that begins with the two letters
-        size_t before = at;
-        while (before > 0 && isSpace(text[before - 1])) --before;
-        if (before > 0 && isFigure(text[before - 1])) return true;
-    }
-    return false;
-}
+// Russian writes hit points "ОЗ"; in the pixel font its О and З are the shapes of 0 and 3, so "максимум ОЗ на 1"
+// reads "максимум 03 на 1", and "2 ОЗ" reads "2 03". Russian says health in words.
+bool WritesHitPoints(const std::u16string& text) { return text.find(u"\u041E\u0417") != std::u16string::npos; }
 
-void RefuseHitPointsAfterAFigure(const StringTables& tables, const std::vector<std::vector<TextOrigin>>& origins,
-                                 const std::string& file) {
+void RefuseHitPoints(const StringTables& tables, const std::vector<std::vector<TextOrigin>>& origins,
+                     const std::string& file) {
     for (size_t t = 0; t < tables.size(); ++t) {
         const StringTable& table = *tables[t];
         for (size_t k = 0; k < table.size(); ++k) {
-            if (!table[k] || !PutsHitPointsAfterAFigure(BMFont::ToUtf16(*table[k]))) continue;
+            if (!table[k] || !WritesHitPoints(BMFont::ToUtf16(*table[k]))) continue;
             const TextOrigin origin = origins[t][k].File.empty() ? TextOrigin{file, 0} : origins[t][k];
             throw std::runtime_error(Where(origin) + ": RU " + QualifiedKey(t, k) + " \"" + *table[k] +
-                                     "\" puts \"\u041E\u0417\" after a figure, where the pixel font reads it as 03: "
-                                     "say health in words (\"\u0437\u0434\u043E\u0440\u043E\u0432\u044C\u044F\")");
+                                     "\" writes \"\u041E\u0417\", which the pixel font reads as 03: "
+                                     "say health in words (\"\u0437\u0434\u043E\u0440\u043E\u0432\u044C\u0435\")");
         }
     }
 }
@@ -302,7 +286,7 @@ StringSources ReadStringSources(const std::filesystem::path& folder) {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             ApplyTexts(result.Tables[l], origins, *it == english ? ignored : ownKeys[l], sources[*it]);
         RefusePlaceholders(result.Tables[l], origins);
-        if (Language(l) == Language::RU) RefuseHitPointsAfterAFigure(result.Tables[l], origins, sources[l].File);
+        if (Language(l) == Language::RU) RefuseHitPoints(result.Tables[l], origins, sources[l].File);
     }
     if (!everyKey) return result;
     // English's own texts are the full set every other language must give in its own words.
