@@ -36,16 +36,19 @@ run: game
 # find. All of them are one ctest run, so that the long ones (the content builds of the tools' tests, the soak)
 # start first and the short ones fill the other cores beside them; each test carries its own environment (the
 # sanitizers' options, the software GL driver's one thread). The game and the checked game are built in one run of
-# the build.
+# the build. A case that skips itself checked nothing, and ctest passes it: each run ends by failing on one.
 test: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target all checked
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L "whole|soak|gl|checked"
+	@scripts/no-skipped-tests $(BUILD)
 
 test-unit: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L "whole|soak|gl"
+	@scripts/no-skipped-tests $(BUILD)
 
 test-asan: checked
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L checked
+	@scripts/no-skipped-tests $(BUILD)
 
 checked: build
 	@cmake --build $(BUILD) -j $(JOBS) --target checked

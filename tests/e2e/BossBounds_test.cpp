@@ -27,7 +27,7 @@ struct Case {
 };
 
 // The grid: columns 0 and 1 stone (x 0 to 16) from row 4 down, a one-way floor on row 20, open elsewhere.
-ColliderGrid Grid() {
+ColliderGrid WallGrid() {
     ColliderGrid grid{};
     for (int row = 4; row < ColliderGridHeight; ++row)
         for (int column = 0; column < 2; ++column) grid[size_t(row * ColliderGridWidth + column)] = ColliderType::Wall;
@@ -53,7 +53,7 @@ TEST(BossBounds, APartIsOverAWallOnlyWhereItsTurnedPictureCoversAStoppingCell) {
         {"beyond the left edge, in a level that wraps to the open right column", {4, 16}, 0, true, 0},
         {"beyond the left edge, in a level that stops there", {4, 16}, 0, false, 2},
     };
-    const ColliderGrid grid = Grid();
+    const ColliderGrid grid = WallGrid();
     int judged = 0;
     for (const Case& c : cases) {
         BossPart part;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A player's first game quit from world 1, then the program started again with the same home folder. The first
-# game runs in process (ContinueRun in the display tests: New Game, the tutorial, world 1, the pause menu's exit,
-# the save written). The restart is the real program under the test's X server, played with keys: a key brings
-# the menu, whose first entry now reads Continue with the world's number beside it where a fresh player's reads
-# New Game; Continue resumes the run in world 1, and the player runs through one of the room's doors into the
-# next room.
-#   continue_run.sh <gltest_e2e> <game> <close_window>
+# game runs in process (continue_first_game, a test program that only this script runs: New Game, the tutorial,
+# world 1, the pause menu's exit, the save written). The restart is the real program under the test's X server,
+# played with keys: a key brings the menu, whose first entry now reads Continue with the world's number beside it
+# where a fresh player's reads New Game; Continue resumes the run in world 1, and the player runs through one of
+# the room's doors into the next room.
+#   continue_run.sh <continue_first_game> <game> <close_window>
 set -euo pipefail
 first=$1; game=$2; closer=$3
 work=$(mktemp -d); pid=""
@@ -23,7 +23,7 @@ fail() {
 # --- The first game ---------------------------------------------------------------------------------------
 home=$work/home
 mkdir -p "$home/.quillvane"
-if ! QV_CONTINUE_HOME=$home "$first" --gtest_filter='ContinueRun.*' > "$work/first.log" 2>&1; then
+if ! QV_CONTINUE_HOME=$home "$first" > "$work/first.log" 2>&1; then
   tail -n 40 "$work/first.log"; fail "the first game did not end as it should"
 fi
 grep -q 'SKIPPED' "$work/first.log" && { tail -n 40 "$work/first.log"; fail "the first game was skipped"; }

@@ -14,7 +14,7 @@ using DropRules = RulesFixture;
 constexpr I NoItem = I::Count;
 constexpr W NoWeapon = W::Count;
 
-int32_t Drop(W w) { return DropItemCount + static_cast<int32_t>(w); }
+int32_t WeaponDrop(W w) { return DropItemCount + static_cast<int32_t>(w); }
 
 }  // namespace
 
@@ -106,12 +106,12 @@ TEST_F(DropRules, DropPrices) {
         {0, 0, DropPriceType::Money, 0, false, 1, 160},
         {0, 0, DropPriceType::Money, 2, false, 1, 320},   // two bets: x2
         {7, 1, DropPriceType::Money, 1, false, 1, 3795},
-        {0, Drop(W::BasicRevolver), DropPriceType::Money, 0, false, 1, 210},
+        {0, WeaponDrop(W::BasicRevolver), DropPriceType::Money, 0, false, 1, 210},
         {0, 0, DropPriceType::Money, 0, true, 0.5f, 80},
         {0, 0, DropPriceType::Money, 0, true, 0.33f, 53},  // the discount rounds up
         {0, 0, DropPriceType::HP, 2, false, 1, 3},
         {7, 0, DropPriceType::HP, 2, true, 0.5f, 3},       // HP prices ignore the world and the discount
-        {3, Drop(W::DoubleMinigun), DropPriceType::HP, 0, false, 1, 5},
+        {3, WeaponDrop(W::DoubleMinigun), DropPriceType::HP, 0, false, 1, 5},
     };
     for (const auto& c : cases) {
         run.tileset = c.tileset;
@@ -123,11 +123,11 @@ TEST_F(DropRules, DropPrices) {
 
 TEST_F(DropRules, BackgroundsAndRarities) {
     EXPECT_EQ(settings.GetDropBackground(42), static_cast<int32_t>(DropItemBackgroundType::HealthUtility));
-    EXPECT_EQ(settings.GetDropBackground(Drop(W::MiniGun)), 12);  // weapon frames follow the item frames
-    EXPECT_EQ(settings.GetDropBackground(Drop(W::PizzaGun)), 12);
+    EXPECT_EQ(settings.GetDropBackground(WeaponDrop(W::MiniGun)), 12);  // weapon frames follow the item frames
+    EXPECT_EQ(settings.GetDropBackground(WeaponDrop(W::PizzaGun)), 12);
     EXPECT_EQ(settings.GetItemRarity(11), DropRarity::SuperRare);
-    EXPECT_EQ(settings.GetItemRarity(Drop(W::SurgeShotgun)), DropRarity::SuperRare);
-    EXPECT_EQ(settings.GetItemRarity(Drop(W::MiniNuke)), DropRarity::Rare);
+    EXPECT_EQ(settings.GetItemRarity(WeaponDrop(W::SurgeShotgun)), DropRarity::SuperRare);
+    EXPECT_EQ(settings.GetItemRarity(WeaponDrop(W::MiniNuke)), DropRarity::Rare);
 }
 
 TEST_F(DropRules, ChallengeMoney) {

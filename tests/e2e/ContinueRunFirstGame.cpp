@@ -3,8 +3,9 @@
 // pause menu's exit, with the save written where the player's save lives. The tutorial is left the way touching
 // its portal leaves it (the tutorial's rooms are played with keys by the tutorial run).
 //
-// It leaves its home folder for the restart that follows (continue_run.sh): the folder is QV_CONTINUE_HOME, and
-// without it there is nothing to hand over and the run is skipped. Needs a display (Xvfb in the test run).
+// It leaves its home folder for the restart that follows (continue_run.sh): the folder is QV_CONTINUE_HOME. It is a
+// program of its own, which only that script runs: among the display tests it would be listed by the test run and
+// skipped there, with no restart to read what it leaves. Needs a display (Xvfb in the test run).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,7 +100,8 @@ private:
 
 TEST(ContinueRun, AFirstGameLeavesTheTutorialForWorldOneAndIsSavedWhenQuit) {
     const char* home = std::getenv("QV_CONTINUE_HOME");
-    if (home == nullptr || *home == '\0') GTEST_SKIP() << "run by the restart check (continue_run.sh), which reads its save";
+    ASSERT_TRUE(home != nullptr && *home != '\0')
+        << "QV_CONTINUE_HOME names no home folder: continue_run.sh runs this with the one it restarts the game in";
     setenv("HOME", home, 1);
     std::filesystem::create_directories(std::filesystem::path(home) / ".quillvane");
 
