@@ -64,9 +64,10 @@ std::vector<uint8_t> WriteTextureFile(int width, int height, std::span<const uin
     for (size_t i = 0; i < premultiplied.size(); ++i)
         for (int b = 0; b < 4; ++b) raw[i * 4 + size_t(b)] = uint8_t(premultiplied[i] >> (8 * b));
     std::vector<char> block(size_t(LZ4_compressBound(int(raw.size()))));
-    // High compression costs only build time; the block decodes as fast as a plain one.
+    // High compression costs only build time; the block decodes as fast as a plain one. The strongest level took
+    // three times as long for 5% less: the content is built five times in a test run.
     const int size = LZ4_compress_HC(reinterpret_cast<const char*>(raw.data()), block.data(), int(raw.size()),
-                                     int(block.size()), LZ4HC_CLEVEL_MAX);
+                                     int(block.size()), LZ4HC_CLEVEL_OPT_MIN);
     if (size <= 0) throw std::runtime_error("Texture could not be compressed");
     BinaryWriter w;
     for (char c : Magic) w.WriteByte(uint8_t(c));
