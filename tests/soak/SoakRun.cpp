@@ -224,6 +224,12 @@ private:
                 view.DoorIsSouth = door->Type == DoorType::South;
                 const SoakWay way = FindWay(room->Collisions(), DoorCells(*door), view.Player);
                 if (way.Found && !way.NearDoor) view.HasWay = true, view.Way = way.Steer, view.WayLength = way.Length;
+            } else if (const SoakAltar altar = IdleAltar(room->UpgradeState(), room->Type()); altar.Found) {
+                // Every door shut and the altar idle: onto its tower, which opens the way on.
+                view.HasDoor = true;
+                view.Door = altar.Stand;
+                const SoakWay way = FindWay(room->Collisions(), altar.Cells, view.Player);
+                if (way.Found && !way.NearDoor) view.HasWay = true, view.Way = way.Steer, view.WayLength = way.Length;
             }
             picked = door;
         }
