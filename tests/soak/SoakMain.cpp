@@ -1,7 +1,9 @@
 // The soak test: seeded runs of the whole game, each in a process of its own with a fresh home folder, several
 // at a time, either a fixed number of seeds or until a wall-clock budget is spent. Prints one line per run and the
-// gameplay step time per world, and at the end which seeds it played (and which of them the clock cut short);
-// fails when a run broke a rule, crashed, or seemed soft-locked, naming the seed so that it can be played again:
+// gameplay step time per world, and at the end which seeds it played (and which of them the clock cut short, and
+// which hung);
+// fails when a run broke a rule, crashed, seemed soft-locked or found no way on, naming the seed so that it can be
+// played again:
 //
 //   soak --runs 60 --jobs 2              seeds 1 to 60, each to its full game time: the same verdict on any machine
 //   soak --seconds 180 --jobs 2          as many seeds as a wall-clock budget allows, the last ones cut short
@@ -22,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "soak/SoakRun.h"
@@ -38,6 +41,7 @@ struct Options {
     long FirstSeed = 1;
     double GameSeconds = 600;  // per run
     double WallSeconds = 0;    // one run's own wall-clock limit (0: none)
+    double HangSeconds = 60;   // a step of one run that lasts this long has hung
     long Replay = -1;          // the seed to play twice and compare
 };
 
@@ -57,9 +61,48 @@ bool Parse(int argc, char** argv, Options& options) {
         else if (arg == "--game-seconds") options.GameSeconds = number;
         else if (arg == "--wall-seconds") options.WallSeconds = number;
         else if (arg == "--replay") options.Replay = long(number);
+        else if (arg == "--hang-seconds") options.HangSeconds = number;
         else return false;
     }
     return true;
+}
+
+constexpr int HungStatus = 4;
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// Watches the run from beside it: a step that has not ended in `seconds` of wall time (a level load that hangs, a
+// loop without end) is reported as hung, to the report and stdout, and the process ends at once, as the run's own
+// thread never will. A run cut short by the wall clock ends between two steps and is never taken for one.
+std::thread Watch(const qv::SoakProgress& progress, const std::atomic<bool>& done, uint32_t seed, double seconds,
+                  const std::filesystem::path& report) {
+    return std::thread([&progress, &done, seed, seconds, report] {
+        int64_t steps = progress.Steps;
+        auto since = Clock::now();
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (progress.Steps != steps) {
+                steps = progress.Steps;
+                since = Clock::now();
+                continue;
+            }
+            if (std::chrono::duration<double>(Clock::now() - since).count() < seconds) continue;
+            const std::string line =
+                "seed " + std::to_string(seed) + ": HUNG, " +
+                std::to_string(int(progress.GameSeconds)) + " s of game time -- " +
+                (progress.Loading ? "a load" : "a step") + " had not ended after " +
+                Seconds(seconds) + " s [step " + std::to_string(steps + 1) + ", tileset " +
+                std::to_string(progress.Tileset) + "]\n";
+            if (!report.empty()) std::ofstream(report) << line;
+            std::fputs(line.c_str(), stdout);
+            std::fflush(stdout);
+            std::_Exit(HungStatus);
+        }
+    });
 }
 
 // One run here; its report goes to "soak-report.txt" in the home folder the driver made for it, and stdout.
@@ -88,7 +131,20 @@ int RunOne(const Options& options) {
                           ? Clock::now() + std::chrono::milliseconds(long(options.WallSeconds * 1000))
                           : Clock::time_point::max();
     const auto seed = uint32_t(options.Seed);
-    const qv::SoakOutcome outcome = qv::RunSoak(seed, budget);
+    // QV_SOAK_STALL=seed:step, for the soak's own test: that step of that seed's run never ends.
+    if (const char* stall = std::getenv("QV_SOAK_STALL")) {
+        long stallSeed = -1, stallStep = -1;
+        if (std::sscanf(stall, "%ld:%ld", &stallSeed, &stallStep) == 2 && stallSeed == options.Seed)
+            budget.StallAtStep = stallStep;
+    }
+    const char* home = std::getenv("HOME");
+    const std::filesystem::path reportFile = home ? std::filesystem::path(home) / "soak-report.txt" : "";
+    qv::SoakProgress progress;
+    std::atomic<bool> done = false;
+    std::thread watch = Watch(progress, done, seed, options.HangSeconds, reportFile);
+    const qv::SoakOutcome outcome = qv::RunSoak(seed, budget, progress);
+    done = true;
+    watch.join();
     std::ostringstream report;
     report << outcome.Summary(seed) << '\n';
     for (const auto& [tileset, times] : outcome.StepTimes)
@@ -97,13 +153,18 @@ int RunOne(const Options& options) {
     std::ostringstream trail;  // for the report file only: too long to read
     for (size_t second = 0; second < outcome.Trail.size(); ++second)
         trail << "trail " << second << ' ' << std::hex << outcome.Trail[second] << std::dec << '\n';
-    if (const char* home = std::getenv("HOME"))
-        std::ofstream(std::filesystem::path(home) / "soak-report.txt") << report.str() << trail.str();
+    if (!reportFile.empty()) std::ofstream(reportFile) << report.str() << trail.str();
     std::fputs(report.str().c_str(), stdout);
     std::fflush(stdout);
     std::error_code ignored;
     if (!ownHome.empty()) std::filesystem::remove_all(ownHome, ignored);
-    return outcome.Result == qv::SoakOutcome::Kind::Finished ? 0 : outcome.Result == qv::SoakOutcome::Kind::Failure ? 1 : 2;
+    switch (outcome.Result) {
+        case qv::SoakOutcome::Kind::Finished: return 0;
+        case qv::SoakOutcome::Kind::Failure: return 1;
+        case qv::SoakOutcome::Kind::SoftLock: return 2;
+        case qv::SoakOutcome::Kind::DeadEnd: return 3;  // and HungStatus from the watch
+    }
+    return 1;
 }
 
 struct Child {
@@ -116,6 +177,7 @@ struct Totals {
     std::vector<std::string> Findings;
     int Runs = 0;
     std::vector<long> CutShort;  // seeds the wall clock stopped before their game time was played
+    std::vector<long> Hung;      // seeds stopped by a step that never ended
 };
 
 std::string Tail(const std::filesystem::path& file, size_t lines) {
@@ -150,11 +212,12 @@ void Collect(const Child& child, int status, Totals& totals) {
     else if (summary.empty())
         finding = "seed " + std::to_string(child.Seed) + ": ended with status " +
                   std::to_string(WEXITSTATUS(status)) + " and no report";
-    else if (WEXITSTATUS(status) == 1 || WEXITSTATUS(status) == 2)
+    else if (WEXITSTATUS(status) >= 1 && WEXITSTATUS(status) <= HungStatus)  // failure, soft-lock, dead end, hung
         finding = summary;
     else if (WEXITSTATUS(status) != 0)  // the run itself was fine: a sanitizer spoke at the exit, say
         finding = summary + " -- but the process ended with status " + std::to_string(WEXITSTATUS(status));
-    if (summary.find(qv::SoakOutcome::CutShortNote) != std::string::npos) totals.CutShort.push_back(child.Seed);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == HungStatus) totals.Hung.push_back(child.Seed);
+    else if (summary.find(qv::SoakOutcome::CutShortNote) != std::string::npos) totals.CutShort.push_back(child.Seed);
     std::printf("%s\n", summary.empty() ? finding.c_str() : summary.c_str());
     if (!finding.empty()) {
         std::printf("  its last output:\n%s", Tail(child.Home / "soak-output.txt", 30).c_str());
@@ -165,7 +228,7 @@ void Collect(const Child& child, int status, Totals& totals) {
     std::filesystem::remove_all(child.Home, ignored);
 }
 
-pid_t Start(const char* self, long seed, double gameSeconds, double wallSeconds, std::filesystem::path& home) {
+pid_t Start(const char* self, long seed, const Options& options, double wallSeconds, std::filesystem::path& home) {
     char pattern[] = "/tmp/quillvane-soak-XXXXXX";
     if (!mkdtemp(pattern)) return -1;
     home = pattern;
@@ -175,10 +238,10 @@ pid_t Start(const char* self, long seed, double gameSeconds, double wallSeconds,
     setenv("QV_SOAK_CHILD", "1", 1);
     const std::string output = (home / "soak-output.txt").string();
     if (std::freopen(output.c_str(), "w", stdout) && std::freopen(output.c_str(), "a", stderr)) {
-        const std::string seedText = std::to_string(seed), game = std::to_string(gameSeconds),
-                          wall = std::to_string(wallSeconds);
+        const std::string seedText = std::to_string(seed), game = std::to_string(options.GameSeconds),
+                          wall = std::to_string(wallSeconds), hang = std::to_string(options.HangSeconds);
         execl(self, self, "--seed", seedText.c_str(), "--game-seconds", game.c_str(), "--wall-seconds", wall.c_str(),
-              static_cast<char*>(nullptr));
+              "--hang-seconds", hang.c_str(), static_cast<char*>(nullptr));
     }
     std::_Exit(127);
 }
@@ -201,7 +264,7 @@ int Replay(const Options& options, const char* self) {
     std::map<pid_t, int> running;
     for (int i = 0; i < 2; ++i) {
         runs[i].Seed = options.Replay;
-        const pid_t pid = Start(self, options.Replay, options.GameSeconds, 0, runs[i].Home);
+        const pid_t pid = Start(self, options.Replay, options, 0, runs[i].Home);
         if (pid < 0) {
             std::fprintf(stderr, "soak: cannot start a run: %s\n", std::strerror(errno));
             return 1;
@@ -260,7 +323,7 @@ int Drive(const Options& options, const char* self) {
         // A run shorter than a few seconds would not get past the title.
         while ((fixed ? seed < options.FirstSeed + options.Runs : left > 10) && int(running.size()) < options.Jobs) {
             Child child{seed++, {}};
-            const pid_t pid = Start(self, child.Seed, options.GameSeconds, fixed ? 0 : left, child.Home);
+            const pid_t pid = Start(self, child.Seed, options, fixed ? 0 : left, child.Home);
             if (pid < 0) {
                 std::fprintf(stderr, "soak: cannot start a run: %s\n", std::strerror(errno));
                 return 1;
@@ -285,6 +348,12 @@ int Drive(const Options& options, const char* self) {
         for (long cut : totals.CutShort) std::printf(" %ld", cut);
         std::printf(")");
     }
+    if (!totals.Hung.empty()) {
+        std::sort(totals.Hung.begin(), totals.Hung.end());
+        std::printf(" (hung, %zu:", totals.Hung.size());
+        for (long hung : totals.Hung) std::printf(" %ld", hung);
+        std::printf(")");
+    }
     // The longest steps of a loaded machine are mostly the scheduler's; the share over 1 ms says more.
     std::printf("\n%-10s %12s %14s %14s %12s\n", "tileset", "steps", "mean step us", "longest us", "over 1 ms");
     for (const auto& [tileset, t] : totals.Times)
@@ -307,7 +376,8 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--runs N | --seconds S] [--jobs N] [--first-seed N] [--game-seconds S]\n"
-                     "       %s --seed N [--game-seconds S] [--wall-seconds S]\n"
+                     "           [--hang-seconds S]\n"
+                     "       %s --seed N [--game-seconds S] [--wall-seconds S] [--hang-seconds S]\n"
                      "       %s --replay N [--game-seconds S]\n",
                      argv[0], argv[0], argv[0]);
         return 2;

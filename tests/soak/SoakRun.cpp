@@ -82,23 +82,34 @@ Rectangle DoorCells(const Door& door) {
 
 class SoakGame final : public QuillvaneGame {
 public:
-    SoakGame(SoakDevices& devices, uint32_t seed, const SoakBudget& budget, SoakOutcome& outcome)
-        : _devices(devices), _policy(seed), _budget(budget), _outcome(outcome) {
+    SoakGame(SoakDevices& devices, uint32_t seed, const SoakBudget& budget, SoakOutcome& outcome,
+             SoakProgress& progress)
+        : _devices(devices), _policy(seed), _budget(budget), _outcome(outcome), _progress(progress) {
         SetKeyboardSource(_devices);
         // A loading task draws from the game's one random source: run beside the steps, its draws would fall between
         // theirs in whatever order the machine's scheduler gives. The step that starts it waits for it instead.
-        SetLoadingRunner(RunAndWait);
+        SetLoadingRunner([this](std::function<void()> task) { return RunLoad(std::move(task)); });
         TitleScreenManager::Instance().SetLoadingRunner([](std::function<void()> task) { RunAndWait(std::move(task)); });
     }
 
+    // Whether the loop ended because the soak ended it (its budget spent, a finding), not the game on its own.
+    bool EndedByTheSoak() const { return _endedByTheSoak; }
+
 protected:
     void Update(const GameTime& time) override {
-        if (Clock::now() >= _budget.Deadline || _outcome.GameSeconds >= _budget.GameSeconds) {
-            if (_outcome.GameSeconds < _budget.GameSeconds && _outcome.Note.empty())
-                _outcome.Note = SoakOutcome::CutShortNote;
-            Exit();
+        const bool spent = _outcome.GameSeconds >= _budget.GameSeconds;
+        const std::string unsettled = spent ? Unsettled() : std::string();
+        if (Clock::now() >= _budget.Deadline || (spent && unsettled.empty())) {
+            if ((!spent || !unsettled.empty()) && _outcome.Note.empty()) _outcome.Note = SoakOutcome::CutShortNote;
+            End();
             return;
         }
+        if (spent && _outcome.PlayedOnFor.empty()) {
+            _outcome.PlayedOnFrom = _outcome.GameSeconds;
+            _outcome.PlayedOnFor = unsettled;
+        }
+        if (_outcome.Steps == _budget.StallAtStep)
+            for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
         const SoakView view = Look();
         _policy.Step(view, _devices);
         const int level = _levels;
@@ -123,10 +134,14 @@ protected:
         if (_trace && _outcome.Steps % 30 == 0) Trace(view);
         // A level load ends before the next step, whatever the machine's speed: the steps, and so the presses and
         // the random draws of the game thread, come in the same order every time a seed is played.
-        const auto waitUntil = Clock::now() + std::chrono::seconds(60);
-        while (TransitionManager::Instance().IsLoading() && Clock::now() < waitUntil)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // A load that never ends is the watch's to tell.
+        _progress.Loading = true;
+        while (TransitionManager::Instance().IsLoading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        _progress.Loading = false;
         if (CurrentScreen() == ScreenType::InitialLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _progress.Tileset = GameStates::Instance().Tileset();
+        _progress.GameSeconds = _outcome.GameSeconds;
+        ++_progress.Steps;
     }
 
     void Draw(const GameTime& time) override {
@@ -135,6 +150,38 @@ protected:
     }
 
 private:
+    void End() {
+        _endedByTheSoak = true;
+        Exit();
+    }
+
+    // What a run whose game time is spent must still play out, or empty: a timer past a third of the limit that
+    // reports it (a room first entered late in the run never reaches that limit before the run ends), or play
+    // stopped, which may be only a load between two levels or a stop without end.
+    std::string Unsettled() const {
+        if (_offPlaySeconds > 0) return "play stopped";
+        if (_unclearedSeconds > _budget.SoftLockSeconds / 3)
+            return "a room uncleared for " + std::to_string(int(_unclearedSeconds)) + " s";
+        if (_hubSeconds > _budget.HubSeconds / 3) return "in the hub for " + std::to_string(int(_hubSeconds)) + " s";
+        if (_deadEndSeconds > _budget.DeadEndSeconds / 3)
+            return "no open door for " + std::to_string(int(_deadEndSeconds)) + " s";
+        return "";
+    }
+
+    // A load started from the gameplay screen is a level's (a portal to the next world never leaves that screen):
+    // counted here, so that every level's rooms have keys of their own.
+    std::thread RunLoad(std::function<void()> task) {
+        const bool level = CurrentScreen() == ScreenType::Gameplay;
+        _progress.Loading = true;
+        RunAndWait(std::move(task));
+        _progress.Loading = false;
+        if (level) {
+            ++_levels;
+            _outcome.Levels.push_back(GameStates::Instance().Tileset());
+        }
+        return {};
+    }
+
     SoakView::Screen Where() const {
         switch (CurrentScreen()) {
             case ScreenType::Title: return SoakView::Screen::Title;
@@ -223,6 +270,12 @@ private:
                 view.DoorIsNorth = door->Type == DoorType::North;
                 view.DoorIsSouth = door->Type == DoorType::South;
                 const SoakWay way = FindWay(room->Collisions(), DoorCells(*door), view.Player);
+                if (way.Found && !way.NearDoor) view.HasWay = true, view.Way = way.Steer, view.WayLength = way.Length;
+            } else if (const SoakAltar altar = IdleAltar(room->UpgradeState(), room->Type()); altar.Found) {
+                // Every door shut and the altar idle: onto its tower, which opens the way on.
+                view.HasDoor = true;
+                view.Door = altar.Stand;
+                const SoakWay way = FindWay(room->Collisions(), altar.Cells, view.Player);
                 if (way.Found && !way.NearDoor) view.HasWay = true, view.Way = way.Steer, view.WayLength = way.Length;
             }
             picked = door;
@@ -367,7 +420,7 @@ private:
               << state.Tileset() << ", room " << world.CurrentRoomX() << ',' << world.CurrentRoomY() << ']';
         _outcome.Finding = where.str();
         if (_trace) TraceRoom();
-        Exit();
+        End();
     }
 
     // With the trace, the rooms a finding names: their layouts, their doors and their cells as they stand.
@@ -418,26 +471,18 @@ private:
 
         WorldManager& world = WorldManager::Instance();
         const bool playing = CurrentScreen() == ScreenType::Gameplay && world.IsInitialised();
-        if (playing && !_wasPlaying) {
-            ++_levels;
-            _outcome.Levels.push_back(state.Tileset());
-        }
-        _wasPlaying = playing;
-
-        if (before.Where != SoakView::Screen::Play || !playing) {
+        if (before.Where != SoakView::Screen::Play || !playing || world.IsPaused()) {
             _offPlaySeconds += StepSeconds;
             if (_offPlaySeconds > _budget.StuckScreenSeconds)
                 Fail(SoakOutcome::Kind::SoftLock, "no play for " + std::to_string(int(_offPlaySeconds)) +
                                                       " s on screen " + std::to_string(int(CurrentScreen())) +
-                                                      TitleText());
+                                                      (world.IsPaused() ? " (paused)" : "") + TitleText());
             return;
         }
         _offPlaySeconds = 0;
         _hubSeconds = state.Tileset() == WorldManager::HubTileset ? _hubSeconds + StepSeconds : 0;
-        if (_hubSeconds > _budget.HubSeconds && _outcome.Note.empty()) {
-            _outcome.Note = "stayed in the hub for " + std::to_string(int(_hubSeconds)) + " s";
-            Exit();
-        }
+        if (_hubSeconds > _budget.HubSeconds)
+            Fail(SoakOutcome::Kind::DeadEnd, "stayed in the hub for " + std::to_string(int(_hubSeconds)) + " s");
         if (PlayerSeam* player = world.Player(); player && !Finite(player->Position()))
             Fail(SoakOutcome::Kind::Failure, "player position " + Text(player->Position()));
         const ActiveEnemyPool& enemies = ActiveEnemyPool::Instance();
@@ -481,11 +526,10 @@ private:
             _nextGuide = _budget.GuideSeconds;
             _clearedSeconds += StepSeconds;
             _deadEndSeconds = before.HasDoor || state.Tileset() == WorldManager::HubTileset ? 0 : _deadEndSeconds + StepSeconds;
-            if (_deadEndSeconds > _budget.DeadEndSeconds && _outcome.Note.empty() && room) {
-                _outcome.Note = "no open door for " + std::to_string(int(_deadEndSeconds)) + " s in room type " +
-                                std::to_string(int(room->Type())) + " of tileset " + std::to_string(state.Tileset());
-                Exit();
-            }
+            if (_deadEndSeconds > _budget.DeadEndSeconds && room)
+                Fail(SoakOutcome::Kind::DeadEnd, "no open door for " + std::to_string(int(_deadEndSeconds)) +
+                                                     " s in room " + std::to_string(room->Id()) + " (type " +
+                                                     std::to_string(int(room->Type())) + ")");
         }
     }
 
@@ -573,7 +617,8 @@ private:
     SoakPolicy _policy;
     const SoakBudget& _budget;
     SoakOutcome& _outcome;
-    bool _wasPlaying = false;
+    SoakProgress& _progress;
+    bool _endedByTheSoak = false;
     uint64_t _fold = 0xcbf29ce484222325ull;
     int _levels = 0;
     int _roomKey = -1, _previousRoomKey = -1;
@@ -589,15 +634,21 @@ std::string SoakOutcome::Summary(uint32_t seed) const {
     std::ostringstream out;
     out << "seed " << seed << (Returning ? " (returning player, from tileset " + std::to_string(StartTileset) + ")" : "")
         << (PostGame ? " (post-game)" : "") << (Invulnerable ? " (invulnerable)" : "") << ": "
-        << (Result == Kind::Finished ? "ok" : Result == Kind::Failure ? "FAILURE" : "SUSPECTED SOFT-LOCK") << ", "
+        << (Result == Kind::Finished  ? "ok"
+            : Result == Kind::Failure ? "FAILURE"
+            : Result == Kind::DeadEnd ? "DEAD END"
+                                      : "SUSPECTED SOFT-LOCK")
+        << ", "
         << int(GameSeconds) << " s of game time, " << RoomsEntered << " rooms, levels";
     for (int tileset : Levels) out << ' ' << tileset;
+    if (!PlayedOnFor.empty())
+        out << " (played on from " << int(PlayedOnFrom) << " s: " << PlayedOnFor << ')';
     if (!Finding.empty()) out << " -- " << Finding;
     else if (!Note.empty()) out << " (" << Note << ')';
     return out.str();
 }
 
-SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget) {
+SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget, SoakProgress& progress) {
     SoakOutcome outcome;
     outcome.Returning = budget.ReturningPlayer;
     outcome.Invulnerable = budget.Invulnerable;
@@ -625,15 +676,26 @@ SoakOutcome RunSoak(uint32_t seed, const SoakBudget& budget) {
             GameStates::Instance().SetHasStartedGame();
             if (!GameStates::Instance().SaveStates(false, false)) throw std::runtime_error("the soak's save was not written");
         }
-        auto game = std::make_unique<SoakGame>(devices, seed, budget, outcome);
+        auto game = std::make_unique<SoakGame>(devices, seed, budget, outcome, progress);
         GameScreens screens = game->Screens();
         screens.Outro = &OutroManager::Instance();
         screens.Title = &TitleScreenManager::Instance();
         screens.Settings = &SettingsManager::Instance();
         game->SetScreens(screens);
-        const auto frames = size_t(budget.GameSeconds / StepSeconds) + 600;
+        // Room for the longest play past the budget, which one of the limits ends.
+        const double longest = std::max({budget.SoftLockSeconds, budget.StuckScreenSeconds, budget.HubSeconds,
+                                         budget.DeadEndSeconds});
+        const auto frames = size_t((budget.GameSeconds + longest) / StepSeconds) + 600;
         game->RunHeadless(std::vector<HeadlessFrame>(frames, HeadlessFrame{StepSeconds}), BackBufferWidth,
                           BackBufferHeight);
+        if (outcome.Result == SoakOutcome::Kind::Finished && !game->EndedByTheSoak()) {
+            // The game left its own loop (an exit it chose, a window it lost): less was played than was asked.
+            outcome.Result = SoakOutcome::Kind::Failure;
+            outcome.Finding = "the game ended its own loop after " + std::to_string(int(outcome.GameSeconds)) +
+                              " s of game time [step " + std::to_string(outcome.Steps) + ", screen " +
+                              std::to_string(int(game->CurrentScreen())) + ", tileset " +
+                              std::to_string(GameStates::Instance().Tileset()) + "]";
+        }
     } catch (const std::exception& e) {
         outcome.Result = SoakOutcome::Kind::Failure;
         outcome.Finding = std::string("exception: ") + e.what() + " [step " + std::to_string(outcome.Steps) + "]";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rooms/ColliderGridMath.h"
+#include "rooms/FixedPlaces.h"
 
 namespace qv {
 namespace {
@@ -78,6 +79,20 @@ SoakWay FindWay(const ColliderGrid& cells, Rectangle door, Vector2 player) {
     const int ahead = path[way.NearDoor ? 0 : path.size() - 1 - Lookahead];
     way.Steer = BodyAt(ahead % Width, ahead / Width);
     return way;
+}
+
+SoakAltar IdleAltar(UpgradeTowerState state, RoomType type) {
+    SoakAltar altar;
+    if (state != UpgradeTowerState::Idle) return altar;
+    const RectangleCollider& box =
+        type == RoomType::Upgrade ? FixedPlaces::UpgradeRoomTowerBox : FixedPlaces::OtherTowerBox;
+    // Feet on the box's bottom edge, the tower's top: the body reaches 8 pixels below its position.
+    altar.Found = true;
+    altar.Stand = Vector2(box.Center().X, box.Bottom() - 8);
+    const int column = int(std::floor(box.Left() / Cell)), row = int(std::floor(box.Top() / Cell));
+    altar.Cells = Rectangle(column, row, int(std::ceil(box.Right() / Cell)) - column,
+                            int(std::ceil(box.Bottom() / Cell)) - row);
+    return altar;
 }
 
 bool Passable(const Door& door) {

@@ -6,6 +6,8 @@
 
 #include "rooms/Collision.h"
 #include "rooms/Door.h"
+#include "rooms/RoomPropTypes.h"
+#include "state/NeighbourTypes.h"
 
 namespace qv {
 
@@ -18,6 +20,17 @@ struct SoakWay {
 
 // `door` is the door's opening in cells (column, row, width, height); `player` the body's position.
 SoakWay FindWay(const ColliderGrid& cells, Rectangle door, Vector2 player);
+
+// Where to stand to wake an idle altar: on its tower's top within the box the player touches it by, as the body's
+// position and as the cells of that place (a door's opening for FindWay). An upgrade room's altar stands on the
+// block in its middle; any other room's is the small one. The tutorial's altar room holds its doors shut until
+// its altar is taken.
+struct SoakAltar {
+    bool Found = false;  // the room's altar is idle
+    Vector2 Stand;
+    Rectangle Cells;
+};
+SoakAltar IdleAltar(UpgradeTowerState state, RoomType type);
 
 // Whether the player can leave by the door now. A boss gate whose locks are not all open reads as an opened,
 // unlocked door of its own; its gate says otherwise.

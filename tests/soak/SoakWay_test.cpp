@@ -2,7 +2,8 @@
 // the door never got there: a long nave whose south door lies under a shaft that opens to the floor only beside a
 // dais, and a room split by an X of blocks whose south door lies under the X, reached over the top of its arms.
 // Standing right over such a door, the player walked into the block between, and in the end left the room by the
-// door it came in, again and again. Along the way it reaches the door.
+// door it came in, again and again. Along the way it reaches the door. And in a room whose doors stay shut until
+// its altar is woken, the place it is sent to wakes it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "rooms/DoorFakes.h"
+#include "rooms/FixedPlaces.h"
 #include "soak/SoakPolicy.h"
 #include "soak/SoakWay.h"
 
@@ -153,6 +155,102 @@ INSTANTIATE_TEST_SUITE_P(
         // Come in by the north door onto the middle of the X: up one of its arms, away from the door below.
         WayCase{"CrossedBlocksFromTheTopOfTheX", &CrossedBlocks, {18, 28, 6, 2}, {172, 88}, 0, 400, 88}),
     [](const ::testing::TestParamInfo<WayCase>& info) { return info.param.Name; });
+
+// The tutorial's altar room: its doors stay shut until the player stands on the tower in its middle.
+constexpr Rows AltarRoom = {
+        "##########################################",
+        "##########################################",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##......................................##",
+        "##................#######...............##",
+        "##................#######...............##",
+        "##................#######...............##",
+        "##................#######...............##",
+        "##........========#######========.......##",
+        "##................#######...............##",
+        "##................#######...............##",
+        "##................#######...............##",
+        "##########################################",
+        "##########################################",
+        "##########################################",
+        "##########################################",
+        "##########################################",
+        "##########################################",
+};
+
+struct AltarCase {
+    std::string Name;
+    RoomType Type;
+    const Rows* Room;           // null: an open room with the small altar written into it
+    RectangleCollider Touch;    // the box the player wakes the altar by
+    Vector2 From;               // standing on the floor
+};
+
+void PrintTo(const AltarCase& c, std::ostream* out) { *out << c.Name; }
+
+class SoakIdleAltar : public ::testing::TestWithParam<AltarCase> {};
+
+// The place to stand wakes the altar: the body in its touch box, on a floor (the player must stand to wake it),
+// reached along the way from the room's floor. Only an idle altar is a place to go.
+TEST_P(SoakIdleAltar, IsWokenFromWhereThePlayerIsSentToStand) {
+    const AltarCase& c = GetParam();
+    ColliderGrid cells{};
+    if (c.Room) cells = Cells(*c.Room);
+    else {
+        cells = Cells(AltarRoom);
+        for (int row = 2; row < 28; ++row)  // a floor at row 28, as the first world's way in has
+            for (int column = 2; column < 40; ++column)
+                cells[size_t(row * ColliderGridWidth + column)] = ColliderType::Empty;
+        FixedPlaces::WriteSmallAltar(cells);
+    }
+    const SoakAltar altar = IdleAltar(UpgradeTowerState::Idle, c.Type);
+    ASSERT_TRUE(altar.Found);
+    const Vector2 at = altar.Stand;
+    const RectangleCollider body{at.X - 5, at.Y - 4, 10, 12};
+    EXPECT_TRUE(c.Touch.Intersects(body)) << "stands at (" << at.X << ", " << at.Y << ")";
+    EXPECT_TRUE(Fits(cells, at));
+    for (float x = body.Left(); x < body.Right(); x += 1) {
+        const int column = int(std::floor(x / 8)), row = int(body.Bottom()) / 8;
+        EXPECT_EQ(cells[size_t(row * ColliderGridWidth + column)], ColliderType::Wall)
+            << "no floor under the feet at x " << x << " (the body's bottom must be a floor's top)";
+    }
+    EXPECT_EQ(int(body.Bottom()) % 8, 0) << "the feet stand on a cell's top edge";
+
+    Vector2 player = c.From;
+    ASSERT_TRUE(Fits(cells, player));
+    int hops = 0;
+    for (SoakWay way = FindWay(cells, altar.Cells, player); !way.NearDoor && hops < 100; ++hops) {
+        ASSERT_TRUE(way.Found) << "hop " << hops << " from (" << player.X << ", " << player.Y << ")";
+        player = way.Steer;
+        way = FindWay(cells, altar.Cells, player);
+    }
+    EXPECT_LT(hops, 100) << "the way never came near the altar";
+    EXPECT_LE(std::fabs(player.X - at.X) + std::fabs(player.Y - at.Y), 64) << "the way ends away from the altar";
+
+    for (UpgradeTowerState busy : {UpgradeTowerState::Activating, UpgradeTowerState::Activated,
+                                   UpgradeTowerState::Deactivating, UpgradeTowerState::Deactivated,
+                                   UpgradeTowerState::None})
+        EXPECT_FALSE(IdleAltar(busy, c.Type).Found) << "state " << int(busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoakIdleAltar,
+    ::testing::Values(AltarCase{"TheAltarRoomsTower", RoomType::Upgrade, &AltarRoom, FixedPlaces::UpgradeRoomTowerBox,
+                                {40, 184}},
+                      AltarCase{"TheSmallAltar", RoomType::Normal, nullptr, FixedPlaces::OtherTowerBox, {300, 216}}),
+    [](const ::testing::TestParamInfo<AltarCase>& info) { return info.param.Name; });
 
 // A cleared room in play, its picked door south at `door`, the way to it `length` long, passing `way` a little ahead.
 SoakView ViewOnAWay(Vector2 door, Vector2 way, float length, Vector2 player) {
