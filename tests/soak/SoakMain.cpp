@@ -137,6 +137,12 @@ int RunOne(const Options& options) {
         if (std::sscanf(stall, "%ld:%ld", &stallSeed, &stallStep) == 2 && stallSeed == options.Seed)
             budget.StallAtStep = stallStep;
     }
+    // QV_SOAK_EXIT=seed:step, for the soak's own test: at that step of that seed's run the game ends its own loop.
+    if (const char* exit = std::getenv("QV_SOAK_EXIT")) {
+        long exitSeed = -1, exitStep = -1;
+        if (std::sscanf(exit, "%ld:%ld", &exitSeed, &exitStep) == 2 && exitSeed == options.Seed)
+            budget.ExitAtStep = exitStep;
+    }
     const char* home = std::getenv("HOME");
     const std::filesystem::path reportFile = home ? std::filesystem::path(home) / "soak-report.txt" : "";
     qv::SoakProgress progress;

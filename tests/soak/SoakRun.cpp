@@ -110,6 +110,7 @@ protected:
         }
         if (_outcome.Steps == _budget.StallAtStep)
             for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (_outcome.Steps == _budget.ExitAtStep) QuillvaneGame::ShouldExitGame = true;
         const SoakView view = Look();
         _policy.Step(view, _devices);
         const int level = _levels;

@@ -75,6 +75,9 @@ struct SoakBudget {
     bool PostGame = false;  // the run is a post-game one: the sixth world's portal leads on to the last
     // For a test of the soak itself: this step never ends, as a hung one would not (-1: none).
     int64_t StallAtStep = -1;
+    // For a test of the soak itself: at this step the game is asked to end its loop, as the title's Exit does (-1:
+    // never).
+    int64_t ExitAtStep = -1;
 };
 
 // Runs the whole game once in this process (its singletons are the process's: one run per process), telling
