@@ -41,8 +41,17 @@ std::vector<Color> RecordingBackend::ClearsOn(const RenderTarget2D* target) cons
     return out;
 }
 
-bool RecordingBackend::IsLive(uint32_t handle) const {
-    return std::find(_live.begin(), _live.end(), handle) != _live.end();
+bool RecordingBackend::IsLive(uint32_t handle) const { return handle < _live.size() && _live[handle]; }
+
+uint32_t RecordingBackend::Admit(std::string name) {
+    const uint32_t handle = _nextHandle++;
+    if (_live.size() <= handle) {
+        _live.resize(handle + 1, false);
+        _names.resize(handle + 1);
+    }
+    _live[handle] = true;
+    _names[handle] = std::move(name);
+    return handle;
 }
 
 void RecordingBackend::Reset() {
@@ -78,26 +87,38 @@ uint32_t RecordingBackend::UploadTexture(const Texture2D& texture, std::span<con
     e.Texture = &texture;
     e.PixelCount = pixels.size();
     e.Name = texture.Name();
-    e.Handle = _nextHandle++;
-    _live.push_back(e.Handle);
+    e.Handle = Admit(texture.Name());
     return e.Handle;
 }
 
 void RecordingBackend::DrawSprites(const SpriteBatchState& state, std::span<const SpriteItem> sprites) {
     if (sprites.empty()) return;
-    for (const SpriteItem& s : sprites)
+    // A batch is nearly always of one texture: each run of one texture is looked up once.
+    const Texture2D* checked = nullptr;
+    for (const SpriteItem& s : sprites) {
+        if (s.Texture == checked) continue;
         if (!IsLive(s.Texture->BackendHandle()))
             throw std::logic_error("Sprite of texture '" + s.Texture->Name() + "' reached the back end without an upload");
+        checked = s.Texture;
+    }
     BatchRecord batch{_bound, sprites.front().Texture, state, _sprites.size(), sprites.size()};
+    const std::string_view targetName = !_bound                       ? std::string_view()
+                                        : IsLive(_boundHandle) ? std::string_view(_names[_boundHandle])
+                                                               : std::string_view(_bound->Name());
+    const Texture2D* named = nullptr;
+    std::string_view textureName;
     for (const SpriteItem& s : sprites) {
-        SpriteRecord r;
+        if (s.Texture != named) {
+            named = s.Texture;
+            textureName = _names[s.Texture->BackendHandle()];
+        }
+        SpriteRecord& r = _sprites.emplace_back();
         static_cast<SpriteItem&>(r) = s;
         r.Target = _bound;
-        r.TargetName = _bound ? _bound->Name() : std::string();
-        r.TextureName = s.Texture->Name();
+        r.TargetName = targetName;
+        r.TextureName = textureName;
         r.State = state;
         r.Batch = _batches.size();
-        _sprites.push_back(std::move(r));
     }
     _batches.push_back(batch);
     Record(GraphicsEventKind::Batch).Batch = _batches.size() - 1;
@@ -107,15 +128,13 @@ uint32_t RecordingBackend::CreateRenderTarget(RenderTarget2D& target) {
     GraphicsEvent& e = Record(GraphicsEventKind::CreateRenderTarget);
     e.Target = &target;
     e.Name = target.Name();
-    e.Handle = _nextHandle++;
-    _live.push_back(e.Handle);
+    e.Handle = Admit(target.Name());
     return e.Handle;
 }
 
 void RecordingBackend::ReleaseTexture(uint32_t handle) {
-    auto it = std::find(_live.begin(), _live.end(), handle);
-    if (it == _live.end()) throw std::logic_error("Release of a handle that is not live");
-    _live.erase(it);
+    if (!IsLive(handle)) throw std::logic_error("Release of a handle that is not live");
+    _live[handle] = false;
     if (_bound && _boundHandle == handle) _bound = nullptr;  // as a deleted framebuffer unbinds
     Record(GraphicsEventKind::Release).Handle = handle;
 }

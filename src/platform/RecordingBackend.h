@@ -8,7 +8,9 @@
 //   rec.SpritesOn(&target)   // every sprite drawn into `target`, in order
 #pragma once
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,10 +19,12 @@
 namespace qv {
 
 // One sprite as the back end received it: every argument of the call, where it went and with which batch state.
+// The names are the back end's copies, taken when the texture or target reached it: a record is read while its
+// back end lives. A headless run records tens of thousands of sprites a frame, so a record holds no string.
 struct SpriteRecord : SpriteItem {
     const RenderTarget2D* Target = nullptr;  // nullptr: the back buffer
-    std::string TargetName;                  // "" for the back buffer
-    std::string TextureName;
+    std::string_view TargetName;             // "" for the back buffer
+    std::string_view TextureName;
     SpriteBatchState State;
     size_t Batch = 0;                        // index into Batches()
 };
@@ -78,12 +82,14 @@ public:
 
 private:
     GraphicsEvent& Record(GraphicsEventKind kind);
+    uint32_t Admit(std::string name);  // a new live handle, its name kept for the records
 
     int _width, _height;
     const RenderTarget2D* _bound = nullptr;
     uint32_t _boundHandle = 0;
     uint32_t _nextHandle = 1;
-    std::vector<uint32_t> _live;
+    std::vector<bool> _live;         // by handle; handles are never reused
+    std::deque<std::string> _names;  // by handle: a deque never moves what it holds
     std::vector<SpriteRecord> _sprites;
     std::vector<BatchRecord> _batches;
     std::vector<GraphicsEvent> _events;

@@ -443,13 +443,13 @@ TEST_F(GameFlow, OnlyTheTargetsDrawnIntoAreClearedAndStackedAndTextTargetsFollow
             for (const GraphicsEvent& e : rec.Events())
                 if (e.Kind == GraphicsEventKind::Clear) seen.cleared.push_back(e.Target ? e.Target->Name() : "");
             for (const SpriteRecord& s : rec.SpritesOn(nullptr)) {
-                seen.shown.push_back(s.TextureName);
+                seen.shown.emplace_back(s.TextureName);
                 seen.blends.push_back(s.State.Blend);
                 if (s.TextureName == "gameplay text") seen.textSource = s.Source;
             }
             for (const SpriteRecord& s : rec.Sprites()) {
                 if (s.TargetName != "canvas") continue;
-                seen.stacked.push_back(s.TextureName);
+                seen.stacked.emplace_back(s.TextureName);
                 EXPECT_EQ(s.State.Blend, BlendMode::AlphaBlend) << s.TextureName;
                 if (s.TextureName == "gameplay text") seen.textSource = s.Source;
             }

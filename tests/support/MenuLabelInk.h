@@ -21,7 +21,7 @@
 
 namespace qv::test {
 
-inline const TexturePixels& BuiltTexture(const std::string& textureName) { return BuiltPixels::Instance().Of(textureName); }
+inline const TexturePixels& BuiltTexture(std::string_view textureName) { return BuiltPixels::Instance().Of(textureName); }
 
 // The canvas box of a drawn label's letters (inclusive rows and columns) and the height of their body: the rows
 // that hold at least a fifth of the busiest row's ink, from the first to the last.

@@ -39,7 +39,8 @@ public:
     }
     explicit BuiltPixels(std::filesystem::path root) : _root(std::move(root)) {}
 
-    const TexturePixels& Of(const std::string& name) {
+    const TexturePixels& Of(std::string_view view) {
+        const std::string name(view);
         auto found = _pictures.find(name);
         if (found != _pictures.end()) return found->second;
         const std::filesystem::path path = _root / (name + TextureFileExtension);
@@ -217,7 +218,7 @@ std::vector<std::string> UnreadableArtText(const std::vector<SpriteRecord>& spri
         if (texels.empty()) {
             if (shown && s.Tint.A == 255)
                 faults.push_back("art text from (" + std::to_string(s.Source.X) + ", " + std::to_string(s.Source.Y) +
-                                 ") on " + s.TextureName + " has no ink");
+                                 ") on " + std::string(s.TextureName) + " has no ink");
             continue;
         }
         Color ink = texels.front().second;

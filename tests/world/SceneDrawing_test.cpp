@@ -182,7 +182,7 @@ struct SceneRig {
         else Scene.Draw(*Batch);
         std::vector<std::string> names;
         for (const SpriteRecord& s : Recorder->Sprites())
-            if (names.empty() || names.back() != s.TextureName) names.push_back(s.TextureName);
+            if (names.empty() || names.back() != s.TextureName) names.emplace_back(s.TextureName);
         return names;
     }
 };
