@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include <lz4.h>
-#include <lz4hc.h>
 
 #include "platform/BinaryIO.h"
 
@@ -60,14 +59,21 @@ std::vector<uint8_t> WriteTextureFile(int width, int height, std::span<const uin
                                     " is outside 1.." + std::to_string(TextureFileMaxSide));
     if (premultiplied.size() != size_t(width) * size_t(height))
         throw std::invalid_argument("Texture pixel count does not match its size");
+    // The file's pixels are little-endian words: on such a machine they are the words as they stand in memory.
     std::vector<uint8_t> raw(premultiplied.size() * 4);
-    for (size_t i = 0; i < premultiplied.size(); ++i)
-        for (int b = 0; b < 4; ++b) raw[i * 4 + size_t(b)] = uint8_t(premultiplied[i] >> (8 * b));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(raw.data(), premultiplied.data(), raw.size());
+    } else {
+        uint8_t* out = raw.data();
+        for (const uint32_t word : premultiplied)
+            for (int b = 0; b < 4; ++b) *out++ = uint8_t(word >> (8 * b));
+    }
     std::vector<char> block(size_t(LZ4_compressBound(int(raw.size()))));
-    // High compression costs only build time; the block decodes as fast as a plain one. The strongest level took
-    // three times as long for 5% less: the content is built five times in a test run.
-    const int size = LZ4_compress_HC(reinterpret_cast<const char*>(raw.data()), block.data(), int(raw.size()),
-                                     int(block.size()), LZ4HC_CLEVEL_OPT_MIN);
+    // The plain compressor: the high-compression levels halved the shipped textures (13 MB to 6.6 MB) for twenty
+    // times the time, five seconds of each content build, and the content is built five times in a test run. A
+    // block decodes as fast either way.
+    const int size = LZ4_compress_default(reinterpret_cast<const char*>(raw.data()), block.data(), int(raw.size()),
+                                          int(block.size()));
     if (size <= 0) throw std::runtime_error("Texture could not be compressed");
     BinaryWriter w;
     for (char c : Magic) w.WriteByte(uint8_t(c));
