@@ -73,11 +73,18 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return shader;
 }
 
+// An opaque draw writes its colours as they are: with blending off the driver never reads what lies below, which a
+// software driver otherwise does for every pixel of the full-window picture each frame.
 void SetBlend(BlendMode mode) {
+    if (mode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
     switch (mode) {
     case BlendMode::AlphaBlend: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
     case BlendMode::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
-    case BlendMode::Opaque: glBlendFunc(GL_ONE, GL_ZERO); break;
+    case BlendMode::Opaque: break;
     case BlendMode::NonPremultiplied: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
     }
 }

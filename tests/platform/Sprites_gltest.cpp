@@ -132,6 +132,8 @@ TEST_F(GlSprites, BlendingIsPremultiplied) {
         {"faded tint", BlendMode::AlphaBlend, white.get(), Color::White() * 0.5f, {127, 127, 255, 255}},
         {"additive", BlendMode::Additive, halfRed.get(), Color::White(), {64, 0, 255, 255}},
         {"opaque", BlendMode::Opaque, halfRed.get(), Color::White(), {128, 0, 0, 128}},
+        // An opaque draw turns blending off: the next blended draw must turn it on again.
+        {"alpha after an opaque draw", BlendMode::AlphaBlend, halfRed.get(), Color::White(), {128, 0, 127, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
