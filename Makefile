@@ -66,6 +66,7 @@ bench: build benches
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
 
 # GCC, Debian's default compiler, reads every source with warnings as errors: a plain `cmake -B build` builds with it.
+# CI leaves it out for its time (.ci/run): run it before a change lands.
 gcc-check: deps
 	@scripts/gcc-check build-gcc $(JOBS)
 
