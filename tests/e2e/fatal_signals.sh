@@ -118,8 +118,11 @@ for moment in title hub load; do
     [ -n "$box" ] && "$closer" "$box"
     status=0
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; status=killed; }
-    wait "$pid" 2>/dev/null || { [ "$status" = killed ] || status=$?; }
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; status="still running after its box was closed"
+    else
+      wait "$pid" 2>/dev/null || status=$?
+    fi
     pid=""
     record=$(cat "$saves/crash.log" 2>/dev/null || true)
     words=$(sed '/^--- end of box$/d' "$boxes" 2>/dev/null | tr '\n' ' ' || true)
