@@ -31,27 +31,17 @@ void Delay(Open open) {
     ::sleep(seconds ? unsigned(std::atoi(seconds)) : 5u);
 }
 
-int Opened(const char* name, const char* path, int flags, va_list more) {
-    static const Open next = Next(name);
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    static const Open next = Next("open");
+    va_list more;
+    va_start(more, flags);
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(more, int)) : 0;
+    va_end(more);
     if (IsSlow(path)) Delay(next);
     return next(path, flags, mode);
 }
 
-}  // namespace
-
-extern "C" int open(const char* path, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const int fd = Opened("open", path, flags, more);
-    va_end(more);
-    return fd;
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const int fd = Opened("open64", path, flags, more);
-    va_end(more);
-    return fd;
-}
+// The same call on a 64-bit system, under its large-file name.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
