@@ -301,6 +301,10 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     }
     const int index = IndexOf(signal);
     if (index < 0 || info == nullptr) EndByDefault(signal);
+    // The window system's handlers would only queue a quit nobody reads: while the box waits, a termination
+    // signal ends the game as it would without the box.
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
     interruptedAt.store(InterruptedAt(context));
     TellInLogAndOnStderr(*info);
     ShowBoxProcess(index);

@@ -224,6 +224,24 @@ TEST(FatalSignalsDeathTest, ASecondSignalWhileTheBoxIsUpChangesNothing) {
     EXPECT_EQ(Count(ReadAll(box.Shown), "\n"), 1u);
 }
 
+// A termination signal while the box is up (a logout, ^C) ends the game as it would without the box, though the
+// window system had its own handler for it.
+TEST(FatalSignalsDeathTest, ATerminationSignalWhileTheBoxIsUpEndsTheGame) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::filesystem::path log = SaveDirectoryHelper::Instance().Path() / "terminated" / "crash.log";
+    std::filesystem::create_directories(log.parent_path());
+    const BoxRecorder box("terminated-boxes", "kill -TERM $PPID; sleep 0.3");
+    EXPECT_EXIT(
+        {
+            InstallFresh(log, box.Program);
+            std::signal(SIGTERM, [](int) {});  // as the window system's, which queues a quit event
+            std::raise(SIGBUS);
+            std::_Exit(80);
+        },
+        ::testing::KilledBySignal(SIGTERM), "Quillvane stopped: SIGBUS");
+    EXPECT_EQ(Count(ReadAll(log), "Exception Type: SIGBUS"), 1u);
+}
+
 // A handler already there (a sanitizer's, a debugging tool's) is kept; a box that cannot be shown is said on stderr,
 // and the record and the failure status stay.
 TEST(FatalSignalsDeathTest, AHandlerAlreadyThereIsKeptAndAMissingBoxIsSaid) {
