@@ -437,7 +437,10 @@ void FatalSignals::Install(const Setup& setup) {
     // both records keep one form.
     constexpr char Mark = '\x01';
     const std::string marks[] = {{Mark, 'D'}, {Mark, 'T'}, {Mark, 'M'}, {Mark, 'S'}};
-    EscapedError shape{.Error = {.TypeName = marks[1], .Message = marks[2], .StackTrace = marks[3]}, .Inner = {}};
+    EscapedError shape;
+    shape.Error.TypeName = marks[1];
+    shape.Error.Message = marks[2];
+    shape.Error.StackTrace = marks[3];
     const std::string record = CrashReport::LogRecord(shape, marks[0], setup.OsName, "\n");
     Fixed<256>* pieces[] = {&prepared.Record.BeforeDate, &prepared.Record.BeforeType, &prepared.Record.BeforeMessage,
                             &prepared.Record.BeforeFrames};

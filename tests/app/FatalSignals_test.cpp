@@ -178,7 +178,10 @@ TEST(FatalSignalsDeathTest, EachFatalSignalWritesItsRecordShowsTheBoxAndFails) {
         const size_t frames = record.find("StackTrace:\n") + 12;
         const size_t foot = record.rfind("-------");
         const std::string stack = record.substr(frames, record.rfind('\n', foot - 2) + 1 - frames);
-        EscapedError same{.Error = {.TypeName = c.Type, .Message = message[1].str(), .StackTrace = stack}, .Inner = {}};
+        EscapedError same;
+        same.Error.TypeName = c.Type;
+        same.Error.Message = message[1].str();
+        same.Error.StackTrace = stack;
         EXPECT_EQ(record, CrashReport::LogRecord(same, date[1].str(), "TestOS 1", "\n"));
         // Every frame is numbered from the fault's; the faulting function is among the first, with its name.
         EXPECT_TRUE(std::regex_match(stack, std::regex(R"((#[0-9]+ [^\n]+\n)+)"))) << stack;
