@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/CrashReport.h"
+#include "app/FatalSignals.h"
 #include "app/QuillvaneGame.h"
 #include "app/SaveDirectoryHelper.h"
 #include "app/StoreHelper.h"
@@ -50,14 +51,19 @@ bool Program::ParseNoSound(std::span<const std::string_view> args) {
 void Program::PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
 int Program::Main(std::span<const std::string_view> args) {
+    // The crash box of a fatal signal, shown by a fresh process of the game: the one that stopped may hold any lock.
+    if (args.size() == 2 && args[0] == FatalSignals::BoxArgument) return FatalSignals::ShowBox(args[1]);
     PrepareProcess();
     // Never let go before the process ends: the crash handler still writes crash.log into the folder and may set
     // settings.ini aside, and its box may wait for the player as long as they like.
     static std::optional<FileLock>* const lock = new std::optional<FileLock>();
     try {
         // Two copies on one folder would each save over the other's progress: the last to save would win.
-        *lock = HoldSaveFolder(SaveDirectoryHelper::Instance().Path());
+        const std::filesystem::path folder = SaveDirectoryHelper::Instance().Path();
+        *lock = HoldSaveFolder(folder);
         if (!*lock) return FolderInUseExitCode;
+        // Only once the folder is this copy's: a copy turned away writes nothing there, not even a crash's record.
+        FatalSignals::Install(FatalSignals::ForThisProcess(folder / CrashReport::LogFileName, SystemHelper::Name()));
         StoreHelper::Instance().Init();
         StopRumbleOnCrash = [] {
             if (IInputHandler* device = InputManager::Instance().PlayerDevice()) device->Vibrate(0, 0);
@@ -115,6 +121,7 @@ void Program::SetUpScreens(QuillvaneGame& game) {
 
 void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
     CrashCause cause = CrashCause::None;
+    bool shown = false;  // whether the player really saw the box: the report says so
     Guarded([&] {
         const std::optional<EscapedError> escaped = EscapedError::From(error);
         if (!escaped) {
@@ -129,10 +136,11 @@ void Program::CurrentDomainOnUnhandledException(std::exception_ptr error) {
         std::fflush(stderr);
         cause = CrashReport::Classify(*escaped);
         Guarded([&] {
-            MessageBox::Show(CrashReport::BoxTitle, CrashReport::BoxMessage(*escaped, cause, SystemHelper::IsMac()),
-                             MessageBoxKind::Error);
+            shown = MessageBox::Show(CrashReport::BoxTitle,
+                                     CrashReport::BoxMessage(*escaped, cause, SystemHelper::IsMac()),
+                                     MessageBoxKind::Error);
         });
-        ReportCrash(*escaped, cause != CrashCause::None, logPath);
+        ReportCrash(*escaped, shown, logPath);
     });
     Guarded([] {
         if (StopRumbleOnCrash) StopRumbleOnCrash();

@@ -25,7 +25,8 @@ public:
     // The lock file in the save folder: held by the copy of the game that uses the folder, for its whole life.
     static constexpr std::string_view LockFileName = "game.lock";
 
-    // Runs the whole game; returns the process's exit status (a crash never returns).
+    // Runs the whole game; returns the process's exit status (a crash never returns). With the arguments
+    // `--crash-box <text>`, only shows the crash box of a fatal signal (see FatalSignals).
     static int Main(std::span<const std::string_view> args);
     static bool ParseNoSound(std::span<const std::string_view> args);  // "-noSound", exact and case-sensitive
     // What the process needs before anything is written: a limit on file size (ulimit -f) must make a write
@@ -45,7 +46,7 @@ public:
     // "settings.ini.crashed" when the window or graphics device failed, and ends the process with CrashExitCode.
     [[noreturn]] static void CurrentDomainOnUnhandledException(std::exception_ptr error);
     // Appends the record to `logPath` ("crash.log" in the save folder; empty: no save folder, no record) and,
-    // when an endpoint is set, posts the report.
+    // when an endpoint is set, posts the report; `compatibilityIssue`: the player was shown the crash box.
     static void ReportCrash(const EscapedError& error, bool compatibilityIssue, const std::filesystem::path& logPath);
 
     // Set by the input subsystem: asks the player's device, when there is one, to vibrate with force 0 for 0 s,

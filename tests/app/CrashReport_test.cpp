@@ -320,6 +320,53 @@ TEST(CrashReport, TheFormIsPostedInOrder) {
     EXPECT_EQ(fields[0].second.size(), 40u);
 }
 
+// The report says the player was shown a box exactly when the box really came: a known cause whose box the
+// system could not show (no display) is not marked, an error of no known cause whose box came is.
+TEST(CrashReportDeathTest, TheReportIsMarkedExactlyWhenTheBoxWasShown) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        const char* Name;
+        bool BoxComes;
+        std::exception_ptr Error;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"no known cause, box shown", true, std::make_exception_ptr(std::runtime_error("Character is not supported")),
+         "COMPATIBILITY Character is not supported"},
+        {"no known cause, no display", false, std::make_exception_ptr(std::runtime_error("Character is not supported")),
+         "Character is not supported"},
+        {"damaged file, box shown", true, LoadingFailure(FormatError("Content/Strings/EN.bin: truncated")),
+         "COMPATIBILITY Loading exception (Inner exception: Content/Strings/EN.bin: truncated)"},
+        {"damaged file, no display", false, LoadingFailure(FormatError("Content/Strings/EN.bin: truncated")),
+         "Loading exception (Inner exception: Content/Strings/EN.bin: truncated)"},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        test::LoopbackServer server;
+        ASSERT_NE(server.Port(), 0);
+        EXPECT_EXIT(
+            {
+                EndpointScope scope(server.Url("/quillvane_crash.php"));
+                if (c.BoxComes) {
+                    MessageBox::SetRecorderForTests([](const std::string&, const std::string&, MessageBoxKind) {});
+                } else {  // the real box, with no display to show it on
+                    MessageBox::SetRecorderForTests({});
+                    unsetenv("DISPLAY");
+                    unsetenv("WAYLAND_DISPLAY");
+                }
+                Program::CurrentDomainOnUnhandledException(c.Error);
+            },
+            ::testing::ExitedWithCode(Program::CrashExitCode), c.BoxComes ? "" : "The message box could not be shown")
+            << c.Name;
+        const auto fields = DecodedForm(server.Body());
+        const bool marked = fields.size() == 5 && fields[1].second == c.Message;
+        EXPECT_TRUE(marked) << c.Name << ": " << (fields.size() > 1 ? fields[1].second : server.Body());
+        judged += marked;
+    }
+    std::printf("reports marked exactly when the box was shown: %d of %zu\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
+}
+
 TEST(CrashReport, EncodingKeepsOnlyUnreservedCharacters) {
     const FormField fields[] = {{"a b", "x&y=z"}, {"c", "~._-Az09/é"}};
     EXPECT_EQ(EncodeForm(fields), "a%20b=x%26y%3Dz&c=~._-Az09%2F%C3%A9");
