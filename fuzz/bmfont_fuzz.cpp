@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the font reader; a font that loads is then measured, laid out and drawn through the
 // recording back end. Properties: no crash, no allocation beyond what the data can back, every read failure a
-// FormatError, and every glyph drawn is drawn from one of the font's pages (one on a page the font lacks draws
-// nothing).
+// FormatError, and every glyph drawn is drawn from one of the font's pages (a font with a glyph on a page it
+// lacks is refused).
 #include <cstdint>
 #include <cstdlib>
 #include <memory>

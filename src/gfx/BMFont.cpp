@@ -1,6 +1,7 @@
 // Reading, writing and merging of the binary font file, and the font's small queries.
 #include "gfx/BMFont.h"
 
+#include <cstdio>
 
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
@@ -99,8 +100,23 @@ void BMFont::Load(BinaryReader& reader, const PageLoader& content) {
     if (_pages == 0) refuse("no pages: its common block counts 0");
     if (!pages) refuse("no pages block after its common block");
     if (_chars.empty()) refuse("no characters");
-    // A glyph on a page past the page list is kept with its metrics: it is measured as any other and draws
-    // nothing (the page is looked up where it is drawn).
+    // A glyph on a page the font lacks would be measured and then drawn as a hole, with no word of why: a font
+    // with every glyph so damaged shows no text at all. The lowest such character is named, so that the message
+    // is the same from one start to the next.
+    const CharInfo* stray = nullptr;
+    size_t strays = 0;
+    for (const auto& [c, info] : _chars) {
+        if (info.Page < _pageTextures.size()) continue;
+        ++strays;
+        if (!stray || info.Id < stray->Id) stray = &info;
+    }
+    if (stray) {
+        char id[16];
+        std::snprintf(id, sizeof id, "U+%04X", unsigned(stray->Id));
+        refuse(std::to_string(strays) + (strays == 1 ? " character" : " characters") +
+               " on pages it does not have, the first " + id + " on page " + std::to_string(stray->Page) +
+               " of its " + std::to_string(_pageTextures.size()) + (_pageTextures.size() == 1 ? " page" : " pages"));
+    }
 }
 
 // The file is named as every other error of the reader names it: the box of a damaged installation says which.
@@ -219,13 +235,10 @@ void BMFont::AddSupplement(const std::string& pathIdentifier, const std::filesys
 }
 
 // The main font wins every conflict: its glyphs, its kerning amounts. The supplement's pages follow the main
-// font's, so its glyphs move up by the main font's page count. A table the main font lacks starts empty. A glyph
-// on a page past its own font's list stays on none: it must not come to show one of the other font's pages.
+// font's, so its glyphs move up by the main font's page count (each font's reader has held its glyphs to its own
+// pages). A table the main font lacks starts empty.
 void BMFont::AddSupplement(BMFont&& supplement) {
     auto mainPages = uint32_t(_pageTextures.size());
-    auto supplementPages = uint32_t(supplement._pageTextures.size());
-    for (auto& [c, info] : _chars)
-        if (info.Page >= mainPages) info.Page = NoPage;
     for (auto& page : supplement._pageTextures) _pageTextures.push_back(std::move(page));
     supplement._pageTextures.clear();
     if (supplement._kerningPairs) {
@@ -237,7 +250,7 @@ void BMFont::AddSupplement(BMFont&& supplement) {
     }
     for (auto& [c, info] : supplement._chars) {
         CharInfo shifted = info;
-        shifted.Page = info.Page < supplementPages ? info.Page + mainPages : NoPage;
+        shifted.Page = info.Page + mainPages;
         _chars.emplace(c, shifted);
     }
 }

@@ -38,7 +38,7 @@ struct CharInfo {
     uint32_t Id = 0;
     Rectangle Glyph;
     int32_t XOffset = 0, YOffset = 0, XAdvance = 0;
-    uint32_t Page = 0;  // may lie past the page list: the glyph then draws nothing
+    uint32_t Page = 0;  // below the font's page count: the reader refuses a font otherwise
     uint32_t Chnl = 0;  // kept as read, unused
     bool operator==(const CharInfo&) const = default;
 };
@@ -60,7 +60,6 @@ public:
     static constexpr std::array<float, 2> _charYAnimation{-3, -1};  // pop of a fresh character, first and second CharTime
     static constexpr float _cursorXThreshold = -1000;        // a line offset not measured yet
     static constexpr const char* UnsupportedCharacterText = "Character is not supported by the font.";
-    static constexpr uint32_t NoPage = UINT32_MAX;  // the page of a glyph whose file named one its font lacks
 
     explicit BMFont(std::string pathIdentifier);
 

@@ -1,10 +1,12 @@
 #include "platform/GlBackend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -91,15 +93,23 @@ void SetBlend(BlendMode mode) {
 
 }  // namespace
 
-void StartVideoSystem() {
+void StartVideoSystem(std::chrono::milliseconds patience) {
     // An X display that is named but slow (a loaded machine, a server still starting) is waited for before the
     // window system starts, which would otherwise settle at once on a driver that shows nothing. A driver named
     // on purpose, or a Wayland session (which SDL reaches on its own), is left to SDL.
-    const auto deadline = std::chrono::steady_clock::now() + DisplayPatience;
+    // The patience runs from the first start that has not reached the display: the desktop's size, asked (and
+    // turned away) before the window opens, would otherwise have the player wait twice over.
+    static std::optional<std::chrono::steady_clock::time_point> unreached;
+    if (!unreached) unreached = std::chrono::steady_clock::now() + patience;
+    const auto deadline = *unreached;
+    const auto left = [deadline] {
+        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          deadline - std::chrono::steady_clock::now()));
+    };
     const auto named = [](const char* variable) { return std::getenv(variable) && *std::getenv(variable); };
     const std::string display = named("DISPLAY") ? std::getenv("DISPLAY") : "not set";
     if (named("DISPLAY") && !named("WAYLAND_DISPLAY") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-        const DisplayProbe probe = WaitForXDisplay(display, DisplayPatience);
+        const DisplayProbe probe = WaitForXDisplay(display, left());
         if (probe.Answer != DisplayAnswer::Accepts)
             throw NoDisplayException("The display " + display + " cannot be reached: " + probe.Reason);
     }
@@ -111,7 +121,10 @@ void StartVideoSystem() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool windowless = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-        if (!windowless || AskedFor(driver)) return;
+        if (!windowless || AskedFor(driver)) {
+            unreached.reset();
+            return;
+        }
         const std::string name = driver;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (!mayComeUp || (attempt > 1 && std::chrono::steady_clock::now() >= deadline))

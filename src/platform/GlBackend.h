@@ -4,6 +4,7 @@
 // (std::logic_error otherwise).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/DisplayProbe.h"
 #include "platform/Graphics.h"
 
 struct SDL_Window;
@@ -41,7 +43,10 @@ void WriteSpriteQuad(const SpriteItem& sprite, const Matrix* transform, SpriteVe
 // Starts the window system's video layer (counted: each call wants its own SDL_QuitSubSystem). When no display
 // can be reached the layer may settle on a driver without windows, and the game would run unseen: that is
 // refused with NoSuitableGraphicsDeviceException unless such a driver was asked for by name (SDL_VIDEODRIVER).
-void StartVideoSystem();
+// A display that is slow or turns the game away is waited for `patience`, counted from the first start that has
+// not yet reached it: the desktop's size is asked before the window opens, and the window then waits only for
+// what is left. Once a start reaches the display the next one has a patience of its own. Game thread only.
+void StartVideoSystem(std::chrono::milliseconds patience = DisplayPatience);
 
 class GlBackend final : public IGraphicsBackend {
 public:

@@ -62,7 +62,7 @@ constexpr auto RollTable = std::to_array<CreditsElement>({
     Line("OpenSSL libcrypto (Apache License 2.0)", 5),
     Line("GoogleTest (BSD 3-Clause License)", 5),
     Line("Google Benchmark (Apache License 2.0)", 5),
-    Line("Easing equations by Robert Penner (BSD License)", 15),
+    Line("Easing equations by Robert Penner (BSD 3-Clause License)", 15),
 
     Line(G::Credits_FONTS, 15),
     // Here the content's font credits, each font's name over its licence.

@@ -202,7 +202,7 @@ TEST_F(StoreLayer, StatisticsAnswers) {
         c.answer(*Client);
         Run(0.5f + Step);
         ASSERT_EQ(Client->Pumps, 1) << c.name;
-        EXPECT_EQ(Client->Reads.size(), c.reads) << c.name;
+        ASSERT_EQ(Client->Reads.size(), c.reads) << c.name;
         if (c.reads) {
             EXPECT_EQ(Client->Reads.front(), "QV_ACHIEVEMENT_1") << c.name;
             EXPECT_EQ(Client->Reads.back(), "QV_ACHIEVEMENT_42") << c.name;

@@ -126,7 +126,7 @@ TEST(MoneyManager, ValuesAndFramesByCoinType) {
     EXPECT_EQ(MoneyManager::MoneyValue[0], 0);
     EXPECT_EQ(MoneyManager::MoneyValue[3], 4);
     EXPECT_EQ(MoneyManager::GetFrame(0).size(), 1u);
-    EXPECT_EQ(MoneyManager::GetFrame(4).size(), 7u);
+    ASSERT_EQ(MoneyManager::GetFrame(4).size(), 7u);
     EXPECT_EQ(MoneyManager::GetFrame(4)[0], Rectangle(1648, 144, 16, 16));
     EXPECT_EQ(MoneyManager::GetFrame(2)[1], Rectangle(1696, 128, 16, 16));
     EXPECT_EQ(MoneyManager::GetFrame(9).size(), 1u);  // no such coin: the empty one's single frame

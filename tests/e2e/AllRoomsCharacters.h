@@ -1,16 +1,21 @@
 // The every-room run's judge of the fixed characters and props the player talks to or uses (the help character,
 // the merchant, the chest, the altar, the hub's keeper and skill stone, the greed encounter's character, the
 // portals): each is touched by the player's own body, let fall onto whatever is under the character's place until
-// it stands. A chest's picture stands on its floor.
+// it stands. A chest's picture, where the game draws it, stands on its floor.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AllRooms.h"
+#include "gfx/TextureManager.h"
 #include "platform/InputStates.h"
+#include "platform/RecordingBackend.h"
 #include "rooms/Room.h"
+#include "state/GameStates.h"
 #include "world/WorldManager.h"
 
 namespace qv::allrooms {
@@ -19,6 +24,8 @@ class CharacterJudge {
 public:
     static constexpr int PortalLimit = 8 * Second;  // a beaten boss's portal has risen by then
     static constexpr int GreedLimit = 30 * Second;  // the greed encounter's talk is read through by then
+    static constexpr int ChestLimit = Second;       // a woken room's chest is drawn by then
+    static constexpr int FieldWidth = 336, FieldHeight = 240;  // the room's field, room pixels
 
     explicit CharacterJudge(RoomRun& run) : _run(run) {}
 
@@ -34,14 +41,28 @@ public:
         _greedTouched = false;
     }
 
-    // The room's first entry: its chest stands on its floor.
-    void FirstEntry() {
+    // The room's first entry: its chest is judged in the frames drawn next.
+    void FirstEntry() { _chestFrames = _run.Current->HasActivableChest() ? 0 : -1; }
+
+    // A frame the game drew: the chest waiting to be judged is found in it by its picture, and its picture must
+    // stand on the room's floor where it lands on the room's field.
+    void Drew(const RecordingBackend& recorder) {
+        if (_chestFrames < 0) return;
         const Room& room = *_run.Current;
-        if (!room.HasActivableChest()) return;
+        const std::string chest = "the chest at [" + std::to_string(room.ChestX()) + ", " + std::to_string(room.ChestY()) + "]";
+        const std::optional<RectangleCollider> picture = ChestPicture(room, recorder.Sprites());
+        if (!picture && ++_chestFrames < ChestLimit) return;
+        _chestFrames = -1;
+        if (!picture) {
+            _run.Fail(_run.Source().Where("\"Chest\""), chest + " is drawn nowhere on the room's field in " +
+                                                            std::to_string(ChestLimit) + " frames");
+            return;
+        }
         _run.Judged("chests standing on their floor");
-        if (const std::string fault = Stands({float(room.ChestX() * 16), float(room.ChestY() * 16), 48, 32}); !fault.empty())
-            _run.Fail(_run.Source().Where("\"Chest\""), "the chest at [" + std::to_string(room.ChestX()) + ", " +
-                                                            std::to_string(room.ChestY()) + "]" + fault);
+        if (const std::string fault = Stands(*picture); !fault.empty())
+            _run.Fail(_run.Source().Where("\"Chest\""), chest + ", its picture drawn at " + At({picture->X, picture->Y}) +
+                                                            " " + std::to_string(int(picture->Width)) + "x" +
+                                                            std::to_string(int(picture->Height)) + "," + fault);
     }
 
     // The characters and props of the room, once its fight is over and its other pieces are judged.
@@ -192,12 +213,40 @@ private:
         return {};
     }
 
+    // Where the chest's picture lands in the room (room pixels), from a frame's sprites: the room's field is where
+    // its background texture fills the field's size, the chest the sprite of the room's tileset showing one of
+    // the level's chest frames.
+    static std::optional<RectangleCollider> ChestPicture(const Room& room, const std::vector<SpriteRecord>& sprites) {
+        const TextureManager& textures = TextureManager::Instance();
+        const int level = GameStates::Instance().Tileset();
+        if (room.TextureId() < 0 || room.TextureId() >= TextureManager::TilesetsAndBackgroundsCount || level < 0 ||
+            level >= WorldAtlas::TilesetCount)
+            return std::nullopt;
+        const Texture2D* background = textures.Get(room.TextureId(), TextureType::Background);
+        const Texture2D* tileset = textures.Get(room.TextureId(), TextureType::Tileset);
+        const std::vector<FrameList>& chests = textures.RoomChestRectangles()[size_t(level)];
+        std::optional<Vector2> field;
+        for (const SpriteRecord& s : sprites) {
+            if (background && s.Texture == background && s.Destination && s.Destination->Width == FieldWidth &&
+                s.Destination->Height == FieldHeight)
+                field = Vector2(float(s.Destination->X), float(s.Destination->Y));
+            if (!field || !tileset || s.Texture != tileset) continue;
+            for (const FrameList& frames : chests)
+                if (std::find(frames.begin(), frames.end(), s.Source) != frames.end())
+                    return RectangleCollider{s.Position.X - s.Origin.X * s.Scale.X - field->X,
+                                             s.Position.Y - s.Origin.Y * s.Scale.Y - field->Y,
+                                             float(s.Source.Width) * s.Scale.X, float(s.Source.Height) * s.Scale.Y};
+        }
+        return std::nullopt;
+    }
+
     // A place for the player's body with its centre (the position the game tests tiles at) in the tile's cells,
 
     RoomRun& _run;
     std::vector<Character> _characters;
     int _character = 0, _drop = 0, _steps = 0;
     int _greedFrames = 0, _portalFrames = 0;
+    int _chestFrames = -1;  // frames drawn since the room's chest is waiting to be judged; -1: none waits
     bool _greedTouched = false;
     Vector2 _dropFrom;
 };

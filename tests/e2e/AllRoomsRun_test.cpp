@@ -82,6 +82,8 @@ protected:
         }
     }
 
+    void Drew(const RecordingBackend& recorder) override { _characters.Drew(recorder); }
+
 private:
     int RoomId() const { return _next < int(_order.size()) ? _order[size_t(_next)] : -1; }
 

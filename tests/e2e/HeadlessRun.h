@@ -98,7 +98,7 @@ inline void PlayHeadless(QuillvaneGame& game, size_t steps) {
 
 // The game of a headless run. Before each of the run's steps (Step) the devices are let go, then written: Return
 // every other step until the keyboard is engaged as the player's device, and every twentieth while the game shows
-// a message. The recorded drawing is dropped after each frame: nobody reads it back.
+// a message. The recorded drawing is dropped after each frame, once the run has looked at it (Drew).
 class HeadlessRunGame : public QuillvaneGame {
 public:
     explicit HeadlessRunGame(WrittenDevices& devices) : _devices(devices) { SetKeyboardSource(devices); }
@@ -128,8 +128,14 @@ protected:
 
     void Draw(const GameTime& time) override {
         QuillvaneGame::Draw(time);
-        if (RecordingBackend* recorder = Recorder()) recorder->Reset();
+        if (RecordingBackend* recorder = Recorder()) {
+            Drew(*recorder);
+            recorder->Reset();
+        }
     }
+
+    // The frame just drawn, as the recording back end holds it before it is dropped.
+    virtual void Drew(const RecordingBackend&) {}
 
     static WorldManager& World() { return WorldManager::Instance(); }
     static LevelPlayer* Body() { return dynamic_cast<LevelPlayer*>(World().Player()); }

@@ -186,6 +186,14 @@ damage() {
       local pages=$(($(font_block_at "$file" 2) + 5 + 8))
       printf '\000\000' | dd of="$file" bs=1 seek="$pages" conv=notrunc 2>/dev/null ;;
     common-size-0) printf '\000\000\000\000' | dd of="$file" bs=1 seek=$(($(font_block_at "$file" 2) + 1)) conv=notrunc 2>/dev/null ;;
+    # The last glyph on the page just past the font's last (a record is 20 bytes, its page byte the 19th).
+    glyph-page-past)
+      local pages chars
+      pages=$(u16_at "$file" $(($(font_block_at "$file" 2) + 5 + 8)))
+      chars=$(font_block_at "$file" 4)
+      [ "$pages" -lt 256 ] || fail "$file has $pages pages, past what a glyph's page byte can name"
+      printf "$(printf '\\%03o' "$pages")" |
+        dd of="$file" bs=1 seek=$((chars + 5 + $(u32_at "$file" $((chars + 1))) - 20 + 18)) conv=notrunc 2>/dev/null ;;
     # A byte of the master bank that still reads as a valid value: a bus's id (the buses follow the magic, the
     # version and their count: the master bus, music, effects), the first event's volume (after its id and bus
     # index), the last sample's rate (its rate and frame count stand before the sample data's size).
@@ -569,11 +577,11 @@ damaged-sound-banks)
 
 damaged-font-headers)
   # Each font emptied, one byte long, zeroed or with a version byte of 2, or with a whole header and nothing to
-  # draw (cut to its header or before its characters, no pages, a common block of size 0): the damaged
-  # installation's box names the font's file, and the start ends as a failure.
+  # draw (cut to its header or before its characters, no pages, a common block of size 0), or with a glyph on a
+  # page it does not have: the damaged installation's box names the font's file, and the start ends as a failure.
   judged=0; cases=0; short=""
   for font in pixelated highdef highdef_cjk; do
-    for kind in emptied one-byte zeroed version-2 header-only cut-before-chars no-pages common-size-0; do
+    for kind in emptied one-byte zeroed version-2 header-only cut-before-chars no-pages common-size-0 glyph-page-past; do
       cases=$((cases + 1))
       damaged_copy Fonts "$font.fnt" "$kind"
       start_reading_boxes "$work/install/quillvane"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "gfx/TestFont.h"
@@ -156,33 +157,64 @@ TEST(BMFontFile, MalformedTablesFail) {
     }
 }
 
-// A glyph may name a page the font does not have: the font loads with it, its metrics as read.
-TEST(BMFontFile, AGlyphOnAPageTheFontLacksLoads) {
-    BMFontFile file = TestFontFile();
-    file.Chars.push_back(MakeGlyph(0x5000, 5, 0, 6, 1));
-    file.Chars.push_back(MakeGlyph(0x5001, 5, 0, 7, 255));
-    BMFont font = LoadFont(file);
-    ASSERT_EQ(font.PageTextures().size(), 1u);
-    ASSERT_NE(font.Glyph(u'\u5000'), nullptr);
-    EXPECT_EQ(*font.Glyph(u'\u5000'), MakeGlyph(0x5000, 5, 0, 6, 1));
-    EXPECT_EQ(font.Glyph(u'\u5001')->Page, 255u);
+// A glyph on a page its font does not have would draw as a hole: the reader refuses the font, naming its file,
+// the count of such glyphs and the lowest of them. A glyph on the font's last page is no fault.
+TEST(BMFontFile, AGlyphOnAPageTheFontLacksIsRefused) {
+    struct Case { const char* name; std::vector<std::string> pages; std::vector<CharInfo> added; std::string error; };
+    const Case cases[] = {
+        {"one page past the last", {"p0"}, {MakeGlyph(0x5000, 5, 0, 6, 1)},
+         "bad.fnt: The font holds 1 character on pages it does not have, the first U+5000 on page 1 of its 1 page."},
+        {"the last page byte", {"p0", "p1"}, {MakeGlyph(0x5001, 5, 0, 7, 255)},
+         "bad.fnt: The font holds 1 character on pages it does not have, the first U+5001 on page 255 of its 2 pages."},
+        {"several, the lowest named", {"p0", "p1"},
+         {MakeGlyph(0x5002, 5, 0, 6, 2), MakeGlyph('q', 5, 0, 6, 9), MakeGlyph(0x4E00, 5, 0, 6, 1)},
+         "bad.fnt: The font holds 2 characters on pages it does not have, the first U+0071 on page 9 of its 2 pages."},
+        {"on its last page", {"p0", "p1"}, {MakeGlyph(0x5003, 5, 0, 6, 1)}, ""},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        BMFontFile file = TestFontFile();
+        file.PageNames = c.pages;
+        for (const CharInfo& glyph : c.added) {
+            auto same = std::find_if(file.Chars.begin(), file.Chars.end(), [&](const CharInfo& g) { return g.Id == glyph.Id; });
+            if (same != file.Chars.end()) *same = glyph;
+            else file.Chars.push_back(glyph);
+        }
+        const std::string error = LoadError(WriteBMFont(file));
+        EXPECT_EQ(error, c.error) << c.name;
+        judged += error == c.error;
+    }
+    std::printf("%d of %zu fonts with glyphs on pages judged\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
 }
 
-// Merged, a glyph whose page its own font lacks still has none: it must not come to show a page of the other font.
-TEST(BMFontFile, AGlyphOnAPageItsFontLacksStaysOnNoneThroughAMerge) {
-    BMFontFile main = TestFontFile();  // one page
-    main.Chars.push_back(MakeGlyph(0x5000, 5, 0, 6, 1));
+// A supplement's glyph on a page the supplement lacks would, merged, land on none or on another font's page: the
+// supplement is refused under its own file's name before anything is merged.
+TEST(BMFontFile, ASupplementWithAGlyphOnAPageItLacksIsRefusedUnderItsName) {
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "qv_font_pages";
+    std::filesystem::create_directories(root / "Fonts");
+    auto write = [&root](const std::string& name, const BMFontFile& file) {
+        const std::vector<uint8_t> bytes = WriteBMFont(file);
+        std::FILE* f = std::fopen((root / name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+    };
     BMFontFile supplement;
     supplement.LineHeight = 40;
     supplement.PageNames = {"s0", "s1"};
     supplement.Chars = {MakeGlyph(0x4E00, 10, 0, 10, 1), MakeGlyph(0x4E01, 10, 0, 10, 2)};
-    BMFont font = LoadFont(main);
-    font.AddSupplement(LoadFont(supplement, {}, "Fonts/S"));
-    ASSERT_EQ(font.PageTextures().size(), 3u);
-    EXPECT_EQ(font.Glyph(u'\u4E00')->Page, 2u);
-    EXPECT_GE(font.Glyph(u'\u4E01')->Page, 3u) << "the supplement's page 2 is none of its pages";
-    EXPECT_GE(font.Glyph(u'\u5000')->Page, 3u) << "the main font's page 1 is none of its pages";
-    EXPECT_EQ(font.Glyph(u'\u5000')->XAdvance, 6);
+    write("Fonts/M.fnt", TestFontFile());
+    write("Fonts/S.fnt", supplement);
+    std::string error;
+    try {
+        BMFont::Load("Fonts/M", root, {}, std::string("Fonts/S"));
+    } catch (const FormatError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Fonts/S.fnt: The font holds 1 character on pages it does not have, the first U+4E01 on page 2 "
+                     "of its 2 pages.");
+    std::filesystem::remove_all(root);
 }
 
 TEST(BMFontFile, CountsBeyondTheDataFailBeforeAllocating) {

@@ -123,8 +123,8 @@ TEST(InterfaceAtlasMoney, FontRowsAndRepeatedGlyph) {
 
 TEST(InterfaceAtlasMenus, ButtonPromptsByStyleAndButton) {
     const auto& prompts = Atlas().ButtonPrompts();
-    for (size_t style = 0; style < 3; ++style) EXPECT_EQ(prompts[style].size(), 17u);
-    EXPECT_EQ(prompts[3].size(), 3u);
+    for (size_t style = 0; style < 3; ++style) ASSERT_EQ(prompts[style].size(), 17u);
+    ASSERT_EQ(prompts[3].size(), 3u);
     const struct {
         ButtonPromptsType Style;
         GamePadButton Button;
@@ -225,7 +225,7 @@ TEST(InterfaceAtlasRun, UpgradeIconsFollowFlagBits) {
 TEST(InterfaceAtlasRun, BarsBonusesAndAchievements) {
     const InterfaceAtlas& a = Atlas();
     const auto& bar = a.SpecialBarRectangles();
-    EXPECT_EQ(bar[0][0].size(), size_t(InterfaceAtlas::SpecialBarFrameCount));
+    ASSERT_EQ(bar[0][0].size(), size_t(InterfaceAtlas::SpecialBarFrameCount));
     EXPECT_EQ(bar[0][0].back(), Rectangle(1872, 1152, 32, 16));
     EXPECT_EQ(bar[0][3], FrameList{Rectangle(1872, 1200, 32, 16)});
     EXPECT_EQ(bar[1][3], FrameList{Rectangle(1906, 1200, 1, 16)});

@@ -279,15 +279,18 @@ TEST_F(TextDraw, ADisposedFontDrawsNothing) {
     _font->Dispose();  // a second dispose does nothing
 }
 
-// A glyph on a page its font lacks draws nothing, and the pen moves past it as the measure does: the glyphs
-// around it keep their places, in a string and in a number.
-TEST_F(TextDraw, AGlyphOnAPageTheFontLacksDrawsNothing) {
+// A glyph whose page picture was not loaded draws nothing, and the pen moves past it as the measure does: the
+// glyphs around it keep their places, in a string and in a number.
+TEST_F(TextDraw, AGlyphWhosePageWasNotLoadedDrawsNothing) {
     BMFontFile file = test::TestFontFile();
+    file.PageNames = {"test_0.png", "test_1.png"};
     for (CharInfo& glyph : file.Chars)
         if (glyph.Id == 'x' || glyph.Id == '7') glyph.Page = 1;
-    file.Chars.push_back(test::MakeGlyph(0x5000, 5, 0, 6, 255));
-    _font = std::make_unique<BMFont>(test::LoadFont(file, [this](const std::string&) { return _page; }));
-    ASSERT_EQ(_font->PageTextures().size(), 1u);
+    file.Chars.push_back(test::MakeGlyph(0x5000, 5, 0, 6, 1));
+    _font = std::make_unique<BMFont>(test::LoadFont(file, [this](const std::string& name) {
+        return name.ends_with("_00") ? _page : nullptr;
+    }));
+    ASSERT_EQ(_font->PageTextures().size(), 2u);
     for (const char* text : {"axb", "a\u5000b"}) {
         SCOPED_TRACE(text);
         const std::vector<SpriteRecord> glyphs = Draw(text, {10, 20});

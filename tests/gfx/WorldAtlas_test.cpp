@@ -165,7 +165,7 @@ TEST(WorldAtlasRoomProps, TutorialHasEmptyNotAbsentComputerAndStela) {
         EXPECT_EQ(a.RoomChestRectangles()[size_t(t)].size(), size_t(ChestState::Count));
     }
     const auto& hub = a.RoomComputerRectangles()[1];
-    EXPECT_EQ(hub[0].size(), 6u);
+    ASSERT_EQ(hub[0].size(), 6u);
     EXPECT_EQ(hub[0][0], Rectangle(640, 112, 48, 32));
     EXPECT_EQ(hub[1], FrameList{Rectangle(640, 80, 48, 32)});
     EXPECT_EQ(a.RoomComputerRectangles()[7][1], FrameList{Rectangle(0, 896, 48, 32)});

@@ -282,7 +282,7 @@ TEST_F(PadTest, Vibration) {
     pad.Update(0.2f);
     pad.Vibrate(0.6f, 0.25f);  // equal: restarts the countdown
     pad.Update(0.2f);
-    EXPECT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 2u);
     pad.Update(0.05f);
     EXPECT_EQ(calls.back(), (R{0, 0, 0}));
     EXPECT_EQ(calls.size(), 3u);
@@ -290,7 +290,7 @@ TEST_F(PadTest, Vibration) {
     calls.clear();
     pad.Vibrate(1, 3);  // at most one second
     pad.Update(0.99f);
-    EXPECT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls.size(), 1u);
     pad.Update(0.02f);
     EXPECT_EQ(calls.back(), (R{0, 0, 0}));
 

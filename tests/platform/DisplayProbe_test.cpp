@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -12,7 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include <SDL.h>
+
+#include "platform/DeviceErrors.h"
 #include "platform/DisplayProbe.h"
+#include "platform/GlBackend.h"
 
 using namespace qv;
 using namespace std::chrono_literals;
@@ -78,6 +85,26 @@ double SecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Sets an environment variable for one scope (unset when `value` is null) and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (_old) ::setenv(_name, _old->c_str(), 1);
+        else ::unsetenv(_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
 }  // namespace
 
 TEST(DisplayProbe, AListeningServerAccepts) {
@@ -138,4 +165,34 @@ TEST(DisplayProbe, PatienceIsBounded) {
     EXPECT_EQ(probe.Answer, DisplayAnswer::NotYet);
     EXPECT_GE(seconds, 0.3);
     EXPECT_LT(seconds, 3.0);
+}
+
+// The game asks the desktop's size, then opens its window: a display that never takes the game is given up on
+// once the one patience is spent, not once for each of the two starts.
+TEST(VideoSystemStart, AStartAfterOneThatGaveUpOnTheDisplayWaitsOnlyForWhatIsLeft) {
+    FakeServerSocket stale;
+    ASSERT_TRUE(stale.Made());
+    const ScopedVariable display("DISPLAY", stale.Display().c_str()), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", nullptr);
+    auto start = [] {
+        try {
+            StartVideoSystem(1500ms);
+        } catch (const NoDisplayException& e) {
+            return std::string(e.what());
+        }
+        return std::string("started");
+    };
+    std::string first, second;
+    const double firstSeconds = SecondsOf([&] { first = start(); });
+    const double secondSeconds = SecondsOf([&] { second = start(); });
+    std::printf("the first start gave up after %.1f s, the second after %.1f s more\n", firstSeconds, secondSeconds);
+    EXPECT_NE(first.find("cannot be reached"), std::string::npos) << first;
+    EXPECT_NE(second.find("cannot be reached"), std::string::npos) << second;
+    EXPECT_GE(firstSeconds, 1.0);
+    EXPECT_LT(firstSeconds + secondSeconds, 2.5) << "the two starts waited a patience each";
+    // A start that reaches a display (here the driver without windows, asked for by name) gives the next start a
+    // patience of its own again, for the cases after this one.
+    const ScopedVariable windowless("SDL_VIDEODRIVER", "dummy");
+    EXPECT_EQ(start(), "started");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -306,7 +306,7 @@ TEST(BulletEnd, AnExplodingBulletThatTouchesThePlayerHurtsOnceThroughItsBlast) {
     BulletRig rig({m});
     rig.Fire(rig.EnemiesPool(), 0, rig.Player.At);
     EXPECT_TRUE(rig.EnemiesPool().CheckHit(rig.Player));
-    EXPECT_EQ(rig.Player.Hits.size(), 1u);
+    ASSERT_EQ(rig.Player.Hits.size(), 1u);
     EXPECT_EQ(rig.Player.Hits[0].Type, HitSourceType::None);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "RoomTestServices.h"
 #include "gfx/TextureManager.h"
@@ -159,22 +160,47 @@ TEST_F(RoomDrawing, ATextureOrBackgroundThatNamesNoPictureDrawsNothingInItsPlace
 }
 
 // The chest is drawn at its tile, so a template may place it anywhere: past the room's edge it shows nowhere.
+// Inside, its picture's top left corner is its tile's, in every state and on the tileset whose chests lie
+// elsewhere on the texture.
 TEST_F(RoomDrawing, AChestWhoseFirstTileLiesOutsideTheRoomIsNotDrawn) {
-    test::ScopedTileset tileset(0);
     const struct {
+        int tileset;
         int32_t x, y;
+        ChestState state;
         size_t drawn;
-    } cases[] = {{9, 11, 1}, {20, 14, 1}, {21, 0, 0}, {0, 15, 0}, {INT32_MAX, 3, 0}, {5, INT32_MAX, 0}};
+    } cases[] = {{0, 9, 11, ChestState::Idle, 1},    {0, 20, 14, ChestState::Idle, 1},
+                 {0, 0, 0, ChestState::Opened, 1},   {3, 4, 7, ChestState::Idle, 1},
+                 {3, 12, 2, ChestState::Opening, 1}, {0, 21, 0, ChestState::Idle, 0},
+                 {0, 0, 15, ChestState::Idle, 0},    {0, INT32_MAX, 3, ChestState::Idle, 0},
+                 {0, 5, INT32_MAX, ChestState::Idle, 0}};
+    int judged = 0;
     for (const auto& c : cases) {
-        RoomRecord record = RecordOf(RoomType::Challenge, 0);
+        test::ScopedTileset tileset(c.tileset);
+        RoomRecord record = RecordOf(RoomType::Challenge, c.tileset);
         record.ChestX = c.x;
         record.ChestY = c.y;
         auto room = Make(record);
-        Access::SetChest(*room, ChestState::Idle);
-        const Texture2D& tiles = TextureOf(0, TextureType::Tileset);
-        EXPECT_EQ(On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), tiles).size(), c.drawn)
-            << c.x << "," << c.y;
+        Access::SetChest(*room, c.state);
+        const Texture2D& tiles = TextureOf(c.tileset, TextureType::Tileset);
+        const std::vector<SpriteRecord> chest = On(Drawn([&] { room->Draw(_batch, _scene, true, true); }), tiles);
+        const std::string where = std::to_string(c.x) + "," + std::to_string(c.y) + " on tileset " +
+                                  std::to_string(c.tileset);
+        EXPECT_EQ(chest.size(), c.drawn) << where;
+        if (chest.size() != c.drawn) continue;
+        if (c.drawn == 0) {
+            ++judged;
+            continue;
+        }
+        const FrameList& frames =
+            TextureManager::Instance().RoomChestRectangles()[size_t(c.tileset)][size_t(c.state)];
+        ASSERT_FALSE(frames.empty()) << where;
+        const Vector2 tile(float(72 + 16 * c.x), float(15 + 16 * c.y));
+        EXPECT_EQ(chest[0].Position, tile) << where << ": the picture stands on its tile";
+        EXPECT_EQ(chest[0].Source, frames[0]) << where << ": the state's first frame";
+        judged += chest[0].Position == tile && chest[0].Source == frames[0];
     }
+    std::printf("%d of %zu chests drawn on their tile or, outside the room, nowhere\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
 }
 
 // A special tile's image is its start tile plus its frame, any number the file holds: one past the tileset's

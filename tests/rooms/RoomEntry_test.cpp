@@ -345,6 +345,7 @@ TEST_F(RoomEntryTest, EntryGeneratesTheFirstDropsThatApply) {
             EXPECT_TRUE(live.Tuning.Calls.empty());
         }
         if (c.tileset == 4 && c.maxDrops > 0) {
+            ASSERT_FALSE(room->GetDrops().empty());
             EXPECT_EQ(room->GetDrops()[0]->Type(), int32_t(DropItemType::Plus1HP));  // the health it lacks
         }
 

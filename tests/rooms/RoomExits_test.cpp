@@ -328,7 +328,7 @@ TEST_F(RoomExits, TouchAllTouchesTheLivingDropsOnly) {
     EXPECT_EQ(first.Touches[0].first, Vector2::Zero());
     EXPECT_EQ(first.Touches[0].second, CollisionAttackType::None);
     EXPECT_TRUE(test::AsRecording(room->GetDrops()[2]).Touches.empty());
-    EXPECT_EQ(room->Drops().size(), 3u);
+    ASSERT_EQ(room->Drops().size(), 3u);
     EXPECT_EQ(room->Drops()[1], nullptr);
 }
 

@@ -310,7 +310,7 @@ TEST_F(RoomBattleTest, ReinforcementsStartParkedAndComeOneGroupAtATime) {
     EXPECT_EQ(live.Pool.Spawned.size(), 2u);
     At(enemies, 2).Alive = false;
     room->InitReinforcementsWave(1, {});
-    EXPECT_EQ(live.Pool.Spawned.size(), 3u);
+    ASSERT_EQ(live.Pool.Spawned.size(), 3u);
     EXPECT_EQ(live.Pool.Spawned[2], &At(enemies, 1));
 }
 
@@ -322,7 +322,7 @@ TEST_F(RoomBattleTest, TimedEnemiesSpawnWhenDueAndTheScanResumesFromTheReturnedI
     EXPECT_EQ(room->TrySpawnTimedSquence(0.5f, 0, {}), 0);
     EXPECT_TRUE(live.Pool.Spawned.empty());
     EXPECT_EQ(room->TrySpawnTimedSquence(1.0f, 0, {}), 2);
-    EXPECT_EQ(live.Pool.Spawned.size(), 2u);
+    ASSERT_EQ(live.Pool.Spawned.size(), 2u);
     EXPECT_EQ(room->TrySpawnTimedSquence(2.0f, 2, {}), 2);
     EXPECT_EQ(room->TrySpawnTimedSquence(3.0f, 2, {7, 7}), 3);
     EXPECT_EQ(live.Pool.Spawned.back(), &At(room->TimedSpawnEnemies(), 2));

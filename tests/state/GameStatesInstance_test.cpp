@@ -71,7 +71,7 @@ TEST(GameStatesInstance, AnswersFromTheLoadedCatalogs) {
     GameStates& s = GameStates::Instance();
     s.WipeSave();
     s.InitBestiary();
-    EXPECT_EQ(s.BestiarySmallEnemies().size(), size_t(EnemyCatalog::Instance().Count(EnemySize::Small)));
+    ASSERT_EQ(s.BestiarySmallEnemies().size(), size_t(EnemyCatalog::Instance().Count(EnemySize::Small)));
     EXPECT_EQ(s.BestiaryLargeEnemies().size(), size_t(EnemyCatalog::Instance().Count(EnemySize::Large)));
     EXPECT_EQ(s.BestiaryBosses().size(), size_t(BossCatalog::Instance().Count()));
     s.RegisterToBestiary(EnemySize::Small, 0, BestiaryState::Full);

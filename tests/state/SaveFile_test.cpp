@@ -60,7 +60,7 @@ TEST(SaveFile, FreshStateHasTheFixedSizeAndReadsBackTheSame) {
     rig->SaveStates(false, false);
     std::vector<uint8_t> file = rig.Folder.Read();
     size_t bestiary = 4 * 4 * BestiaryEntries;
-    EXPECT_EQ(file.size(), 295 + bestiary + 4);  // the layout of 28, then the blessing's high bits
+    ASSERT_EQ(file.size(), 295 + bestiary + 4);  // the layout of 28, then the blessing's high bits
     EXPECT_EQ(file[0], 29);
     EXPECT_EQ(WriteSaveImage(ReadBack(file), 28).size(), 295 + bestiary);
     EXPECT_EQ(WriteSaveImage(ReadBack(file), 29), file);

@@ -1,5 +1,6 @@
 // The fonts the credits roll names. Every font file that content/fonts/fonts.json paints the game's text from
-// stands in the roll the game draws, known by the family name the file itself holds, with its licence under it;
+// stands in the roll the game draws, known by the family name the file itself holds, with its licence under it,
+// the licence its package's copyright file gives it;
 // the content build refuses credits that leave a painted font out or name one the game does not paint from; the
 // game refuses a damaged credits file, naming it.
 #include <gtest/gtest.h>
@@ -11,10 +12,13 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <unistd.h>
 
 #include "gfx/Localization.h"
+#include "notices/CopyrightFile.h"
 #include "platform/FileSystem.h"
 #include "qvcontent/ContentStep.h"
 #include "qvcontent/Json.h"
@@ -94,6 +98,19 @@ TEST(FontCredits, EveryFontThatFontsJsonNamesStandsInTheRollWithItsLicence) {
         const CreditsElement& licence = roll[at + 1];
         ASSERT_EQ(licence.Kind, CreditsElementKind::Line);
         bool whole = true;
+        // Its licence, as the roll says it in English, is the one its package's copyright file gives the file.
+        texts.Load(Language::EN);
+        const std::string english =
+            licence.LeftKey == CreditsElement::Untranslated ? std::string(licence.Left) : texts[licence.LeftKey];
+        const std::string package = test::PackageOf(file);
+        if (package.empty()) {
+            ADD_FAILURE() << "no installed package holds the font";
+            whole = false;
+        } else if (const std::string fault = test::LicenceDisagreement(test::ReadCopyright(package), english, file);
+                   !fault.empty()) {
+            ADD_FAILURE() << fault;
+            whole = false;
+        }
         // Its licence stands under it, in parentheses, in every language the game speaks.
         for (size_t l = 0; l < size_t(Language::Count); ++l) {
             texts.Load(Language(l));
@@ -112,6 +129,84 @@ TEST(FontCredits, EveryFontThatFontsJsonNamesStandsInTheRollWithItsLicence) {
     std::printf("fonts that fonts.json names standing in the roll with their licence: %zu of %zu\n", judged,
                 files.size());
     EXPECT_EQ(judged, files.size());
+}
+
+// The works NOTICES.md carries: each entry's name (in bold) and the licence it names, without its notes.
+struct NoticesEntry {
+    std::string Name, Licence;
+    bool Package = false;  // it comes from a Debian package
+};
+std::vector<NoticesEntry> NoticesEntries() {
+    const std::vector<uint8_t> bytes = ReadAllBytes(fs::path(QV_SOURCE_DIR) / "NOTICES.md");
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> entries;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("- **")) entries.push_back(line);
+        else if (!entries.empty() && line.starts_with("  ") && !line.starts_with("    ")) entries.back() += " " + line.substr(2);
+        else if (!line.starts_with("  ")) entries.emplace_back();
+    }
+    std::vector<NoticesEntry> out;
+    for (const std::string& e : entries) {
+        if (e.empty()) continue;
+        NoticesEntry entry;
+        entry.Name = e.substr(4, e.find("**", 4) - 4);
+        entry.Package = e.find("(`", 4) == e.find("**", 4) + 3;
+        if (const size_t at = e.find("Licence: "); at != std::string::npos)
+            entry.Licence = std::regex_replace(e.substr(at + 9, e.find(". ", at) - at - 9), std::regex(R"(\([^)]*\))"), "");
+        out.push_back(entry);
+    }
+    return out;
+}
+
+// The software the roll credits and the works NOTICES.md carries are the same works under the same licences:
+// each line of the roll's software names an entry of the notices, by the same licence, and each work the notices
+// carry that is no package the game is built from (the published work our code follows) stands in the roll.
+TEST(CreditsAndNotices, TheRollsSoftwareAndTheNoticesNameTheSameWorksUnderTheSameLicences) {
+    CreditsManager credits(false);
+    const auto roll = credits.Roll();
+    const std::vector<NoticesEntry> notices = NoticesEntries();
+    ASSERT_GT(notices.size(), 10u);
+    std::vector<std::string> software;
+    bool inSoftware = false;
+    for (const CreditsElement& e : roll) {
+        if (e.Kind != CreditsElementKind::Line) continue;
+        if (e.LeftKey != CreditsElement::Untranslated) inSoftware = e.LeftKey == GameplayString::Credits_SOFTWARE;
+        else if (inSoftware) software.emplace_back(e.Left);
+    }
+    ASSERT_GT(software.size(), 5u);
+    size_t judged = 0, works = 0;
+    for (const std::string& line : software) {
+        const size_t open = line.rfind(" (");
+        const std::string name = Folded(line.substr(0, open));
+        const NoticesEntry* found = nullptr;
+        for (const NoticesEntry& n : notices)
+            if (name.find(Folded(n.Name)) != std::string::npos && (!found || n.Name.size() > found->Name.size()))
+                found = &n;
+        if (!found) {
+            ADD_FAILURE() << "\"" << line << "\": NOTICES.md carries no such work";
+            continue;
+        }
+        const auto rolled = test::LicenceTerms(line.substr(open)), noted = test::LicenceTerms(found->Licence);
+        if (rolled.empty() || rolled != noted) {
+            ADD_FAILURE() << "\"" << line << "\" " << test::Joined(rolled) << ", but NOTICES.md gives " << found->Name
+                          << " \"" << found->Licence << "\" " << test::Joined(noted);
+            continue;
+        }
+        ++judged;
+    }
+    for (const NoticesEntry& n : notices) {
+        if (n.Package) continue;
+        ++works;
+        if (std::none_of(software.begin(), software.end(), [&](const std::string& l) {
+                return Folded(l).find(Folded(n.Name)) != std::string::npos;
+            }))
+            ADD_FAILURE() << n.Name << ": NOTICES.md carries it, the roll does not";
+        else
+            ++judged;
+    }
+    std::printf("the roll's software and the notices' own works agreeing: %zu of %zu\n", judged,
+                software.size() + works);
+    EXPECT_EQ(judged, software.size() + works);
 }
 
 // A content folder of its own holding the shipped fonts.json and the credits as the case writes them.

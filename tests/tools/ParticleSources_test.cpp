@@ -37,7 +37,7 @@ TEST(ParticleSources, EntriesBecomeModelsInIdOrderWithNamedDestroyParticles) {
     const ParticleSource& drop = sources[size_t(ParticleType::GreenToxicDrop)];
     EXPECT_EQ(drop.Name, "GreenToxicDrop");
     EXPECT_EQ(drop.Model.DestroyParticle, int32_t(ParticleType::DeadGreenToxicDrop));
-    EXPECT_EQ(drop.Model.Frames.size(), 2u);
+    ASSERT_EQ(drop.Model.Frames.size(), 2u);
     EXPECT_EQ(drop.Model.Frames[1].size(), 3u);
     EXPECT_EQ(drop.Model.RotationType, RotationType::Random);
     EXPECT_EQ(drop.Model.RotationCenter, Vector2(4, 4)) << "the frame's centre by default";

@@ -351,7 +351,7 @@ TEST_F(TuningTables, PerTilesetTables) {
     EXPECT_EQ(settings.TilesetWorldTitle(), (std::array<SoundEventId, 8>{73, 72, 74, 75, 76, 77, 78, 79}));
     EXPECT_EQ(settings.TilesetRichPresence(), (std::array<RichPresenceId, 8>{2, 1, 3, 4, 8, 5, 6, 7}));
     EXPECT_EQ(settings.BossSkillPoint(), (std::array<int32_t, 8>{2, 0, 3, 4, 0, 5, 6, 0}));
-    EXPECT_EQ(settings.BossMusic().size(), 7u);
+    ASSERT_EQ(settings.BossMusic().size(), 7u);
     EXPECT_EQ(settings.BossMusic()[6], 18);  // the greed boss
 }
 

@@ -165,6 +165,7 @@ TEST_F(WorldBattleTest, BattleAndCalmMovesResumeFromTheValueReached) {
     EXPECT_NEAR(rig.Probe.MusicTransition(), 0.5f, 1e-3f);
     rig.Run(61);
     EXPECT_EQ(rig.Probe.MusicTransition(), 0);
+    ASSERT_FALSE(sent().empty());
     EXPECT_EQ(sent().back(), 0);
 }
 

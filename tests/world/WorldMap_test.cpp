@@ -247,7 +247,7 @@ TEST(WorldMapCursor, StepsBetweenVisitedRoomsAndFollowsThePointer) {
     rig.Probe.MapSelectedX() = 3, rig.Probe.MapSelectedY() = 2;
     map.UpdateMap(true, false, true, false);
     EXPECT_EQ(rig.Cursor(), Point(0, 0)) << "up over the empty cell to (3, 0), then left over (2, 0) and (1, 0)";
-    EXPECT_EQ(rig.UI.Selections.size(), 4u);
+    ASSERT_EQ(rig.UI.Selections.size(), 4u);
     EXPECT_EQ(rig.UI.Selections.back(), (MapTestInterface::Selection{0, 0, false}));
 
     rig.Base.Preferences.SetMouseAiming(MouseAimType::Off);
