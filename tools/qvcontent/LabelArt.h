@@ -73,6 +73,12 @@ StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFil
 // outlines of `fontFile`'s files drawn large, box on box; empty when its marks stand apart or `c` has none.
 std::string StrikeMarkFault(char16_t c, const GlyphInk& painted, const std::string& fontFile);
 
+// Why `painted`, the glyph of `c` as a text font draws it, lets a mark of `c` fuse into its letter or read as another
+// mark (FusedMarkFault, AccentSlantFault: Í read as ſ, Ź as Ż), judged over the outlines of `fontFile` drawn large:
+// on its pen where it was painted from those outlines at `pixelSize`, by rows (a negative scale) where it was drawn
+// for its size (`pixelSize` 0). Empty when its marks read as themselves, `c` has none, or the outlines lack `c`.
+std::string PaintedMarkFault(char16_t c, const GlyphInk& painted, const std::string& fontFile, int pixelSize);
+
 // The largest pixel size, at most the height of `bounds` (a strike up to three pixels taller, where its ink fits them),
 // at which `text` in the font fits them; 0 when none of 6 pixels or more does.
 int FittingPixelSize(const Rectangle& bounds, const std::string& text, const std::string& fontFile);
