@@ -321,7 +321,8 @@ TEST_F(FontStepTest, ThePixelFontsPunctuationIsRefusedAsItsFileDrawsItAndBuiltAs
     }
 }
 
-// A bitmap font of the test's own in BDF: a 6x10 cell, one pixel of ink for every character but the blank ones.
+// A bitmap font of the test's own in BDF: a 6x10 cell, one pixel of ink for every character but the blank ones (and
+// two more for an acute).
 std::string BdfFont(const std::u16string& characters, const std::u16string& blank) {
     std::string glyphs;
     for (char16_t c : characters) {
@@ -330,7 +331,9 @@ std::string BdfFont(const std::u16string& characters, const std::u16string& blan
                       unsigned(c), unsigned(c));
         glyphs += head;
         const bool inked = blank.find(c) == std::u16string::npos;
-        for (int y = 0; y < 10; ++y) glyphs += inked && y == 7 ? "20\n" : "00\n";
+        // An accented letter's acute a slanting stroke in the top rows, as the build asks of it.
+        const bool acute = inked && HasAcute(c);
+        for (int y = 0; y < 10; ++y) glyphs += inked && y == 7 ? "20\n" : acute && y == 0 ? "10\n" : acute && y == 1 ? "20\n" : "00\n";
         glyphs += "ENDCHAR\n";
     }
     return "STARTFONT 2.1\nFONT -qv-fixture-medium-r-normal--10-100-75-75-c-60-iso10646-1\nSIZE 10 75 75\n"

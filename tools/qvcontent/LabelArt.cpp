@@ -332,26 +332,21 @@ std::string FontFile(const nlohmann::json& fonts, const char* name) {
 }  // namespace
 
 std::string LabelFontFiles(const nlohmann::json& fonts, const char* name) {
-    if (!fonts.contains(name)) return {};
+    if (!fonts.contains(name) || !fonts[name].contains("Labels")) return FontFile(fonts, name);
+    const nlohmann::json& labels = fonts[name]["Labels"];
+    if (!labels.is_array() || labels.empty())
+        throw std::runtime_error("fonts.json: font " + std::string(name) + ": Labels is not a list of font files");
     std::string files;
-    if (!fonts[name].contains("Labels")) {
-        files = FontFile(fonts, name);
-    } else {
-        const nlohmann::json& labels = fonts[name]["Labels"];
-        if (!labels.is_array() || labels.empty())
-            throw std::runtime_error("fonts.json: font " + std::string(name) + ": Labels is not a list of font files");
-        for (const nlohmann::json& file : labels) {
-            if (!file.is_string() || file.get<std::string>().empty() ||
-                file.get<std::string>().find('\n') != std::string::npos)
-                throw std::runtime_error("fonts.json: font " + std::string(name) + ": Labels holds " + file.dump() +
-                                         ", not a font file");
-            files += (files.empty() ? "" : "\n") + file.get<std::string>();
-        }
+    for (const nlohmann::json& file : labels) {
+        if (!file.is_string() || file.get<std::string>().empty() || file.get<std::string>().find('\n') != std::string::npos)
+            throw std::runtime_error("fonts.json: font " + std::string(name) + ": Labels holds " + file.dump() +
+                                     ", not a font file");
+        files += (files.empty() ? "" : "\n") + file.get<std::string>();
     }
     // Glyphs drawn for a size where the font's own drawing there loses a mark (プ's ring on its stroke in the 16-pixel
     // strike) or paints one as another (Ź's acute a dot, Ż's, in outlines painted 11 pixels high): by size, each
     // character's cell as rows of '.' and '#'.
-    if (files.empty() || !fonts[name].contains("LabelsDrawn")) return files;
+    if (!fonts[name].contains("LabelsDrawn")) return files;
     const nlohmann::json& drawn = fonts[name]["LabelsDrawn"];
     const std::string where = "fonts.json: font " + std::string(name) + ": LabelsDrawn";
     if (!drawn.is_object()) throw std::runtime_error(where + " is not an object of strike sizes");
