@@ -503,8 +503,8 @@ std::string AccentSlantFault(char32_t c, const GlyphInk& painted, const GlyphInk
     const std::string readsAs = dotted ? ": " + Utf8Of(c) + " reads as " + Utf8Of(dotted) : ": it reads as a dot";
     const bool solid = accent.Pixels.size() == size_t(accent.Width()) * size_t(accent.Height());
     if (solid && accent.Height() >= accent.Width())
-        return kind + " is a dot: its " + std::to_string(accent.Pixels.size()) + " pixel" +
-               (accent.Pixels.size() == 1 ? "" : "s") + " stand in a solid " + Box(accent) +
+        return kind + " is a dot: its " + std::to_string(accent.Pixels.size()) +
+               (accent.Pixels.size() == 1 ? " pixel stands" : " pixels stand") + " in a solid " + Box(accent) +
                " block, not a slanting stroke" + readsAs;
     if (accent.Height() == 1) return kind + " lies flat: its " + Box(accent) + " stroke is one row, not a slanting one";
     const double top = MeanColumn(accent, accent.MinY), foot = MeanColumn(accent, accent.MaxY);

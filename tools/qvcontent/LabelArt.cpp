@@ -131,7 +131,8 @@ public:
                     int((g->advance.x + 32) >> 6), {}};
         const int drawnSize = _strike > 0 ? _strike : _outlineSize;
         if (const auto drawn = _drawn.find({drawnSize, c}); drawnSize > 0 && drawn != _drawn.end()) {
-            // Drawn in the character's cell: as wide as its advance, from the strike's ascender to its descender.
+            // Drawn in the character's cell: as wide as its advance, from the face's ascender to its descender at
+            // that size.
             const std::vector<std::string>& rows = drawn->second;
             if (int(rows.size()) != Ascender() - Descender() || int(rows.front().size()) != glyph.Advance)
                 throw std::runtime_error("the label font's " + Utf8Of(c) + " drawn for " + std::to_string(drawnSize) +
@@ -245,7 +246,7 @@ private:
     // The size the outlines paint a label at, where the font's own drawings for that size stand in for them; 0 where
     // the outlines are set to judge what was painted.
     int _outlineSize = 0;
-    std::map<std::pair<int, char16_t>, std::vector<std::string>> _drawn;  // by strike size and character
+    std::map<std::pair<int, char16_t>, std::vector<std::string>> _drawn;  // by size and character
 };
 
 // The label font of `files`, opened once a thread: a bitmap face's strikes are megabytes to parse, and every label
