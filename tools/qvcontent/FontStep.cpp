@@ -6,7 +6,8 @@
 // blank glyphs for characters it does not draw). A font may draw characters of its own ("Drawn": rows of "." and
 // "#", one a row of the font's line band), which replace the font file's; a monochrome font's full stop, comma,
 // colon and semicolon must keep the shapes that read as themselves when the game enlarges its pixels, and its zero
-// must not read as the capital O of any script it holds, nor its Cyrillic З as the figure 3.
+// must not read as the capital O of any script it holds, nor its Cyrillic З as the figure 3. Every font's accented
+// letters that the tables use keep their accents off the letter, and their acutes and graves slanting.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -486,16 +487,20 @@ void CheckMarks(const std::vector<FontSpec>& specs, const StringSources& strings
                         if (AccentedLetter(c)) firstUse.try_emplace(c, std::array<size_t, 3>{l, t, k});
         }
     }
+    std::string said;
     for (size_t f = 0; f < specs.size(); ++f) {
         if (!specs[f].SupplementOf.empty()) continue;
         FontGlyphs& font = *faces[f];
+        int judged = 0, drawn = 0;
         for (const auto& [c, use] : firstUse) {
             if (!font.Draws(c)) continue;
+            ++drawn;
             std::string outlines;
             for (size_t o = 0; o < specs.size() && outlines.empty(); ++o)
                 if (faces[o]->Face().Scalable() && faces[o]->Face().Has(c) && (o == f || !font.Face().Scalable()))
                     outlines = specs[o].File;
             if (outlines.empty()) continue;
+            ++judged;
             const RenderedGlyph g = font.Glyph(c);
             GlyphInk ink = InkOf(g.Width, g.Height, font.Baseline() - g.YOffset, g.Coverage);
             ink.Left = g.XOffset;
@@ -506,7 +511,10 @@ void CheckMarks(const std::vector<FontSpec>& specs, const StringSources& strings
                                          ", which " + font.Origin(c) + "so that " + Utf8Of(c) +
                                          " reads as another letter: " + fault);
         }
+        said += std::string(said.empty() ? "" : "; ") + specs[f].Name + " " + std::to_string(judged) + " of " +
+                std::to_string(drawn);
     }
+    if (!firstUse.empty()) std::printf("fonts: accented letters the tables use judged for their marks: %s\n", said.c_str());
 }
 
 void Build(const ContentStepContext& ctx) {
