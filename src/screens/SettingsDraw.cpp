@@ -368,9 +368,12 @@ void SettingsManager::DrawHighlightBar(SpriteBatch& spriteBatch, const Texture2D
     if (_currentHighlightFrame == 2) barX -= 4, barWidth += 8, h -= 4, shift = 2;
     if (_currentHighlightFrame == 3) barX += 1, barWidth -= 2, h += 2, shift = -1;
     const int leftX = barX + 7, rightX = barX + barWidth - 11, middleX = barX + 6 + bar[0].Width;
-    DrawSprite(spriteBatch, texture, bar[0], {leftX, y + shift, bar[0].Width, h}, Color::White());
-    DrawSprite(spriteBatch, texture, bar[2], {rightX, y + shift, bar[2].Width, h}, Color::White());
-    DrawSprite(spriteBatch, texture, bar[1], {middleX, y + shift, std::max(0, rightX - middleX), h}, Color::White());
+    // An accented capital's accent stands on the line's top row: the bar starts a row above it, so that the accent
+    // keeps plate above it and does not read as a notch in the bar's edge.
+    const int top = y - 1 + shift;
+    DrawSprite(spriteBatch, texture, bar[0], {leftX, top, bar[0].Width, h}, Color::White());
+    DrawSprite(spriteBatch, texture, bar[2], {rightX, top, bar[2].Width, h}, Color::White());
+    DrawSprite(spriteBatch, texture, bar[1], {middleX, top, std::max(0, rightX - middleX), h}, Color::White());
 }
 
 void SettingsManager::DrawOption(SpriteBatch& spriteBatch, const Texture2D* texture, int startX, int width, int index,

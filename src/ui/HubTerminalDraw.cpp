@@ -94,7 +94,8 @@ void UIManager::DrawLogOption(SpriteBatch& sb, const Texture2D& texture, int sta
         int b = width, h = bar[0].Height;
         if (_currentHighlightFrame == 2) b += 8, h -= 4, xShift = -4, yShift = 2;
         else if (_currentHighlightFrame == 3) b -= 2, h += 2, xShift = 1, yShift = -1;
-        const int leftX = startX + xShift + 7, rightX = startX + xShift + b - 11, y = top + yShift;
+        // The bar starts a row above the line, whose top row holds an accented capital's accent.
+        const int leftX = startX + xShift + 7, rightX = startX + xShift + b - 11, y = top + yShift - 1;
         sb.Draw(texture, Rectangle(leftX, y, bar[0].Width, h), bar[0], Color::White());
         sb.Draw(texture, Rectangle(rightX, y, bar[2].Width, h), bar[2], Color::White());
         const int middleX = leftX + bar[0].Width - 1;

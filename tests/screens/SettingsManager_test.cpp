@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -650,6 +651,52 @@ TEST(SettingsDrawing, EveryWordOfEveryTabReadsOnWhatLiesUnderIt) {
         }
         o.Go(">");
     }
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// An accented capital's accent stands on its line's top row (É, Í, Ź): the selected row's bar starts above that row on
+// every tab, so the accent keeps plate above it rather than touching the bar's edge.
+// In Portuguese, in the pixel font the game draws the rows with, whose every glyph fills its line from the top row.
+TEST(SettingsDrawing, TheSelectedRowsBarStartsAboveTheRowItsAccentsStandOn) {
+    Options o;
+    o.Rig.UseKeyboard();
+    o.Strings.Load(Language::PB);  // "Ícones de botões" on the controls tab
+    TextureManager::Instance().LoadFont();
+    o.Rig.GameFont = TextureManager::Instance().PixelatedFont();
+    ASSERT_NE(o.Rig.GameFont, nullptr);
+    const Rectangle middle = o.Rig.Atlas().HighlightRectangles()[1];
+    int judged = 0, clear = 0;
+    for (int tab = 0; tab < 5; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        for (int i = 0; i < 20; ++i) o.Screen->Update(0.05f);  // the bump and the selection are at rest
+        const auto sprites = o.Rig.Record([&](SpriteBatch& sb) { o.Screen->Draw(sb); });
+        // The highest bar: the menu's prompts below the panel stand on bars of their own.
+        std::optional<Rectangle> row;
+        for (const SpriteRecord& s : sprites)
+            if (s.Source == middle && (!row || Covered(s).Y < row->Y)) row = Covered(s);
+        ASSERT_TRUE(row);
+        const Rectangle plate = *row;
+        const TextRenderer& queue = TextRenderer::Instance();
+        for (int i = 0; i < queue.QueuedCount(); ++i) {
+            const CharDrawInfo& glyph = queue.Queued(i);
+            const float midX = glyph.Position().X + glyph.Source().Width * glyph.Scale() / 2;
+            const float midY = glyph.Position().Y + glyph.Source().Height * glyph.Scale() / 2;
+            if (midX < float(plate.X) || midX >= float(plate.Right()) || midY < float(plate.Y) || midY >= float(plate.Bottom()))
+                continue;
+            ++judged;
+            if (glyph.Position().Y > float(plate.Y)) ++clear;
+            else ADD_FAILURE() << "a glyph's line starts at row " << glyph.Position().Y << ", the bar's top row " << plate.Y;
+        }
+        o.Go(">");
+    }
+    std::printf("glyphs on the selected row standing below the bar's top row: %d of %d\n", clear, judged);
+    EXPECT_GT(judged, 0);
+    o.Rig.GameFont = nullptr;
 }
 
 }  // namespace

@@ -321,7 +321,8 @@ TEST_F(FontStepTest, ThePixelFontsPunctuationIsRefusedAsItsFileDrawsItAndBuiltAs
     }
 }
 
-// A bitmap font of the test's own in BDF: a 6x10 cell, one pixel of ink for every character but the blank ones.
+// A bitmap font of the test's own in BDF: a 6x10 cell, one pixel of ink for every character but the blank ones (and
+// two more for an acute).
 std::string BdfFont(const std::u16string& characters, const std::u16string& blank) {
     std::string glyphs;
     for (char16_t c : characters) {
@@ -330,7 +331,9 @@ std::string BdfFont(const std::u16string& characters, const std::u16string& blan
                       unsigned(c), unsigned(c));
         glyphs += head;
         const bool inked = blank.find(c) == std::u16string::npos;
-        for (int y = 0; y < 10; ++y) glyphs += inked && y == 7 ? "20\n" : "00\n";
+        // An accented letter's acute a slanting stroke in the top rows, as the build asks of it.
+        const bool acute = inked && HasAcute(c);
+        for (int y = 0; y < 10; ++y) glyphs += inked && y == 7 ? "20\n" : acute && y == 0 ? "10\n" : acute && y == 1 ? "20\n" : "00\n";
         glyphs += "ENDCHAR\n";
     }
     return "STARTFONT 2.1\nFONT -qv-fixture-medium-r-normal--10-100-75-75-c-60-iso10646-1\nSIZE 10 75 75\n"
@@ -443,6 +446,74 @@ TEST_F(FontStepTest, AZeThatReadsAsTheFigureThreeIsRefusedAtItsLine) {
         {"a Ze drawn as the three", [&](nlohmann::json& d) { d["\u0417"] = three6x10; }, "\u0417",
          "draws U+0417 \"\u0417\" so that it does not read as a \u0417: its ink is the figure 3's"},
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel font's accented capitals as the Polish texts use them: each drawing planted in place of the shipped one
+// is refused where the letter is used, by language, key and line, and at its drawing's line.
+TEST_F(FontStepTest, AnAccentThatReadsAsAnotherMarkOrMeetsItsCapitalIsRefusedWhereTheLetterIsUsed) {
+    const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
+    WriteTables({{"BACK", "Back"}}, {{"BACK", "\u00C9\u00C8\u00CD\u0179"}});  // ÉÈÍŹ
+    const fs::path polish = _root / "content" / "strings" / "PL.json";
+    const std::vector<uint8_t> bytes = ReadAllBytes(polish);
+    const std::string tables(bytes.begin(), bytes.end());
+    const int used = 1 + int(std::count(tables.begin(), tables.begin() + ptrdiff_t(tables.find("\"BACK\"")), '\n'));
+    // The letter's rows from the top of its cell; the rest blank.
+    auto drawn = [](std::initializer_list<const char*> rows) {
+        Cell cell(10, "......");
+        size_t y = 0;
+        for (const char* row : rows) cell[y++] = row;
+        return cell;
+    };
+    struct Case {
+        const char* Name;
+        const char* Key;
+        Cell Drawing;
+        const char* Refusal;  // nullptr: built
+    };
+    const Case cases[] = {
+        {"as shipped", "\u0179", shipped["pixelated"]["Drawn"]["\u0179"].get<Cell>(), nullptr},
+        {"a Z acute whose acute is an upright tick", "\u0179",
+         drawn({"..#...", "..#...", "......", "#####.", "...#..", "..#...", ".#....", "#####."}),
+         "so that \u0179 reads as another letter: an acute is a dot: its 2 pixels stand in a solid 1x2 block, not a "
+         "slanting stroke: \u0179 reads as \u017B"},
+        {"a Z acute whose acute is a square dot", "\u0179",
+         drawn({"..##..", "..##..", "......", "#####.", "...#..", "..#...", ".#....", "#####."}),
+         "an acute is a dot: its 4 pixels stand in a solid 2x2 block"},
+        {"an I acute whose acute stands on its serif", "\u00CD",
+         drawn({"...#..", "..#...", ".###..", "..#...", "..#...", "..#...", "..#...", ".###.."}),
+         "so that \u00CD reads as another letter: a mark fuses into its stroke"},
+        {"an E acute whose acute meets its bar", "\u00C9",
+         drawn({"...#..", "..#...", "#####.", "#.....", "####..", "#.....", "#.....", "#####."}),
+         "so that \u00C9 reads as another letter: a mark fuses into its stroke"},
+        {"an E grave slanting the acute's way", "\u00C8",
+         drawn({"...#..", "..#...", "......", "#####.", "#.....", "####..", "#.....", "#####."}),
+         "so that \u00C8 reads as another letter: a grave slants the acute's way"},
+    };
+    int refused = 0, planted = 0;
+    for (const Case& c : cases) {
+        nlohmann::json fonts = shipped;
+        fonts["pixelated"]["Drawn"][c.Key] = c.Drawing;
+        WriteFonts(fonts);
+        const std::string text = fonts.dump(2);
+        // The drawing's line, in the pixel font's entry: the label font draws some of these letters for itself.
+        const size_t at = text.find("\"" + std::string(c.Key) + "\": [", text.find("\"pixelated\": {"));
+        const int line = 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(at), '\n'));
+        const std::string refusal = BuildFonts();
+        planted += c.Refusal != nullptr;
+        if (!ExpectsFault(refusal, c.Refusal, c.Name)) continue;
+        const std::string where = polish.string() + ", line " + std::to_string(used) + ": PL SETTINGS.BACK uses ";
+        const std::string drawing = "fonts.json:" + std::to_string(line) + ": font pixelated draws";
+        EXPECT_NE(refusal.find(where), std::string::npos) << c.Name << ": " << refusal;
+        EXPECT_NE(refusal.find(drawing), std::string::npos) << c.Name << ": " << refusal;
+        refused += refusal.find(c.Refusal) != std::string::npos && refusal.find(where) != std::string::npos &&
+                   refusal.find(drawing) != std::string::npos;
+    }
+    std::printf("planted accents refused by language, key and line: %d of %d\n", refused, planted);
+    EXPECT_EQ(refused, planted);
 }
 
 }  // namespace

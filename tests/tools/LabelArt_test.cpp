@@ -5,7 +5,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -544,6 +546,67 @@ TEST_F(LabelArtTest, ALabelWhoseAccentMeetsItsLetterStopsTheBuildAtItsLine) {
                   std::string::npos)
             << message;
     }
+}
+
+// The acutes and graves of the shipped labels slant, as the outlines painted at their sizes do not: each drawing the
+// label font holds for a size, taken away or planted with an upright tick or a grave slanting the acute's way, stops
+// the build at the label that uses its letter, naming its text's file, line, language and key.
+TEST_F(LabelArtTest, ALabelWhoseAcuteOrGraveDoesNotSlantStopsTheBuildAtItsLine) {
+    fs::remove_all(_root / "strings");
+    fs::copy(GameContent / "strings", _root / "strings");
+    const nlohmann::json shipped = LoadJson(GameContent / "fonts" / "fonts.json");
+    ASSERT_TRUE(shipped["highdef"].contains("LabelsDrawn"));
+    const std::vector<std::string> uprightZ = {"...#.....", "...#.....", ".........", ".#######.", "......#..",
+                                               ".....#...", "....#....", "....#....", "...#.....", "..#......",
+                                               ".#######.", ".........", ".........", "........."};
+    std::vector<std::string> acuteA = shipped["highdef"]["LabelsDrawn"]["14"]["\u00C0"].get<std::vector<std::string>>();
+    acuteA[0] = "....#....", acuteA[1] = "...#.....";
+    struct Case {
+        const char* Name;
+        std::function<void(nlohmann::json& drawn)> Change;
+        const char* Language;  // nullptr: painted
+        const char* Key;
+        const char* Fault;
+    };
+    const Case cases[] = {
+        {"as shipped", [](nlohmann::json&) {}, nullptr, nullptr, nullptr},
+        {"the outlines as painted", [](nlohmann::json& d) { d = nlohmann::json::object(); }, "FR", "Label_CREDITS",
+         "\u00C9 painted 11 pixels high: an acute is a dot: its 2 pixels stand in a solid 1x2 block, not a slanting "
+         "stroke: \u00C9 reads as \u0116"},
+        {"a Z acute with an upright tick", [&](nlohmann::json& d) { d["11"]["\u0179"] = uprightZ; }, "PL", "Label_EXIT",
+         "\u0179 painted 11 pixels high: an acute is a dot: its 2 pixels stand in a solid 1x2 block, not a slanting "
+         "stroke: \u0179 reads as \u017B"},
+        {"an A grave slanting the acute's way", [&](nlohmann::json& d) { d["14"]["\u00C0"] = acuteA; }, "IT",
+         "Label_SKILLTREE", "\u00C0 painted 14 pixels high: a grave slants the acute's way"},
+    };
+    int judged = 0;
+    for (const Case& c : cases) {
+        nlohmann::json fonts = shipped;
+        c.Change(fonts["highdef"]["LabelsDrawn"]);
+        ASSERT_TRUE(WriteFileAtomic(_root / "fonts" / "fonts.json", fonts.dump(2)));
+        std::vector<AtlasSheet> sheets = BuildAtlasSheets();
+        std::string message;
+        try {
+            LocalizeLabels(sheets, _root);
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        if (!c.Language) {
+            EXPECT_EQ(message, "") << c.Name;
+            judged += message.empty();
+            continue;
+        }
+        const fs::path table = _root / "strings" / (std::string(c.Language) + ".json");
+        const std::vector<uint8_t> bytes = ReadAllBytes(table);
+        const std::string text(bytes.begin(), bytes.end());
+        const int line = 1 + int(std::count(text.begin(), text.begin() + ptrdiff_t(text.find("\"" + std::string(c.Key) + "\"")), '\n'));
+        const std::string where = table.string() + ", line " + std::to_string(line) + ": " + c.Language + " STATIC." + c.Key;
+        EXPECT_NE(message.find(where), std::string::npos) << c.Name << ": " << message;
+        EXPECT_NE(message.find(c.Fault), std::string::npos) << c.Name << ": " << message;
+        judged += message.find(where) != std::string::npos && message.find(c.Fault) != std::string::npos;
+    }
+    std::printf("label drawings judged as they read: %d of %zu\n", judged, std::size(cases));
+    EXPECT_EQ(judged, int(std::size(cases)));
 }
 
 // The glyphs a label font draws for its strikes are refused, naming fonts.json and the font, unless each is one

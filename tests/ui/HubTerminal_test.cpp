@@ -531,3 +531,54 @@ TEST(HubTerminalDraw, LogTextsWrapInsideTheFrame) {
         EXPECT_LE(widest, frameRight - Margin);
     }
 }
+
+namespace qv::test {
+namespace {
+
+// An accented capital's accent stands on its line's top row ("Écho montant", a French log's title): the selected
+// row's bar starts above that row, in the option list and in a page of logs, so the accent keeps plate above it.
+TEST(HubTerminalDraw, TheSelectedRowsBarStartsAboveTheRowItsAccentsStandOn) {
+    struct French {
+        French() { Localization::Instance().Load(Language::FR); }
+        ~French() {
+            const std::vector<uint8_t> none = WriteStringTables(StringTables(size_t(StringType::Count)));
+            BinaryReader reader(none, "no texts");
+            Localization::Instance().Load(reader);  // the other tests read no strings
+        }
+    } french;
+    int judged = 0, clear = 0;
+    for (int page : {-1, 0}) {
+        SCOPED_TRACE(page < 0 ? "options" : "logs");
+        TerminalRig rig;
+        TextureManager::Instance().LoadFont();
+        rig.GameFont = TextureManager::Instance().PixelatedFont();  // whose glyphs fill the line from its top row
+        ASSERT_NE(rig.GameFont, nullptr);
+        rig.S().GiveLog(LogEntry(1u << 3));
+        if (page < 0) rig.Open();
+        else rig.OpenPage(page);
+        rig.Idle(2.0f);
+        const auto sprites = rig.DrawLogs();
+        // The highest bar: the prompts under the frame stand on bars of their own.
+        std::optional<Rectangle> row;
+        for (const SpriteRecord& s : sprites)
+            if (s.Source == rig.Atlas().HighlightRectangles()[1] && (!row || Covered(s).Y < row->Y)) row = Covered(s);
+        ASSERT_TRUE(row);
+        const TextRenderer& queue = TextRenderer::Instance();
+        for (int i = 0; i < queue.QueuedCount(); ++i) {
+            const CharDrawInfo& glyph = queue.Queued(i);
+            const float midX = glyph.Position().X + glyph.Source().Width * glyph.Scale() / 2;
+            const float midY = glyph.Position().Y + glyph.Source().Height * glyph.Scale() / 2;
+            if (midX < float(row->X) || midX >= float(row->Right()) || midY < float(row->Y) || midY >= float(row->Bottom()))
+                continue;
+            ++judged;
+            if (glyph.Position().Y > float(row->Y)) ++clear;
+            else ADD_FAILURE() << "a glyph's line starts at row " << glyph.Position().Y << ", the bar's top row " << row->Y;
+        }
+        rig.GameFont = nullptr;
+    }
+    std::printf("glyphs on the selected rows standing below the bar's top row: %d of %d\n", clear, judged);
+    EXPECT_GT(judged, 0);
+}
+
+}  // namespace
+}  // namespace qv::test

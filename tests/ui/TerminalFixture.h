@@ -40,7 +40,7 @@ public:
     // The terminal's links to this rig's services, for a rig that builds a panel of its own.
     UILinks Links() {
         UILinks links;
-        links.Font = [this] { return &Font; };
+        links.Font = [this] { return GameFont ? GameFont : &Font; };
         links.CommonTexture = [](int id) { return TextureManager::Instance().Get(id, TextureType::Common); };
         links.Device = [this] { return static_cast<const IInputHandler*>(Device.get()); };
         links.Atlas = &Atlas();

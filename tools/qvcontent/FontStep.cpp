@@ -6,11 +6,13 @@
 // blank glyphs for characters it does not draw). A font may draw characters of its own ("Drawn": rows of "." and
 // "#", one a row of the font's line band), which replace the font file's; a monochrome font's full stop, comma,
 // colon and semicolon must keep the shapes that read as themselves when the game enlarges its pixels, and its zero
-// must not read as the capital O of any script it holds, nor its Cyrillic З as the figure 3.
+// must not read as the capital O of any script it holds, nor its Cyrillic З as the figure 3. Every font's accented
+// letters that the tables use keep their accents off the letter, and their acutes and graves slanting.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "qvcontent/GlyphShapes.h"
 #include "qvcontent/Image.h"
 #include "qvcontent/Json.h"
+#include "qvcontent/LabelArt.h"
 #include "qvcontent/SourceLines.h"
 #include "qvcontent/StringTableStep.h"
 
@@ -74,6 +77,7 @@ public:
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
     bool Has(char32_t c) const { return FT_Get_Char_Index(_face, FT_ULong(c)) != 0; }
+    bool Scalable() const { return FT_IS_SCALABLE(_face); }
     int Ascender() const { return int(_face->size->metrics.ascender >> 6); }
     int Descender() const { return int(_face->size->metrics.descender >> 6); }
 
@@ -416,6 +420,14 @@ void CheckZe(const std::vector<FontSpec>& specs) {
     }
 }
 
+// Where a language's text is, for a refusal: its file and line, its language, table and key.
+std::string TextWhere(const StringSources& strings, size_t l, size_t t, size_t k) {
+    const TextOrigin& origin = strings.Origins[l][t][k];
+    const std::string where = origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line) : origin.File;
+    return where + ": " + std::string(LanguageCodes[l]) + " " + std::string(StringTypeNames[t]) + "." +
+           std::string(StringKeyName(StringType(t), k));
+}
+
 // Every character of every language's texts is in each font that draws the language: both main fonts for the
 // languages in Latin, Greek or Cyrillic letters, the high-definition font or its supplement for the others.
 void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& strings) {
@@ -446,12 +458,7 @@ void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& stri
                             covered = faces[f]->Draws(c);
                         }
                         if (covered) continue;
-                        const TextOrigin& origin = strings.Origins[l][t][k];
-                        const std::string where =
-                            origin.Line > 0 ? origin.File + ", line " + std::to_string(origin.Line) : origin.File;
-                        throw std::runtime_error(where + ": " + std::string(LanguageCodes[l]) + " " +
-                                                 std::string(StringTypeNames[t]) + "." +
-                                                 std::string(StringKeyName(StringType(t), k)) + " uses " +
+                        throw std::runtime_error(TextWhere(strings, l, t, k) + " uses " +
                                                  CharacterName(c) + ", which the font " + spec.Name + " (" +
                                                  spec.File + ") lacks" + Lack(*faces[f], c));
                     }
@@ -459,6 +466,55 @@ void CheckCoverage(const std::vector<FontSpec>& specs, const StringSources& stri
             }
         }
     }
+}
+
+// Each accented letter a language in Latin or Cyrillic letters uses reads as itself in each font that draws it, as
+// the label pictures must: its accent stands off its letter (Í seen as ſ where the acute stands on the I's serif),
+// and an acute or a grave slants (Ź seen as Ż where the acute is an upright tick). A font drawn for its size alone is
+// judged over the outlines of the first font that has them for the letter.
+void CheckMarks(const std::vector<FontSpec>& specs, const StringSources& strings) {
+    std::vector<std::unique_ptr<FontGlyphs>> faces;
+    for (const FontSpec& spec : specs) faces.push_back(std::make_unique<FontGlyphs>(spec));
+    // The first text that uses each accented letter.
+    std::map<char32_t, std::array<size_t, 3>> firstUse;
+    for (size_t l = 0; l < strings.Tables.size(); ++l) {
+        if (UsesCjkFont(Language(l))) continue;
+        for (size_t t = 0; t < strings.Tables[l].size(); ++t) {
+            if (!strings.Tables[l][t]) continue;
+            for (size_t k = 0; k < strings.Tables[l][t]->size(); ++k)
+                if (const std::optional<std::string>& text = (*strings.Tables[l][t])[k])
+                    for (char16_t c : BMFont::ToUtf16(*text))
+                        if (AccentedLetter(c)) firstUse.try_emplace(c, std::array<size_t, 3>{l, t, k});
+        }
+    }
+    std::string said;
+    for (size_t f = 0; f < specs.size(); ++f) {
+        if (!specs[f].SupplementOf.empty()) continue;
+        FontGlyphs& font = *faces[f];
+        int judged = 0, drawn = 0;
+        for (const auto& [c, use] : firstUse) {
+            if (!font.Draws(c)) continue;
+            ++drawn;
+            std::string outlines;
+            for (size_t o = 0; o < specs.size() && outlines.empty(); ++o)
+                if (faces[o]->Face().Scalable() && faces[o]->Face().Has(c) && (o == f || !font.Face().Scalable()))
+                    outlines = specs[o].File;
+            if (outlines.empty()) continue;
+            ++judged;
+            const RenderedGlyph g = font.Glyph(c);
+            GlyphInk ink = InkOf(g.Width, g.Height, font.Baseline() - g.YOffset, g.Coverage);
+            ink.Left = g.XOffset;
+            const bool own = font.Face().Scalable();
+            const std::string fault = PaintedMarkFault(char16_t(c), ink, outlines, own ? specs[f].PixelSize : 0);
+            if (!fault.empty())
+                throw std::runtime_error(TextWhere(strings, use[0], use[1], use[2]) + " uses " + CharacterName(c) +
+                                         ", which " + font.Origin(c) + "so that " + Utf8Of(c) +
+                                         " reads as another letter: " + fault);
+        }
+        said += std::string(said.empty() ? "" : "; ") + specs[f].Name + " " + std::to_string(judged) + " of " +
+                std::to_string(drawn);
+    }
+    if (!firstUse.empty()) std::printf("fonts: accented letters the tables use judged for their marks: %s\n", said.c_str());
 }
 
 void Build(const ContentStepContext& ctx) {
@@ -471,6 +527,7 @@ void Build(const ContentStepContext& ctx) {
     CheckPunctuation(specs);
     CheckZero(specs);
     CheckZe(specs);
+    CheckMarks(specs, strings);
     std::set<char32_t> latin = TableCharacters(languages, false);
     std::set<char32_t> cjk = TableCharacters(languages, true);
     for (FontSpec& spec : specs)

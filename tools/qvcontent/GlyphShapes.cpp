@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -347,12 +348,26 @@ std::vector<Mark> MarkPieces(const GlyphInk& marks) {
 
 int MarksApart(const GlyphInk& marks) { return int(MarkPieces(marks).size()); }
 
-std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale) {
-    if (!HasInk(large) || !HasInk(painted)) return {};
+namespace {
+
+// A painted glyph's pixels, each the part of the glyph drawn large it lies nearest to: one of its marks (0 on) or
+// its letter (-1); -1 off the ink too.
+struct PaintedParts {
+    int MarkCount = 0;
+    std::vector<int> PartOf;  // painted.Width × painted.Height
+
+    int OwnerAt(const GlyphInk& painted, Pixel p) const {
+        const int s = PartOf[size_t(p.Y) * size_t(painted.Width) + size_t(p.X)];
+        return s < MarkCount ? s : -1;
+    }
+};
+
+PaintedParts PartsOf(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale) {
     // The parts of the glyph drawn large: each mark, then the rest of its ink, the letter.
     std::vector<Mark> parts = MarkPieces(marks);
-    const int markCount = int(parts.size());
-    if (markCount == 0) return {};
+    PaintedParts out;
+    out.MarkCount = int(parts.size());
+    if (out.MarkCount == 0) return out;
     std::vector<bool> inMark(large.Ink.size(), false);
     for (const Mark& mark : parts)
         for (const Pixel p : mark.Pixels) inMark[size_t(p.Y) * size_t(large.Width) + size_t(p.X)] = true;
@@ -360,13 +375,36 @@ std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const
     for (int y = 0; y < large.Height; ++y)
         for (int x = 0; x < large.Width; ++x)
             if (large.At(x, y) && !inMark[size_t(y) * size_t(large.Width) + size_t(x)]) letter.Add({x, y});
-    if (!letter.Pixels.empty()) parts.push_back(letter);
+    if (scale >= 0 || letter.Pixels.empty()) {
+        if (!letter.Pixels.empty()) parts.push_back(letter);
+        out.PartOf = NearestPieces(painted, large, parts, std::max(scale, 0.0));
+        return out;
+    }
+    // By rows: a font drawn for its size squeezes its letter under its marks, and draws them nearer to it than the
+    // outlines do, with no gap at all where it lets them touch. The rows down to the one the letter's top falls in,
+    // as the outlines' letter starts that share of the ink's height above the baseline, are the marks' (each pixel the
+    // mark's it lies nearest to); the rows below them the letter's.
+    const int top = InkBox(large).MinY, paintedTop = InkBox(painted).MinY;
+    const double share = (letter.MinY - top) / double(std::max(large.Baseline - top, 1));
+    const int letterTop = paintedTop + int(std::ceil(share * (painted.Baseline - paintedTop)));
+    out.PartOf = NearestPieces(painted, large, parts, 0);
+    for (int y = letterTop; y < painted.Height; ++y)
+        for (int x = 0; x < painted.Width; ++x) {
+            int& part = out.PartOf[size_t(y) * size_t(painted.Width) + size_t(x)];
+            if (part >= 0) part = out.MarkCount;
+        }
+    return out;
+}
+
+}  // namespace
+
+std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale) {
+    if (!HasInk(large) || !HasInk(painted)) return {};
     // Each painted pixel is the part's it lies nearest to: a mark (0 on) or the letter (-1).
-    const std::vector<int> partOf = NearestPieces(painted, large, parts, scale);
-    auto ownerAt = [&](Pixel p) {
-        const int s = partOf[size_t(p.Y) * size_t(painted.Width) + size_t(p.X)];
-        return s < markCount ? s : -1;
-    };
+    const PaintedParts parts = PartsOf(painted, large, marks, scale);
+    const int markCount = parts.MarkCount;
+    if (markCount == 0) return {};
+    auto ownerAt = [&](Pixel p) { return parts.OwnerAt(painted, p); };
     std::vector<size_t> painting(size_t(markCount) + 1, 0);  // [0]: the letter's
     for (int y = 0; y < painted.Height; ++y)
         for (int x = 0; x < painted.Width; ++x)
@@ -400,6 +438,81 @@ std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const
         return "its marks run together: of " + std::to_string(markCount) + " marks drawn apart, two meet at an edge" +
                where;
     }
+    return {};
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+bool HasAcute(char32_t c) {
+    return std::u32string_view(U"ÁÉÍÓÚÝáéíóúýĆćĹĺŃńŔŕŚśŹźЃѓЌќ").find(c) != std::u32string_view::npos;
+}
+
+bool HasGrave(char32_t c) { return std::u32string_view(U"ÀÈÌÒÙàèìòùЀѐЍѝ").find(c) != std::u32string_view::npos; }
+
+char32_t AccentedLetter(char32_t c) {
+    // From À and from Ѐ, one a character; '.' for a letter with no accent of its own (Æ, Đ, Ł, Я...).
+    static constexpr std::u32string_view latin =
+        U"AAAAAA.CEEEEIIII.NOOOOO..UUUUY..aaaaaa.ceeee\u0131\u0131\u0131\u0131.nooooo..uuuuy.y"
+        U"AaAaAaCcCcCcCcDd..EeEeEeEeEeGgGgGgGgHh..I\u0131I\u0131I\u0131IiI...J\u0237Kk.LlLlLl....NnNnNn..."
+        U"OoOoOo..RrRrRrSsSsSsSsTtTt..UuUuUuUuUuUuWwYyYZzZzZz.";
+    static constexpr std::u32string_view cyrillic =
+        U"\u0415\u0415.\u0413...\u0406....\u041A\u0418\u0423..........\u0418..............................."
+        U"\u0438......................\u0435\u0435.\u0433...\u0131....\u043A\u0438\u0443.";
+    char32_t letter = U'.';
+    if (c >= U'\u00C0' && size_t(c - U'\u00C0') < latin.size()) letter = latin[size_t(c - U'\u00C0')];
+    if (c >= U'\u0400' && size_t(c - U'\u0400') < cyrillic.size()) letter = cyrillic[size_t(c - U'\u0400')];
+    return letter == U'.' ? 0 : letter;
+}
+
+namespace {
+
+// The letter with a dot above that an accent painted as a dot makes of `c`'s letter: Ż of Ź, Ė of É; 0 where the
+// script has none.
+char32_t DottedLetter(char32_t c) {
+    static constexpr std::u32string_view plain = U"CEGIZceg\u0131z", dotted = U"ĊĖĠİŻċėġiż";
+    const size_t at = plain.find(AccentedLetter(c));
+    return at == std::u32string_view::npos ? 0 : dotted[at];
+}
+
+// The mean column of the accent's pixels in row `y`.
+double MeanColumn(const Mark& accent, int y) {
+    double sum = 0;
+    int count = 0;
+    for (const Pixel p : accent.Pixels)
+        if (p.Y == y) sum += p.X, ++count;
+    return count ? sum / count : 0;
+}
+
+}  // namespace
+
+std::string AccentSlantFault(char32_t c, const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks,
+                             double scale) {
+    const bool acute = HasAcute(c);
+    if ((!acute && !HasGrave(c)) || !HasInk(large) || !HasInk(painted)) return {};
+    const PaintedParts parts = PartsOf(painted, large, marks, scale);
+    if (parts.MarkCount != 1) return {};
+    Mark accent;
+    for (int y = 0; y < painted.Height; ++y)
+        for (int x = 0; x < painted.Width; ++x)
+            if (painted.At(x, y) && parts.OwnerAt(painted, {x, y}) == 0) accent.Add({x, y});
+    if (accent.Pixels.empty()) return {};  // a mark lost, which FusedMarkFault tells
+    const std::string kind = acute ? "an acute" : "a grave";
+    const char32_t dotted = DottedLetter(c);
+    const std::string readsAs = dotted ? ": " + Utf8Of(c) + " reads as " + Utf8Of(dotted) : ": it reads as a dot";
+    const bool solid = accent.Pixels.size() == size_t(accent.Width()) * size_t(accent.Height());
+    if (solid && accent.Height() >= accent.Width())
+        return kind + " is a dot: its " + std::to_string(accent.Pixels.size()) +
+               (accent.Pixels.size() == 1 ? " pixel stands" : " pixels stand") + " in a solid " + Box(accent) +
+               " block, not a slanting stroke" + readsAs;
+    if (accent.Height() == 1) return kind + " lies flat: its " + Box(accent) + " stroke is one row, not a slanting one";
+    const double top = MeanColumn(accent, accent.MinY), foot = MeanColumn(accent, accent.MaxY);
+    if (top == foot)
+        return kind + " stands upright: its top row lies straight over its foot, not to the " +
+               (acute ? "right" : "left") + readsAs;
+    if (acute && top < foot) return "an acute slants the grave's way: its top lies left of its foot";
+    if (!acute && top > foot) return "a grave slants the acute's way: its top lies right of its foot";
     return {};
 }
 

@@ -83,8 +83,28 @@ std::string PiecesFault(const GlyphInk& painted, const GlyphInk& large, double s
 // pixel font draws a dot's slant. A strike draws a mark a pixel or so off from where the outlines have it, so in a
 // painted piece one pixel nearer another part is the piece's own, unless it is half that part's painted ink or more.
 // Why not ("a mark fuses into its stroke: ...", "its marks run together: ...", "a mark is lost: ..."); empty when the
-// marks stand apart.
+// marks stand apart. A negative `scale` lays the boxes as 0 does, but takes the painted rows above the one in which
+// the letter's top falls for the marks', the rows from it down for the letter's, that row found at the share of the
+// ink's height above the baseline at which the outlines' letter starts (rounded down the glyph): a font drawn for its
+// size squeezes its letter under its marks, and may give them no gap.
 std::string FusedMarkFault(const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks, double scale);
+
+// An acute or a grave must read as the letter it makes: a slanting stroke, rising to the right for an acute, to the
+// left for a grave. A tick straight up, or a solid block, is a dot, and Ź painted so reads as Ż, É as Ė; a grave
+// slanting the acute's way reads as the acute's letter. `c` is the letter, `marks` the ink of its accent drawn large,
+// laid as FusedMarkFault lays them, each painted pixel the accent's or the letter's as it lies nearest. Why not ("an
+// acute is a dot: ...", "a grave slants the acute's way: ..."); empty when it slants as it should, or when `c` has
+// neither accent.
+std::string AccentSlantFault(char32_t c, const GlyphInk& painted, const GlyphInk& large, const GlyphInk& marks,
+                             double scale);
+
+// Whether `c` carries an acute above it (Á, ź, Ќ) or a grave (È, ì, Ѝ).
+bool HasAcute(char32_t c);
+bool HasGrave(char32_t c);
+
+// The letter an accented Latin or Cyrillic letter is written on (É on E, Й on И, ŕ on r), whose ink its accent is
+// not; 0 for any other character. An accent over i or j takes the place of its dot: í is written on the dotless ı.
+char32_t AccentedLetter(char32_t c);
 
 // How many marks FusedMarkFault judges in `marks`, the ink of a glyph's marks drawn large.
 int MarksApart(const GlyphInk& marks);

@@ -88,6 +88,7 @@ public:
         if (!outlines || !belowStrikes) return false;
         if (FT_Set_Pixel_Sizes(outlines, 0, FT_UInt(pixels))) throw std::runtime_error(_name + " refuses its pixel size");
         _face = outlines;
+        _outlineSize = pixels;
         return true;
     }
     bool PaintsOutlines() const { return _face->num_fixed_sizes == 0; }
@@ -101,6 +102,7 @@ public:
             _face = *outlines;
             _strike = 0;
         }
+        _outlineSize = 0;
         if (FT_Set_Pixel_Sizes(_face, 0, FT_UInt(pixels))) throw std::runtime_error(_name + " refuses its pixel size");
         return true;
     }
@@ -127,11 +129,13 @@ public:
         const FT_GlyphSlot g = _face->glyph;
         Glyph glyph{int(g->bitmap.width), int(g->bitmap.rows), g->bitmap_left, g->bitmap_top,
                     int((g->advance.x + 32) >> 6), {}};
-        if (const auto drawn = _drawn.find({_strike, c}); _strike > 0 && drawn != _drawn.end()) {
-            // Drawn in the character's cell: as wide as its advance, from the strike's ascender to its descender.
+        const int drawnSize = _strike > 0 ? _strike : _outlineSize;
+        if (const auto drawn = _drawn.find({drawnSize, c}); drawnSize > 0 && drawn != _drawn.end()) {
+            // Drawn in the character's cell: as wide as its advance, from the face's ascender to its descender at
+            // that size.
             const std::vector<std::string>& rows = drawn->second;
             if (int(rows.size()) != Ascender() - Descender() || int(rows.front().size()) != glyph.Advance)
-                throw std::runtime_error("the label font's " + Utf8Of(c) + " drawn for " + std::to_string(_strike) +
+                throw std::runtime_error("the label font's " + Utf8Of(c) + " drawn for " + std::to_string(drawnSize) +
                                          " pixels is " + std::to_string(rows.front().size()) + "x" +
                                          std::to_string(rows.size()) + ", not its cell of " +
                                          std::to_string(glyph.Advance) + "x" +
@@ -239,7 +243,10 @@ private:
     std::vector<FT_Face> _faces;
     FT_Face _face = nullptr;
     int _strike = 0;  // the size of the strike the face paints at; 0 for outlines
-    std::map<std::pair<int, char16_t>, std::vector<std::string>> _drawn;  // by strike size and character
+    // The size the outlines paint a label at, where the font's own drawings for that size stand in for them; 0 where
+    // the outlines are set to judge what was painted.
+    int _outlineSize = 0;
+    std::map<std::pair<int, char16_t>, std::vector<std::string>> _drawn;  // by size and character
 };
 
 // The label font of `files`, opened once a thread: a bitmap face's strikes are megabytes to parse, and every label
@@ -337,8 +344,9 @@ std::string LabelFontFiles(const nlohmann::json& fonts, const char* name) {
                                      ", not a font file");
         files += (files.empty() ? "" : "\n") + file.get<std::string>();
     }
-    // Glyphs drawn for a strike where its own drawing loses a mark (プ's ring on its stroke at 16 pixels): by size,
-    // each character's cell as rows of '.' and '#'.
+    // Glyphs drawn for a size where the font's own drawing there loses a mark (プ's ring on its stroke in the 16-pixel
+    // strike) or paints one as another (Ź's acute a dot, Ż's, in outlines painted 11 pixels high): by size, each
+    // character's cell as rows of '.' and '#'.
     if (!fonts[name].contains("LabelsDrawn")) return files;
     const nlohmann::json& drawn = fonts[name]["LabelsDrawn"];
     const std::string where = "fonts.json: font " + std::string(name) + ": LabelsDrawn";
@@ -447,23 +455,6 @@ char16_t UnvoicedKana(char16_t c) {
 
 bool IsHangulSyllable(char16_t c) { return c >= u'\uAC00' && c <= u'\uD7A3'; }
 
-// The letter an accented Latin or Cyrillic letter is written on (É on E, Й on И, ŕ on r), whose ink its accent is
-// not; 0 for any other character. An accent over i or j takes the place of its dot: í is written on the dotless ı.
-char16_t AccentedLetter(char16_t c) {
-    // From À and from Ѐ, one a character; '.' for a letter with no accent of its own (Æ, Đ, Ł, Я...).
-    static constexpr std::u16string_view latin =
-        u"AAAAAA.CEEEEIIII.NOOOOO..UUUUY..aaaaaa.ceeee\u0131\u0131\u0131\u0131.nooooo..uuuuy.y"
-        u"AaAaAaCcCcCcCcDd..EeEeEeEeEeGgGgGgGgHh..I\u0131I\u0131I\u0131IiI...J\u0237Kk.LlLlLl....NnNnNn..."
-        u"OoOoOo..RrRrRrSsSsSsSsTtTt..UuUuUuUuUuUuWwYyYZzZzZz.";
-    static constexpr std::u16string_view cyrillic =
-        u"\u0415\u0415.\u0413...\u0406....\u041A\u0418\u0423..........\u0418..............................."
-        u"\u0438......................\u0435\u0435.\u0433...\u0131....\u043A\u0438\u0443.";
-    char16_t letter = u'.';
-    if (c >= u'\u00C0' && size_t(c - u'\u00C0') < latin.size()) letter = latin[size_t(c - u'\u00C0')];
-    if (c >= u'\u0400' && size_t(c - u'\u0400') < cyrillic.size()) letter = cyrillic[size_t(c - u'\u0400')];
-    return letter == u'.' ? 0 : letter;
-}
-
 // The ink of `voiced` (drawn large, on its pen) that `plain`, laid on the same pen, lacks.
 GlyphInk InkBeyond(const GlyphInk& voiced, const GlyphInk& plain) {
     GlyphInk marks = voiced;
@@ -483,8 +474,8 @@ constexpr int Large = 64;
 GlyphInk MarksOf(Face& face, char16_t c, const GlyphInk& large) {
     if (UnvoicedKana(c) && face.Holds(std::u16string(1, UnvoicedKana(c))))
         return InkBeyond(large, face.Ink(UnvoicedKana(c), false));
-    if (AccentedLetter(c) && face.Holds(std::u16string(1, AccentedLetter(c)))) {
-        const GlyphInk letter = face.Ink(AccentedLetter(c), false);
+    if (const char16_t base = char16_t(AccentedLetter(c)); base && face.Holds(std::u16string(1, base))) {
+        const GlyphInk letter = face.Ink(base, false);
         GlyphInk accents = InkBeyond(large, letter);
         // The accents above the letter: a cedilla or an ogonek hangs from its letter, as it is written (Ç, Ę).
         for (int y = std::max(large.Baseline - letter.Baseline, 0); y < accents.Height; ++y)
@@ -502,6 +493,17 @@ std::string StrikeMarkFault(char16_t c, const GlyphInk& painted, const std::stri
     if (!face.SetOutlineSize(Large) || !face.Holds(std::u16string(1, c))) return {};
     const GlyphInk large = face.Ink(c, false), marks = MarksOf(face, c, large);
     return HasInk(marks) ? FusedMarkFault(painted, large, marks, 0) : std::string();
+}
+
+std::string PaintedMarkFault(char16_t c, const GlyphInk& painted, const std::string& fontFile, int pixelSize) {
+    Face& face = OpenFace(fontFile);
+    if (!face.SetOutlineSize(Large) || !face.Holds(std::u16string(1, c))) return {};
+    const GlyphInk large = face.Ink(c, false), marks = MarksOf(face, c, large);
+    if (!HasInk(marks)) return {};
+    // Painted from these outlines, on their pen; drawn for its size, told apart by rows.
+    const double scale = pixelSize > 0 ? double(Large) / pixelSize : -1;
+    std::string fault = FusedMarkFault(painted, large, marks, scale);
+    return fault.empty() ? AccentSlantFault(c, painted, large, marks, scale) : fault;
 }
 
 StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFile, int pixelSize) {
@@ -529,6 +531,7 @@ StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFil
         const GlyphInk marks = MarksOf(face, c, large);
         judged.Marked += HasInk(marks) && MarksApart(marks) > 0;
         if (fault.empty() && HasInk(marks)) fault = FusedMarkFault(painted, large, marks, scale);
+        if (fault.empty() && HasInk(marks)) fault = AccentSlantFault(c, painted, large, marks, scale);
         if (!fault.empty() && judged.Fault.empty())
             judged.Fault = Utf8Of(c) + " painted " + std::to_string(pixelSize) + " pixels high: " + fault;
     }

@@ -33,9 +33,11 @@ void LocalizeLabels(std::vector<AtlasSheet>& sheets, const std::filesystem::path
 
 // The label font (AtlasText::FontFile) of the font `name` of fonts.json: its "Labels", a bitmap face's strikes, where
 // it names them (outlines painted one bit a pixel at a label's size break a dense character's strokes), else its own
-// file; and the glyphs it draws itself for a strike ("LabelsDrawn": by size, each character's cell from the strike's
-// ascender to its descender, as wide as its advance, in rows of '.' and '#'), where the strike's own drawing lets a
-// mark touch its letter. Throws naming fonts.json and the font at a value that is none of these.
+// file; and the glyphs it draws itself for a size ("LabelsDrawn": by size, each character's cell from the face's
+// ascender to its descender there, as wide as its advance, in rows of '.' and '#'), painted in place of the strike's
+// glyph of that size, or of the outlines' where no strike of that size holds the label: where the face's own drawing
+// lets a mark touch its letter, or paints an acute as a dot. Throws naming fonts.json and the font at a value that is
+// none of these.
 std::string LabelFontFiles(const nlohmann::json& fonts, const char* name);
 
 // The labels painted as one menu's: every entry of the title menu (with and without a stored game) and of the
@@ -72,6 +74,12 @@ StrokeJudgement JudgeStrokes(const std::string& text, const std::string& fontFil
 // Why `painted`, the glyph of `c` as a strike draws it, lets a mark of `c` fuse (FusedMarkFault), judged over the
 // outlines of `fontFile`'s files drawn large, box on box; empty when its marks stand apart or `c` has none.
 std::string StrikeMarkFault(char16_t c, const GlyphInk& painted, const std::string& fontFile);
+
+// Why `painted`, the glyph of `c` as a text font draws it, lets a mark of `c` fuse into its letter or read as another
+// mark (FusedMarkFault, AccentSlantFault: Í read as ſ, Ź as Ż), judged over the outlines of `fontFile` drawn large:
+// on its pen where it was painted from those outlines at `pixelSize`, by rows (a negative scale) where it was drawn
+// for its size (`pixelSize` 0). Empty when its marks read as themselves, `c` has none, or the outlines lack `c`.
+std::string PaintedMarkFault(char16_t c, const GlyphInk& painted, const std::string& fontFile, int pixelSize);
 
 // The largest pixel size, at most the height of `bounds` (a strike up to three pixels taller, where its ink fits them),
 // at which `text` in the font fits them; 0 when none of 6 pixels or more does.
