@@ -89,9 +89,20 @@ void SetBlend(BlendMode mode) {
     }
 }
 
+// Mesa's software driver (llvmpipe, what a machine without a GPU draws with) rasterizes on threads of its own
+// unless told otherwise, and the release Debian ships lets the game thread free a finished frame's fence while
+// the driver's thread that signalled it has still to let go of the fence's lock: that thread then writes into
+// freed memory. It took the game down with glibc's "malloc(): smallbin double linked list corrupted", and the
+// sanitizers catch it at the swap: ThreadSanitizer as the fence's lock destroyed while a driver thread holds
+// it, AddressSanitizer as the swap's wait faulting on the fence. Drawn on the calling thread alone, the driver
+// has no second thread to race with. The variable is read only by that driver, when its screen is made; a value
+// the player set stands.
+void KeepSoftwareDriverOnThisThread() { setenv("LP_NUM_THREADS", "0", 0); }
+
 }  // namespace
 
 void StartVideoSystem() {
+    KeepSoftwareDriverOnThisThread();  // before the video system loads the driver
     // An X display that is named but slow (a loaded machine, a server still starting) is waited for before the
     // window system starts, which would otherwise settle at once on a driver that shows nothing. A driver named
     // on purpose, or a Wayland session (which SDL reaches on its own), is left to SDL.
