@@ -83,7 +83,7 @@ game-asan game-tsan: configure
 	@cmake --build $(SANITIZED_BUILD) -j $(JOBS) --target $(SANITIZED_TARGETS)
 	@ln -sfn $(abspath $(BUILD))/Content $(SANITIZED_BUILD)/Content
 
-# The road of a heap fault seen once (scripts/hunt-heap): Continue, world 1, the pause menu back to the hub, in
+# The road where a heap fault was seen once (scripts/hunt-heap): Continue, world 1, the pause menu back to the hub, in
 # Russian, each start one second after the last copy was killed, HUNT_RUNS times under each sanitized game.
 HUNT_RUNS ?= 20
 hunt-heap: game-asan game-tsan
