@@ -5,7 +5,8 @@ FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 1800
 XVFB      = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
-.PHONY: all deps configure build game run test test-unit test-asan checked fuzz bench benches soak gcc-check clean
+.PHONY: all deps configure build game run test test-unit test-asan checked fuzz bench benches soak gcc-check clean \
+        game-asan game-tsan hunt-heap
 
 all: build
 
@@ -65,6 +66,30 @@ benches: configure
 bench: build benches
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $(XVFB) $$b; done
 
+# The game itself built under the sanitizers, each in a folder of its own (ThreadSanitizer cannot share a program
+# with AddressSanitizer): build-asan/quillvane with AddressSanitizer and UBSan, build-tsan/quillvane with
+# ThreadSanitizer, each with the programs the end-to-end scripts drive it with, and the stepped display runs
+# (gltest_e2e). They read the content of $(BUILD), built by the game's own content compiler. For a developer who
+# hunts a fault seen only in the real program; the test run and CI do not build them.
+SANITIZED_TARGETS = quillvane continue_first_game close_window box_text gltest_e2e
+game-asan: SANITIZED = address,undefined
+game-asan: SANITIZED_BUILD = build-asan
+game-tsan: SANITIZED = thread
+game-tsan: SANITIZED_BUILD = build-tsan
+game-asan game-tsan: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target content
+	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQV_SANITIZE=$(SANITIZED) > /dev/null
+	@cmake --build $(SANITIZED_BUILD) -j $(JOBS) --target $(SANITIZED_TARGETS)
+	@ln -sfn $(abspath $(BUILD))/Content $(SANITIZED_BUILD)/Content
+
+# The road where a heap fault was seen once (scripts/hunt-heap): Continue, world 1, the pause menu back to the hub, in
+# Russian, each start one second after the last copy was killed, HUNT_RUNS times under each sanitized game.
+HUNT_RUNS ?= 20
+hunt-heap: game-asan game-tsan
+	scripts/hunt-heap build-asan $(HUNT_RUNS)
+	scripts/hunt-heap build-tsan $(HUNT_RUNS)
+
 # GCC, Debian's default compiler, reads every source with warnings as errors: a plain `cmake -B build` builds with it.
 # CI leaves it out for its time (.ci/run): run it before a change lands.
 gcc-check: deps
@@ -75,4 +100,4 @@ soak: build
 	$(BUILD)/soak --seconds $(SOAK_SECONDS) --jobs $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-asan build-fuzz build-gcc
+	rm -rf $(BUILD) build-sanitize build-asan build-tsan build-fuzz build-gcc

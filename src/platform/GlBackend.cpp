@@ -91,9 +91,20 @@ void SetBlend(BlendMode mode) {
     }
 }
 
+// Mesa's software driver (llvmpipe, what a machine without a GPU draws with) rasterizes on threads of its own
+// unless told otherwise, and the release Debian ships lets the game thread free a finished draw's fence while the
+// driver's thread that signalled it still holds the fence's lock: that thread then unlocks freed memory, a small
+// block whose words glibc's heap keeps its free lists in ("malloc(): smallbin double linked list corrupted" when
+// it next hands one out). The sanitizers catch it at the swap: ThreadSanitizer as the fence's lock destroyed while
+// a driver thread holds it, then unlocked by that thread; AddressSanitizer as the swap's wait faulting on the
+// fence. Drawn on the calling thread alone, the driver has no second thread to race with. Only that driver reads
+// the variable, when its screen is made; a value the player set stands.
+void KeepSoftwareDriverOnThisThread() { setenv("LP_NUM_THREADS", "0", 0); }
+
 }  // namespace
 
 void StartVideoSystem(std::chrono::milliseconds patience) {
+    KeepSoftwareDriverOnThisThread();  // before the video system loads the driver
     // An X display that is named but slow (a loaded machine, a server still starting) is waited for before the
     // window system starts, which would otherwise settle at once on a driver that shows nothing. A driver named
     // on purpose, or a Wayland session (which SDL reaches on its own), is left to SDL.

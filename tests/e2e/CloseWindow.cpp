@@ -2,6 +2,7 @@
 // end-to-end test under a bare X server that has no window manager.
 //   close_window <window id>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: close_window <window id>\n");
         return 2;
     }
+    // A loaded test server turns a new client away now and then, as it does the game's window: tried again for
+    // up to 20 s, and said when it never comes, since a script that stops on this status says nothing of its own.
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return 1;
+    for (int attempt = 0; !display && attempt < 200; ++attempt) {
+        usleep(100 * 1000);
+        display = XOpenDisplay(nullptr);
+    }
+    if (!display) {
+        std::fprintf(stderr, "close_window: the display %s took no client for 20 s\n", XDisplayName(nullptr));
+        return 1;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = Window(std::strtoul(argv[1], nullptr, 0));

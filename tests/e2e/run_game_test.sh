@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under the test's X server, with a fresh home folder: the press-a-key screen shows its
-# blinking text, a key brings the main menu whose labels are drawn in their colour, the preferences are
-# written, and the game exits with status 0 when its window is closed.
+# blinking text, a key brings the main menu whose labels are drawn in their colour, the software GL driver (where
+# it is the one drawing) has started no threads of its own, the preferences are written, and the game exits with
+# status 0 when its window is closed.
 #   run_game_test.sh <game> <close_window> [damaged-save | dangling-save | looped-save | fifo-key-map | newer-save]
 # With damaged-save the home folder starts with an unreadable "0.sav": the first key reads it, a box titled
 # "Error" says where it was kept ("0.sav.damaged"), and once that box is closed the menu comes. The other modes
@@ -16,6 +17,9 @@ work=$(mktemp -d); pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 # The game's first language follows the locale: one that asks for none (English), whatever the developer's.
 export HOME=$work/home SDL_AUDIODRIVER=dummy LANG=C.UTF-8 LC_ALL=C.UTF-8
+# The game itself keeps the software GL driver on its own thread (the driver's threads race on its frame fences):
+# not the test run's setting, which the other display runs keep.
+unset LP_NUM_THREADS
 saves=$HOME/.quillvane
 mkdir -p "$saves"
 case $mode in
@@ -119,6 +123,11 @@ for attempt in 1 2 3; do
 done
 [ -n "$shown" ] || fail "the menu did not appear after a key"
 echo "menu labels: $(count 30x35 SouthWest "$menu_text") pixels"
+# By the menu the window has drawn for seconds: the software driver has had every chance to start its threads
+# (named llvmpipe-N), and must have started none.
+driver_threads=$(cat /proc/"$pid"/task/*/comm 2>/dev/null | grep -c '^llvmpipe' || true)
+[ "$driver_threads" -eq 0 ] || fail "the software GL driver draws with $driver_threads threads of its own"
+echo "the software GL driver draws on the game's thread"
 
 [ -s "$saves/settings.ini" ] || fail "settings.ini was not written"
 case $mode in
