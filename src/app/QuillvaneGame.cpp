@@ -22,6 +22,7 @@
 #include "input/InputManager.h"
 #include "platform/SdlInputDevices.h"
 #include "bosses/BossCatalog.h"
+#include "platform/SignalStack.h"
 #include "projectiles/ParticleCatalog.h"
 #include "screens/SettingsManager.h"
 #include "state/GameStates.h"
@@ -386,6 +387,7 @@ void QuillvaneGame::StartLoad(std::function<void()> work, bool notifyWipe) {
     // At most one task runs at a time: a new one starts only after the wipe saw the last one end.
     if (_loadingThread.joinable()) _loadingThread.join();
     std::function<void()> task = [this, work = std::move(work)] {
+        const SignalStack signalStack;
         try {
             work();
             TransitionManager::Instance().NotifyLoadingEnd();
@@ -401,7 +403,10 @@ void QuillvaneGame::StartLoad(std::function<void()> work, bool notifyWipe) {
 void QuillvaneGame::InitialLoad() {
     Localization::Instance().Load(UserPreferences::Instance().Language());
     // The font pages decode beside the persistent textures; a font failure is still the one raised first.
-    std::future<void> fonts = std::async(std::launch::async, [] { TextureManager::Instance().LoadFont(); });
+    std::future<void> fonts = std::async(std::launch::async, [] {
+        const SignalStack signalStack;
+        TextureManager::Instance().LoadFont();
+    });
     std::exception_ptr texturesFailure;
     try {
         TextureManager::Instance().LoadPersistantTextures();

@@ -6,6 +6,7 @@
 
 #include "gfx/BMFont.h"
 #include "platform/ContentManager.h"
+#include "platform/SignalStack.h"
 #include "state/UserPreferences.h"
 
 namespace qv {
@@ -96,7 +97,10 @@ void TextureManager::LoadPersistantTextures() {
 void TextureManager::LoadTexturesInParallel(std::span<const int> commonIds) {
     std::vector<std::future<void>> loads;
     for (int id : commonIds)
-        loads.push_back(std::async(std::launch::async, [this, id] { LoadTexture(id, TextureType::Common); }));
+        loads.push_back(std::async(std::launch::async, [this, id] {
+            const SignalStack signalStack;
+            LoadTexture(id, TextureType::Common);
+        }));
     std::exception_ptr first;
     for (auto& load : loads) {
         try {

@@ -14,6 +14,7 @@
 #include "platform/BankFile.h"
 #include "platform/BinaryIO.h"
 #include "platform/FileSystem.h"
+#include "platform/SignalStack.h"
 
 namespace qv {
 
@@ -779,6 +780,7 @@ AudioResult AudioBank::LoadSampleData() {
     if (!b->SampleState.compare_exchange_strong(expected, LoadingState::Loading)) return AudioResult::Ok;
     std::lock_guard g(b->LoaderMutex);
     b->Loader = std::thread([b] {
+        const SignalStack signalStack;
         try {
             auto samples = DecodeBankSamples(b->File, b->Name);
             b->Samples = std::move(samples);

@@ -12,6 +12,7 @@
 #include "gfx/Localization.h"
 #include "gfx/TextureManager.h"
 #include "input/InputManager.h"
+#include "platform/SignalStack.h"
 #include "screens/CreditsManager.h"
 #include "screens/ISlideshow.h"
 #include "screens/IntroManager.h"
@@ -158,6 +159,7 @@ void TitleScreenManager::StartSlideshowLoading() {
     _links.Intro->PrepareLoading();
     ClearLoadingFailure();
     auto task = [this] {
+        const SignalStack signalStack;
         try {
             _links.Intro->Load();
             _links.Wipe->NotifyLoadingEnd();

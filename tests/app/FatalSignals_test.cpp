@@ -18,6 +18,7 @@
 #include "app/FatalSignals.h"
 #include "app/Program.h"
 #include "app/SaveDirectoryHelper.h"
+#include "platform/SignalStack.h"
 
 using namespace qv;
 
@@ -38,6 +39,14 @@ using namespace qv;
     one = one / zero;
 }
 [[gnu::noinline]] void FaultByInstruction() { __builtin_trap(); }
+// Calls itself until its thread's stack runs out: the end is never reached, but the compiler cannot know it.
+volatile int overflowEnd = -1;
+[[gnu::noinline]] int FaultByOverflow(int depth) {
+    volatile char frame[512];
+    frame[0] = char(depth);
+    if (depth == overflowEnd) return frame[0];
+    return FaultByOverflow(depth + 1) + frame[0];
+}
 [[gnu::noinline]] void FaultByAbort() {
     // Called through a pointer, so that the call is not the function's last instruction: the frame's return
     // address must still lie inside it for the name to be found.
@@ -274,4 +283,46 @@ TEST(FatalSignalsDeathTest, AHandlerAlreadyThereIsKeptAndAMissingBoxIsSaid) {
         "Quillvane stopped: SIGILL \\(signal 4, illegal instruction\\): the game raised it itself\n.*"
         "The crash log is [^\n]*\nThe crash box could not be shown\n");
     EXPECT_EQ(Count(ReadAll(log), "Exception Type: SIGILL (signal 4, illegal instruction)\n"), 1u);
+}
+
+// A stack overflow is told too, on the main thread and on a thread of the game's: the handler runs on a stack of
+// its own, where on the exhausted one it would fault again at its first call and end the game without a word.
+TEST(FatalSignalsDeathTest, AStackOverflowIsToldOnTheMainThreadAndOnAWorkersThread) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::filesystem::path log = SaveDirectoryHelper::Instance().Path() / "overflow" / "crash.log";
+    std::filesystem::create_directories(log.parent_path());
+    std::filesystem::remove(log);
+    const BoxRecorder box("overflow-boxes");
+    struct Case {
+        const char* Where;
+        void (*Run)();
+    };
+    const Case cases[] = {
+        {"the main thread", [] { (void)FaultByOverflow(0); }},
+        {"a worker's thread",
+         [] {
+             std::thread([] {
+                 const SignalStack signalStack;
+                 (void)FaultByOverflow(0);
+             }).join();
+         }},
+    };
+    int told = 0;
+    for (const Case& c : cases) {
+        const size_t before = Count(ReadAll(log), "Exception Type: SIGSEGV");
+        EXPECT_EXIT(
+            {
+                InstallFresh(log, box.Program);
+                c.Run();
+                std::_Exit(80);
+            },
+            ::testing::ExitedWithCode(Program::CrashExitCode), "Quillvane stopped: SIGSEGV")
+            << c.Where;
+        const bool recorded = Count(ReadAll(log), "Exception Type: SIGSEGV") == before + 1;
+        EXPECT_TRUE(recorded) << c.Where;
+        told += recorded;
+    }
+    EXPECT_EQ(Count(ReadAll(box.Shown), "\n"), std::size(cases));
+    std::printf("stack overflows recorded and told in a box: %d of %zu\n", told, std::size(cases));
+    EXPECT_EQ(told, int(std::size(cases)));
 }
