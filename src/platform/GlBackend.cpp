@@ -95,10 +95,9 @@ void SetBlend(BlendMode mode) {
 // unless told otherwise, and the release Debian ships lets the game thread free a finished draw's fence while the
 // driver's thread that signalled it still holds the fence's lock: that thread then unlocks freed memory, a small
 // block whose words glibc's heap keeps its free lists in ("malloc(): smallbin double linked list corrupted" when
-// it next hands one out). The sanitizers catch it at the swap: ThreadSanitizer as the fence's lock destroyed while
-// a driver thread holds it, then unlocked by that thread; AddressSanitizer as the swap's wait faulting on the
-// fence. Drawn on the calling thread alone, the driver has no second thread to race with. Only that driver reads
-// the variable, when its screen is made; a value the player set stands.
+// it next hands one out). ThreadSanitizer catches it at the swap: the fence's lock destroyed while a driver thread
+// holds it, then unlocked by that thread. Drawn on the calling thread alone, the driver has no second thread to
+// race with. Only that driver reads the variable, when its screen is made; a value the player set stands.
 void KeepSoftwareDriverOnThisThread() { setenv("LP_NUM_THREADS", "0", 0); }
 
 }  // namespace

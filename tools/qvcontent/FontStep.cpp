@@ -499,7 +499,12 @@ void CheckMarks(const std::vector<FontSpec>& specs, const StringSources& strings
             for (size_t o = 0; o < specs.size() && outlines.empty(); ++o)
                 if (faces[o]->Face().Scalable() && faces[o]->Face().Has(c) && (o == f || !font.Face().Scalable()))
                     outlines = specs[o].File;
-            if (outlines.empty()) continue;
+            // A letter that cannot be judged is refused, as the labels refuse one: a count short of the letters
+            // drawn would pass what nobody looked at.
+            if (outlines.empty())
+                throw std::runtime_error(TextWhere(strings, use[0], use[1], use[2]) + " uses " + CharacterName(c) +
+                                         ", which the font " + specs[f].Name + " draws, but no font named in "
+                                         "fonts.json has its outlines to judge its accent by");
             ++judged;
             const RenderedGlyph g = font.Glyph(c);
             GlyphInk ink = InkOf(g.Width, g.Height, font.Baseline() - g.YOffset, g.Coverage);
